@@ -1,0 +1,62 @@
+# make run    installs what is missing, builds, and starts the program (ZEL_LANG=en|ru) on the demo project
+# make test   installs what is missing, builds both programs and every test, and runs them all:
+#             core and GUI tests (under Xvfb), then the core tests again with ASan and UBSan
+# make bench  builds and runs the benchmarks
+SHELL := /bin/bash
+BUILD ?= build
+ASAN_BUILD ?= $(BUILD)/asan
+ZEL_LANG ?= en
+DEMO ?= $(BUILD)/demo/Projects/demo/demo.pro
+JOBS ?= $(shell nproc)
+
+# wx decodes argv and file names in the locale of the process start.
+export LC_ALL := C.UTF-8
+export NO_AT_BRIDGE := 1
+export DEBIAN_FRONTEND := noninteractive
+
+PACKAGES := g++ make cmake ninja-build pkg-config ccache git ca-certificates \
+            libwxgtk3.2-dev libproj-dev libgtest-dev libbenchmark-dev gettext \
+            xvfb xauth fonts-dejavu-core
+XRUN := xvfb-run -a -s "-screen 0 1600x1200x24"
+
+.PHONY: deps configure build run test asan bench clean
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -z "$$missing" ]; then exit 0; fi; \
+	echo "Installing:" $$missing; \
+	if [ "$$(id -u)" = 0 ]; then sudo=; \
+	elif command -v sudo >/dev/null; then sudo="sudo -E"; \
+	else echo "Not root and no sudo: as root run: apt-get install $$missing" >&2; exit 1; fi; \
+	$$sudo apt-get update -q && $$sudo apt-get install -y -q --no-install-recommends $$missing
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(ASAN_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DZEL_GUI=OFF -DZEL_BENCH=OFF
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display to show the program on (DISPLAY is not set)" >&2; exit 1; fi
+	@prog=$(BUILD)/$(ZEL_LANG)/zel2_64; \
+	if [ ! -x $$prog ]; then echo "make run: ZEL_LANG must be en or ru" >&2; exit 1; fi; \
+	demo="$(abspath $(DEMO))"; cd $(BUILD)/$(ZEL_LANG) && \
+	if [ -f "$$demo" ]; then exec ./zel2_64 "$$demo"; else exec ./zel2_64; fi
+
+asan: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test: build asan
+	cd $(BUILD) && $(XRUN) ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/zel_bench
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,78 @@
+#pragma once
+// The application object: start-up, the project commands, help and shut-down.
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+
+#include "app/commands.h"
+#include "app/recentfiles.h"
+
+class TMainFrame;
+class TMapWindow;
+
+class TZelApp : public wxApp {
+public:
+    // initOnStart false: OnInit only prepares the services; tests then call InitMainWindow.
+    explicit TZelApp(bool initOnStart = true);
+    ~TZelApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    int OnRun() override;
+    bool OnExceptionInMainLoop() override;
+    void OnUnhandledException() override;
+
+    // Builds the main window and the program-wide defaults, in the program's fixed order.
+    void InitMainWindow();
+    // The names of the start-up steps in the order they ran (the last InitMainWindow).
+    const std::vector<std::string>& StartupSteps() const { return steps_; }
+    // gProgramDir as it was when the radio standards were read.
+    const std::string& ProgramDirAtStandards() const { return programDirAtStandards_; }
+
+    TMainFrame* Frame() const { return frame_; }
+    TMapWindow* View() const { return view_; }
+
+    void SetPendingPath(std::string path) { pending_ = std::move(path); }
+    const std::string& PendingPath() const { return pending_; }
+    // Opens the project given at start-up, once: the path is taken before the project opens,
+    // so a repaint while a message box is up cannot open it a second time.
+    void OpenPendingProject();
+
+    bool OpenProject(const std::string& path);
+    bool CloseProject();
+    // True lets the program end: closes an open project first (Cancel keeps the program).
+    bool CanClose();
+    bool ProjectOpen() const { return projectOpen_; }
+
+    RecentFiles& Recent() { return recent_; }
+    void RecentChanged();  // stores the list and shows it in the menu
+    CommandState State() const;
+
+    void CmHelpTopics();
+    void CmUsingHelp();
+    void CmAbout();
+    void CmPageSetup();
+
+private:
+    void RegisterAppCommands();
+    void Step(const char* name) { steps_.push_back(name); }
+
+    bool initOnStart_;
+    TMainFrame* frame_ = nullptr;
+    TMapWindow* view_ = nullptr;
+    bool projectOpen_ = false;
+    std::string pending_;
+    std::string pendingRecent_;
+    RecentFiles recent_;
+    std::vector<std::string> steps_;
+    std::string programDirAtStandards_;
+    int exitAfterMs_ = -1;
+    int exitCode_ = 0;
+};
+
+wxDECLARE_APP(TZelApp);
+
+// Parses the program's own options out of argv (--exit-after MS, used by the smoke tests);
+// returns the remaining arguments after the program name.
+std::vector<std::string> TakeProgramOptions(const std::vector<std::string>& argv, int& exitAfterMs);

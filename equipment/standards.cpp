@@ -1,0 +1,108 @@
+#include "equipment/standards.h"
+
+#include "app/services/messages.h"
+#include "app/services/paths.h"
+#include "app/services/texts.h"
+#include "platform/strutil.h"
+#include "platform/textfile.h"
+
+std::array<std::vector<RadioStandard>, kNetworkKindCount> gRadioStandards;
+
+RadioStandard DefaultRadioStandard(NetworkKind kind) {
+    RadioStandard s;
+    switch (kind) {
+        case kRelay: s = {"", 0.98, 1.02, 0.0002, -0.045, 25, 64, 1.0, 1}; break;
+        case kTrunk: s = {"", 0.869, 0.894, 0.00003, -0.045, 16, 64, 1.0, 1}; break;
+        case kCellular: s = {"", 0.935, 0.96, 0.0002, -0.045, 15, 64, 0.0, 1}; break;
+        case kCDMA: s = {"", 0.86, 0.89, 0.002, -0.045, 9, 128, 0.0, 1}; break;
+    }
+    return s;
+}
+
+namespace {
+bool HeaderKind(const std::string& line, int& kind) {
+    if (line == "[RELAY]") kind = kRelay;
+    else if (line == "[CELLULAR]") kind = kCellular;
+    else if (line == "[TRUNK]") kind = kTrunk;
+    else if (line == "[CDMA]") kind = kCDMA;
+    else return false;
+    return true;
+}
+
+// Scans one data line of a kind. Fields are whole tokens; tokens after the kind's fields are
+// ignored. A non-finite number or a channel bandwidth that is not positive refuses the line:
+// channel counts divide by the bandwidth.
+bool ScanStandard(const std::string& line, int kind, RadioStandard& s) {
+    std::vector<std::string_view> t = SplitWhitespace(line);
+    size_t needed = kind == kRelay ? 6 : (kind == kCDMA ? 9 : 7);
+    if (t.size() < needed) return false;
+    double mhzLow, mhzHigh, khzBandwidth, mhzDuplex, cni;
+    if (!ParseFiniteDouble(t[1], mhzLow) || !ParseFiniteDouble(t[2], mhzHigh) ||
+        !ParseFiniteDouble(t[3], khzBandwidth) || !ParseFiniteDouble(t[4], mhzDuplex) ||
+        !ParseFiniteDouble(t[5], cni))
+        return false;
+    if (khzBandwidth <= 0) return false;
+    s = RadioStandard{};
+    s.name = Utf8Truncate(t[0], kMaxStandardNameChars);
+    s.lowerFreq = mhzLow * 0.001;
+    s.upperFreq = mhzHigh * 0.001;
+    s.bandwidth = khzBandwidth * 0.000001;
+    s.duplex = mhzDuplex * 0.001;
+    s.cni = cni;
+    s.dataRate = 64.0;
+    s.channelsPerBandwidth = 1;
+    switch (kind) {
+        case kRelay: s.terminal = 1.0; break;
+        case kTrunk:
+        case kCellular:
+            if (!ParseInt32(t[6], s.channelsPerBandwidth)) return false;
+            s.terminal = kind == kTrunk ? 1.0 : 0.0;
+            break;
+        case kCDMA: {
+            int32_t flag = 0;
+            if (!ParseInt32(t[6], s.channelsPerBandwidth) || !ParseFiniteDouble(t[7], s.dataRate) ||
+                !ParseInt32(t[8], flag))
+                return false;
+            s.terminal = flag;
+            break;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+void ParseRadioStandards(const std::vector<std::string>& lines) {
+    for (auto& table : gRadioStandards) table.clear();
+    int kind = -1;
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == '#') continue;
+        int header;
+        if (HeaderKind(line, header)) {
+            kind = header;
+            continue;
+        }
+        if (kind < 0) continue;
+        RadioStandard s;
+        if (!ScanStandard(line, kind, s)) {
+            ReportWarning(tr("Invalid file: standard.cfg"), kMbIconExclamation);
+            continue;
+        }
+        auto& table = gRadioStandards[static_cast<size_t>(kind)];
+        if (table.size() < kMaxStandardsPerKind) table.push_back(std::move(s));
+    }
+    for (int k : {kRelay, kCellular, kTrunk, kCDMA})
+        if (gRadioStandards[static_cast<size_t>(k)].empty())
+            gRadioStandards[static_cast<size_t>(k)].push_back(DefaultRadioStandard(static_cast<NetworkKind>(k)));
+}
+
+void ReadRadioStandardsFile(const std::string& path) {
+    std::vector<std::string> lines;
+    if (ReadTextLines(path, lines) != TextReadStatus::Ok) lines.clear();
+    ParseRadioStandards(lines);
+}
+
+void ReadRadioStandards() {
+    std::string path = "standard.cfg";
+    if (!FileExists(path) && !gProgramDir.empty()) path = GetFilePath(DirKind::Program, "standard.cfg");
+    ReadRadioStandardsFile(path);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Text helpers used everywhere: printf-style formatting, locale-independent number parsing,
+// and UTF-8 / CP1251 handling. Numbers are always parsed and written in the C locale,
+// whatever the user's locale is.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// printf into a std::string. The process keeps LC_NUMERIC at "C", so "%f" writes a point.
+std::string StrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Whole-token parsers: the entire text (without surrounding blanks) must be the number.
+bool ParseDouble(std::string_view text, double& value);        // accepts inf/nan
+bool ParseFiniteDouble(std::string_view text, double& value);  // refuses inf/nan
+bool ParseInt(std::string_view text, long long& value);
+bool ParseInt32(std::string_view text, int32_t& value);
+
+std::string_view Trim(std::string_view text);
+std::vector<std::string_view> SplitWhitespace(std::string_view text);
+std::vector<std::string_view> SplitChar(std::string_view text, char separator);
+bool StartsWith(std::string_view text, std::string_view prefix);
+bool EndsWith(std::string_view text, std::string_view suffix);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// UTF-8.
+bool IsValidUtf8(std::string_view text);
+size_t Utf8Length(std::string_view text);                            // code points
+std::string Utf8Truncate(std::string_view text, size_t maxChars);    // first maxChars code points
+std::string Utf8CutBytes(std::string_view text, size_t maxBytes);    // at most maxBytes, whole characters
+void AppendUtf8(std::string& out, uint32_t codePoint);
+
+// Windows-1251 (the code page of Russian texts in older files) to UTF-8.
+std::string Cp1251ToUtf8(std::string_view bytes);
+// Text read from a file: kept when it is valid UTF-8, otherwise decoded from CP1251.
+std::string DecodeText(std::string_view bytes);

@@ -1,0 +1,40 @@
+#pragma once
+// Reading and writing the program's text files. A file is read whole; when the file is valid
+// UTF-8 it is taken as such, otherwise every byte is decoded from CP1251 (older files written
+// by the Windows program). A trailing CR is stripped from every line, so CR LF and LF files read
+// alike. Files are always written in UTF-8, through the safe writer.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Largest text file the program reads (a guard against mistaking a huge binary for text).
+inline constexpr size_t kMaxTextFileBytes = 256u * 1024u * 1024u;
+
+enum class TextReadStatus { Ok, CannotOpen, TooLarge, ReadError };
+
+// Reads a whole file as raw bytes.
+TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes = kMaxTextFileBytes);
+// Reads and decodes a text file into lines (without line ends). An empty file gives no line;
+// a last line without a line end is a line.
+TextReadStatus ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+// Splits decoded text into lines as ReadTextLines does.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Builds a text file in memory, then writes it safely.
+class TextFileWriter {
+public:
+    explicit TextFileWriter(bool crlf) : eol_(crlf ? "\r\n" : "\n") {}
+    void Line(std::string_view text) {
+        text_ += text;
+        text_ += eol_;
+    }
+    void Raw(std::string_view text) { text_ += text; }
+    const std::string& Text() const { return text_; }
+    // Writes through SafeWriteFile; throws ZelError with the reason when it fails.
+    void Commit(const std::string& path, const std::string& backupPath = std::string()) const;
+
+private:
+    std::string text_;
+    const char* eol_;
+};

@@ -1,0 +1,158 @@
+#include "platform/ui/wxcanvas.h"
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+#include <vector>
+
+wxColour ToWx(ColorRef c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
+ColorRef FromWx(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
+
+wxFont ToWxFont(const FontSpec& spec) {
+    wxFontInfo info(wxSize(0, spec.pixelHeight > 0 ? spec.pixelHeight : 12));
+    info.FaceName(wxString::FromUTF8(spec.face.c_str()));
+    if (spec.fixedPitch) info.Family(wxFONTFAMILY_TELETYPE);
+    info.Weight(spec.weight);
+    info.Italic(spec.italic).Underlined(spec.underline).Strikethrough(spec.strikeOut);
+    wxFont font(info);
+    if (spec.fixedPitch && !font.IsFixedWidth()) {
+        // The face is not on this system: take the system's fixed-pitch family.
+        wxFontInfo fixed(wxSize(0, spec.pixelHeight > 0 ? spec.pixelHeight : 12));
+        fixed.Family(wxFONTFAMILY_TELETYPE).Weight(spec.weight).Italic(spec.italic).Underlined(spec.underline);
+        font = wxFont(fixed);
+    }
+    return font;
+}
+
+namespace {
+wxPenStyle ToWxStyle(PenStyle s) {
+    switch (s) {
+        case PenStyle::Solid: return wxPENSTYLE_SOLID;
+        case PenStyle::Dash: return wxPENSTYLE_SHORT_DASH;
+        case PenStyle::Dot: return wxPENSTYLE_DOT;
+        case PenStyle::DashDot: return wxPENSTYLE_DOT_DASH;
+        case PenStyle::DashDotDot: return wxPENSTYLE_USER_DASH;
+        case PenStyle::Null: return wxPENSTYLE_TRANSPARENT;
+    }
+    return wxPENSTYLE_SOLID;
+}
+
+wxBrushStyle HatchStyle(int hatch) {
+    switch (hatch) {
+        case 0: return wxBRUSHSTYLE_HORIZONTAL_HATCH;
+        case 1: return wxBRUSHSTYLE_VERTICAL_HATCH;
+        case 2: return wxBRUSHSTYLE_FDIAGONAL_HATCH;
+        case 3: return wxBRUSHSTYLE_BDIAGONAL_HATCH;
+        case 4: return wxBRUSHSTYLE_CROSS_HATCH;
+        case 5: return wxBRUSHSTYLE_CROSSDIAG_HATCH;
+        default: return wxBRUSHSTYLE_SOLID;
+    }
+}
+
+std::vector<wxPoint> ToWxPoints(const Point* points, size_t count) {
+    std::vector<wxPoint> out(count);
+    for (size_t i = 0; i < count; ++i) out[i] = wxPoint(points[i].x, points[i].y);
+    return out;
+}
+}  // namespace
+
+void WxCanvas::SetPen(const Pen& pen) {
+    wxPen p(ToWx(pen.color), pen.width < 1 ? 1 : pen.width, ToWxStyle(pen.style));
+    if (pen.style == PenStyle::DashDotDot) {
+        static const wxDash dashes[] = {6, 2, 1, 2, 1, 2};
+        p.SetDashes(6, dashes);
+    }
+    dc_.SetPen(p);
+}
+
+void WxCanvas::SetBrush(const Brush& brush) {
+    if (brush.hollow)
+        dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+    else
+        dc_.SetBrush(wxBrush(ToWx(brush.color), HatchStyle(brush.hatch)));
+}
+
+void WxCanvas::SetFont(const FontSpec& font) {
+    dc_.SetFont(ToWxFont(font));
+    escapement_ = font.escapement;
+}
+
+void WxCanvas::SetTextColor(ColorRef color) { dc_.SetTextForeground(ToWx(color)); }
+
+void WxCanvas::SetTextBackground(ColorRef color, bool opaque) {
+    dc_.SetTextBackground(ToWx(color));
+    dc_.SetBackgroundMode(opaque ? wxBRUSHSTYLE_SOLID : wxBRUSHSTYLE_TRANSPARENT);
+}
+
+void WxCanvas::Line(Point a, Point b) { dc_.DrawLine(a.x, a.y, b.x, b.y); }
+
+void WxCanvas::Polyline(const Point* points, size_t count) {
+    if (count < 2) return;
+    std::vector<wxPoint> p = ToWxPoints(points, count);
+    dc_.DrawLines(static_cast<int>(p.size()), p.data());
+}
+
+void WxCanvas::Polygon(const Point* points, size_t count) {
+    if (count < 3) return;
+    std::vector<wxPoint> p = ToWxPoints(points, count);
+    dc_.DrawPolygon(static_cast<int>(p.size()), p.data());
+}
+
+void WxCanvas::Rectangle(const Rect& r) { dc_.DrawRectangle(r.left, r.top, r.Width(), r.Height()); }
+
+void WxCanvas::Ellipse(const Rect& r) { dc_.DrawEllipse(r.left, r.top, r.Width(), r.Height()); }
+
+void WxCanvas::FillRect(const Rect& r, ColorRef color) {
+    wxPen oldPen = dc_.GetPen();
+    wxBrush oldBrush = dc_.GetBrush();
+    dc_.SetPen(*wxTRANSPARENT_PEN);
+    dc_.SetBrush(wxBrush(ToWx(color)));
+    dc_.DrawRectangle(r.left, r.top, r.Width(), r.Height());
+    dc_.SetPen(oldPen);
+    dc_.SetBrush(oldBrush);
+}
+
+void WxCanvas::Text(Point at, std::string_view utf8) {
+    wxString s = wxString::FromUTF8(utf8.data(), utf8.size());
+    if (escapement_ != 0)
+        dc_.DrawRotatedText(s, at.x, at.y, escapement_ / 10.0);
+    else
+        dc_.DrawText(s, at.x, at.y);
+}
+
+Size WxCanvas::TextExtent(std::string_view utf8) {
+    wxSize s = dc_.GetTextExtent(wxString::FromUTF8(utf8.data(), utf8.size()));
+    return {s.x, s.y};
+}
+
+void WxCanvas::IndexedImage(const Rect& dest, const uint8_t* pixels, int width, int height, size_t stride,
+                            const ColorRef* palette) {
+    if (width <= 0 || height <= 0 || dest.IsEmpty()) return;
+    wxImage image(width, height, false);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            ColorRef c = palette[row[x]];
+            *rgb++ = static_cast<unsigned char>(RedOf(c));
+            *rgb++ = static_cast<unsigned char>(GreenOf(c));
+            *rgb++ = static_cast<unsigned char>(BlueOf(c));
+        }
+    }
+    if (dest.Width() != width || dest.Height() != height) image.Rescale(dest.Width(), dest.Height(), wxIMAGE_QUALITY_NEAREST);
+    dc_.DrawBitmap(wxBitmap(image), dest.left, dest.top, false);
+}
+
+void WxCanvas::SetClip(const Rect& r) {
+    dc_.DestroyClippingRegion();
+    dc_.SetClippingRegion(r.left, r.top, r.Width(), r.Height());
+}
+
+void WxCanvas::ResetClip() { dc_.DestroyClippingRegion(); }
+
+int WxCanvas::DpiY() const { return dc_.GetPPI().y > 0 ? dc_.GetPPI().y : 96; }
+
+Size WxCanvas::GetSize() const {
+    wxSize s = dc_.GetSize();
+    return {s.x, s.y};
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Message boxes over wxMessageDialog, owned by the application's top window.
+#include <wx/string.h>
+
+#include "platform/prompts.h"
+
+class WxPrompts : public Prompts {
+public:
+    // Button labels come from the program's own texts.
+    struct Labels {
+        wxString ok, cancel, yes, no;
+    };
+    explicit WxPrompts(Labels labels) : labels_(std::move(labels)) {}
+    int Show(const std::string& text, const std::string& caption, unsigned flags) override;
+
+    // The wx style of a box with the given flags (buttons and icon).
+    static long StyleOf(unsigned flags);
+    // The answer code of a wx result for a box with the given flags.
+    static int AnswerOf(int wxResult, unsigned flags);
+
+private:
+    Labels labels_;
+};

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "app/recentfiles.h"
+#include "app/startup.h"
+#include "tests/support/testutil.h"
+
+TEST(Startup, InitialFrameRectangle) {
+    struct Case {
+        int w, h, ew, eh;
+    };
+    const Case cases[] = {{1024, 768, 819, 614}, {1366, 768, 1092, 614}, {1920, 1080, 1536, 864}, {1280, 1024, 1024, 819}};
+    for (const Case& c : cases) {
+        Rect r = InitialFrameRect(c.w, c.h);
+        EXPECT_EQ(r, (Rect{0, 0, c.ew, c.eh})) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Startup, ProjectPathFromTheCommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"a.pro"}, "/home/u/work/a.pro"},
+        {{"./a.pro"}, "/home/u/work/a.pro"},
+        {{"/data/b.pro"}, "/data/b.pro"},
+        {{"sub\\c.pro"}, "/home/u/work/sub/c.pro"},
+        {{"a.pro", "b.pro"}, ""},
+        {{"проект.pro"}, "/home/u/work/проект.pro"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StartupProjectPath(c.args, "/home/u/work"), c.expected);
+    EXPECT_EQ(DirectoryOfExecutable("/opt/zel/zel2_64"), "/opt/zel");
+    EXPECT_EQ(MainCaption(), "ZEL 2.64: Vantrel");
+}
+
+TEST(RecentFilesTest, KeepsFiveNewestFirstAndPersists) {
+    TempDir dir;
+    std::string store = dir.File("cfg/zel2_64/recent");
+    RecentFiles r(store);
+    for (int i = 1; i <= 7; ++i) r.Add("/p/" + std::to_string(i) + ".pro");
+    r.Add("/p/5.pro");
+    ASSERT_EQ(r.Entries().size(), 5u);
+    EXPECT_EQ(r.Entries()[0], "/p/5.pro");
+    EXPECT_EQ(r.Entries()[1], "/p/7.pro");
+    r.Remove("/p/7.pro");
+    EXPECT_FALSE(r.Contains("/p/7.pro"));
+    ASSERT_TRUE(r.Save());
+    RecentFiles again(store);
+    again.Load();
+    EXPECT_EQ(again.Entries(), r.Entries());
+    RecentFiles none(dir.File("missing"));
+    none.Load();
+    EXPECT_TRUE(none.Entries().empty());
+}

@@ -1,0 +1,169 @@
+// The program's start-up, main frame, commands, help and the two languages, under a real X server.
+#include <gtest/gtest.h>
+
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "app/services/display.h"
+#include "app/services/help.h"
+#include "app/services/paths.h"
+#include "app/services/texts.h"
+#include "app/startup.h"
+#include "platform/help.h"
+#include "platform/prompts.h"
+#include "platform/ui/wxprompts.h"
+#include "tests/support/testutil.h"
+#include "tests/support/ui/guiutil.h"
+
+TEST(MainWindow, StartsInTheFixedOrderWithItsDecorations) {
+    ScriptedPrompts prompts;
+    MainWindowFixture w;
+    const std::vector<std::string> expected = {"MapView", "MainFrame", "RadioStandards", "GeneralOptions",
+                                               "Menu",    "Tools",     "StatusBar",      "ProgramDir"};
+    EXPECT_EQ(App().StartupSteps(), expected);
+    EXPECT_FALSE(App().ProgramDirAtStandards().empty());  // known before the standards are read
+    EXPECT_EQ(w.frame->GetTitle().utf8_string(), "ZEL 2.64: Vantrel");
+    wxRect screen = wxDisplay(0u).GetGeometry();
+    Rect r = InitialFrameRect(screen.width, screen.height);
+    EXPECT_EQ(w.frame->GetSize(), wxSize(r.Width(), r.Height()));
+    ASSERT_NE(w.frame->GetMenuBar(), nullptr);
+    EXPECT_EQ(w.frame->GetMenuBar()->GetMenuCount(), 4u);
+    EXPECT_EQ(w.frame->GetToolBar()->GetToolsCount(), 2u);
+    EXPECT_NE(w.frame->GetToolBar()->FindById(CM_NEW), nullptr);
+    EXPECT_NE(w.frame->GetToolBar()->FindById(CM_OPEN), nullptr);
+    ASSERT_NE(w.frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(w.frame->GetStatusBar()->GetFieldsCount(), 6);
+    EXPECT_EQ(w.frame->GetStatusBarPane(), 5);
+    // The position fields are wide enough for the longest text they show.
+    wxRect field;
+    ASSERT_TRUE(w.frame->GetStatusBar()->GetFieldRect(0, field));
+    wxClientDC dc(w.frame->GetStatusBar());
+    dc.SetFont(w.frame->GetStatusBar()->GetFont());
+    EXPECT_GE(field.width, dc.GetTextExtent("W 180-59-59.99").x);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(MainWindow, MenusShowTheCommandsGreyedUntilTheyHaveHandlers) {
+    MainWindowFixture w;
+    wxMenuBar* bar = w.frame->GetMenuBar();
+    EXPECT_EQ(bar->GetMenuLabel(0), "&Project");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Equipment");
+    EXPECT_NE(bar->FindItem(CM_PAGESETUP), nullptr);
+    CommandState s = w.frame->State();
+    EXPECT_TRUE(IsCommandEnabled(CM_ABOUT, s));
+    EXPECT_TRUE(IsCommandEnabled(CM_EXIT, s));
+    EXPECT_FALSE(IsCommandEnabled(CM_SAVE, s));    // no project
+    EXPECT_FALSE(IsCommandEnabled(CM_CASCADE, s));  // no child window
+    auto* child = new wxFrame(w.frame, wxID_ANY, "child");
+    w.frame->AddChildFrame(child);
+    EXPECT_TRUE(IsCommandEnabled(CM_CASCADE, w.frame->State()));
+    wxPoint first = w.frame->NextCascadePosition(), second = w.frame->NextCascadePosition();
+    EXPECT_EQ(second - first, wxPoint(20, 20));
+    DestroyNow(child);
+    EXPECT_TRUE(w.frame->ChildFrames().empty());
+    EXPECT_FALSE(IsCommandEnabled(CM_CASCADE, w.frame->State()));
+}
+
+TEST(MainWindow, AMissingStartupProjectIsReportedOnceEvenWhenRepaintedMeanwhile) {
+    MainWindowFixture w;
+    ScriptedPrompts prompts;
+    int reentries = 0;
+    // While the message box is up the blank view repaints and asks again.
+    prompts.onShow = [&](const ScriptedPrompts::Shown&) {
+        ++reentries;
+        App().OpenPendingProject();
+    };
+    App().SetPendingPath("/nonexistent/dir/a.pro");
+    App().OpenPendingProject();
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File was not found..."});
+    EXPECT_EQ(reentries, 1);
+    EXPECT_FALSE(App().ProjectOpen());
+    EXPECT_EQ(w.frame->GetMenuBar()->GetMenuCount(), 4u);
+    EXPECT_EQ(w.frame->GetToolBar()->GetToolsCount(), 2u);
+}
+
+TEST(MainWindow, TheFirstPaintOpensThePendingProject) {
+    ScriptedPrompts prompts;
+    App().SetPendingPath("/nonexistent/first-paint.pro");
+    MainWindowFixture w;
+    w.frame->Show();
+    EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); }));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File was not found..."});
+    EXPECT_TRUE(App().PendingPath().empty());
+}
+
+TEST(MainWindow, AStrayExceptionInACommandIsShownAndTheProgramGoesOn) {
+    MainWindowFixture w;
+    ScriptedPrompts prompts;
+    RegisterCommand(CM_NOTHING, [] { throw std::runtime_error("boom in a command"); });
+    SendMenu(*w.frame, CM_NOTHING);
+    UnregisterCommand(CM_NOTHING);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"boom in a command"});
+    EXPECT_EQ(prompts.shown[0].caption, "Warning");
+    EXPECT_EQ(App().Frame(), w.frame);
+}
+
+TEST(MainWindow, HelpViewerIsClosedAtExitOnlyAfterUsingHelp) {
+    ScopedPathSettings keep;
+    TempDir dir;
+    WriteFile(dir.File("Zel2.hlp"), "help");
+    struct Case {
+        bool usingHelp;
+        size_t quits;
+    };
+    for (Case c : {Case{true, 1}, Case{false, 0}}) {
+        RecordingHelp help;
+        ScriptedPrompts prompts;
+        gHelpOpened = false;
+        MainWindowFixture w;
+        gProgramDir = dir.Path();  // start-up records the real program directory
+        if (c.usingHelp) SendMenu(*w.frame, CM_USINGHELP);
+        SendMenu(*w.frame, CM_HELPTOPICS);  // zel27.chm is missing: a warning, nothing recorded to close
+        EXPECT_TRUE(App().CanClose());
+        size_t quits = 0;
+        for (const auto& call : help.calls) quits += call.command == HelpCommand::Quit;
+        EXPECT_EQ(quits, c.quits);
+        EXPECT_EQ(prompts.shown.size(), 1u);
+    }
+}
+
+TEST(MainWindow, RussianBuildTextsAndFontCharset) {
+    static const ZelLanguage russian{"ru", zel_catalog_ru, zel_catalog_ru_size, 204};
+    static const ZelLanguage english{"en", nullptr, 0, 1};
+    UseLanguage(russian);
+    {
+        MainWindowFixture w;
+        EXPECT_EQ(w.frame->GetMenuBar()->GetMenuLabel(0).utf8_string(), "&Проект");
+        wxMenuItem* item = w.frame->GetMenuBar()->FindItem(CM_ABOUT);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetItemLabel().utf8_string(), "&О программе...");
+        EXPECT_EQ(item->GetHelp().utf8_string(), "Сведения о программе и разработчиках");
+        EXPECT_EQ(gGeneralOptions.font.charset, 204);
+    }
+    UseLanguage(english);
+    MainWindowFixture w;
+    EXPECT_EQ(w.frame->GetMenuBar()->GetMenuLabel(0), "&Project");
+    EXPECT_EQ(gGeneralOptions.font.charset, 1);
+}
+
+TEST(WxPromptsTest, FlagsAndAnswers) {
+    struct Case {
+        unsigned flags;
+        long style;
+    };
+    const Case cases[] = {
+        {kMbOk | kMbIconHand, wxOK | wxICON_ERROR},
+        {kMbYesNo | kMbIconQuestion, wxYES_NO | wxICON_QUESTION},
+        {kMbYesNoCancel | kMbIconQuestion, wxYES_NO | wxCANCEL | wxICON_QUESTION},
+        {kMbOkCancel | kMbIconExclamation, wxOK | wxCANCEL | wxICON_WARNING},
+        {kMbOk | kMbIconInformation, wxOK | wxICON_INFORMATION},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WxPrompts::StyleOf(c.flags), c.style) << c.flags;
+    EXPECT_EQ(WxPrompts::AnswerOf(wxID_YES, kMbYesNo), kIdYes);
+    EXPECT_EQ(WxPrompts::AnswerOf(wxID_NO, kMbYesNo), kIdNo);
+    EXPECT_EQ(WxPrompts::AnswerOf(wxID_CANCEL, kMbYesNo), kIdNo);  // closed by the window manager
+    EXPECT_EQ(WxPrompts::AnswerOf(wxID_CANCEL, kMbYesNoCancel), kIdCancel);
+    EXPECT_EQ(WxPrompts::AnswerOf(wxID_OK, kMbOk), kIdOk);
+}

@@ -1,0 +1,93 @@
+#include "platform/strutil.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <clocale>
+#include <cmath>
+
+TEST(StrUtil, NumberParsingIsWholeTokenAndLocaleFree) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", true, 1.5},  {" -0.045 ", true, -0.045}, {"+7", true, 7},   {"1e-6", true, 1e-6},
+        {"1,5", false, 0},   {"", false, 0},             {"12abc", false, 0}, {"inf", false, 0},
+        {"nan", false, 0},   {"-", false, 0},            {".5", true, 0.5},
+    };
+    // A locale with a decimal comma must change nothing (skipped where it is not installed).
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = old ? old : "C";
+    std::setlocale(LC_NUMERIC, "ru_RU.UTF-8");
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(ParseFiniteDouble(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    double v = 0;
+    EXPECT_TRUE(ParseDouble("inf", v));
+    EXPECT_TRUE(std::isinf(v));
+}
+
+TEST(StrUtil, IntegerParsingChecksRange) {
+    int32_t v = 0;
+    EXPECT_TRUE(ParseInt32("-2147483648", v));
+    EXPECT_EQ(v, INT32_MIN);
+    EXPECT_FALSE(ParseInt32("2147483648", v));
+    EXPECT_FALSE(ParseInt32("4.5", v));
+    EXPECT_FALSE(ParseInt32("0x10", v));
+}
+
+TEST(StrUtil, Utf8CountsCharactersNotBytes) {
+    const std::string cyr = "Станция";  // 7 letters, 14 bytes
+    EXPECT_EQ(Utf8Length(cyr), 7u);
+    EXPECT_EQ(Utf8Truncate(cyr, 3), "Ста");
+    EXPECT_EQ(Utf8Truncate("abc", 5), "abc");
+    // Cutting to a byte budget never splits a character.
+    EXPECT_EQ(Utf8CutBytes(cyr, 5), "Ст");
+    EXPECT_EQ(Utf8CutBytes(cyr, 4), "Ст");
+    EXPECT_TRUE(IsValidUtf8(Utf8CutBytes(cyr, 15)));
+}
+
+TEST(StrUtil, Utf8Validation) {
+    EXPECT_TRUE(IsValidUtf8("plain"));
+    EXPECT_TRUE(IsValidUtf8("Ёж €"));
+    EXPECT_FALSE(IsValidUtf8("\xC0\x80"));          // overlong
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
+    EXPECT_FALSE(IsValidUtf8("\xD1"));              // truncated
+    EXPECT_FALSE(IsValidUtf8("\xCF\xF0\xEE\xE5"));  // CP1251 bytes
+}
+
+// Every byte of Windows-1251 decodes as the system's converter decodes it.
+TEST(StrUtil, Cp1251MatchesTheSystemConverter) {
+    iconv_t cd = iconv_open("UTF-8", "CP1251");
+    if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP1251 converter";
+    for (int b = 0x20; b < 0x100; ++b) {
+        if (b == 0x98) continue;  // unassigned
+        char in[1] = {static_cast<char>(b)};
+        char out[8] = {};
+        char* ip = in;
+        char* op = out;
+        size_t il = 1, ol = sizeof out;
+        ASSERT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << b;
+        EXPECT_EQ(Cp1251ToUtf8(std::string(1, static_cast<char>(b))), std::string(out, op)) << "byte " << b;
+    }
+    iconv_close(cd);
+    EXPECT_EQ(DecodeText("\xCF\xF0\xEE\xE5\xEA\xF2"), "Проект");
+    EXPECT_EQ(DecodeText("Проект"), "Проект");
+}
+
+TEST(StrUtil, Splitting) {
+    auto t = SplitWhitespace("  a\tbb  c ");
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[2], "c");
+    auto f = SplitChar("a,,b", ',');
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[1], "");
+    EXPECT_EQ(StrPrintf("%0.3lf", 1.5), "1.500");
+}

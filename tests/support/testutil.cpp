@@ -1,0 +1,72 @@
+#include "tests/support/testutil.h"
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/services/paths.h"
+
+TempDir::TempDir() {
+    char pattern[] = "/tmp/zeltest.XXXXXX";
+    char* made = ::mkdtemp(pattern);
+    if (!made) throw std::runtime_error("mkdtemp failed");
+    path_ = made;
+}
+
+namespace {
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+}  // namespace
+
+TempDir::~TempDir() {
+    ::chmod(path_.c_str(), 0700);
+    ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string SourceDir() {
+    const char* dir = std::getenv("ZEL_SOURCE_DIR");
+    return dir ? dir : ".";
+}
+
+std::string BuildDir() {
+    const char* dir = std::getenv("ZEL_BUILD_DIR");
+    return dir ? dir : ".";
+}
+
+ScopedPathSettings::ScopedPathSettings()
+    : program_(gProgramDir), map_(gMapDir), equipment_(gEquipmentDir), projects_(gProjectsDir),
+      project_(gProjectDir), name_(gProjectName), file_(gProjectFile), path_(gProjectPath) {}
+
+ScopedPathSettings::~ScopedPathSettings() {
+    gProgramDir = program_;
+    gMapDir = map_;
+    gEquipmentDir = equipment_;
+    gProjectsDir = projects_;
+    gProjectDir = project_;
+    gProjectName = name_;
+    gProjectFile = file_;
+    gProjectPath = path_;
+}
