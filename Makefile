@@ -5,6 +5,8 @@
 SHELL := /bin/bash
 BUILD ?= build
 ASAN_BUILD ?= $(BUILD)/asan
+FUZZ_BUILD ?= $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
 ZEL_LANG ?= en
 DEMO ?= $(BUILD)/demo/Projects/demo/demo.pro
 JOBS ?= $(shell nproc)
@@ -16,10 +18,10 @@ export DEBIAN_FRONTEND := noninteractive
 
 PACKAGES := g++ make cmake ninja-build pkg-config ccache git ca-certificates \
             libwxgtk3.2-dev libproj-dev libgtest-dev libbenchmark-dev gettext \
-            xvfb xauth fonts-dejavu-core
+            xvfb xauth fonts-dejavu-core clang-14 libclang-rt-14-dev
 XRUN := xvfb-run -a -s "-screen 0 1600x1200x24"
 
-.PHONY: deps configure build run test asan bench clean
+.PHONY: deps configure build run test asan fuzz fuzz-build bench clean
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
@@ -33,6 +35,10 @@ deps:
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZEL_FUZZ=ON -DZEL_GUI=OFF -DZEL_BENCH=OFF -DZEL_TESTS=OFF
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DZEL_GUI=OFF -DZEL_BENCH=OFF
@@ -51,8 +57,16 @@ run: build
 asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-test: build asan
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every file reader under libFuzzer with ASan and UBSan, FUZZ_SECONDS each.
+fuzz: fuzz-build
+	cd $(FUZZ_BUILD) && cmake -DFUZZ_SECONDS=$(FUZZ_SECONDS) . >/dev/null && ctest --output-on-failure -j $(JOBS)
+
+test: build asan fuzz-build
 	cd $(BUILD) && $(XRUN) ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && cmake -DFUZZ_SECONDS=10 . >/dev/null && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
