@@ -127,7 +127,8 @@ bool WriteAntennaRecord(const Antenna_Data& antenna, std::string& out) {
     auto* bytes = reinterpret_cast<uint8_t*>(record.data());
     PutTextSlot(bytes, kAntennaNameSlot, StoredName(antenna.name, kAntennaNameSlot));
     PutTextSlot(bytes + kManufacturerAt, kAntennaNameSlot, StoredName(antenna.manufacturer, kAntennaNameSlot));
-    if (!PutNumberSlot(bytes + kUnitAt, kNumberSlot, 1.0) || !PutNumberSlot(bytes + kGainAt, kNumberSlot, antenna.gain) ||
+    if (!PutNumberSlot(bytes + kUnitAt, kNumberSlot, 1.0) ||
+        !PutNumberSlot(bytes + kGainAt, kNumberSlot, antenna.gain) ||
         !PutNumberSlot(bytes + kFminAt, kNumberSlot, antenna.fmin) ||
         !PutNumberSlot(bytes + kFmaxAt, kNumberSlot, antenna.fmax))
         return false;

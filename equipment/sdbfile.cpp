@@ -154,7 +154,8 @@ int SdbFile::ReadHeader() {
 }
 
 bool SdbFile::SkipRecords(int count) {
-    return count >= 0 && ::fseeko(file_, static_cast<off_t>(count) * static_cast<off_t>(format_.recordSize), SEEK_CUR) == 0;
+    const off_t bytes = static_cast<off_t>(count) * static_cast<off_t>(format_.recordSize);
+    return count >= 0 && ::fseeko(file_, bytes, SEEK_CUR) == 0;
 }
 
 bool SdbFile::ReadRecord(uint8_t* record) {
@@ -216,7 +217,9 @@ struct Loaded {
         return reinterpret_cast<const uint8_t*>(bytes.data()) + format.HeaderSize() +
                static_cast<size_t>(i) * format.recordSize;
     }
-    std::string Name(const SdbFormat& format, int32_t i) const { return DecodeNameSlot(Record(format, i), format.nameSlot); }
+    std::string Name(const SdbFormat& format, int32_t i) const {
+        return DecodeNameSlot(Record(format, i), format.nameSlot);
+    }
     int32_t Find(const SdbFormat& format, const std::string& name) const {
         for (int32_t i = 0; i < count; ++i)
             if (Name(format, i) == name) return i;

@@ -32,7 +32,8 @@ Antenna_Data Sector() {
     a.fmin = 1.71f;
     a.fmax = 1.88f;
     a.horizontalCo.clear();
-    for (int d = -180; d <= 180; ++d) a.horizontalCo.push_back({static_cast<int16_t>(d), 1.0f / (1.0f + d * d / 1000.0f)});
+    for (int d = -180; d <= 180; ++d)
+        a.horizontalCo.push_back({static_cast<int16_t>(d), 1.0f / (1.0f + d * d / 1000.0f)});
     a.horizontalCross = {{-180, 0.01f}, {0, 0.05f}, {180, 0.01f}};
     a.verticalCo = {{-180, 0.001f}, {-8, 0.2f}, {-3, 0.7071f}, {0, 1}, {3, 0.7071f}, {8, 0.2f}, {180, 0.001f}};
     a.verticalCross = {{-180, 0}, {180, 0}};
@@ -56,7 +57,8 @@ TEST(AntennaDatabase, LayoutOfANewDatabase) {
     EXPECT_EQ(Slot(f, 84), "0.001000");
     EXPECT_EQ(Slot(f, 100), "150.000000");
     // Horizontal co-polar block: two points, then end marks with zero value bytes.
-    EXPECT_EQ(f.substr(116, 18), Bytes({0x4C, 0xFF, 0, 0, 0x80, 0x3F, 0xB4, 0, 0, 0, 0x80, 0x3F, 0x38, 0xFF, 0, 0, 0, 0}));
+    EXPECT_EQ(f.substr(116, 18),
+              Bytes({0x4C, 0xFF, 0, 0, 0x80, 0x3F, 0xB4, 0, 0, 0, 0x80, 0x3F, 0x38, 0xFF, 0, 0, 0, 0}));
     EXPECT_EQ(f.substr(116 + 2160, 6), Bytes({0x38, 0xFF, 0, 0, 0, 0}));  // last slot of the block
     // Vertical co-polar block: six points from -180.
     const size_t vco = 20 + 4428;

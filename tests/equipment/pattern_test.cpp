@@ -158,7 +158,8 @@ TEST(Pattern, ValueLoss) {
 
 TEST(Pattern, LossTablesAgreeWithTheFormula) {
     Antenna_Data sector;
-    sector.horizontalCo = {{-180, 0.01f}, {-90, 0.05f}, {-33, 0.7071f}, {0, 1}, {33, 0.7071f}, {90, 0.05f}, {180, 0.01f}};
+    sector.horizontalCo = {{-180, 0.01f}, {-90, 0.05f}, {-33, 0.7071f}, {0, 1},
+                           {33, 0.7071f},  {90, 0.05f},  {180, 0.01f}};
     sector.verticalCo = {{-180, 0}, {-10, 0.1f}, {-4, 0.7f}, {0, 1}, {4, 0.7f}, {10, 0.1f}, {180, 0}};
     PatternArray h, v;
     sector.GetPattern(h, kHorizontalPlane, true);

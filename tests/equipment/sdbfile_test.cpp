@@ -131,9 +131,14 @@ TEST(EquipmentFile, NumberSlots) {
         double value;
         const char* text;  // null: refused
     };
-    const Write writes[] = {{1.0, "1.000000"},        {0.0, "0.000000"},         {static_cast<float>(0.001), "0.001000"},
-                            {150.0, "150.000000"},    {-3.25, "-3.250000"},       {99999999.0, "99999999.000000"},
-                            {100000000.0, nullptr},   {1e30, nullptr},
+    const Write writes[] = {{1.0, "1.000000"},
+                            {0.0, "0.000000"},
+                            {static_cast<float>(0.001), "0.001000"},  // a float band edge
+                            {150.0, "150.000000"},
+                            {-3.25, "-3.250000"},
+                            {99999999.0, "99999999.000000"},  // the widest that fits
+                            {100000000.0, nullptr},
+                            {1e30, nullptr},
                             {std::numeric_limits<double>::quiet_NaN(), nullptr},
                             {std::numeric_limits<double>::infinity(), nullptr}};
     for (const Write& w : writes) {
@@ -279,7 +284,9 @@ TEST(EquipmentFile, DamagedFilesOfEachDatabase) {
             EquipmentDir dir;
             dir.Write(f, c.bytes);
             EXPECT_EQ(db.find(c.wanted), c.found) << file << ": " << c.what;
-            EXPECT_EQ(dir.prompts.Texts(), c.findWarns ? std::vector<std::string>{readError} : std::vector<std::string>{})
+            const std::vector<std::string> findWarnings =
+                c.findWarns ? std::vector<std::string>{readError} : std::vector<std::string>{};
+            EXPECT_EQ(dir.prompts.Texts(), findWarnings)
                 << file << ": " << c.what;
             dir.prompts.shown.clear();
             EXPECT_EQ(db.byIndex(c.index), c.indexed) << file << ": " << c.what;
@@ -318,7 +325,8 @@ TEST(EquipmentFile, RecordNumbersOutOfRange) {
         for (int index : {-1, 2, INT32_MIN, INT32_MAX}) {
             dir.prompts.shown.clear();
             EXPECT_EQ(c.db.byIndex(index), "Default") << index;
-            EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{std::string(c.warning) + " " + f.fileName}) << index;
+            const std::string warning = std::string(c.warning) + " " + f.fileName;
+            EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{warning}) << index;
         }
         dir.prompts.shown.clear();
         EXPECT_EQ(c.db.byIndex(1), "Beta");
@@ -503,10 +511,12 @@ TEST(EquipmentFile, RussianMessages) {
     EquipmentDir dir;
     dir.Write(kWaveguideDatabase, DatabaseBytes(kWaveguideDatabase, {WaveguideRecord("Default")}, 0));
     EXPECT_EQ(GetWaveguideCount(), 0);
-    dir.Write(kWaveguideDatabase, DatabaseBytes(kWaveguideDatabase, {WaveguideRecord("Default"), WaveguideRecord("A")}));
+    dir.Write(kWaveguideDatabase,
+              DatabaseBytes(kWaveguideDatabase, {WaveguideRecord("Default"), WaveguideRecord("A")}));
     dir.prompts.Answer(kIdNo);
     RemoveWaveguide("A");
-    EXPECT_EQ(dir.prompts.Texts(), (std::vector<std::string>{"Неверный формат  wgdata.sdb",
-                                                             "Вы действительно хотите удалить запись  A?"}));
+    const std::vector<std::string> expected = {"Неверный формат  wgdata.sdb",
+                                               "Вы действительно хотите удалить запись  A?"};
+    EXPECT_EQ(dir.prompts.Texts(), expected);
     EXPECT_EQ(dir.prompts.shown[0].caption, "Предупреждение");
 }
