@@ -151,8 +151,6 @@ bool WriteAntennaRecord(const Antenna_Data& antenna, std::string& out) {
     return true;
 }
 
-std::string WriteAntennaHeader(int32_t count) { return SdbHeader(kAntennaDatabase, count); }
-
 int GetAntennaCount() { return SdbCount(kAntennaDatabase); }
 
 Antenna_Data ReadAntennaByIndex(int index) {

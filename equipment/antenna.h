@@ -61,7 +61,6 @@ struct Antenna_Data {
 // that is not finite).
 bool ReadAntennaRecord(const uint8_t* bytes, Antenna_Data& antenna);
 bool WriteAntennaRecord(const Antenna_Data& antenna, std::string& out);
-std::string WriteAntennaHeader(int32_t count);
 
 // The number of antennas; -1 when the file cannot be opened (no message).
 int GetAntennaCount();
