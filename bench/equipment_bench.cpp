@@ -45,14 +45,21 @@ struct Directions {
     }
 };
 
+// The sampled horizontal and vertical co-polar patterns of the sector antenna.
+struct SampledSector {
+    PatternArray horizontal, vertical;
+    SampledSector() {
+        const Antenna_Data a = SectorAntenna();
+        a.GetPattern(horizontal, kHorizontalPlane, true);
+        a.GetPattern(vertical, kVerticalPlane, true);
+    }
+};
+
 constexpr size_t kDirections = 4096;  // a power of two: the index wraps with a mask
 
 void BM_PatternLossToward(benchmark::State& state) {
-    const Antenna_Data a = SectorAntenna();
-    PatternArray h, v;
-    a.GetPattern(h, kHorizontalPlane, true);
-    a.GetPattern(v, kVerticalPlane, true);
-    const PatternLosses losses(h, v);
+    const SampledSector sector;
+    const PatternLosses losses(sector.horizontal, sector.vertical);
     const Directions d(kDirections);
     size_t i = 0;
     for (auto _ : state) {
@@ -64,11 +71,8 @@ void BM_PatternLossToward(benchmark::State& state) {
 BENCHMARK(BM_PatternLossToward);
 
 void BM_PatternLossTowardWholeDegrees(benchmark::State& state) {
-    const Antenna_Data a = SectorAntenna();
-    PatternArray h, v;
-    a.GetPattern(h, kHorizontalPlane, true);
-    a.GetPattern(v, kVerticalPlane, true);
-    const PatternLosses losses(h, v);
+    const SampledSector sector;
+    const PatternLosses losses(sector.horizontal, sector.vertical);
     const Directions d(kDirections);
     size_t i = 0;
     for (auto _ : state) {
@@ -81,15 +85,13 @@ BENCHMARK(BM_PatternLossTowardWholeDegrees);
 
 // The same loss from the sampled values with a logarithm on every call, for comparison.
 void BM_PatternLossFromValues(benchmark::State& state) {
-    const Antenna_Data a = SectorAntenna();
-    PatternArray h, v;
-    a.GetPattern(h, kHorizontalPlane, true);
-    a.GetPattern(v, kVerticalPlane, true);
+    const SampledSector sector;
     const Directions d(kDirections);
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(PatternValueLoss(h[static_cast<size_t>(PatternIndex(d.bearing[i]))]) +
-                                 PatternValueLoss(v[static_cast<size_t>(PatternIndex(d.elevation[i]))]));
+        benchmark::DoNotOptimize(
+            PatternValueLoss(sector.horizontal[static_cast<size_t>(PatternIndex(d.bearing[i]))]) +
+            PatternValueLoss(sector.vertical[static_cast<size_t>(PatternIndex(d.elevation[i]))]));
         i = (i + 1) & (kDirections - 1);
     }
     state.SetItemsProcessed(state.iterations());

@@ -57,11 +57,6 @@ bool ReadCheckedAntenna(const uint8_t* bytes, Antenna_Data& antenna) {
     return true;
 }
 
-std::string EncodeOrEmpty(const Antenna_Data& antenna) {
-    std::string bytes;
-    if (!WriteAntennaRecord(antenna, bytes)) bytes.clear();
-    return bytes;
-}
 }  // namespace
 
 Antenna_Data::Antenna_Data()
@@ -167,18 +162,14 @@ std::vector<Antenna_Data> ReadAntennaDatabase() {
     return SdbReadAll<Antenna_Data>(kAntennaDatabase, ReadCheckedAntenna);
 }
 
-bool CreateAntennaDatabase() { return SdbCreate(kAntennaDatabase, EncodeOrEmpty(Antenna_Data())); }
+bool CreateAntennaDatabase() { return SdbCreate<Antenna_Data>(kAntennaDatabase, WriteAntennaRecord); }
 
 SdbEditResult AddAntenna(const Antenna_Data& antenna) {
-    const std::string record = EncodeOrEmpty(antenna);
-    if (record.empty()) return SdbWriteError(kAntennaDatabase, antenna.name);
-    return SdbAdd(kAntennaDatabase, record);
+    return SdbAdd(kAntennaDatabase, antenna, WriteAntennaRecord);
 }
 
 SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& antenna) {
-    const std::string record = EncodeOrEmpty(antenna);
-    if (record.empty()) return SdbWriteError(kAntennaDatabase, antenna.name);
-    return SdbChange(kAntennaDatabase, oldName, record);
+    return SdbChange(kAntennaDatabase, oldName, antenna, WriteAntennaRecord);
 }
 
 SdbEditResult RemoveAntenna(const std::string& name) { return SdbRemove(kAntennaDatabase, name); }

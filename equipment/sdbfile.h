@@ -171,6 +171,34 @@ SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name);
 // A record that cannot be encoded: the warning "Write Error" and no change.
 SdbEditResult SdbWriteError(const SdbFormat& format, const std::string& name);
 
+// Encoding of one record; false when it cannot be stored.
+template <class Record>
+using SdbEncoder = bool (*)(const Record& record, std::string& out);
+
+// The same for records not yet encoded.
+template <class Record>
+SdbEditResult SdbAdd(const SdbFormat& format, const Record& record, SdbEncoder<Record> encode) {
+    std::string bytes;
+    if (!encode(record, bytes)) return SdbWriteError(format, record.name);
+    return SdbAdd(format, bytes);
+}
+
+template <class Record>
+SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, const Record& record,
+                        SdbEncoder<Record> encode) {
+    std::string bytes;
+    if (!encode(record, bytes)) return SdbWriteError(format, record.name);
+    return SdbChange(format, oldName, bytes);
+}
+
+// A new database holding the built-in Default record.
+template <class Record>
+bool SdbCreate(const SdbFormat& format, SdbEncoder<Record> encode) {
+    std::string bytes;
+    encode(Record(), bytes);
+    return SdbCreate(format, bytes);
+}
+
 [[noreturn]] void SdbThrowReadError(const SdbFormat& format);
 
 // Every record in file order, for the database dialogs. A missing file gives the warning

@@ -15,11 +15,6 @@ constexpr size_t kPowerAt = 48;
 constexpr size_t kThresholdAt = 56;
 constexpr size_t kNoiseAt = 64;
 
-std::string EncodeOrEmpty(const TransceiverEntry& entry) {
-    std::string bytes;
-    if (!WriteTrxRecord(entry, bytes)) bytes.clear();
-    return bytes;
-}
 }  // namespace
 
 bool ReadTrxRecord(const uint8_t* bytes, TransceiverEntry& entry) {
@@ -66,18 +61,14 @@ std::vector<TransceiverEntry> ReadTrxDatabase() {
     return SdbReadAll<TransceiverEntry>(kTransceiverDatabase, ReadTrxRecord);
 }
 
-bool CreateTrxDatabase() { return SdbCreate(kTransceiverDatabase, EncodeOrEmpty(TransceiverEntry())); }
+bool CreateTrxDatabase() { return SdbCreate<TransceiverEntry>(kTransceiverDatabase, WriteTrxRecord); }
 
 SdbEditResult AddTransceiver(const TransceiverEntry& entry) {
-    const std::string record = EncodeOrEmpty(entry);
-    if (record.empty()) return SdbWriteError(kTransceiverDatabase, entry.name);
-    return SdbAdd(kTransceiverDatabase, record);
+    return SdbAdd(kTransceiverDatabase, entry, WriteTrxRecord);
 }
 
 SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry) {
-    const std::string record = EncodeOrEmpty(entry);
-    if (record.empty()) return SdbWriteError(kTransceiverDatabase, entry.name);
-    return SdbChange(kTransceiverDatabase, oldName, record);
+    return SdbChange(kTransceiverDatabase, oldName, entry, WriteTrxRecord);
 }
 
 SdbEditResult RemoveTransceiver(const std::string& name) { return SdbRemove(kTransceiverDatabase, name); }

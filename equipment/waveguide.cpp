@@ -12,11 +12,6 @@ namespace {
 constexpr size_t kReservedAt = 32;
 constexpr size_t kLossAt = 40;
 
-std::string EncodeOrEmpty(const WaveguideEntry& entry) {
-    std::string bytes;
-    if (!WriteWaveguideRecord(entry, bytes)) bytes.clear();
-    return bytes;
-}
 }  // namespace
 
 bool ReadWaveguideRecord(const uint8_t* bytes, WaveguideEntry& entry) {
@@ -55,18 +50,14 @@ std::vector<WaveguideEntry> ReadWaveguideDatabase() {
     return SdbReadAll<WaveguideEntry>(kWaveguideDatabase, ReadWaveguideRecord);
 }
 
-bool CreateWaveguideDatabase() { return SdbCreate(kWaveguideDatabase, EncodeOrEmpty(WaveguideEntry())); }
+bool CreateWaveguideDatabase() { return SdbCreate<WaveguideEntry>(kWaveguideDatabase, WriteWaveguideRecord); }
 
 SdbEditResult AddWaveguide(const WaveguideEntry& entry) {
-    const std::string record = EncodeOrEmpty(entry);
-    if (record.empty()) return SdbWriteError(kWaveguideDatabase, entry.name);
-    return SdbAdd(kWaveguideDatabase, record);
+    return SdbAdd(kWaveguideDatabase, entry, WriteWaveguideRecord);
 }
 
 SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& entry) {
-    const std::string record = EncodeOrEmpty(entry);
-    if (record.empty()) return SdbWriteError(kWaveguideDatabase, entry.name);
-    return SdbChange(kWaveguideDatabase, oldName, record);
+    return SdbChange(kWaveguideDatabase, oldName, entry, WriteWaveguideRecord);
 }
 
 SdbEditResult RemoveWaveguide(const std::string& name) { return SdbRemove(kWaveguideDatabase, name); }

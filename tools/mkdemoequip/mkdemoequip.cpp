@@ -43,6 +43,17 @@ PatternTable Table(Attenuation attenuationDb, double fine) {
     return table;
 }
 
+// An antenna of the demo catalogue, its patterns still the Default's.
+Antenna_Data Catalogue(const char* name, float gain, float fmin, float fmax) {
+    Antenna_Data a;
+    a.name = name;
+    a.manufacturer = "Demo";
+    a.gain = gain;
+    a.fmin = fmin;
+    a.fmax = fmax;
+    return a;
+}
+
 // The parabolic main lobe: 12 (angle / beamwidth)^2 dB down.
 double MainLobe(double angle, double beamwidth) { return 12.0 * (angle / beamwidth) * (angle / beamwidth); }
 
@@ -50,12 +61,7 @@ double MainLobe(double angle, double beamwidth) { return 12.0 * (angle / beamwid
 // behind the panel (front-to-back ratio) and side lobes below the vertical beam.
 Antenna_Data Panel(const char* name, float gain, float fmin, float fmax, double horizontalBeam, double verticalBeam) {
     const double frontToBack = 25.0, sideLobes = 18.0, crossPolar = 18.0;
-    Antenna_Data a;
-    a.name = name;
-    a.manufacturer = "Demo";
-    a.gain = gain;
-    a.fmin = fmin;
-    a.fmax = fmax;
+    Antenna_Data a = Catalogue(name, gain, fmin, fmax);
     auto h = [=](double t) { return std::min(MainLobe(t, horizontalBeam), frontToBack); };
     auto v = [=](double t) { return std::abs(t) > 90 ? frontToBack : std::min(MainLobe(t, verticalBeam), sideLobes); };
     a.horizontalCo = Table(h, horizontalBeam * 1.5);
@@ -68,12 +74,7 @@ Antenna_Data Panel(const char* name, float gain, float fmin, float fmax, double 
 // A vertical collinear omni: flat in the horizontal plane, a narrow beam at the horizon.
 Antenna_Data Omni(const char* name, float gain, float fmin, float fmax, double verticalBeam) {
     const double nulls = 20.0, crossPolar = 20.0;
-    Antenna_Data a;
-    a.name = name;
-    a.manufacturer = "Demo";
-    a.gain = gain;
-    a.fmin = fmin;
-    a.fmax = fmax;
+    Antenna_Data a = Catalogue(name, gain, fmin, fmax);
     // Radiating to both sides of the mast: the elevation pattern repeats behind it.
     auto v = [=](double t) {
         const double fromHorizon = std::abs(t) > 90 ? 180 - std::abs(t) : t;
@@ -91,12 +92,7 @@ Antenna_Data Omni(const char* name, float gain, float fmin, float fmax, double v
 // side lobes of 29 - 25 log10(angle) dBi, never below -10 dBi behind the dish.
 Antenna_Data Dish(const char* name, float gain, float fmin, float fmax, double beamwidth) {
     const double crossPolar = 30.0;
-    Antenna_Data a;
-    a.name = name;
-    a.manufacturer = "Demo";
-    a.gain = gain;
-    a.fmin = fmin;
-    a.fmax = fmax;
+    Antenna_Data a = Catalogue(name, gain, fmin, fmax);
     auto p = [=](double t) {
         const double angle = std::max(std::abs(t), 1.0);
         const double sideLobes = std::clamp(gain - 29.0 + 25.0 * std::log10(angle), 25.0, gain + 10.0);
