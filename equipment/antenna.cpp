@@ -56,7 +56,6 @@ bool ReadCheckedAntenna(const uint8_t* bytes, Antenna_Data& antenna) {
     }
     return true;
 }
-
 }  // namespace
 
 Antenna_Data::Antenna_Data()

@@ -14,7 +14,6 @@ constexpr size_t kFmaxAt = 40;
 constexpr size_t kPowerAt = 48;
 constexpr size_t kThresholdAt = 56;
 constexpr size_t kNoiseAt = 64;
-
 }  // namespace
 
 bool ReadTrxRecord(const uint8_t* bytes, TransceiverEntry& entry) {

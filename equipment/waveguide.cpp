@@ -11,7 +11,6 @@ const SdbFormat kWaveguideDatabase = {"wgdata.sdb", "ZelWaveguides", 14, kWavegu
 namespace {
 constexpr size_t kReservedAt = 32;
 constexpr size_t kLossAt = 40;
-
 }  // namespace
 
 bool ReadWaveguideRecord(const uint8_t* bytes, WaveguideEntry& entry) {
