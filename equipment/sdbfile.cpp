@@ -1,0 +1,357 @@
+#include "equipment/sdbfile.h"
+
+#include <sys/types.h>
+
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "app/services/messages.h"
+#include "app/services/paths.h"
+#include "platform/error.h"
+#include "platform/safewrite.h"
+#include "platform/strutil.h"
+#include "platform/textfile.h"
+
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
+
+void PutInt16(uint8_t* at, int16_t value) {
+    const auto u = static_cast<uint16_t>(value);
+    at[0] = static_cast<uint8_t>(u);
+    at[1] = static_cast<uint8_t>(u >> 8);
+}
+
+int16_t GetInt16(const uint8_t* at) { return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8))); }
+
+void PutInt32(uint8_t* at, int32_t value) {
+    const auto u = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+int32_t GetInt32(const uint8_t* at) {
+    uint32_t u = 0;
+    for (int i = 3; i >= 0; --i) u = (u << 8) | at[i];
+    return static_cast<int32_t>(u);
+}
+
+void PutFloat(uint8_t* at, float value) { PutInt32(at, std::bit_cast<int32_t>(value)); }
+
+float GetFloat(const uint8_t* at) { return std::bit_cast<float>(GetInt32(at)); }
+
+void PutDouble(uint8_t* at, double value) {
+    const auto u = std::bit_cast<uint64_t>(value);
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+double GetDouble(const uint8_t* at) {
+    uint64_t u = 0;
+    for (int i = 7; i >= 0; --i) u = (u << 8) | at[i];
+    return std::bit_cast<double>(u);
+}
+
+std::string StoredName(std::string_view name, size_t slot) {
+    name = name.substr(0, name.find('\0'));
+    return Utf8CutBytes(name, slot - 1);
+}
+
+void PutTextSlot(uint8_t* slot, size_t size, std::string_view text) {
+    std::memset(slot, 0, size);
+    std::memcpy(slot, text.data(), std::min(text.size(), size - 1));
+}
+
+bool GetTextSlot(const uint8_t* slot, size_t size, std::string& bytes) {
+    const void* nul = std::memchr(slot, 0, size);
+    if (!nul) return false;
+    bytes.assign(reinterpret_cast<const char*>(slot), static_cast<size_t>(static_cast<const uint8_t*>(nul) - slot));
+    return true;
+}
+
+std::string DecodeNameSlot(const uint8_t* slot, size_t size) {
+    const void* nul = std::memchr(slot, 0, size);
+    const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - slot) : size;
+    return DecodeText(std::string_view(reinterpret_cast<const char*>(slot), length));
+}
+
+bool PutNumberSlot(uint8_t* slot, size_t size, double value) {
+    if (!std::isfinite(value)) return false;
+    // The "%f" form, independent of the locale: six decimals.
+    char text[64];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    if (ec != std::errc() || static_cast<size_t>(end - text) >= size) return false;
+    PutTextSlot(slot, size, std::string_view(text, static_cast<size_t>(end - text)));
+    return true;
+}
+
+bool GetNumberSlot(const uint8_t* slot, size_t size, double& value) {
+    std::string text;
+    if (!GetTextSlot(slot, size, text)) return false;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (p < end && *p == '+') ++p;
+    double v = 0;
+    auto [stop, ec] = std::from_chars(p, end, v);
+    if (ec != std::errc() || stop == p || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+std::string SdbPath(const SdbFormat& format) {
+    return ResolveExistingPath(GetFilePath(DirKind::Equipment, format.fileName));
+}
+
+std::string SdbMessage(const char* text, const SdbFormat& format) {
+    return StrPrintf("%s %s", tr(text), format.fileName);
+}
+
+void SdbWarn(const char* text, const SdbFormat& format) { ReportWarning(SdbMessage(text, format)); }
+
+void SdbThrowReadError(const SdbFormat& format) {
+    throw ZelError(SdbMessage(N_("Read Error"), format), __FILE__, __LINE__);
+}
+
+std::string SdbHeader(const SdbFormat& format, int32_t count) {
+    std::string header(format.HeaderSize(), '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(header.data());
+    PutTextSlot(bytes, format.magicSlot, format.magic);
+    PutInt32(bytes + format.magicSlot, count);
+    return header;
+}
+
+SdbHeaderStatus CheckSdbHeader(const SdbFormat& format, const uint8_t* bytes, size_t size, int32_t& count) {
+    count = 0;
+    if (size < format.HeaderSize()) return SdbHeaderStatus::Short;
+    std::string magic;
+    if (!GetTextSlot(bytes, format.magicSlot, magic) || magic != format.magic) return SdbHeaderStatus::Refused;
+    const int32_t stored = GetInt32(bytes + format.magicSlot);
+    if (stored <= 0) return SdbHeaderStatus::Refused;
+    count = stored;
+    return SdbHeaderStatus::Ok;
+}
+
+SdbFile::~SdbFile() {
+    if (file_) std::fclose(file_);
+}
+
+bool SdbFile::Open() {
+    file_ = std::fopen(SdbPath(format_).c_str(), "rb");
+    return file_ != nullptr;
+}
+
+int SdbFile::ReadHeader() {
+    std::vector<uint8_t> bytes(format_.HeaderSize());
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
+    int32_t count = 0;
+    switch (CheckSdbHeader(format_, bytes.data(), got, count)) {
+        case SdbHeaderStatus::Ok: return count;
+        case SdbHeaderStatus::Short: SdbWarn(N_("Read Error"), format_); break;
+        case SdbHeaderStatus::Refused: SdbWarn(N_("Wrong format of "), format_); break;
+    }
+    return 0;
+}
+
+bool SdbFile::SkipRecords(int count) {
+    const off_t bytes = static_cast<off_t>(count) * static_cast<off_t>(format_.recordSize);
+    return count >= 0 && ::fseeko(file_, bytes, SEEK_CUR) == 0;
+}
+
+bool SdbFile::ReadRecord(uint8_t* record) {
+    return std::fread(record, 1, format_.recordSize, file_) == format_.recordSize;
+}
+
+int SdbCount(const SdbFormat& format) {
+    SdbFile file(format);
+    if (!file.Open()) return -1;
+    return file.ReadHeader();
+}
+
+bool SdbContains(const SdbFormat& format, const std::string& name) {
+    SdbFile file(format);
+    if (!file.Open()) {
+        SdbWarn(N_("File was not found..."), format);
+        return false;
+    }
+    const int count = file.ReadHeader();
+    std::vector<uint8_t> bytes(format.recordSize);
+    for (int i = 0; i < count; ++i) {
+        if (!file.ReadRecord(bytes.data())) {
+            SdbWarn(N_("Read Error"), format);
+            return false;
+        }
+        if (DecodeNameSlot(bytes.data(), format.nameSlot) == name) return true;
+    }
+    return false;
+}
+
+namespace {
+// Replaces the database by the content. The old file stays untouched until the new one is
+// completely written; a failure removes the temporary file.
+bool WriteDatabase(const std::string& path, std::string_view content) {
+    std::unique_ptr<SafeFileWriter> writer;
+    try {
+        writer = std::make_unique<SafeFileWriter>(path);
+    } catch (const ZelError&) {
+        ReportWarning(tr("Fail to create file"));
+        return false;
+    }
+    try {
+        writer->Write(content.data(), content.size());
+        writer->Commit();
+    } catch (const ZelError&) {
+        ReportWarning(tr("Write Error"));
+        return false;
+    }
+    return true;
+}
+
+// A database read whole for an edit. Refuses (with the warning) a missing file, a refused
+// header and a file shorter than its count says: rewriting those would lose records.
+struct Loaded {
+    std::string path;
+    std::string bytes;
+    int32_t count = 0;
+    const uint8_t* Record(const SdbFormat& format, int32_t i) const {
+        return reinterpret_cast<const uint8_t*>(bytes.data()) + format.HeaderSize() +
+               static_cast<size_t>(i) * format.recordSize;
+    }
+    std::string Name(const SdbFormat& format, int32_t i) const {
+        return DecodeNameSlot(Record(format, i), format.nameSlot);
+    }
+    int32_t Find(const SdbFormat& format, const std::string& name) const {
+        for (int32_t i = 0; i < count; ++i)
+            if (Name(format, i) == name) return i;
+        return -1;
+    }
+};
+
+constexpr size_t kMaxDatabaseBytes = size_t{1} << 31;
+
+bool LoadForEdit(const SdbFormat& format, Loaded& db) {
+    db.path = SdbPath(format);
+    switch (ReadFileBytes(db.path, db.bytes, kMaxDatabaseBytes)) {
+        case TextReadStatus::Ok: break;
+        case TextReadStatus::CannotOpen: SdbWarn(N_("File was not found..."), format); return false;
+        default: SdbWarn(N_("Read Error"), format); return false;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(db.bytes.data());
+    switch (CheckSdbHeader(format, bytes, db.bytes.size(), db.count)) {
+        case SdbHeaderStatus::Ok: break;
+        case SdbHeaderStatus::Short: SdbWarn(N_("Read Error"), format); return false;
+        case SdbHeaderStatus::Refused: SdbWarn(N_("Wrong format of "), format); return false;
+    }
+    const uint64_t needed = format.HeaderSize() + static_cast<uint64_t>(db.count) * format.recordSize;
+    if (db.bytes.size() < needed) {
+        SdbWarn(N_("Read Error"), format);
+        return false;
+    }
+    return true;
+}
+
+std::string NotFound(const std::string& name) { return StrPrintf("%s %s", name.c_str(), tr("not found...")); }
+
+bool Confirmed(const char* question, const std::string& name) {
+    return AskQuestion(StrPrintf("%s %s?", tr(question), name.c_str()), kMbYesNo) == kIdYes;
+}
+}  // namespace
+
+bool SdbCreate(const SdbFormat& format, std::string_view record) {
+    std::string content = SdbHeader(format, 1);
+    content.append(record);
+    return WriteDatabase(SdbPath(format), content);
+}
+
+SdbEditResult SdbWriteError(const SdbFormat& format, const std::string& name) {
+    ReportWarning(tr("Write Error"));
+    return {false, StoredName(name, format.nameSlot)};
+}
+
+SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record) {
+    SdbEditResult result;
+    result.select = DecodeNameSlot(reinterpret_cast<const uint8_t*>(record.data()), format.nameSlot);
+    if (result.select.empty()) {
+        ReportWarning(tr("Undefined name"));
+        return result;
+    }
+    Loaded db;
+    if (!LoadForEdit(format, db)) return result;
+    if (db.Find(format, result.select) >= 0) {
+        ReportWarning(tr("Item with the same name already exists"));
+        return result;
+    }
+    std::string content = SdbHeader(format, db.count + 1);
+    content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(db.count) * format.recordSize);
+    content.append(record);
+    result.changed = WriteDatabase(db.path, content);
+    return result;
+}
+
+SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record) {
+    SdbEditResult result;
+    result.select = DecodeNameSlot(reinterpret_cast<const uint8_t*>(record.data()), format.nameSlot);
+    if (result.select.empty()) {
+        ReportWarning(tr("Undefined name"));
+        return result;
+    }
+    if (result.select != oldName) {
+        if (oldName == "Default") {
+            ReportWarning(tr("Can not delete Default"));
+            return result;
+        }
+        if (!Confirmed(N_("Are you sure to change item "), oldName)) return result;
+    }
+    Loaded db;
+    if (!LoadForEdit(format, db)) return result;
+    const int32_t old = db.Find(format, oldName);
+    for (int32_t i = 0; i < db.count; ++i) {
+        if (i != old && db.Name(format, i) == result.select) {
+            ReportWarning(tr("Item with the same name already exists"));
+            return result;
+        }
+    }
+    if (old < 0) {
+        ReportWarning(NotFound(oldName));
+        return result;
+    }
+    std::string content = SdbHeader(format, db.count);
+    content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(db.count) * format.recordSize);
+    content.replace(format.HeaderSize() + static_cast<size_t>(old) * format.recordSize, format.recordSize, record);
+    result.changed = WriteDatabase(db.path, content);
+    return result;
+}
+
+SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name) {
+    SdbEditResult result;
+    result.select = name;
+    if (name == "Default") {
+        ReportWarning(tr("Can not delete Default"));
+        return result;
+    }
+    if (!Confirmed(N_("Are you sure to remove item "), name)) return result;
+    Loaded db;
+    if (!LoadForEdit(format, db)) return result;
+    const int32_t k = db.Find(format, name);
+    if (k < 0) {
+        ReportWarning(NotFound(name));
+        return result;
+    }
+    if (db.count == 1) {
+        // A database without records has a header that every reader refuses.
+        ReportWarning(tr("Can not delete the last item"));
+        return result;
+    }
+    std::string content = SdbHeader(format, db.count - 1);
+    const size_t size = format.recordSize;
+    content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(k) * size);
+    content.append(db.bytes, format.HeaderSize() + static_cast<size_t>(k + 1) * size,
+                   static_cast<size_t>(db.count - k - 1) * size);
+    result.changed = WriteDatabase(db.path, content);
+    if (result.changed) {
+        // The record that took the removed one's place, or the new last record.
+        const int32_t selected = k < db.count - 1 ? k + 1 : k - 1;
+        result.select = db.Name(format, selected);
+    }
+    return result;
+}

@@ -1,0 +1,223 @@
+#pragma once
+// What the three equipment databases (antenna.sdb, trxdata.sdb, wgdata.sdb) share: a magic
+// text slot and a record count, then fixed-size records in the order they were added, each
+// beginning with its name. Numbers are little-endian and are read and written field by field.
+//
+// Every operation opens the database in the equipment directory, works and closes it again;
+// there is no state between calls. An edit builds the whole new file and replaces the old one
+// through the safe writer, so a failed edit leaves the previous database as it was.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/services/texts.h"
+
+static_assert(sizeof(float) == 4 && sizeof(double) == 8);
+
+struct SdbFormat {
+    const char* fileName;      // "antenna.sdb"
+    const char* magic;         // the text of the magic slot
+    size_t magicSlot;          // bytes of the magic slot; the count follows it
+    size_t recordSize;         // bytes of one record
+    size_t nameSlot;           // bytes of the name at the start of a record, NUL included
+    const char* indexWarning;  // the warning for a record number out of range
+    size_t HeaderSize() const { return magicSlot + 4; }
+};
+
+// Little-endian fields at any (unaligned) position.
+void PutInt16(uint8_t* at, int16_t value);
+int16_t GetInt16(const uint8_t* at);
+void PutInt32(uint8_t* at, int32_t value);
+int32_t GetInt32(const uint8_t* at);
+void PutFloat(uint8_t* at, float value);
+float GetFloat(const uint8_t* at);
+void PutDouble(uint8_t* at, double value);
+double GetDouble(const uint8_t* at);
+
+// Text slots. A name is stored as its UTF-8 bytes cut at a character boundary so that a NUL
+// still fits; the rest of the slot is zeros.
+std::string StoredName(std::string_view name, size_t slot);
+void PutTextSlot(uint8_t* slot, size_t size, std::string_view text);
+// The bytes of a slot before its NUL; false when the slot has no NUL (a damaged record).
+bool GetTextSlot(const uint8_t* slot, size_t size, std::string& bytes);
+// A name slot read for display and comparison: UTF-8 when valid, else decoded from CP1251.
+// A slot without NUL gives its whole width (for comparisons only; readers refuse it).
+std::string DecodeNameSlot(const uint8_t* slot, size_t size);
+// A number written as text with "%f" in the C locale: false when it does not fit the slot
+// with its NUL or is not finite.
+bool PutNumberSlot(uint8_t* slot, size_t size, double value);
+// Reads such a slot: leading blanks, then the longest number; false when the slot has no NUL,
+// holds no number or a number that is not finite.
+bool GetNumberSlot(const uint8_t* slot, size_t size, double& value);
+
+// The database's path for reading (a file that differs only in letter case is found too).
+std::string SdbPath(const SdbFormat& format);
+// "<text> <file name>", the form of every message that names a database.
+std::string SdbMessage(const char* text, const SdbFormat& format);
+
+// The header as bytes: the magic text, zeros to the end of its slot, then the count.
+std::string SdbHeader(const SdbFormat& format, int32_t count);
+
+enum class SdbHeaderStatus { Ok, Short, Refused };
+// Checks a header: the slot's text up to its NUL must equal the magic text and the count must
+// be above 0.
+SdbHeaderStatus CheckSdbHeader(const SdbFormat& format, const uint8_t* bytes, size_t size, int32_t& count);
+
+// One database opened for reading from its start.
+class SdbFile {
+public:
+    explicit SdbFile(const SdbFormat& format) : format_(format) {}
+    ~SdbFile();
+    SdbFile(const SdbFile&) = delete;
+    SdbFile& operator=(const SdbFile&) = delete;
+
+    bool Open();  // false when the file cannot be opened (no message)
+    // The record count, or 0 after the warning "Read Error" (short header) or "Wrong format of "
+    // (refused header), each with the file name.
+    int ReadHeader();
+    bool SkipRecords(int count);       // false when the file ends first
+    bool ReadRecord(uint8_t* record);  // one record of recordSize bytes; false on a short read
+    const SdbFormat& Format() const { return format_; }
+
+private:
+    const SdbFormat& format_;
+    std::FILE* file_ = nullptr;
+};
+
+// Shows "<text> <file name>" with ReportWarning.
+void SdbWarn(const char* text, const SdbFormat& format);
+
+// Decoding of one record; false when the record is damaged.
+template <class Record>
+using SdbDecoder = bool (*)(const uint8_t* bytes, Record& record);
+
+// The first record of that name; the given default with an empty name when no record has it
+// or a record cannot be read ("Read Error"); the default itself when the file is missing
+// ("File was not found...") or its header is refused.
+template <class Record>
+Record SdbFind(const SdbFormat& format, const std::string& name, const Record& defaults, SdbDecoder<Record> decode) {
+    SdbFile file(format);
+    if (!file.Open()) {
+        SdbWarn(N_("File was not found..."), format);
+        return defaults;
+    }
+    int count = file.ReadHeader();
+    if (count == 0) return defaults;
+    std::vector<uint8_t> bytes(format.recordSize);
+    for (int i = 0; i < count; ++i) {
+        if (!file.ReadRecord(bytes.data())) {
+            SdbWarn(N_("Read Error"), format);
+            break;
+        }
+        if (DecodeNameSlot(bytes.data(), format.nameSlot) != name) continue;
+        Record found;
+        if (!decode(bytes.data(), found)) {
+            SdbWarn(N_("Read Error"), format);
+            break;
+        }
+        return found;
+    }
+    Record absent = defaults;
+    absent.name.clear();
+    return absent;
+}
+
+// Record number index; the default after "File was not found...", the index warning (an index
+// outside 0..count-1) or "Read Error".
+template <class Record>
+Record SdbReadByIndex(const SdbFormat& format, int index, const Record& defaults, SdbDecoder<Record> decode) {
+    SdbFile file(format);
+    if (!file.Open()) {
+        SdbWarn(N_("File was not found..."), format);
+        return defaults;
+    }
+    int count = file.ReadHeader();
+    if (index < 0 || index >= count) {
+        SdbWarn(format.indexWarning, format);
+        return defaults;
+    }
+    std::vector<uint8_t> bytes(format.recordSize);
+    Record record;
+    if (!file.SkipRecords(index) || !file.ReadRecord(bytes.data()) || !decode(bytes.data(), record)) {
+        SdbWarn(N_("Read Error"), format);
+        return defaults;
+    }
+    return record;
+}
+
+// The number of records: -1 when the file cannot be opened (no message), else the header
+// check's count.
+int SdbCount(const SdbFormat& format);
+// Whether a record of that name exists; false after the warnings of a missing file, a refused
+// header or a failed read.
+bool SdbContains(const SdbFormat& format, const std::string& name);
+
+// Writes a new database holding the one record; false after "Fail to create file" or "Write Error".
+bool SdbCreate(const SdbFormat& format, std::string_view record);
+
+// The outcome of an edit: whether the database changed, and the name the dialog selects
+// when it reloads its list.
+struct SdbEditResult {
+    bool changed = false;
+    std::string select;
+};
+// Each takes the record already encoded; its name is the stored (possibly cut) name.
+SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record);
+SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record);
+SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name);
+// A record that cannot be encoded: the warning "Write Error" and no change.
+SdbEditResult SdbWriteError(const SdbFormat& format, const std::string& name);
+
+// Encoding of one record; false when it cannot be stored.
+template <class Record>
+using SdbEncoder = bool (*)(const Record& record, std::string& out);
+
+// The same for records not yet encoded.
+template <class Record>
+SdbEditResult SdbAdd(const SdbFormat& format, const Record& record, SdbEncoder<Record> encode) {
+    std::string bytes;
+    if (!encode(record, bytes)) return SdbWriteError(format, record.name);
+    return SdbAdd(format, bytes);
+}
+
+template <class Record>
+SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, const Record& record,
+                        SdbEncoder<Record> encode) {
+    std::string bytes;
+    if (!encode(record, bytes)) return SdbWriteError(format, record.name);
+    return SdbChange(format, oldName, bytes);
+}
+
+// A new database holding the built-in Default record.
+template <class Record>
+bool SdbCreate(const SdbFormat& format, SdbEncoder<Record> encode) {
+    std::string bytes;
+    encode(Record(), bytes);
+    return SdbCreate(format, bytes);
+}
+
+[[noreturn]] void SdbThrowReadError(const SdbFormat& format);
+
+// Every record in file order, for the database dialogs. A missing file gives the warning
+// "File was not found..." and no record, a refused header its warning and no record; a record
+// that cannot be read throws ZelError("Read Error <file name>").
+template <class Record>
+std::vector<Record> SdbReadAll(const SdbFormat& format, SdbDecoder<Record> decode) {
+    std::vector<Record> records;
+    SdbFile file(format);
+    if (!file.Open()) {
+        SdbWarn(N_("File was not found..."), format);
+        return records;
+    }
+    int count = file.ReadHeader();
+    std::vector<uint8_t> bytes(format.recordSize);
+    for (int i = 0; i < count; ++i) {
+        Record record;
+        if (!file.ReadRecord(bytes.data()) || !decode(bytes.data(), record)) SdbThrowReadError(format);
+        records.push_back(std::move(record));
+    }
+    return records;
+}

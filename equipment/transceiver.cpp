@@ -1,0 +1,87 @@
+#include "equipment/transceiver.h"
+
+#include <cmath>
+
+#include "app/services/texts.h"
+#include "platform/strutil.h"
+
+const SdbFormat kTransceiverDatabase = {"trxdata.sdb", "ZelTransceivers", 16, kTransceiverRecordSize,
+                                        kTransceiverNameSlot, N_("Invalid TRx database index")};
+
+namespace {
+constexpr size_t kFminAt = 32;
+constexpr size_t kFmaxAt = 40;
+constexpr size_t kPowerAt = 48;
+constexpr size_t kThresholdAt = 56;
+constexpr size_t kNoiseAt = 64;
+}  // namespace
+
+bool ReadTrxRecord(const uint8_t* bytes, TransceiverEntry& entry) {
+    std::string name;
+    if (!GetTextSlot(bytes, kTransceiverNameSlot, name)) return false;
+    TransceiverEntry e;
+    e.name = DecodeText(name);
+    e.fmin = GetDouble(bytes + kFminAt);
+    e.fmax = GetDouble(bytes + kFmaxAt);
+    e.maxPower = GetDouble(bytes + kPowerAt);
+    e.minThreshold = GetDouble(bytes + kThresholdAt);
+    e.noiseFigure = GetDouble(bytes + kNoiseAt);
+    for (double v : {e.fmin, e.fmax, e.maxPower, e.minThreshold, e.noiseFigure})
+        if (!std::isfinite(v)) return false;
+    entry = std::move(e);
+    return true;
+}
+
+bool WriteTrxRecord(const TransceiverEntry& entry, std::string& out) {
+    for (double v : {entry.fmin, entry.fmax, entry.maxPower, entry.minThreshold, entry.noiseFigure})
+        if (!std::isfinite(v)) return false;
+    uint8_t bytes[kTransceiverRecordSize] = {};
+    PutTextSlot(bytes, kTransceiverNameSlot, StoredName(entry.name, kTransceiverNameSlot));
+    PutDouble(bytes + kFminAt, entry.fmin);
+    PutDouble(bytes + kFmaxAt, entry.fmax);
+    PutDouble(bytes + kPowerAt, entry.maxPower);
+    PutDouble(bytes + kThresholdAt, entry.minThreshold);
+    PutDouble(bytes + kNoiseAt, entry.noiseFigure);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return true;
+}
+
+int GetTrxCount() { return SdbCount(kTransceiverDatabase); }
+
+TransceiverEntry ReadTrxByIndex(int index) {
+    return SdbReadByIndex<TransceiverEntry>(kTransceiverDatabase, index, TransceiverEntry(), ReadTrxRecord);
+}
+
+TransceiverEntry FindTransceiver(const std::string& name) {
+    return SdbFind<TransceiverEntry>(kTransceiverDatabase, name, TransceiverEntry(), ReadTrxRecord);
+}
+
+std::vector<TransceiverEntry> ReadTrxDatabase() {
+    return SdbReadAll<TransceiverEntry>(kTransceiverDatabase, ReadTrxRecord);
+}
+
+bool CreateTrxDatabase() { return SdbCreate<TransceiverEntry>(kTransceiverDatabase, WriteTrxRecord); }
+
+SdbEditResult AddTransceiver(const TransceiverEntry& entry) {
+    return SdbAdd(kTransceiverDatabase, entry, WriteTrxRecord);
+}
+
+SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry) {
+    return SdbChange(kTransceiverDatabase, oldName, entry, WriteTrxRecord);
+}
+
+SdbEditResult RemoveTransceiver(const std::string& name) { return SdbRemove(kTransceiverDatabase, name); }
+
+bool TrxCoversFrequency(const std::string& name, double frequencyMHz) {
+    const TransceiverEntry e = FindTransceiver(name);
+    const double ghz = frequencyMHz * 0.001;
+    return e.fmin - 0.001 <= ghz && ghz <= e.fmax + 0.001;
+}
+
+bool TrxPowerFits(const std::string& name, double powerDbm) {
+    return powerDbm <= FindTransceiver(name).maxPower + 0.001;
+}
+
+bool TrxThresholdFits(const std::string& name, double thresholdDbm) {
+    return thresholdDbm >= FindTransceiver(name).minThreshold - 0.001;
+}

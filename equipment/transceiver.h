@@ -1,0 +1,50 @@
+#pragma once
+// The transceiver database trxdata.sdb in the equipment directory, keyed by model name.
+//
+// File layout (little-endian): a 16-byte slot "ZelTransceivers", an int32 record count, then
+// records of 72 bytes: name[32], then doubles Fmin (GHz), Fmax (GHz), maximum transmitter
+// power (dBm), minimum receiver threshold (dBm), noise figure (dB).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "equipment/sdbfile.h"
+
+extern const SdbFormat kTransceiverDatabase;
+
+inline constexpr size_t kTransceiverRecordSize = 72;
+inline constexpr size_t kTransceiverNameSlot = 32;
+
+// One transceiver; a default-constructed entry is the built-in "Default".
+struct TransceiverEntry {
+    std::string name = "Default";  // at most 31 bytes are stored
+    double fmin = 0.001;           // GHz
+    double fmax = 150.0;           // GHz
+    double maxPower = 90.0;        // dBm
+    double minThreshold = -110.0;  // dBm
+    double noiseFigure = 0.0;      // dB
+
+    bool operator==(const TransceiverEntry&) const = default;
+};
+
+// Record codec: false for a name without NUL or a number that is not finite (read), or a
+// number that is not finite (write).
+bool ReadTrxRecord(const uint8_t* bytes, TransceiverEntry& entry);
+bool WriteTrxRecord(const TransceiverEntry& entry, std::string& out);
+
+int GetTrxCount();  // -1 when the file cannot be opened (no message)
+TransceiverEntry ReadTrxByIndex(int index);
+// The first transceiver of that name; an absent name gives the Default entry with an empty
+// name, a missing file or a refused header the Default entry itself.
+TransceiverEntry FindTransceiver(const std::string& name);
+std::vector<TransceiverEntry> ReadTrxDatabase();  // throws ZelError("Read Error trxdata.sdb")
+bool CreateTrxDatabase();
+
+SdbEditResult AddTransceiver(const TransceiverEntry& entry);
+SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry);
+SdbEditResult RemoveTransceiver(const std::string& name);
+
+// A station's settings against its transceiver's record, each with a margin of 0.001.
+bool TrxCoversFrequency(const std::string& name, double frequencyMHz);
+bool TrxPowerFits(const std::string& name, double powerDbm);
+bool TrxThresholdFits(const std::string& name, double thresholdDbm);

@@ -1,0 +1,62 @@
+#include "equipment/waveguide.h"
+
+#include <cmath>
+
+#include "app/services/texts.h"
+#include "platform/strutil.h"
+
+const SdbFormat kWaveguideDatabase = {"wgdata.sdb", "ZelWaveguides", 14, kWaveguideRecordSize, kWaveguideNameSlot,
+                                      N_("Invalid WG database index")};
+
+namespace {
+constexpr size_t kReservedAt = 32;
+constexpr size_t kLossAt = 40;
+}  // namespace
+
+bool ReadWaveguideRecord(const uint8_t* bytes, WaveguideEntry& entry) {
+    std::string name;
+    if (!GetTextSlot(bytes, kWaveguideNameSlot, name)) return false;
+    WaveguideEntry e;
+    e.name = DecodeText(name);
+    e.reserved = GetDouble(bytes + kReservedAt);
+    e.loss = GetDouble(bytes + kLossAt);
+    if (!std::isfinite(e.reserved) || !std::isfinite(e.loss)) return false;
+    entry = std::move(e);
+    return true;
+}
+
+bool WriteWaveguideRecord(const WaveguideEntry& entry, std::string& out) {
+    if (!std::isfinite(entry.reserved) || !std::isfinite(entry.loss)) return false;
+    uint8_t bytes[kWaveguideRecordSize] = {};
+    PutTextSlot(bytes, kWaveguideNameSlot, StoredName(entry.name, kWaveguideNameSlot));
+    PutDouble(bytes + kReservedAt, entry.reserved);
+    PutDouble(bytes + kLossAt, entry.loss);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return true;
+}
+
+int GetWaveguideCount() { return SdbCount(kWaveguideDatabase); }
+
+WaveguideEntry ReadWaveguideByIndex(int index) {
+    return SdbReadByIndex<WaveguideEntry>(kWaveguideDatabase, index, WaveguideEntry(), ReadWaveguideRecord);
+}
+
+WaveguideEntry FindWaveguide(const std::string& name) {
+    return SdbFind<WaveguideEntry>(kWaveguideDatabase, name, WaveguideEntry(), ReadWaveguideRecord);
+}
+
+std::vector<WaveguideEntry> ReadWaveguideDatabase() {
+    return SdbReadAll<WaveguideEntry>(kWaveguideDatabase, ReadWaveguideRecord);
+}
+
+bool CreateWaveguideDatabase() { return SdbCreate<WaveguideEntry>(kWaveguideDatabase, WriteWaveguideRecord); }
+
+SdbEditResult AddWaveguide(const WaveguideEntry& entry) {
+    return SdbAdd(kWaveguideDatabase, entry, WriteWaveguideRecord);
+}
+
+SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& entry) {
+    return SdbChange(kWaveguideDatabase, oldName, entry, WriteWaveguideRecord);
+}
+
+SdbEditResult RemoveWaveguide(const std::string& name) { return SdbRemove(kWaveguideDatabase, name); }

@@ -1,0 +1,522 @@
+// What the three equipment databases share: field codecs, header checks, bad files and the
+// edit protocol.
+#include "equipment/sdbfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "equipment/antenna.h"
+#include "equipment/transceiver.h"
+#include "equipment/waveguide.h"
+#include "platform/error.h"
+#include "tests/equipment/equiputil.h"
+
+namespace {
+std::string Bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s += static_cast<char>(b);
+    return s;
+}
+
+// One database as the generic tests see it.
+struct Db {
+    const SdbFormat* format;
+    std::function<std::string(const std::string&)> record;  // a valid record of that name
+    std::function<std::string(const std::string&)> find;    // the name Find* returns
+    std::function<std::string(int)> byIndex;                 // the name Read*ByIndex returns
+    std::function<size_t()> readAll;                         // the number of records read for a dialog
+    size_t numberAt;                                         // a number inside a record
+    bool numberIsText;                                       // antenna records hold numbers as text
+};
+
+std::string AntennaRecord(const std::string& name) {
+    Antenna_Data a;
+    a.name = name;
+    std::string out;
+    EXPECT_TRUE(WriteAntennaRecord(a, out));
+    return out;
+}
+
+std::string TrxRecord(const std::string& name) {
+    TransceiverEntry e;
+    e.name = name;
+    std::string out;
+    EXPECT_TRUE(WriteTrxRecord(e, out));
+    return out;
+}
+
+std::string WaveguideRecord(const std::string& name, double loss = 0) {
+    WaveguideEntry e;
+    e.name = name;
+    e.loss = loss;
+    std::string out;
+    EXPECT_TRUE(WriteWaveguideRecord(e, out));
+    return out;
+}
+
+const Db kDatabases[] = {
+    {&kAntennaDatabase, AntennaRecord, [](const std::string& n) { return FindAntenna(n).name; },
+     [](int i) { return ReadAntennaByIndex(i).name; }, [] { return ReadAntennaDatabase().size(); }, 48, true},
+    {&kTransceiverDatabase, TrxRecord, [](const std::string& n) { return FindTransceiver(n).name; },
+     [](int i) { return ReadTrxByIndex(i).name; }, [] { return ReadTrxDatabase().size(); }, 48, false},
+    {&kWaveguideDatabase, [](const std::string& n) { return WaveguideRecord(n); },
+     [](const std::string& n) { return FindWaveguide(n).name; }, [](int i) { return ReadWaveguideByIndex(i).name; },
+     [] { return ReadWaveguideDatabase().size(); }, 40, false},
+};
+}  // namespace
+
+TEST(EquipmentFile, LittleEndianFields) {
+    uint8_t b[8] = {};
+    PutInt16(b, -180);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 2), Bytes({0x4C, 0xFF}));
+    EXPECT_EQ(GetInt16(b), -180);
+    PutInt32(b, 0x01020304);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 4), Bytes({4, 3, 2, 1}));
+    EXPECT_EQ(GetInt32(b), 0x01020304);
+    PutInt32(b, -2);
+    EXPECT_EQ(GetInt32(b), -2);
+    PutFloat(b, 1.0f);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 4), Bytes({0, 0, 0x80, 0x3F}));
+    EXPECT_EQ(GetFloat(b), 1.0f);
+    PutDouble(b, 150.0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 8), Bytes({0, 0, 0, 0, 0, 0xC0, 0x62, 0x40}));
+    EXPECT_EQ(GetDouble(b), 150.0);
+    // Unaligned positions work alike.
+    uint8_t u[11] = {};
+    PutDouble(u + 3, -110.0);
+    EXPECT_EQ(GetDouble(u + 3), -110.0);
+}
+
+TEST(EquipmentFile, TextSlots) {
+    struct Case {
+        const char* name;
+        size_t slot;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Default", 16, "Default"},
+        {"ABCDEFGHIJKLMNOP", 16, "ABCDEFGHIJKLMNO"},  // 15 bytes and the NUL
+        {"Антенна", 16, "Антенна"},                   // 14 bytes
+        {"Антенна1", 16, "Антенна1"},                 // 15 bytes
+        {"Антенна12", 16, "Антенна1"},                // never half a character
+        {"АнтенныА", 16, "Антенны"},                  // 16 bytes: the last letter goes whole
+        {"a\0b", 16, "a"},
+    };
+    for (const Case& c : cases) {
+        std::string name = std::strcmp(c.name, "a") == 0 ? std::string("a\0b", 3) : std::string(c.name);
+        EXPECT_EQ(StoredName(name, c.slot), c.stored) << c.name;
+        uint8_t slot[16];
+        std::memset(slot, 0xAA, sizeof slot);
+        PutTextSlot(slot, sizeof slot, StoredName(name, c.slot));
+        EXPECT_EQ(DecodeNameSlot(slot, sizeof slot), c.stored);
+        EXPECT_EQ(slot[15], 0);
+    }
+    // A name written by the Windows program in CP1251 reads as UTF-8.
+    const std::string cp1251 = Bytes({0xC0, 0xED, 0xF2, 0xE5, 0xED, 0xED, 0xE0, 0});
+    EXPECT_EQ(DecodeNameSlot(reinterpret_cast<const uint8_t*>(cp1251.data()), 8), "Антенна");
+    // A slot without NUL: bounded, and refused by the strict reader.
+    const std::string full(16, 'Z');
+    std::string text;
+    EXPECT_EQ(DecodeNameSlot(reinterpret_cast<const uint8_t*>(full.data()), 16), full);
+    EXPECT_FALSE(GetTextSlot(reinterpret_cast<const uint8_t*>(full.data()), 16, text));
+}
+
+TEST(EquipmentFile, NumberSlots) {
+    struct Write {
+        double value;
+        const char* text;  // null: refused
+    };
+    const Write writes[] = {{1.0, "1.000000"},
+                            {0.0, "0.000000"},
+                            {static_cast<float>(0.001), "0.001000"},  // a float band edge
+                            {150.0, "150.000000"},
+                            {-3.25, "-3.250000"},
+                            {99999999.0, "99999999.000000"},  // the widest that fits
+                            {100000000.0, nullptr},
+                            {1e30, nullptr},
+                            {std::numeric_limits<double>::quiet_NaN(), nullptr},
+                            {std::numeric_limits<double>::infinity(), nullptr}};
+    for (const Write& w : writes) {
+        uint8_t slot[16];
+        std::memset(slot, 0x55, sizeof slot);
+        const bool ok = PutNumberSlot(slot, sizeof slot, w.value);
+        EXPECT_EQ(ok, w.text != nullptr) << w.value;
+        if (!ok) continue;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(slot)), w.text);
+        for (size_t i = std::strlen(w.text); i < sizeof slot; ++i) EXPECT_EQ(slot[i], 0);
+    }
+    struct Read {
+        std::string slot;
+        bool ok;
+        double value;
+    };
+    const Read reads[] = {
+        {std::string("17.500000\0", 10), true, 17.5},
+        {std::string("  -3.5dBi\0", 10), true, -3.5},  // blanks, then the longest number
+        {std::string("+2\0", 3), true, 2.0},
+        {std::string("1e2\0", 4), true, 100.0},
+        {std::string("\0", 1), false, 0},
+        {std::string("abc\0", 4), false, 0},
+        {std::string("nan\0", 4), false, 0},
+        {std::string("inf\0", 4), false, 0},
+        {std::string("-INFINITY\0", 10), false, 0},
+        {std::string("1e999\0", 6), false, 0},
+        {std::string(16, '7'), false, 0},  // no NUL in the slot
+    };
+    for (const Read& r : reads) {
+        std::string slot = r.slot;
+        slot.resize(16, '\0');
+        double v = -1;
+        EXPECT_EQ(GetNumberSlot(reinterpret_cast<const uint8_t*>(slot.data()), 16, v), r.ok) << r.slot;
+        if (r.ok) {
+            EXPECT_EQ(v, r.value) << r.slot;
+        }
+    }
+}
+
+TEST(EquipmentFile, HeadersOfEachDatabase) {
+    for (const Db& db : kDatabases) {
+        const SdbFormat& f = *db.format;
+        const std::string file = f.fileName;
+        const std::string readError = "Read Error " + file;
+        const std::string wrongFormat = "Wrong format of  " + file;
+        std::string garbageAfterNul = SdbHeader(f, 1);
+        for (size_t i = std::strlen(f.magic) + 1; i < f.magicSlot; ++i) garbageAfterNul[i] = 'x';
+        std::string noNul = SdbHeader(f, 1);
+        for (size_t i = 0; i < f.magicSlot; ++i) noNul[i] = 'Z';
+        std::string otherMagic = SdbHeader(f, 1);
+        otherMagic[std::strlen(f.magic) - 1] = 'X';
+        std::string shorter = SdbHeader(f, 1);
+        shorter[std::strlen(f.magic) - 1] = '\0';
+        struct Case {
+            const char* what;
+            std::string header;
+            int count;
+            const char* warning;
+        };
+        const Case cases[] = {
+            {"good", SdbHeader(f, 1), 1, nullptr},
+            {"garbage after the magic's NUL", garbageAfterNul, 1, nullptr},
+            {"count 0", SdbHeader(f, 0), 0, "wrong"},
+            {"count -1", SdbHeader(f, -1), 0, "wrong"},
+            {"count INT32_MIN", SdbHeader(f, INT32_MIN), 0, "wrong"},
+            {"other magic", otherMagic, 0, "wrong"},
+            {"magic cut short", shorter, 0, "wrong"},
+            {"magic without NUL", noNul, 0, "wrong"},
+            {"empty file", "", 0, "read"},
+            {"10 bytes", SdbHeader(f, 1).substr(0, 10), 0, "read"},
+            {"count cut", SdbHeader(f, 1).substr(0, f.HeaderSize() - 1), 0, "read"},
+        };
+        for (const Case& c : cases) {
+            EquipmentDir dir;
+            // A short header is the whole file.
+            dir.Write(f, c.header.size() == f.HeaderSize() ? c.header + db.record("Default") : c.header);
+            EXPECT_EQ(SdbCount(f), c.count) << file << ": " << c.what;
+            std::vector<std::string> expected;
+            if (c.warning) expected.push_back(std::string(c.warning) == "wrong" ? wrongFormat : readError);
+            EXPECT_EQ(dir.prompts.Texts(), expected) << file << ": " << c.what;
+            // A refused header: lookups give the built-in Default, never a record of the file.
+            dir.prompts.shown.clear();
+            EXPECT_EQ(db.find("Default"), "Default") << file << ": " << c.what;
+        }
+        EquipmentDir none;
+        EXPECT_EQ(SdbCount(f), -1) << file;
+        EXPECT_TRUE(none.prompts.shown.empty());
+    }
+}
+
+TEST(EquipmentFile, DamagedFilesOfEachDatabase) {
+    for (const Db& db : kDatabases) {
+        const SdbFormat& f = *db.format;
+        const std::string file = f.fileName;
+        const std::string readError = "Read Error " + file;
+        const std::string a = db.record("Alpha"), b = db.record("Beta");
+        std::string noNul = db.record("Gamma");
+        std::memset(noNul.data(), 'G', f.nameSlot);
+        const std::string longName(f.nameSlot, 'G');
+        auto withNumber = [&](const std::string& record, const char* text, double value) {
+            std::string r = record;
+            if (db.numberIsText) {
+                std::memset(r.data() + db.numberAt, 0, 16);
+                std::memcpy(r.data() + db.numberAt, text, std::strlen(text));
+            } else {
+                PutDouble(reinterpret_cast<uint8_t*>(r.data()) + db.numberAt, value);
+            }
+            return r;
+        };
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        struct Case {
+            const char* what;
+            std::string bytes;
+            const char* wanted;      // a name to look up
+            const char* found;       // the name Find* returns ("" for not found)
+            bool findWarns;          // Find* shows "Read Error"
+            int index;               // a record number to read
+            const char* indexed;     // its name ("Default" after a failure)
+            bool indexWarns;         // Read*ByIndex shows "Read Error"
+            bool dialogThrows;       // reading every record for a dialog fails
+        };
+        const Case cases[] = {
+            {"count larger than the file", DatabaseBytes(f, {a, b}, 3), "Zeta", "", true, 2, "Default", true, true},
+            {"count far larger", DatabaseBytes(f, {a, b}, INT32_MAX), "Beta", "Beta", false, 100000, "Default", true,
+             true},
+            {"record cut short", DatabaseBytes(f, {a, b.substr(0, f.recordSize / 2)}), "Beta", "", true, 1, "Default",
+             true, true},
+            {"records before the cut stay readable", DatabaseBytes(f, {a, b.substr(0, 7)}), "Alpha", "Alpha", false, 0,
+             "Alpha", false, true},
+            {"name without NUL", DatabaseBytes(f, {a, noNul}), longName.c_str(), "", true, 1, "Default", true, true},
+            {"name without NUL, other name", DatabaseBytes(f, {noNul, b}), "Beta", "Beta", false, 1, "Beta", false,
+             true},
+            {"NaN number", DatabaseBytes(f, {a, withNumber(b, "nan", nan)}), "Beta", "", true, 1, "Default",
+             true, true},
+            {"infinite number", DatabaseBytes(f, {withNumber(a, "-inf", -inf), b}), "Alpha", "", true, 0,
+             "Default", true, true},
+            {"garbage after the records", DatabaseBytes(f, {a, b}) + "trailing", "Beta", "Beta", false, 1, "Beta",
+             false, false},
+        };
+        for (const Case& c : cases) {
+            EquipmentDir dir;
+            dir.Write(f, c.bytes);
+            EXPECT_EQ(db.find(c.wanted), c.found) << file << ": " << c.what;
+            const std::vector<std::string> findWarnings =
+                c.findWarns ? std::vector<std::string>{readError} : std::vector<std::string>{};
+            EXPECT_EQ(dir.prompts.Texts(), findWarnings)
+                << file << ": " << c.what;
+            dir.prompts.shown.clear();
+            EXPECT_EQ(db.byIndex(c.index), c.indexed) << file << ": " << c.what;
+            if (c.indexWarns) {
+                EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{readError}) << file << ": " << c.what;
+            } else {
+                EXPECT_TRUE(dir.prompts.shown.empty()) << file << ": " << c.what;
+            }
+            if (c.dialogThrows) {
+                try {
+                    db.readAll();
+                    ADD_FAILURE() << file << ": " << c.what << ": no failure";
+                } catch (const ZelError& e) {
+                    EXPECT_EQ(std::string(e.what()), readError);
+                }
+            } else {
+                EXPECT_EQ(db.readAll(), 2u) << file << ": " << c.what;
+            }
+        }
+    }
+}
+
+TEST(EquipmentFile, RecordNumbersOutOfRange) {
+    const struct {
+        const Db& db;
+        const char* warning;
+    } cases[] = {{kDatabases[0], "Invalid Antenna database index"},
+                 {kDatabases[1], "Invalid TRx database index"},
+                 {kDatabases[2], "Invalid WG database index"}};
+    for (const auto& c : cases) {
+        const SdbFormat& f = *c.db.format;
+        EquipmentDir dir;
+        EXPECT_EQ(c.db.byIndex(0), "Default");
+        EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"File was not found... " + std::string(f.fileName)});
+        dir.Write(f, DatabaseBytes(f, {c.db.record("Alpha"), c.db.record("Beta")}));
+        for (int index : {-1, 2, INT32_MIN, INT32_MAX}) {
+            dir.prompts.shown.clear();
+            EXPECT_EQ(c.db.byIndex(index), "Default") << index;
+            const std::string warning = std::string(c.warning) + " " + f.fileName;
+            EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{warning}) << index;
+        }
+        dir.prompts.shown.clear();
+        EXPECT_EQ(c.db.byIndex(1), "Beta");
+        EXPECT_EQ(c.db.byIndex(0), "Alpha");
+        EXPECT_TRUE(dir.prompts.shown.empty());
+    }
+}
+
+TEST(EquipmentFile, CreatingEachDatabase) {
+    struct Case {
+        const Db& db;
+        size_t size;
+    };
+    const Case cases[] = {{kDatabases[0], 8780}, {kDatabases[1], 92}, {kDatabases[2], 66}};
+    for (const Case& c : cases) {
+        EquipmentDir dir;
+        const SdbFormat& f = *c.db.format;
+        const bool created = f.fileName == std::string("antenna.sdb") ? CreateAntennaDatabase()
+                             : f.fileName == std::string("trxdata.sdb") ? CreateTrxDatabase()
+                                                                         : CreateWaveguideDatabase();
+        ASSERT_TRUE(created);
+        const std::string bytes = dir.Read(f);
+        EXPECT_EQ(bytes.size(), c.size) << f.fileName;
+        EXPECT_EQ(bytes.substr(0, f.HeaderSize()), SdbHeader(f, 1));
+        EXPECT_EQ(SdbCount(f), 1);
+        EXPECT_EQ(c.db.byIndex(0), "Default");
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{f.fileName});
+        EXPECT_TRUE(dir.prompts.shown.empty());
+    }
+    // The header bytes of each format.
+    EXPECT_EQ(SdbHeader(kAntennaDatabase, 1), std::string("ANTENNA DB\0\0\0\0\0\0", 16) + Bytes({1, 0, 0, 0}));
+    EXPECT_EQ(SdbHeader(kTransceiverDatabase, 2), std::string("ZelTransceivers\0", 16) + Bytes({2, 0, 0, 0}));
+    EXPECT_EQ(SdbHeader(kWaveguideDatabase, 258), std::string("ZelWaveguides\0", 14) + Bytes({2, 1, 0, 0}));
+
+    // A directory that does not exist: the file cannot be made.
+    ScopedPathSettings keep;
+    ScriptedPrompts prompts;
+    gEquipmentDir = "/nonexistent/zel/equipment";
+    EXPECT_FALSE(CreateAntennaDatabase());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Fail to create file"});
+}
+
+// The edit protocol, on the waveguide database: every operation either changes the file as
+// asked or leaves it byte for byte as it was, with no temporary file behind.
+TEST(EquipmentFile, EditProtocol) {
+    const SdbFormat& f = kWaveguideDatabase;
+    const std::string base = DatabaseBytes(
+        f, {WaveguideRecord("Default"), WaveguideRecord("A", 1), WaveguideRecord("B", 2), WaveguideRecord("C", 3)});
+    using Names = std::vector<std::string>;
+    enum Op { Add, Change, Remove };
+    struct Case {
+        const char* what;
+        std::string start;  // "" for no file
+        Op op;
+        const char* old;     // Change and Remove
+        const char* name;    // Add and Change: the new record's name
+        double loss;
+        std::vector<int> answers;
+        Names messages;
+        bool changed;
+        const char* select;
+        Names after;  // names in file order; empty: the file is unchanged
+    };
+    const Case cases[] = {
+        {"add", base, Add, "", "D", 4, {}, {}, true, "D", {"Default", "A", "B", "C", "D"}},
+        {"add a duplicate", base, Add, "", "B", 4, {}, {"Item with the same name already exists"}, false, "B", {}},
+        {"add without a name", base, Add, "", "", 4, {}, {"Undefined name"}, false, "", {}},
+        {"change without renaming", base, Change, "B", "B", 9, {}, {}, true, "B", {"Default", "A", "B", "C"}},
+        {"change with a rename", base, Change, "B", "X", 9, {kIdYes}, {"Are you sure to change item  B?"}, true, "X",
+         {"Default", "A", "X", "C"}},
+        {"rename declined", base, Change, "B", "X", 9, {kIdNo}, {"Are you sure to change item  B?"}, false, "X", {}},
+        {"rename onto another record", base, Change, "B", "C", 9, {kIdYes},
+         {"Are you sure to change item  B?", "Item with the same name already exists"}, false, "C", {}},
+        {"rename Default", base, Change, "Default", "X", 9, {}, {"Can not delete Default"}, false, "X", {}},
+        {"change Default's figures", base, Change, "Default", "Default", 9, {}, {}, true, "Default",
+         {"Default", "A", "B", "C"}},
+        {"change an absent record", base, Change, "Z", "Z", 9, {}, {"Z not found..."}, false, "Z", {}},
+        {"change to no name", base, Change, "B", "", 9, {}, {"Undefined name"}, false, "", {}},
+        {"remove Default", base, Remove, "Default", "", 0, {}, {"Can not delete Default"}, false, "Default", {}},
+        {"remove the last record", base, Remove, "C", "", 0, {kIdYes}, {"Are you sure to remove item  C?"}, true, "B",
+         {"Default", "A", "B"}},
+        {"remove a middle record", base, Remove, "A", "", 0, {kIdYes}, {"Are you sure to remove item  A?"}, true, "B",
+         {"Default", "B", "C"}},
+        {"remove declined", base, Remove, "A", "", 0, {kIdNo}, {"Are you sure to remove item  A?"}, false, "A", {}},
+        {"remove an absent record", base, Remove, "Z", "", 0, {kIdYes},
+         {"Are you sure to remove item  Z?", "Z not found..."}, false, "Z", {}},
+        {"remove the only record", DatabaseBytes(f, {WaveguideRecord("Solo")}), Remove, "Solo", "", 0, {kIdYes},
+         {"Are you sure to remove item  Solo?", "Can not delete the last item"}, false, "Solo", {}},
+        {"refused header", DatabaseBytes(f, {WaveguideRecord("Default")}, 0), Add, "", "D", 4, {},
+         {"Wrong format of  wgdata.sdb"}, false, "D", {}},
+        {"count larger than the file", DatabaseBytes(f, {WaveguideRecord("Default")}, 2), Add, "", "D", 4, {},
+         {"Read Error wgdata.sdb"}, false, "D", {}},
+        {"missing database, add", "", Add, "", "D", 4, {}, {"File was not found... wgdata.sdb"}, false, "D", {}},
+        {"missing database, remove", "", Remove, "A", "", 0, {kIdYes},
+         {"Are you sure to remove item  A?", "File was not found... wgdata.sdb"}, false, "A", {}},
+        {"a loss that is not a number", base, Add, "", "D", std::numeric_limits<double>::quiet_NaN(), {},
+         {"Write Error"}, false, "D", {}},
+    };
+    for (const Case& c : cases) {
+        EquipmentDir dir;
+        if (!c.start.empty()) dir.Write(f, c.start);
+        for (int a : c.answers) dir.prompts.Answer(a);
+        WaveguideEntry e;
+        e.name = c.name;
+        e.loss = c.loss;
+        SdbEditResult r;
+        switch (c.op) {
+            case Add: r = AddWaveguide(e); break;
+            case Change: r = ChangeWaveguide(c.old, e); break;
+            case Remove: r = RemoveWaveguide(c.old); break;
+        }
+        EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
+        EXPECT_EQ(r.changed, c.changed) << c.what;
+        EXPECT_EQ(r.select, c.select) << c.what;
+        EXPECT_EQ(dir.Names(), c.start.empty() ? Names{} : Names{"wgdata.sdb"}) << c.what << ": files left behind";
+        if (c.after.empty()) {
+            if (!c.start.empty()) {
+                EXPECT_EQ(dir.Read(f), c.start) << c.what << ": the database changed";
+            }
+            continue;
+        }
+        dir.prompts.shown.clear();
+        Names names;
+        for (const WaveguideEntry& w : ReadWaveguideDatabase()) names.push_back(w.name);
+        EXPECT_EQ(names, c.after) << c.what;
+        EXPECT_EQ(SdbCount(f), static_cast<int>(c.after.size())) << c.what;
+        EXPECT_EQ(dir.Read(f).size(), f.HeaderSize() + c.after.size() * f.recordSize) << c.what;
+        EXPECT_TRUE(dir.prompts.shown.empty()) << c.what;
+    }
+}
+
+TEST(EquipmentFile, UntouchedRecordsStayByteForByte) {
+    const SdbFormat& f = kTransceiverDatabase;
+    EquipmentDir dir;
+    std::string odd = TrxRecord("Odd");
+    for (size_t i = 4; i < f.nameSlot; ++i) odd[i] = static_cast<char>(0xA0 + i);  // bytes after the NUL
+    const std::string start = DatabaseBytes(f, {TrxRecord("Default"), odd, TrxRecord("Last")});
+    dir.Write(f, start);
+    TransceiverEntry e;
+    e.name = "New";
+    ASSERT_TRUE(AddTransceiver(e).changed);
+    const std::string after = dir.Read(f);
+    EXPECT_EQ(after.substr(f.HeaderSize(), 3 * f.recordSize), start.substr(f.HeaderSize()));
+    e.name = "Last";
+    e.maxPower = 40;
+    ASSERT_TRUE(ChangeTransceiver("Last", e).changed);
+    EXPECT_EQ(dir.Read(f).substr(f.HeaderSize() + f.recordSize, f.recordSize), odd);
+    EXPECT_EQ(FindTransceiver("Last").maxPower, 40);
+}
+
+// A write that fails half-way (here: the file-size limit) leaves the previous database.
+TEST(EquipmentFile, FailedWriteKeepsTheDatabase) {
+    EquipmentDir dir;
+    ASSERT_TRUE(CreateAntennaDatabase());
+    const std::string before = dir.Read(kAntennaDatabase);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 10000;  // room for one antenna record, not for two
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Antenna_Data a;
+    a.name = "Omni";
+    SdbEditResult r = AddAntenna(a);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Write Error"});
+    EXPECT_EQ(dir.Read(kAntennaDatabase), before);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"antenna.sdb"});
+    dir.prompts.shown.clear();
+    EXPECT_TRUE(AddAntenna(a).changed);  // and works again with room
+    EXPECT_TRUE(AntennaExists("Omni"));
+}
+
+// The Russian texts keep the shape of the messages: the blank at the end of the fixed parts.
+TEST(EquipmentFile, RussianMessages) {
+    struct CatalogGuard {
+        ~CatalogGuard() { ClearCatalog(); }
+    } guard;
+    ASSERT_TRUE(LoadCatalog(zel_catalog_ru, zel_catalog_ru_size));
+    EquipmentDir dir;
+    dir.Write(kWaveguideDatabase, DatabaseBytes(kWaveguideDatabase, {WaveguideRecord("Default")}, 0));
+    EXPECT_EQ(GetWaveguideCount(), 0);
+    dir.Write(kWaveguideDatabase,
+              DatabaseBytes(kWaveguideDatabase, {WaveguideRecord("Default"), WaveguideRecord("A")}));
+    dir.prompts.Answer(kIdNo);
+    RemoveWaveguide("A");
+    const std::vector<std::string> expected = {"Неверный формат  wgdata.sdb",
+                                               "Вы действительно хотите удалить запись  A?"};
+    EXPECT_EQ(dir.prompts.Texts(), expected);
+    EXPECT_EQ(dir.prompts.shown[0].caption, "Предупреждение");
+}
