@@ -6,6 +6,7 @@
 
 #include "map/palette.h"
 #include "map/projection.h"
+#include "map/raster.h"
 #include "platform/error.h"
 #include "tests/map/maptest.h"
 
@@ -101,6 +102,67 @@ TEST(MapArea, ShortLongAndUnreadableBlockFiles) {
         for (int y = 3; y < 6; ++y) EXPECT_EQ(gAreaView->ReadCell(x, y), 0);
     EXPECT_EQ(gAreaView->ReadCell(0, 0), TinyCell(0, 0));
     CloseMapArea();
+
+    std::filesystem::remove(dir.File("D"));  // a missing file reads as 0 too
+    OpenMapArea(dir.Path());
+    EXPECT_EQ(gAreaView->ReadCell(9, 4), 0);
+    EXPECT_EQ(gAreaView->ReadCell(0, 0), TinyCell(0, 0));
+    CloseMapArea();
+}
+
+// Damaged description files either open a consistent area or fail cleanly.
+TEST(MapArea, DamagedDescriptionFiles) {
+    TempDir dir;
+    WriteTinyArea(dir.Path());
+    const char* names[] = {"format", "projection", "index", "menu"};
+    std::string originals[4];
+    for (int f = 0; f < 4; ++f) originals[f] = ReadFile(dir.File(names[f]));
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int opened = 0, refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        int f = static_cast<int>(next(4));
+        std::string text = originals[f];
+        switch (next(4)) {
+            case 0: text = text.substr(0, next(static_cast<uint32_t>(text.size()) + 1)); break;
+            case 1:
+                for (uint32_t k = next(4) + 1; k > 0 && !text.empty(); --k)
+                    text[next(static_cast<uint32_t>(text.size()))] = static_cast<char>(next(256));
+                break;
+            case 2: text.insert(next(static_cast<uint32_t>(text.size()) + 1), std::string(next(40) + 1, static_cast<char>(next(256)))); break;
+            default:
+                text.clear();
+                for (uint32_t k = next(200); k > 0; --k) text.push_back(static_cast<char>(next(256)));
+        }
+        WriteFile(dir.File(names[f]), text);
+        try {
+            OpenMapArea(dir.Path());
+            ++opened;
+            ASSERT_TRUE(IsMapAreaOpen());
+            ASSERT_EQ(gAreaWidth, gBlocksX * gBlockWidth);
+            ASSERT_EQ(gAreaHeight, gBlocksY * gBlockHeight);
+            ASSERT_EQ(gBlockIndex.size(), static_cast<size_t>(gBlocksX) * static_cast<size_t>(gBlocksY));
+            ASSERT_GT(gMapPointX, 0);
+            ASSERT_GT(gMapPointY, 0);
+            ASSERT_GE(gLandTypeCount, 1);
+            for (int y = -1; y <= gAreaHeight && y < 64; ++y)
+                for (int x = -1; x <= gAreaWidth && x < 64; ++x) gAreaView->ReadCell(x, y);
+            region r(-3, -3, 40, 40, -2);
+            region e(5, 5, 40, 40, 2);
+        } catch (const ZelError&) {
+            ++refused;
+            ASSERT_FALSE(IsMapAreaOpen());
+            ASSERT_EQ(gAreaWidth, 0);
+            ASSERT_EQ(GetTerrainHeight({1, 1}), 0u);
+        }
+        WriteFile(dir.File(names[f]), originals[f]);
+    }
+    CloseMapArea();
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(MapArea, FailedOpeningsLeaveNoArea) {
