@@ -7,6 +7,7 @@
 
 #include "app/services/display.h"
 #include "app/services/report.h"
+#include "app/services/texts.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/recordcanvas.h"
@@ -264,4 +265,10 @@ TEST_F(ReportFontFixture, WindowPaintsHeaderThenTheVisibleLines) {
 
 TEST(ZelReport, PageTextIsTranslatedAsAWhole) {
     EXPECT_EQ(ReportPageText(2, 5), "Page 2 of 5");
+}
+
+TEST(ZelReport, PageTextInTheRussianBuild) {
+    ASSERT_TRUE(LoadCatalog(zel_catalog_ru, zel_catalog_ru_size));
+    EXPECT_EQ(ReportPageText(2, 5), "Страница 2 из 5");
+    ClearCatalog();
 }

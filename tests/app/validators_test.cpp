@@ -6,6 +6,7 @@
 
 #include "app/services/fieldcheck.h"
 #include "app/services/placement.h"
+#include "app/services/texts.h"
 #include "platform/strutil.h"
 
 namespace {
@@ -182,4 +183,13 @@ TEST(Placement, CentredOnTheReferenceOrTheScreen) {
 TEST(Placement, CascadeOffsets) {
     const int cases[][2] = {{0, 0}, {1, 20}, {9, 180}, {10, 0}, {13, 60}, {-1, 180}};
     for (const auto& c : cases) EXPECT_EQ(CascadeOffset(c[0]), c[1]) << c[0];
+}
+
+TEST(FieldMessages, TheRussianBuildSaysTheSameInRussian) {
+    ASSERT_TRUE(LoadCatalog(zel_catalog_ru, zel_catalog_ru_size));
+    EXPECT_EQ(DoubleRange(0.5, 1e6).Message("Усиление"), "Усиление: допустимы значения от 0.5 до 1e+06");
+    EXPECT_EQ(UnsignedRange(0, 999).Message("Высота"), "Высота: допустимы значения от 0 до 999");
+    EXPECT_EQ(CoordinateFormat(true).Message("Широта"), "Неверный формат: Широта");
+    ClearCatalog();
+    EXPECT_EQ(UnsignedRange(0, 999).Message("Height"), "Height must be in the range 0 - 999");
 }

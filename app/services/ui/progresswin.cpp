@@ -76,6 +76,9 @@ TProgress::TProgress(wxWindow* parent, const wxString& title, int32_t low, int32
     long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLIP_CHILDREN | wxFRAME_TOOL_WINDOW;
     if (owner) style |= wxFRAME_FLOAT_ON_PARENT;
     frame_ = new wxFrame(owner, wxID_ANY, title, pos, wxSize(250, 100), style);
+    // Its commands are its own: the Cancel button's id must not reach the main window's
+    // command table (where the same number is a menu command).
+    frame_->SetExtraStyle(frame_->GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     frame_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVEBORDER));
     gauge_ = new PercentGauge(frame_, kGaugeId, wxPoint(10, 18), wxSize(220, 20));
     button_ = new MyButton(frame_, kCancelId, Tr("Cancel"), wxPoint(80, 50), wxSize(80, 20));

@@ -57,6 +57,8 @@ TReportWindow::TReportWindow(wxWindow* parent, std::unique_ptr<ZelReport> report
     if (owner) style |= wxFRAME_FLOAT_ON_PARENT;
     Create(owner, wxID_ANY, wxString::FromUTF8(report_->Title().c_str()), wxDefaultPosition, wxDefaultSize, style);
     SetIcon(wxArtProvider::GetIcon(wxART_REPORT_VIEW, wxART_FRAME_ICON));
+    // The popup's command numbers are the window's own, not the main window's commands.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
 
     // The character cell of the display font on the screen where the parent is.
     wxWindow* reference = Reference(parent);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/services/ui/progresswin.h"
+#include "map/ui/mapview.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "tests/support/testutil.h"
@@ -133,4 +134,20 @@ TEST(ProgressWindow, WithoutParentItStillWorks) {
     EXPECT_EQ(p.Gauge()->Text(), "100%");
     p.CmCancel();
     EXPECT_TRUE(p.IsCancelled());
+}
+
+TEST(ProgressWindow, OverTheMainWindowItsButtonStaysItsOwn) {
+    // The Cancel button's number is also a menu command of the main window; the window's events
+    // must not be taken for the main window's.
+    MainWindowFixture w;
+    w.frame->Show();
+    PumpUntil([&] { return w.frame->IsShownOnScreen(); });
+    TProgress p(w.frame->MapView(), "Coverage", 0, 10);
+    p.Window()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(p.CancelButton()->IsEnabled());
+    p.SetPosition(0);
+    ClickCancel(p);
+    p.SetPosition(1);
+    EXPECT_TRUE(p.IsCancelled());
+    EXPECT_EQ(App().Frame(), w.frame);
 }

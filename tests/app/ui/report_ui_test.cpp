@@ -1,16 +1,12 @@
 // Report windows, saving, the page layout of the printout on a memory device, printing to a
 // PDF file through the toolkit's printing, and the modal print preview.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
-#include <wx/gtk/print.h>
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/scrolwin.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
 
 #include "app/services/display.h"
 #include "app/services/paths.h"
@@ -23,6 +19,7 @@
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "tests/support/testutil.h"
+#include "tests/support/ui/printdialog.h"
 #include "tests/support/ui/guiutil.h"
 
 namespace {
@@ -40,75 +37,6 @@ public:
 
 private:
     GeneralOptions saved_;
-};
-
-// Points the print data at the toolkit's "Print to File" printer writing a PDF file. The test
-// machine has no print server: only the toolkit's file printer is looked for.
-void PrintToPdf(wxPrintData& data, const std::string& path) {
-    using GetSettings = void* (*)();
-    using SetObject = void (*)(void*, const char*, ...);
-    auto settings = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
-    auto setObject = reinterpret_cast<SetObject>(dlsym(RTLD_DEFAULT, "g_object_set"));
-    ASSERT_TRUE(settings && setObject);
-    setObject(settings(), "gtk-print-backends", "file", nullptr);
-    data.SetPrinterName("Print to File");
-    data.ConvertToNative();
-    auto* native = static_cast<wxGtkPrintNativeData*>(data.GetNativeData());
-    using SetFn = void (*)(GtkPrintSettings*, const char*, const char*);
-    auto set = reinterpret_cast<SetFn>(dlsym(RTLD_DEFAULT, "gtk_print_settings_set"));
-    ASSERT_NE(set, nullptr);
-    set(native->GetPrintConfig(), "output-uri", ("file://" + path).c_str());
-    set(native->GetPrintConfig(), "output-file-format", "pdf");
-}
-
-// The few toolkit calls that drive its print dialog, looked up at run time.
-struct GtkApi {
-    struct List {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    using ListToplevels = List* (*)();
-    using FreeList = void (*)(List*);
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    using SelectedPrinter = void* (*)(void*);
-    using PrinterName = const char* (*)(void*);
-    using IsVirtual = int (*)(void*);
-    using Response = void (*)(void*, int);
-
-    GtkApi() {
-        listToplevels = reinterpret_cast<ListToplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
-        freeList = reinterpret_cast<FreeList>(dlsym(RTLD_DEFAULT, "g_list_free"));
-        dialogType = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gtk_print_unix_dialog_get_type"));
-        isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-        selectedPrinter = reinterpret_cast<SelectedPrinter>(dlsym(RTLD_DEFAULT, "gtk_print_unix_dialog_get_selected_printer"));
-        isVirtual = reinterpret_cast<IsVirtual>(dlsym(RTLD_DEFAULT, "gtk_printer_is_virtual"));
-        dialogResponse = reinterpret_cast<Response>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    }
-    bool Ok() const {
-        return listToplevels && freeList && dialogType && isA && selectedPrinter && isVirtual && dialogResponse;
-    }
-    void* PrintDialog() const {
-        void* found = nullptr;
-        List* all = listToplevels();
-        for (List* l = all; l && !found; l = l->next)
-            if (isA(l->data, dialogType())) found = l->data;
-        freeList(all);
-        return found;
-    }
-    bool SelectedPrinterIsFile(void* dialog) const {
-        void* printer = selectedPrinter(dialog);
-        return printer && isVirtual(printer);
-    }
-
-    ListToplevels listToplevels;
-    FreeList freeList;
-    GetType dialogType;
-    IsA isA;
-    SelectedPrinter selectedPrinter;
-    IsVirtual isVirtual;
-    Response dialogResponse;
 };
 
 // Rows of the image with a dark pixel between x0 and x1.
@@ -136,6 +64,8 @@ TEST(ReportWindow, ShownAsAnOwnedChildOfTheMainWindowInCascade) {
     EXPECT_EQ(a->GetParent(), w.frame);
     EXPECT_TRUE(a->IsShown());
     EXPECT_EQ(w.frame->ChildFrames(), (std::vector<wxFrame*>{a, b}));
+    // The first from the main client's corner (below the menu and tool bars), the next 20 further.
+    EXPECT_EQ(a->GetPosition(), w.frame->ClientToScreen(wxPoint(0, 0)));
     EXPECT_EQ(b->GetPosition() - a->GetPosition(), wxPoint(20, 20));
     // Width for the line width plus two cells and the frame; height for 0.8 of the main client.
     Size cell = a->Cell();
@@ -309,29 +239,9 @@ TEST(ReportPrintout, PrintsToAPdfFileThroughTheToolkitsPrintDialog) {
     std::unique_ptr<ZelReport> report = NumberedReport(150);
     TPagePrintout printout(*report, true, 1.5f);
     PrintToPdf(PrinterData(), pdf);
-    // The real dialog comes up; as soon as it has the file printer selected, press Print.
-    GtkApi gtk;
-    ASSERT_TRUE(gtk.Ok());
-    bool pressed = false;
-    wxTimer timer;
-    wxStopWatch watch;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (void* dialog = gtk.PrintDialog()) {
-            if (gtk.SelectedPrinterIsFile(dialog)) {
-                timer.Stop();
-                pressed = true;
-                gtk.dialogResponse(dialog, -5);  // GTK_RESPONSE_OK
-            }
-        }
-        if (watch.Time() > 20000) {
-            timer.Stop();
-            if (void* dialog = gtk.PrintDialog()) gtk.dialogResponse(dialog, -6);  // give up: Cancel
-        }
-    });
-    timer.Start(50);
-    bool printed = PrintWithDialog(nullptr, printout);
-    timer.Stop();
-    EXPECT_TRUE(pressed);
+    // The real dialog comes up; the file printer is chosen in it and Print pressed.
+    bool printed = false;
+    EXPECT_TRUE(PressPrintInTheDialog([&] { printed = PrintWithDialog(nullptr, printout); }));
     EXPECT_TRUE(printed);
     std::string bytes = ReadFile(pdf);
     ASSERT_GE(bytes.size(), 5u);
