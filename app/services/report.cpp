@@ -7,6 +7,7 @@
 #include "app/services/messages.h"
 #include "app/services/placement.h"
 #include "app/services/texts.h"
+#include "app/startup.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -73,7 +74,7 @@ void PaintReportLines(Canvas& canvas, const ZelReport& report, bool header, Size
     const int headerLines = header ? 1 : 0;
     if (header && first <= 0) {
         SelectCourierFont(canvas, font);
-        canvas.Text({cell.width + 1, 1}, kReportProductTitle);
+        canvas.Text({cell.width + 1, 1}, kShortTitle);
         int right = (report.LineWidth() - 1) * cell.width;
         canvas.Text({right - canvas.TextExtent(date).width, 1}, date);
         canvas.SetPen(Pen{});
@@ -123,7 +124,7 @@ void PaintReportPage(Canvas& canvas, const ZelReport& report, bool header, const
     const int headerLines = header ? 1 : 0;
     if (header) {
         SelectCourierFont(canvas, font);
-        canvas.Text({x0, y0}, StrPrintf("%s %s", kReportProductTitle, date.c_str()));
+        canvas.Text({x0, y0}, StrPrintf("%s %s", kShortTitle, date.c_str()));
         std::string pageText = ReportPageText(page, layout.pages);
         int right = report.LineWidth() * cellWidth;
         canvas.Text({x0 + right - canvas.TextExtent(pageText).width, y0}, pageText);

@@ -49,9 +49,6 @@ private:
     std::vector<Report_Item> lines_;
 };
 
-// The short product title at the head of report windows and pages; the same in both builds.
-inline constexpr const char* kReportProductTitle = "ZEL 2.64";
-
 // The character cell of the display font on a canvas: "XYZWxyzw" measured in the report font;
 // width = measured width / 8, height = measured height + 1. Leaves that font selected.
 Size CharCellSize(Canvas& canvas);

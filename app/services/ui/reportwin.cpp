@@ -18,6 +18,7 @@
 #include "app/services/ui/filedialog.h"
 #include "app/services/ui/printer.h"
 #include "app/services/ui/printing.h"
+#include "app/startup.h"
 #include "app/ui/app.h"
 #include "app/ui/mainframe.h"
 #include "platform/error.h"
@@ -145,7 +146,7 @@ void TReportWindow::CmPrint() {
 }
 
 void TReportWindow::CmSaveToFile() {
-    ZelFileDialog dialog(this, "Vantrel", wxString::FromUTF8(GetDirectory(DirKind::Project).c_str()), wxEmptyString,
+    ZelFileDialog dialog(this, wxString::FromUTF8(kProductName), wxString::FromUTF8(GetDirectory(DirKind::Project).c_str()), wxEmptyString,
                         Tr("Report Files (*.rep)|*.rep|All Files (*.*)|*.*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (RunModal(dialog) != wxID_OK) return;
     std::string path = dialog.ChosenPath().utf8_string();

@@ -135,6 +135,7 @@ TEST(ReportWindow, SaveToFile) {
             auto& d = dynamic_cast<ZelFileDialog&>(o);
             initialDir = d.GetDirectory().utf8_string();
             EXPECT_EQ(d.GetWildcard(), "Report Files (*.rep)|*.rep|All Files (*.*)|*.*");
+            EXPECT_EQ(d.GetMessage(), "Vantrel");
             EXPECT_TRUE(d.HasFlag(wxFD_SAVE) && d.HasFlag(wxFD_OVERWRITE_PROMPT));
             d.Choose(wxString::FromUTF8(c.typed.c_str()), c.filter);
             return wxID_OK;
