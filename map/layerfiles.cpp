@@ -42,6 +42,8 @@ void QueueLayerWarning(const std::string& path, const std::string& text) {
     gQueuedWarnings.push_back(text);
 }
 
+bool LayerWarningsPending() { return !gQueuedWarnings.empty(); }
+
 std::vector<std::string> TakeLayerWarnings() {
     std::vector<std::string> taken;
     taken.swap(gQueuedWarnings);

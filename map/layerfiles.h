@@ -15,6 +15,8 @@
 
 // Queues text unless a warning about path was queued since the last ForgetLayerWarnings.
 void QueueLayerWarning(const std::string& path, const std::string& text);
+// Whether texts are queued (the map view then asks for ShowLayerWarnings after its paint).
+bool LayerWarningsPending();
 // The queued texts in the order they were queued; the queue is empty afterwards.
 std::vector<std::string> TakeLayerWarnings();
 // Shows every queued text in a warning box (exclamation icon), in order.

@@ -36,7 +36,8 @@ struct CachedLabels {
 };
 std::unordered_map<std::string, CachedLabels> gLabelFiles;
 
-// The file's labels, read again only when it changed on disk; null when it cannot be read.
+// The file's labels, read again only when it changed on disk; null when it cannot be read
+// (missing: silently, since the layers' reset reported it; otherwise reported once).
 const LabelFile* LoadLabelFile(const std::string& path) {
     CachedLabels& entry = gLabelFiles[path];
     FileStamp stamp = StampOf(path);
@@ -44,7 +45,11 @@ const LabelFile* LoadLabelFile(const std::string& path) {
     entry = CachedLabels();
     if (!stamp.exists) return nullptr;
     std::string bytes;
-    if (ReadFileBytes(path, bytes) != TextReadStatus::Ok) return nullptr;
+    TextReadStatus status = ReadFileBytes(path, bytes);
+    if (status != TextReadStatus::Ok) {
+        if (status != TextReadStatus::CannotOpen) QueueLayerWarning(path, std::string(tr("Read Error")) + " " + path);
+        return nullptr;
+    }
     entry.stamp = stamp;
     entry.readable = true;
     entry.file = ParseLabelFile(bytes);

@@ -142,6 +142,7 @@ struct CachedFile {
     FileStamp stamp;
     AreaKey area;
     VectorFileStatus status = VectorFileStatus::CannotOpen;
+    bool damaged = false;  // drawn up to or around the damage, and reported
     MapShapes shapes;
 };
 std::unordered_map<std::string, CachedFile> gVectorFiles;
@@ -202,7 +203,10 @@ const CachedFile& LoadVectorFile(const std::string& path, FileKind kind) {
     }
     VectorShapes shapes;
     entry.status = ReadVectorFile(path, kind, shapes);
-    if (entry.status == VectorFileStatus::Ok) entry.shapes = ToMapShapes(shapes);
+    if (entry.status == VectorFileStatus::Ok) {
+        entry.shapes = ToMapShapes(shapes);
+        entry.damaged = shapes.damaged;
+    }
     else entry.stamp = FileStamp();  // try again next time
     return entry;
 }
@@ -272,9 +276,16 @@ void DrawMapShapes(Canvas& canvas, const MapShapes& shapes) {
     }
 }
 
+void ReportDamage(const CachedFile& file, const std::string& path) {
+    if (file.damaged) QueueLayerWarning(path, std::string(tr("Damaged vector file...")) + path);
+}
+
 VectorFileStatus DrawVectorFile(Canvas& canvas, const std::string& path, FileKind kind) {
     const CachedFile& file = LoadVectorFile(path, kind);
-    if (file.status == VectorFileStatus::Ok) DrawMapShapes(canvas, file.shapes);
+    if (file.status == VectorFileStatus::Ok) {
+        DrawMapShapes(canvas, file.shapes);
+        ReportDamage(file, path);
+    }
     return file.status;
 }
 
@@ -402,17 +413,21 @@ bool ParseBinaryVectorFile(std::string_view bytes, VectorShapes& shapes) {
     shapes = VectorShapes();
     if (bytes.size() < 4) return false;
     const size_t records = (bytes.size() - 4) / 8;
+    shapes.damaged = (bytes.size() - 4) % 8 != 0;
     if (records == 0) return true;
     const char* data = bytes.data() + 4;
     const bool bigEndian = !(ReadFloat(data, false) == kSeparator);
     ShapeBuilder builder(shapes);
     for (size_t r = 0; r < records; ++r) {
         float x = ReadFloat(data + 8 * r, bigEndian), y = ReadFloat(data + 8 * r + 4, bigEndian);
-        if (x == kSeparator || !IsGeoPosition(x, y)) {
+        if (x == kSeparator) {
             builder.Break();
-            continue;
+        } else if (!IsGeoPosition(x, y)) {
+            builder.Break();
+            shapes.damaged = true;
+        } else {
+            builder.Add(x, y);
         }
-        builder.Add(x, y);
     }
     return true;
 }
@@ -421,14 +436,26 @@ void ParseTextVectorFile(std::string_view text, VectorShapes& shapes) {
     shapes = VectorShapes();
     WordReader words(text);
     ShapeBuilder builder(shapes);
+    std::string_view first;
     int32_t count = 0;
-    while (words.Skip(3) && words.Int(count)) {
+    while (words.Next(first)) {
+        if (!words.Skip(2) || !words.Int(count)) {
+            shapes.damaged = true;
+            return;
+        }
         builder.Break();
         for (int64_t k = 0; k < std::max<int64_t>(count, 1); ++k) {
             double x = 0, y = 0;
-            if (!words.Point(x, y)) return;
-            if (IsGeoPosition(x, y)) builder.Add(x, y);
-            else builder.Break();
+            if (!words.Point(x, y)) {
+                shapes.damaged = true;
+                return;
+            }
+            if (IsGeoPosition(x, y)) {
+                builder.Add(x, y);
+            } else {
+                builder.Break();
+                shapes.damaged = true;
+            }
         }
     }
 }
@@ -436,13 +463,22 @@ void ParseTextVectorFile(std::string_view text, VectorShapes& shapes) {
 void ParsePolygonFile(std::string_view text, VectorShapes& shapes) {
     shapes = VectorShapes();
     WordReader words(text);
+    std::string_view first;
     int32_t count = 0;
     std::vector<GeoPoint> polygon;
-    while (words.Skip(3) && words.Int(count) && count >= 1) {
+    while (words.Next(first)) {
+        if (!words.Skip(2) || !words.Int(count)) {
+            shapes.damaged = true;
+            return;
+        }
+        if (count < 1) return;  // the file's end
         polygon.clear();
         for (int32_t k = 0; k < count; ++k) {
             double x = 0, y = 0;
-            if (!words.Point(x, y) || !IsGeoPosition(x, y)) return;
+            if (!words.Point(x, y) || !IsGeoPosition(x, y)) {
+                shapes.damaged = true;
+                return;
+            }
             polygon.emplace_back(x, y);
         }
         shapes.starts.push_back(static_cast<uint32_t>(shapes.points.size()));
@@ -493,6 +529,7 @@ bool DrawTextVectorFile(Canvas& canvas, const std::string& path) {
 bool DrawPolygonFile(Canvas& canvas, const std::string& path) {
     const CachedFile& file = LoadVectorFile(path, FileKind::Polygon);
     if (file.status != VectorFileStatus::Ok) return false;
+    ReportDamage(file, path);
     const AreaView& v = *gAreaView;
     const Rect client{0, 0, v.view.Width(), v.view.Height()};
     const MapShapes& shapes = file.shapes;

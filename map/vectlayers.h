@@ -17,6 +17,8 @@
 // Damaged files never crash or read past their data: a word that is not a number ends a text
 // file, a count is never trusted beyond the points that are really there, and a point that is
 // not finite or lies beyond +-648000" / +-324000" breaks its polyline (ends a polygon file).
+// What the file holds apart from the damage is drawn, and the damage is reported once per
+// project ("Damaged vector file...<path>", queued, see layerfiles.h).
 //
 // Files are read once and kept, parsed and converted to map points, until they change on disk,
 // the map area changes or the layers are reset.
@@ -95,6 +97,9 @@ const char* ParseMapVectorLine(std::string_view line, VectorLayerSettings& setti
 struct VectorShapes {
     std::vector<GeoPoint> points;
     std::vector<uint32_t> starts;
+    // The file holds something its format does not allow (a word that is no number, a point that
+    // is no position, a file cut inside a record or block); the rest was read around it.
+    bool damaged = false;
     size_t Count() const { return starts.size(); }
     size_t Begin(size_t i) const { return starts[i]; }
     size_t End(size_t i) const { return i + 1 < starts.size() ? starts[i + 1] : points.size(); }

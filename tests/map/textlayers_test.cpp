@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/map/layertest.h"
 
 namespace {
@@ -268,6 +270,18 @@ TEST(TextLayers, DamagedAndMissingFiles) {
     WriteFile(area.File("a.txt"), "A\n" + Position(10, 10) + "B\n" + Position(15, 15) + "C\n" + Position(20, 20));
     RecordingCanvas repaired;
     EXPECT_EQ(DrawTextLayers(repaired, {0, 0, 100, 100}), 4);
+}
+
+TEST(TextLayers, UnreadableFilesAreReportedOnce) {
+    LayerArea area;
+    FourLayers();
+    std::filesystem::create_directory(area.File("a.txt"));  // opens, but cannot be read
+    WriteFile(area.File("b.txt"), "B\n" + Position(30, 30));
+    RecordingCanvas canvas;
+    EXPECT_EQ(DrawTextLayers(canvas, {0, 0, 100, 100}), 1);
+    EXPECT_EQ(TakeLayerWarnings(), std::vector<std::string>{"Read Error " + area.File("a.txt")});
+    DrawTextLayers(canvas, {0, 0, 100, 100});
+    EXPECT_TRUE(TakeLayerWarnings().empty());
 }
 
 TEST(TextLayers, OnlyTheFirstFourLayersAreDrawn) {

@@ -187,23 +187,26 @@ TEST(VectorFiles, BinaryReading) {
         std::string bytes;
         bool ok;
         LineList lines;
+        bool damaged;
     };
     const Case cases[] = {
-        {"little-endian", le, true, expected},
-        {"big-endian", be, true, expected},
-        {"empty", "", false, {}},
-        {"3 bytes", "abc", false, {}},
-        {"header only", "abcd", true, {}},
-        {"header and a part of a record", le.substr(0, 11), true, {}},
-        {"a trailing fragment of 5 bytes", le + "12345", true, expected},
-        {"cut in the last record", le.substr(0, le.size() - 3), true, {{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}}}},
+        {"little-endian", le, true, expected, false},
+        {"big-endian", be, true, expected, false},
+        {"empty", "", false, {}, false},
+        {"3 bytes", "abc", false, {}, false},
+        {"header only", "abcd", true, {}, false},
+        {"header and a part of a record", le.substr(0, 11), true, {}, true},
+        {"a trailing fragment of 5 bytes", le + "12345", true, expected, true},
+        {"cut in the last record", le.substr(0, le.size() - 3), true, {{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}}}, true},
         {"points that cannot be positions break the line",
          BinaryVector({kSep, {1, 2}, {nan, 4}, {5, 6}, {7, inf}, {8, 9}, {700000, 1}, {10, 11}, {12, -324001}, {13, 14}}),
          true,
-         {{{1, 2}}, {{5, 6}}, {{8, 9}}, {{10, 11}}, {{13, 14}}}},
+         {{{1, 2}}, {{5, 6}}, {{8, 9}}, {{10, 11}}, {{13, 14}}},
+         true},
         {"the extreme positions are points",
-         BinaryVector({kSep, {-648000, -324000}, {648000, 324000}}), true, {{{-648000, -324000}, {648000, 324000}}}},
-        {"separators in a row", BinaryVector({kSep, kSep, {1, 2}, kSep, kSep}), true, {{{1, 2}}}},
+         BinaryVector({kSep, {-648000, -324000}, {648000, 324000}}), true, {{{-648000, -324000}, {648000, 324000}}},
+         false},
+        {"separators in a row", BinaryVector({kSep, kSep, {1, 2}, kSep, kSep}), true, {{{1, 2}}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +214,7 @@ TEST(VectorFiles, BinaryReading) {
         shapes.points.emplace_back(99, 99);  // replaced
         EXPECT_EQ(ParseBinaryVectorFile(c.bytes, shapes), c.ok);
         EXPECT_EQ(Lines(shapes), c.lines);
+        EXPECT_EQ(shapes.damaged, c.damaged);
     }
 }
 
@@ -247,30 +251,33 @@ TEST(VectorFiles, TextReading) {
         const char* what;
         const char* text;
         LineList lines;
+        bool damaged;
     };
     const Case cases[] = {
         {"two blocks, the second with count 0 consuming a point", "a b c 2 10 20 30 40 x y z 0 50 60",
-         {{{10, 20}, {30, 40}}, {{50, 60}}}},
-        {"line ends are blanks", "CNT 1 0 2\r\n1.5 2.5\r\n\t3e2 -4\r\n", {{{1.5, 2.5}, {300, -4}}}},
-        {"negative count reads one point", "a b c -5 1 2 a b c 1 3 4", {{{1, 2}}, {{3, 4}}}},
-        {"a word that is no number ends the file", "a b c 3 1 2 3 x 5 6 a b c 1 7 8", {{{1, 2}}}},
-        {"a count that is no number ends the file", "a b c two 1 2", {}},
-        {"a count beyond int ends the file", "a b c 99999999999 1 2", {}},
-        {"a huge count stops at the end of the file", "a b c 2000000000 1 2 3 4 5", {{{1, 2}, {3, 4}}}},
-        {"end inside the skipped words", "a b", {}},
-        {"end before the first point", "a b c 2", {}},
-        {"end inside a point", "a b c 2 1 2 3", {{{1, 2}}}},
-        {"inf and nan are no numbers", "a b c 2 1 2 inf 3", {{{1, 2}}}},
-        {"a point beyond the globe breaks the line", "a b c 4 1 2 700000 3 4 5 6 7", {{{1, 2}}, {{4, 5}, {6, 7}}}},
+         {{{10, 20}, {30, 40}}, {{50, 60}}}, false},
+        {"line ends are blanks", "CNT 1 0 2\r\n1.5 2.5\r\n\t3e2 -4\r\n", {{{1.5, 2.5}, {300, -4}}}, false},
+        {"negative count reads one point", "a b c -5 1 2 a b c 1 3 4", {{{1, 2}}, {{3, 4}}}, false},
+        {"a word that is no number ends the file", "a b c 3 1 2 3 x 5 6 a b c 1 7 8", {{{1, 2}}}, true},
+        {"a count that is no number ends the file", "a b c two 1 2", {}, true},
+        {"a count beyond int ends the file", "a b c 99999999999 1 2", {}, true},
+        {"a huge count stops at the end of the file", "a b c 2000000000 1 2 3 4 5", {{{1, 2}, {3, 4}}}, true},
+        {"end inside the skipped words", "a b c 1 1 2 a b", {{{1, 2}}}, true},
+        {"end before the first point", "a b c 2", {}, true},
+        {"end inside a point", "a b c 2 1 2 3", {{{1, 2}}}, true},
+        {"inf and nan are no numbers", "a b c 2 1 2 inf 3", {{{1, 2}}}, true},
+        {"a point beyond the globe breaks the line", "a b c 4 1 2 700000 3 4 5 6 7", {{{1, 2}}, {{4, 5}, {6, 7}}}, true},
         {"words of any length", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b c 1 1 2",
-         {{{1, 2}}}},
-        {"empty", "", {}},
+         {{{1, 2}}}, false},
+        {"empty", "", {}, false},
+        {"blanks only", " \n\t\r\n", {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         VectorShapes shapes;
         ParseTextVectorFile(c.text, shapes);
         EXPECT_EQ(Lines(shapes), c.lines);
+        EXPECT_EQ(shapes.damaged, c.damaged);
     }
 }
 
@@ -279,21 +286,25 @@ TEST(VectorFiles, PolygonReading) {
         const char* what;
         const char* text;
         LineList polygons;
+        bool damaged;
     };
     const Case cases[] = {
         {"two polygons", "P 0 0 3 1 1 2 1 2 2\nP 0 0 3 5 5 6 5 6 6\n",
-         {{{1, 1}, {2, 1}, {2, 2}}, {{5, 5}, {6, 5}, {6, 6}}}},
-        {"a count below 1 ends the file", "P 0 0 3 1 1 2 1 2 2 P 0 0 0 P 0 0 3 5 5 6 5 6 6", {{{1, 1}, {2, 1}, {2, 2}}}},
-        {"an incomplete polygon is left out", "P 0 0 3 1 1 2 1 2 2 P 0 0 3 5 5 6 5", {{{1, 1}, {2, 1}, {2, 2}}}},
-        {"a huge count is not trusted", "P 0 0 2147483647 1 1 2 1 2 2", {}},
-        {"garbage ends the file", "P 0 0 3 1 1 2 1 2 x P 0 0 3 5 5 6 5 6 6", {}},
-        {"a point beyond the globe ends the file", "P 0 0 3 1 1 2 1 2 400000", {}},
+         {{{1, 1}, {2, 1}, {2, 2}}, {{5, 5}, {6, 5}, {6, 6}}}, false},
+        {"a count below 1 ends the file", "P 0 0 3 1 1 2 1 2 2 P 0 0 0 P 0 0 3 5 5 6 5 6 6", {{{1, 1}, {2, 1}, {2, 2}}},
+         false},
+        {"an incomplete polygon is left out", "P 0 0 3 1 1 2 1 2 2 P 0 0 3 5 5 6 5", {{{1, 1}, {2, 1}, {2, 2}}}, true},
+        {"a huge count is not trusted", "P 0 0 2147483647 1 1 2 1 2 2", {}, true},
+        {"garbage ends the file", "P 0 0 3 1 1 2 1 2 x P 0 0 3 5 5 6 5 6 6", {}, true},
+        {"a count that is no number", "P 0 0 three 1 1 2 1 2 2", {}, true},
+        {"a point beyond the globe ends the file", "P 0 0 3 1 1 2 1 2 400000", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         VectorShapes shapes;
         ParsePolygonFile(c.text, shapes);
         EXPECT_EQ(Lines(shapes), c.polygons);
+        EXPECT_EQ(shapes.damaged, c.damaged);
     }
 }
 
@@ -465,13 +476,37 @@ TEST(VectorDrawing, MissingAndShortFilesSkipTheirLayerOnly) {
     ResetVectorLayers();
     RecordingCanvas next;
     DrawVectorLayers(next);
+    EXPECT_TRUE(LayerWarningsPending());
     ShowLayerWarnings();
+    EXPECT_FALSE(LayerWarningsPending());
     EXPECT_EQ(area.prompts.Texts(), expected);
     EXPECT_EQ(area.prompts.shown[0].flags & kMbIconMask, static_cast<unsigned>(kMbIconExclamation));
     // A file that appears is drawn.
     WriteFile(area.File("31410000.bin"), line);
     RecordingCanvas later;
     EXPECT_EQ(DrawVectorLayers(later), 7);
+}
+
+TEST(VectorDrawing, DamagedFilesDrawWhatTheyHoldAndAreReportedOnce) {
+    LayerArea area;
+    WriteFile(area.File("v.bin"), BinaryVector({kSep, MapRecord(10, 10), MapRecord(20, 20), {1e30f, 0}, MapRecord(30, 30),
+                                                MapRecord(40, 30)}) +
+                                      "xyz");
+    WriteFile(area.File("v.txt"), StrPrintf("a b c 3 %.0f %.0f %.0f %.0f oops", LayerArea::Lon(50), LayerArea::Lat(50),
+                                            LayerArea::Lon(60), LayerArea::Lat(50)));
+    OneLayer("v.bin");
+    auto text = std::make_unique<TGeneralVectViewMode>(*gVectorLayers[0]);
+    text->file = "v.txt";
+    gVectorLayers.push_back(std::move(text));
+    RecordingCanvas canvas;
+    EXPECT_EQ(DrawVectorLayers(canvas), 2);
+    EXPECT_EQ(SegmentEnds(canvas), (Ends{{10, 10, 20, 20}, {30, 30, 40, 30}, {50, 50, 60, 50}}));
+    EXPECT_EQ(TakeLayerWarnings(), (std::vector<std::string>{"Damaged vector file..." + area.File("v.bin"),
+                                                             "Damaged vector file..." + area.File("v.txt")}));
+    RecordingCanvas again;
+    DrawVectorLayers(again);
+    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(area.prompts.shown.empty());
 }
 
 TEST(VectorDrawing, FilesAreReadAgainWhenTheyChange) {
