@@ -137,6 +137,7 @@ struct MapShapes {
 };
 
 enum class FileKind : char { Binary = 'b', Text = 't', Polygon = 'p' };
+enum class VectorFileStatus { Ok, CannotOpen, ShortHeader, ReadError };
 
 struct CachedFile {
     FileStamp stamp;
@@ -206,8 +207,9 @@ const CachedFile& LoadVectorFile(const std::string& path, FileKind kind) {
     if (entry.status == VectorFileStatus::Ok) {
         entry.shapes = ToMapShapes(shapes);
         entry.damaged = shapes.damaged;
+    } else {
+        entry.stamp = FileStamp();  // try again next time
     }
-    else entry.stamp = FileStamp();  // try again next time
     return entry;
 }
 

@@ -126,9 +126,7 @@ Rect VectorViewRect();
 // towards zero.
 Point PullPointToView(Point p, Point q, const Rect& view);
 
-enum class VectorFileStatus { Ok, CannotOpen, ShortHeader, ReadError };
-
-// Draw one file with the pen already selected. False only when the file cannot be opened or
+// Draws one file with the pen already selected. False only when the file cannot be opened or
 // (binary) is shorter than its header.
 bool DrawBinaryVectorFile(Canvas& canvas, const std::string& path);
 bool DrawTextVectorFile(Canvas& canvas, const std::string& path);
