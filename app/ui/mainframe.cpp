@@ -253,7 +253,8 @@ void TMainFrame::AddChildFrame(wxFrame* child) {
 }
 
 wxPoint TMainFrame::NextCascadePosition() {
-    wxPoint origin = GetClientAreaOrigin() + GetPosition();
+    // The screen position of the client area (below the menu and tool bars).
+    wxPoint origin = ClientToScreen(wxPoint(0, 0));
     int step = (cascadeCount_++ % 10) * 20;
     return origin + wxPoint(step, step);
 }

@@ -5,6 +5,14 @@
 
 #include "platform/ui/modal.h"
 
+namespace {
+wxWindow* gPromptOwner = nullptr;
+}
+
+ScopedPromptOwner::ScopedPromptOwner(wxWindow* owner) : previous_(gPromptOwner) { gPromptOwner = owner; }
+ScopedPromptOwner::~ScopedPromptOwner() { gPromptOwner = previous_; }
+wxWindow* CurrentPromptOwner() { return gPromptOwner; }
+
 long WxPrompts::StyleOf(unsigned flags) {
     long style = 0;
     switch (flags & kMbButtonMask) {
@@ -36,7 +44,7 @@ int WxPrompts::AnswerOf(int wxResult, unsigned flags) {
 }
 
 int WxPrompts::Show(const std::string& text, const std::string& caption, unsigned flags) {
-    wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxWindow* owner = gPromptOwner ? gPromptOwner : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     wxMessageDialog dlg(owner, wxString::FromUTF8(text.c_str()), wxString::FromUTF8(caption.c_str()), StyleOf(flags));
     dlg.SetYesNoCancelLabels(labels_.yes, labels_.no, labels_.cancel);
     dlg.SetOKCancelLabels(labels_.ok, labels_.cancel);

@@ -4,6 +4,8 @@
 
 #include "platform/prompts.h"
 
+class wxWindow;
+
 class WxPrompts : public Prompts {
 public:
     // Button labels come from the program's own texts.
@@ -21,3 +23,17 @@ public:
 private:
     Labels labels_;
 };
+
+// While one lives, the boxes belong to owner (for example a dialog that refuses its input), so
+// that they stand above it rather than behind it; otherwise to the application's top window.
+class ScopedPromptOwner {
+public:
+    explicit ScopedPromptOwner(wxWindow* owner);
+    ~ScopedPromptOwner();
+    ScopedPromptOwner(const ScopedPromptOwner&) = delete;
+    ScopedPromptOwner& operator=(const ScopedPromptOwner&) = delete;
+
+private:
+    wxWindow* previous_;
+};
+wxWindow* CurrentPromptOwner();
