@@ -6,6 +6,7 @@
 
 #include "app/services/help.h"
 #include "app/services/paths.h"
+#include "app/services/texts.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
@@ -292,4 +293,24 @@ TEST(NetParamDlg, HelpOpensTheKindsTopic) {
         EXPECT_EQ(help.calls[i].file, dir.File(kHelpFile));
     }
     gHelpOpened = false;
+}
+
+TEST(NetParamDlg, RussianTexts) {
+    static const ZelLanguage russian{"ru", zel_catalog_ru, zel_catalog_ru_size, 204};
+    static const ZelLanguage english{"en", nullptr, 0, 1};
+    NetworkProject project;
+    UseLanguage(russian);
+    {
+        ScriptedPrompts prompts;
+        NetworkData record = Proposal(kRelay);
+        Shown d(kRelay, &record, kNewNetwork);
+        EXPECT_EQ(d->GetTitle().utf8_string(), "Параметры радиорелейной сети");
+        Type(*d, kNetUpperEdit, "7425");
+        EXPECT_EQ(PressOk(*d), 0);
+        Type(*d, kNetNameEdit, "");
+        EXPECT_EQ(PressOk(*d), 0);
+        EXPECT_EQ(prompts.Texts(),
+                  (std::vector<std::string>{"Неверная полоса частот", "Имя сети не может быть пустым"}));
+    }
+    UseLanguage(english);
 }
