@@ -314,3 +314,31 @@ TEST(NetParamDlg, RussianTexts) {
     }
     UseLanguage(english);
 }
+
+TEST(NetParamDlg, ARealModalRunSetsUpTheDialogAndCountsWhileIdle) {
+    NetworkProject project;
+    ScriptedPrompts prompts;
+    NetworkData record = Proposal(kTrunk);
+    TrunkNetParamDlg d(nullptr, &record, kNewNetwork);
+    bool ready = false;
+    std::string countWhileIdle;
+    d.CallAfter([&] {
+        ready = d.Ready();
+        ChooseInList(StandardsList(d), 1);  // "ZERO": no channels
+        Type(d, kNetLowerEdit, "380");      // the idle pass counts again
+        d.CallAfter([&] {
+            PumpUntil([&] { return Text(d, kNetChannelCountEdit) == "0"; }, 500);
+            Type(d, kNetBandwidthEdit, "12.5");
+            PumpUntil([&] { return Text(d, kNetChannelCountEdit) == "1600"; });
+            countWhileIdle = Text(d, kNetChannelCountEdit);
+            ClickButton(d, wxID_OK);
+        });
+    });
+    EXPECT_EQ(d.ShowModal(), wxID_OK);
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(countWhileIdle, "1600");
+    EXPECT_TRUE(prompts.shown.empty());
+    d.StoreData();
+    EXPECT_NEAR(record.bandwidth, 0.0000125, 1e-15);
+    EXPECT_EQ(record.channelCount, 1600);
+}
