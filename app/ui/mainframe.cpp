@@ -273,7 +273,7 @@ void TMainFrame::TileChildren() {
     size_t cols = 1;
     while (cols * cols < n) ++cols;
     size_t rows = (n + cols - 1) / cols;
-    wxRect area(GetPosition() + GetClientAreaOrigin(), GetClientSize());
+    wxRect area(ClientToScreen(wxPoint(0, 0)), GetClientSize());
     int w = area.width / static_cast<int>(cols), h = area.height / static_cast<int>(rows);
     for (size_t i = 0; i < n; ++i) {
         int c = static_cast<int>(i % cols), r = static_cast<int>(i / cols);

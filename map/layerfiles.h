@@ -1,0 +1,53 @@
+#pragma once
+// What the vector layers and the text-label layers share: the warnings that drawing finds, the
+// stamp that tells whether a layer file changed since it was read, and the scanning of numbers
+// in the layers' lines of the project file.
+//
+// Drawing runs inside a paint or a printout, where a message box would start a nested event
+// loop and come again at every repaint. So drawing never shows a box: it queues its warning,
+// once per file for the open project, and the map view shows the queued texts after its paint
+// (TakeLayerWarnings or ShowLayerWarnings). Resetting the layers for a new or opened project
+// forgets which files were reported.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Queues text unless a warning about path was queued since the last ForgetLayerWarnings.
+void QueueLayerWarning(const std::string& path, const std::string& text);
+// Whether texts are queued (the map view then asks for ShowLayerWarnings after its paint).
+bool LayerWarningsPending();
+// The queued texts in the order they were queued; the queue is empty afterwards.
+std::vector<std::string> TakeLayerWarnings();
+// Shows every queued text in a warning box (exclamation icon), in order.
+void ShowLayerWarnings();
+// Forgets the queue and which files were reported (a new or opened project).
+void ForgetLayerWarnings();
+
+// Size and modification time of a file, to tell whether a cached reading is still current.
+struct FileStamp {
+    bool exists = false;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+FileStamp StampOf(const std::string& path);
+
+// ResolveExistingPath (a file of another letter case when the name itself is missing), kept
+// while the file's directory does not change, so that a paint does not list the map directory
+// again for a file that is missing.
+std::string ResolveLayerFile(const std::string& path);
+// Forgets the kept resolutions.
+void ForgetResolvedLayerFiles();
+
+// Numbers of the project file's layer lines, read as C's scanf reads them from a field: leading
+// blanks are skipped, the longest number at the start is taken and the rest of the field is
+// ignored. False when the field does not start with a number or the number does not fit.
+bool ScanFieldInt32(std::string_view field, int32_t& value);
+bool ScanFieldUint32(std::string_view field, uint32_t& value);
+// A finite real at the start of text; on success text is advanced past it.
+bool ScanLeadingDouble(std::string_view& text, double& value);
+
+// Windows-1251 spelling of a UTF-8 text (for file names written on Windows); false when a
+// character has no Windows-1251 byte.
+bool Utf8ToCp1251(std::string_view utf8, std::string& bytes);

@@ -1,0 +1,67 @@
+#include "map/layerfiles.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/strutil.h"
+
+TEST(LayerFiles, WarningsOncePerFileUntilForgotten) {
+    ForgetLayerWarnings();
+    QueueLayerWarning("/a", "first about a");
+    QueueLayerWarning("/b", "about b");
+    QueueLayerWarning("/a", "second about a");
+    EXPECT_EQ(TakeLayerWarnings(), (std::vector<std::string>{"first about a", "about b"}));
+    EXPECT_TRUE(TakeLayerWarnings().empty());
+    QueueLayerWarning("/a", "third about a");
+    EXPECT_FALSE(LayerWarningsPending());
+    ForgetLayerWarnings();
+    QueueLayerWarning("/a", "next project");
+    EXPECT_EQ(TakeLayerWarnings(), std::vector<std::string>{"next project"});
+    ForgetLayerWarnings();
+}
+
+TEST(LayerFiles, NumbersAsScanfReadsThem) {
+    struct Case {
+        const char* field;
+        bool ok;
+        int32_t value;
+    };
+    const Case ints[] = {{"12", true, 12},          {"  -7x", true, -7},  {"+3", true, 3},          {"\t0", true, 0},
+                         {"", false, 0},            {"x1", false, 0},    {"+-3", false, 0},        {"- 3", false, 0},
+                         {"2147483647", true, INT32_MAX}, {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN}};
+    for (const Case& c : ints) {
+        SCOPED_TRACE(c.field);
+        int32_t v = 99;
+        EXPECT_EQ(ScanFieldInt32(c.field, v), c.ok);
+        EXPECT_EQ(v, c.ok ? c.value : 99);
+    }
+    uint32_t u = 0;
+    EXPECT_TRUE(ScanFieldUint32(" 4294967295,", u));
+    EXPECT_EQ(u, 4294967295u);
+    EXPECT_FALSE(ScanFieldUint32("4294967296", u));
+    EXPECT_FALSE(ScanFieldUint32("-1", u));
+
+    std::string_view text = " 1.5e3\t-2.25 rest";
+    double x = 0, y = 0;
+    ASSERT_TRUE(ScanLeadingDouble(text, x));
+    ASSERT_TRUE(ScanLeadingDouble(text, y));
+    EXPECT_EQ(x, 1500);
+    EXPECT_EQ(y, -2.25);
+    EXPECT_EQ(text, " rest");
+    EXPECT_FALSE(ScanLeadingDouble(text, x));
+    for (const char* bad : {"", " ", "nan", "inf", "-inf", "1e999", ",1", "."}) {
+        std::string_view t = bad;
+        EXPECT_FALSE(ScanLeadingDouble(t, x)) << bad;
+        EXPECT_EQ(t, bad);
+    }
+}
+
+TEST(LayerFiles, Windows1251Spelling) {
+    std::string bytes;
+    ASSERT_TRUE(Utf8ToCp1251("Лес Ёё №5", bytes));
+    EXPECT_EQ(bytes, "\xCB\xE5\xF1 \xA8\xB8 \xB9" "5");
+    EXPECT_EQ(Cp1251ToUtf8(bytes), "Лес Ёё №5");
+    ASSERT_TRUE(Utf8ToCp1251("plain", bytes));
+    EXPECT_EQ(bytes, "plain");
+    EXPECT_FALSE(Utf8ToCp1251("日本", bytes));
+    EXPECT_FALSE(Utf8ToCp1251("\xFF", bytes));
+}
