@@ -7,6 +7,7 @@
 #include "app/links.h"
 #include "app/network.h"
 #include "app/services/messages.h"
+#include "app/services/report.h"
 #include "app/services/texts.h"
 #include "equipment/antenna.h"
 #include "map/coords.h"
@@ -174,6 +175,16 @@ void TSite::GetGeometry(int32_t& id, Point& mapPosition, Size& size) const {
 }
 
 bool TSite::HitTest(Point client) const { return IconSquare(ClientPosition(), data_.icon.size).Contains(client); }
+
+void TSite::ShowReport(ReportHost& host) {
+    std::unique_ptr<ZelReport> report;
+    try {
+        report = BuildSiteReport(*this);
+    } catch (const ZelError&) {
+        return;
+    }
+    host.ShowReport(std::move(report), true, 1.5f);
+}
 
 // ---------------------------------------------------------------------------------------------
 void InitSiteDefaults() {

@@ -99,6 +99,9 @@ public:
     std::string GetLabel() const override { return data_.name; }
     void Paint(Canvas& canvas, int scale, int pass) override;
     void GetGeometry(int32_t& id, Point& mapPosition, Size& size) const override;
+    // Builds the site report and hands it to the host; a report that cannot be completed is
+    // dropped (its builder has said why).
+    void ShowReport(ReportHost& host) override;
     bool HitTest(Point client) const override;
 
     // The window point of the site at the view's zoom and origin.
@@ -114,6 +117,11 @@ private:
     int kind_;
     TNetwork* network_;
 };
+
+// The "Site/station parameters" report of a site (40-character lines). Relay channels are shown
+// with the frequencies of the site's own network (the current network for a site on its own).
+// Throws ZelError("Error: Out of memory") when a line cannot be added.
+std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site);
 
 // The project's site display defaults (symbol and label of new sites).
 extern SiteGeneralOptions gSiteGeneralOptions;
