@@ -1,0 +1,180 @@
+// The CCIR curve method: the curve look-up as a pure function of f, distance, effective height,
+// height spread and subscriber height (values worked by hand from the tables), the tables'
+// monotony with the two chosen cells, and the profile statistics against their definitions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "propagation/ccir.h"
+
+namespace {
+struct CurveCase {
+    double f, d, heff, dh, hm;
+    double a1, c;
+    int truncC;
+    double b;
+};
+
+const CurveCase kCurves[] = {
+    {0.9, 30, 150, 50, 1.5, 23, 0, 0, 12.142857},
+    {0.9, 20, 100, 50, 1.5, 22.666667, 0, 0, 12.142857},
+    {0.9, 12.5, 37.5, 50, 1.5, 25.5, 0, 0, 12.142857},           // heff at 37.5 m: the first column
+    {0.9, 5, 20, 10, 1.5, 23, 0, 0, 12.142857},                  // below 10 km: row 0, column 0
+    {0.9, 75, 65, 65, 1.5, 45.2, 1.5, 1, 9.107143},              // b between 50 and 100 km
+    {0.9, 175, 300, 10, 1.5, 51, -4, -4, 6.071429},
+    {0.9, 30, 150, 10, 1.5, 23, -3.5, -3, 12.142857},            // trunc toward zero
+    {1.8, 30, 150, 120, 1.5, 26, 3.1, 3, 4.371429},              // X = 3.6, b = 3.6 (1 + 1.5 / 7)
+    {1.8, 60, 1500, 600, 1.5, 10, 19, 19, 0},                    // beyond the last columns
+    {0.9, 30, 150, 50, 10, 23, 0, 0, 0},                         // hm = 10 m: b = 0
+    {1.0, 30, 150, 50, 1.5, 26, 0, 0, 12.142857},                // 1 GHz: second table, distance b
+    {0.9, 600, 150, 50, 1.5, 77, 0, 0, 6.071429},                // beyond 500 km: row 21 as it is
+    {0.9, 75, 75, 10, 1.5, 69.5 - 25.5, -7, -7, 9.107143},       // smooth terrain at 50..100 km
+    {1.8, 25, 75, 50, 10, 79 - 48, 0, 0, 0},                     // the chosen cell 48 (hm 10: b = 0)
+    {1.8, 500, 20, 10, 1.5, 53 + 37, -3, -3, 5 + 5.0 / 7 * 1.5},  // the chosen cell -37
+};
+}  // namespace
+
+TEST(CcirCurves, LookUpTable) {
+    for (const CurveCase& c : kCurves) {
+        SCOPED_TRACE(testing::Message() << "f " << c.f << " d " << c.d << " heff " << c.heff << " dh " << c.dh << " hm " << c.hm);
+        const CcirCurveTerms t = CcirCurves(c.f, c.d, c.heff, c.dh, c.hm);
+        EXPECT_NEAR(t.excessLoss_dB, c.a1, 1e-4);
+        EXPECT_NEAR(t.correction_dB, c.c, 1e-4);
+        EXPECT_EQ(std::trunc(t.correction_dB), c.truncC);
+        EXPECT_NEAR(t.subscriber_dB, c.b, 1e-4);
+        // The sample's loss gains trunc(C), and A1 + b only when that is positive.
+        const double added = CcirAddCurveTerms(100, t) - 100;
+        const double sum = t.excessLoss_dB + t.subscriber_dB;
+        EXPECT_NEAR(added, c.truncC + (sum > 0 ? sum : 0), 1e-9);
+    }
+}
+
+TEST(CcirCurves, NegativeExcessIsNotAdded) {
+    // Close in over a tall mast the curves can lie above free space; with hm = 10 m (b = 0) the
+    // sum A1 + b is then negative and nothing is added but trunc(C).
+    CcirCurveTerms t;
+    t.excessLoss_dB = -2;
+    t.subscriber_dB = 0;
+    t.correction_dB = -7.9;
+    EXPECT_DOUBLE_EQ(CcirAddCurveTerms(120, t), 113);
+}
+
+TEST(CcirCurves, WholeCellOnFlatGround) {
+    // 0.9 GHz at 30 km over flat ground, isotropic antenna: free space 121.127 dB truncated to 121,
+    // then A1 + b = 35.1429 from the curves: the cell is 156.
+    const double fsl = 20 * std::log10(0.9) + 92.5 + 20 * std::log10(30.0);
+    EXPECT_NEAR(fsl, 121.127, 1e-3);
+    const double loss = CcirAddCurveTerms(std::trunc(fsl), CcirCurves(0.9, 30, 150, 50, 1.5));
+    EXPECT_EQ(static_cast<int>(loss), 156);
+}
+
+TEST(CcirCurves, TablesFallWithDistanceAndRiseWithHeight) {
+    for (const auto* table : {kCcirFieldBelow1GHz, kCcirFieldFrom1GHz}) {
+        for (int r = 0; r < kCcirRows; ++r)
+            for (int j = 0; j < kCcirHeights; ++j) {
+                if (r > 0) {
+                    EXPECT_LE(table[r][j], table[r - 1][j]) << r << " " << j;
+                }
+                if (j > 0) {
+                    EXPECT_GE(table[r][j], table[r][j - 1]) << r << " " << j;
+                }
+            }
+    }
+    EXPECT_EQ(kCcirFieldFrom1GHz[3][1], 48.0f);
+    EXPECT_EQ(kCcirFieldFrom1GHz[21][0], -37.0f);
+}
+
+TEST(CcirCurves, RowAndColumnSearches) {
+    EXPECT_EQ(CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, 9.99), -1);
+    EXPECT_EQ(CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, 10), 0);
+    EXPECT_EQ(CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, 49.999), 7);
+    EXPECT_EQ(CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, 500), 21);
+    EXPECT_EQ(CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, 1e9), 21);
+    EXPECT_EQ(CcirColumnBefore(kCcirHeights_m, kCcirHeights, 10), -1);
+    EXPECT_EQ(CcirColumnBefore(kCcirHeights_m, kCcirHeights, 37.5), -1);
+    EXPECT_EQ(CcirColumnBefore(kCcirHeights_m, kCcirHeights, 37.6), 0);
+    EXPECT_EQ(CcirColumnBefore(kCcirHeights_m, kCcirHeights, 1200), 4);
+    EXPECT_EQ(CcirColumnBefore(kCcirHeights_m, kCcirHeights, 1200.1), 5);
+    // The search restarts for every distance: a radial walking inward after one that ended far
+    // away finds the same rows as the first did.
+    std::vector<int> first, second;
+    for (double d = 80; d > 0; d -= 7.5) first.push_back(CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, d));
+    for (double d = 80; d > 0; d -= 7.5) second.push_back(CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, d));
+    EXPECT_EQ(first, second);
+}
+
+TEST(CcirStatistics, SampleCounts) {
+    // R = 10 km over 201 samples: the mean runs over the samples of the first 3 km.
+    EXPECT_EQ(CcirMeanCount(10000, 10000, 201), 60);
+    EXPECT_EQ(CcirMeanCount(2000, 10000, 201), 40);
+    // Closer than one sample the count would be 0 and divide by it: the first sample is taken.
+    EXPECT_EQ(CcirMeanCount(40, 10000, 201), 1);
+    int32_t i0, i1;
+    CcirSpreadWindow(10000, 10000, 201, i0, i1);
+    EXPECT_EQ(i0, 40);
+    EXPECT_EQ(i1, 201);
+    // Beyond 50 km the window stays at 10..50 km.
+    CcirSpreadWindow(80000, 90000, 1801, i0, i1);
+    EXPECT_EQ(i0, static_cast<int32_t>(50000.0 / (5 * 90000.0) * 1801));
+    EXPECT_EQ(i1, static_cast<int32_t>(50000.0 / 90000.0 * 1801));
+    CcirSpreadWindow(30, 10000, 201, i0, i1);
+    EXPECT_EQ(i0, 0);
+    EXPECT_EQ(i1, 0);
+}
+
+TEST(CcirStatistics, SpreadIsTheTenthMinusTheNinetiethHighest) {
+    std::vector<int32_t> scratch;
+    const std::vector<int32_t> rising = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    EXPECT_EQ(TerrainSpread_m(rising.data(), 0, 10, scratch), 80);  // sorted[1] - sorted[9] = 90 - 10
+    const std::vector<int32_t> shuffled = {70, 10, 100, 40, 90, 20, 60, 30, 80, 50};
+    EXPECT_EQ(TerrainSpread_m(shuffled.data(), 0, 10, scratch), 80);
+    EXPECT_EQ(TerrainSpread_m(shuffled.data(), 3, 3, scratch), 0);  // empty window
+    EXPECT_EQ(TerrainSpread_m(shuffled.data(), 4, 5, scratch), 0);  // one sample
+    RadialHeightStats stats;
+    stats.Reset(shuffled.data(), 10);
+    EXPECT_EQ(stats.Spread_m(0, 10), 80);
+    EXPECT_EQ(stats.Spread_m(3, 3), 0);
+    EXPECT_DOUBLE_EQ(stats.EffectiveHeight_m(130, 3), 130 - (70 + 10 + 100) / 3.0);
+    EXPECT_DOUBLE_EQ(stats.EffectiveHeight_m(130, 0), 130 - 70.0);  // at least one sample
+}
+
+// The counting tree and the prefix sums give the definitions' values on walks like the model's:
+// windows that shrink inward, windows that jump, heights with negative values and repeats, and a
+// height range too wide for the tree.
+TEST(CcirStatistics, RadialStatsAgreeWithTheDefinitions) {
+    std::mt19937 random(12345);
+    std::vector<int32_t> scratch;
+    for (int round = 0; round < 40; ++round) {
+        const int32_t n = 2 + static_cast<int32_t>(random() % 900);
+        const int32_t spread = round == 7 ? 3000000 : (round % 3 == 0 ? 5 : 800);
+        std::vector<int32_t> heights(static_cast<size_t>(n));
+        for (int32_t& h : heights) h = static_cast<int32_t>(random() % static_cast<uint32_t>(spread)) - 40;
+        RadialHeightStats stats;
+        stats.Reset(heights.data(), n);
+        const double radius = 1000.0 * n;
+        for (int k = 0; k < n + 5; ++k) {
+            double distance = radius - k * 1000.0 * (1 + round % 3);
+            if (round % 5 == 4) distance = radius * ((random() % 1000) / 1000.0);  // jumps
+            if (distance <= 0) break;
+            int32_t i0, i1;
+            CcirSpreadWindow(distance, radius, n, i0, i1);
+            ASSERT_EQ(stats.Spread_m(i0, i1), TerrainSpread_m(heights.data(), i0, i1, scratch)) << round << " " << k;
+            // Against a full sort from high to low.
+            std::vector<int32_t> sorted(heights.begin() + i0, heights.begin() + i1);
+            std::sort(sorted.begin(), sorted.end(), std::greater<int32_t>());
+            const int32_t count = i1 - i0;
+            const int32_t expected = count < 1 ? 0
+                                               : sorted[static_cast<size_t>(std::trunc(0.1 * count))] -
+                                                     sorted[static_cast<size_t>(std::trunc(0.9 * count))];
+            ASSERT_EQ(stats.Spread_m(i0, i1), expected);
+            const int32_t m = CcirMeanCount(distance, radius, n);
+            double sum = 0;
+            for (int32_t i = 0; i < m; ++i) sum += heights[static_cast<size_t>(i)];
+            ASSERT_DOUBLE_EQ(stats.EffectiveHeight_m(500, m), 500 - sum / m);
+        }
+    }
+}

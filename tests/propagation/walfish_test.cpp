@@ -1,0 +1,83 @@
+// The Walfish-Ikegami loss of the coverage model against values computed by hand from the
+// published COST 231 terms (street at 90 degrees, each correction term kept at 0 or above).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "propagation/walfish.h"
+
+namespace {
+struct WalfishCase {
+    double f, hb, hm, hroof, w, b, d;
+    int area;
+    double l0, lrts, lmsd;
+    int loss;
+};
+
+const WalfishCase kCases[] = {
+    // The COST 231 reference set: 900 MHz, base 30 m over 15 m roofs, 20 m streets, 40 m gaps.
+    {900, 30, 1.5, 15, 20, 40, 1, kWalfishDenseUrban, 91.4849, 22.2488, 5.9706, 119},
+    {900, 30, 1.5, 15, 20, 40, 1, kWalfishUrban, 91.4849, 22.2488, 6.0344, 119},
+    // Base below the roofs: ka = 54 - 0.8 dh, kd = 18 - 15 dh / hroof.
+    {900, 10, 1.5, 15, 20, 40, 1, kWalfishUrban, 91.4849, 22.2488, 31.7086, 145},
+    // ... and below 0.5 km ka grows linearly from 54 (here 56 at 0.25 km).
+    {900, 10, 1.5, 15, 20, 40, 0.25, kWalfishUrban, 79.4437, 22.2488, 15.8612, 117},
+    // Base level with the roofs: ka 54, kd 18, Lbsh 0.
+    {900, 15, 1.5, 15, 20, 40, 2, kWalfishDenseUrban, 97.5055, 22.2488, 33.0633, 152},
+    // Roofs below the subscriber: no roof-top-to-street term.
+    {1800, 30, 1.5, 0, 20, 40, 1, kWalfishUrban, 97.5055, 0, 1.8714, 99},
+    // A negative multiple-screen term is kept at 0 on its own (the published combination would
+    // give L0 = 70.46 here).
+    {800, 115, 1.5, 15, 20, 500, 0.1, kWalfishUrban, 70.4618, 21.7373, 0, 92},
+};
+}  // namespace
+
+TEST(WalfishIkegami, TermsAndWholeLoss) {
+    for (const WalfishCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "f " << c.f << " hb " << c.hb << " hroof " << c.hroof << " d " << c.d << " area " << c.area);
+        WalfishIkegamiInputs in;
+        in.f_MHz = c.f;
+        in.hb_m = c.hb;
+        in.hm_m = c.hm;
+        in.hroof_m = c.hroof;
+        in.w_m = c.w;
+        in.b_m = c.b;
+        in.areaType = c.area;
+        const WalfishIkegamiTerms t = WalfishIkegamiTerms_dB(in, c.d);
+        EXPECT_NEAR(t.freeSpace_dB, c.l0, 0.0001);
+        EXPECT_NEAR(t.rooftop_dB, c.lrts, 0.0001);
+        EXPECT_NEAR(t.multiScreen_dB, c.lmsd, 0.0001);
+        EXPECT_EQ(WalfishIkegamiLoss(in, c.d), c.loss);
+        EXPECT_DOUBLE_EQ(WalfishIkegamiLoss_dB(in, c.d), t.freeSpace_dB + t.rooftop_dB + t.multiScreen_dB);
+    }
+}
+
+TEST(WalfishIkegami, NeverBelowFreeSpaceAndKaRampBelowHalfAKilometre) {
+    WalfishIkegamiInputs in;
+    in.f_MHz = 1800;
+    in.hb_m = 100;  // far above the roofs: Lbsh strongly negative
+    in.b_m = 500;
+    for (double d : {0.02, 0.1, 0.5, 1.0, 5.0}) {
+        const WalfishIkegamiTerms t = WalfishIkegamiTerms_dB(in, d);
+        EXPECT_GE(t.rooftop_dB, 0.0);
+        EXPECT_GE(t.multiScreen_dB, 0.0);
+        EXPECT_GE(WalfishIkegamiLoss_dB(in, d), t.freeSpace_dB);
+    }
+    // ka = 54 - 0.8 dh d / 0.5 below 0.5 km: with dh = -10 the term at d rises by 16 d over the
+    // kd log d + constant part, continuous at 0.5 km.
+    in.hb_m = 5;
+    in.b_m = 40;
+    const double below = WalfishMultiScreen_dB(in, 0.5 - 1e-9), at = WalfishMultiScreen_dB(in, 0.5);
+    EXPECT_NEAR(below, at, 1e-6);
+}
+
+TEST(WalfishIkegami, AbsurdInputsSaturateInsteadOfUndefinedConversion) {
+    WalfishIkegamiInputs in;
+    EXPECT_EQ(WalfishIkegamiLoss(in, 0.0), -2000000000);  // log10(0) in L0
+    in.f_MHz = 0;  // minus infinity plus infinity
+    EXPECT_EQ(WalfishIkegamiLoss(in, 1.0), 2000000000);
+    in = WalfishIkegamiInputs{};
+    in.hroof_m = 0;
+    in.hb_m = 0;  // refused by the dialogs: kd would be 0 / 0
+    EXPECT_EQ(WalfishIkegamiLoss(in, 1.0), 2000000000);
+}
