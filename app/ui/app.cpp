@@ -37,6 +37,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/wxhelp.h"
 #include "platform/ui/wxprompts.h"
+#include "propagation/ui/modelcommands.h"
 
 wxIMPLEMENT_APP_NO_MAIN(TZelApp);
 
@@ -167,6 +168,7 @@ void TZelApp::RegisterAppCommands() {
     RegisterCommand(CM_CLOSEALL, [this] {
         if (frame_) frame_->CloseAllChildren();
     });
+    RegisterModelCommands();
 }
 
 CommandState TZelApp::State() const {
