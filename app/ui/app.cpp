@@ -16,6 +16,8 @@
 #include <wx/utils.h>
 
 #include "app/links.h"
+#include "app/network.h"
+#include "app/records.h"
 #include "app/obstacle.h"
 #include "app/services/display.h"
 #include "app/services/help.h"
@@ -27,9 +29,12 @@
 #include "app/startup.h"
 #include "app/ui/glyphs.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/subscriberdlg.h"
 #include "equipment/standards.h"
 #include "map/maplabel.h"
+#include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
+#include "map/viewstate.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "platform/ui/locale.h"
@@ -147,6 +152,7 @@ void TZelApp::InitMainWindow() {
     });
     view_->SetFirstPaintAction([this] { OpenPendingProject(); });
     RegisterAppCommands();
+    RegisterViewCommands();
 }
 
 void TZelApp::RegisterAppCommands() {
@@ -168,9 +174,110 @@ void TZelApp::RegisterAppCommands() {
     });
 }
 
+void TZelApp::RegisterViewCommands() {
+    auto view = [this] { return view_; };
+    auto reg = [](int id, bool available, CommandHandler handler) {
+        if (available)
+            RegisterCommand(id, std::move(handler));
+        else
+            UnregisterCommand(id);
+    };
+    const std::pair<int, int> mapTypes[] = {{CM_RELIEF, 4}, {CM_TERRAIN, 1}, {CM_HEIGHT, 2}, {CM_NOMAP, 0}};
+    for (auto [id, type] : mapTypes)
+        RegisterCommand(id, [view, type] {
+            if (view()) view()->SetMapType(type);
+        });
+    RegisterCommand(CM_MOVELEFT, [view] { if (view()) view()->CmMoveLeft(); });
+    RegisterCommand(CM_MOVERIGHT, [view] { if (view()) view()->CmMoveRight(); });
+    RegisterCommand(CM_MOVEUP, [view] { if (view()) view()->CmMoveUp(); });
+    RegisterCommand(CM_MOVEDOWN, [view] { if (view()) view()->CmMoveDown(); });
+    for (int id = CM_ZOOM0; id <= CM_ZOOM9; ++id)
+        RegisterCommand(id, [view, id] {
+            if (view()) view()->CmZoom(id);
+        });
+    for (int id : {CM_CREATEMODE, CM_MOVEMODE, CM_ZOOMMODE, CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION})
+        reg(id, TMapWindow::ModeAvailable(id), [view, id] {
+            if (view()) view()->SetMouseMode(id);
+        });
+    RegisterCommand(CM_OBSTACLE, [view] {
+        if (!view()) return;
+        view()->SetMouseMode(CM_CREATEMODE);
+        view()->CmObstacle();
+    });
+    reg(CM_BASESTATION, Services().selectSite && Services().editSiteProperties, [view] {
+        if (!view()) return;
+        view()->SetMouseMode(CM_CREATEMODE);
+        view()->CmBaseStation();
+    });
+    RegisterCommand(CM_SUBSCRIBER, [this] {
+        if (gCurrentNetwork) EditSubscriber(view_, gCurrentNetwork->GetData().kind);
+    });
+    for (int id : {CM_HANDOFF, CM_MAXSIGNAL, CM_SERVICESECTORS, CM_SIGNALNOISE, CM_ERP, CM_RXTHRESHOLD, CM_RESTORERX,
+                   CM_LINKBALANCE})
+        reg(id, static_cast<bool>(Services().selectRegion), [this, id] { CmRegionAnalysis(id); });
+}
+
+int TZelApp::RegionCommandOf(int id) {
+    switch (id) {
+        case CM_HANDOFF: return 1110;
+        case CM_MAXSIGNAL: return 1113;
+        case CM_SERVICESECTORS: return 1115;
+        case CM_SIGNALNOISE: return 1111;
+        case CM_ERP: return 1112;
+        case CM_RXTHRESHOLD: return 1121;
+        case CM_RESTORERX: return 1122;
+        case CM_LINKBALANCE: return 1114;
+        default: return 0;
+    }
+}
+
+void TZelApp::CmRegionAnalysis(int id) {
+    const int command = RegionCommandOf(id);
+    if (!command || !view_ || !Services().selectRegion) return;
+    TStuff* region = Services().selectRegion(view_);
+    if (!region) return;
+    // An analysis needs the region's sites, as the region popup greys it without them.
+    const auto* record = region->GetTypeCode() == kRegionType ? static_cast<const RegionData*>(region->Data()) : nullptr;
+    if (!record || record->siteIds.empty()) {
+        ReportWarning(tr("Site list is empty"), kMbIconExclamation);
+        return;
+    }
+    view_->SetPopupObject(region);
+    view_->CmRegionMenu(command);
+}
+
+void TZelApp::AddProjectBar() {
+    if (!frame_ || !view_) return;
+    RegisterViewCommands();
+    frame_->AddProjectTools();
+    frame_->BuildMenus(true);
+    view_->BuildZoomMenu();
+    view_->ShowPointInfo({0, 0});
+    view_->ShowScale();
+    view_->SetBlank(false);
+    view_->SetMouseMode(CM_CREATEMODE);
+    projectOpen_ = true;
+}
+
+void TZelApp::RemoveProjectBar() {
+    if (!frame_ || !view_) {
+        projectOpen_ = false;
+        return;
+    }
+    frame_->RemoveProjectTools();
+    frame_->BuildMenus(false);
+    for (int field = 0; field < 4; ++field) frame_->SetStatusField(field, wxString());
+    view_->Refresh(false);
+    projectOpen_ = false;
+}
+
 CommandState TZelApp::State() const {
     CommandState s;
     s.projectOpen = projectOpen_;
+    s.networkKind = gCurrentNetwork ? gCurrentNetwork->GetData().kind : -1;
+    s.networkCount = gNetworks.size();
+    s.mapType = gMapType;
+    s.mouseMode = view_ ? view_->MouseModeCommand() : CM_CREATEMODE;
     return s;
 }
 

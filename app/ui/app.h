@@ -45,6 +45,15 @@ public:
     bool CanClose();
     bool ProjectOpen() const { return projectOpen_; }
 
+    // The two states of the frame: the project tool bar and menus, the view's zoom menu, status
+    // texts and mouse mode while a project is open.
+    void AddProjectBar();
+    void RemoveProjectBar();
+    // The Run menu's region analyses: the region picked, then the view's region command.
+    void CmRegionAnalysis(int commandId);
+    // The view's region command of each Run-menu analysis (0 for other ids).
+    static int RegionCommandOf(int commandId);
+
     RecentFiles& Recent() { return recent_; }
     void RecentChanged();  // stores the list and shows it in the menu
     CommandState State() const;
@@ -56,6 +65,8 @@ public:
 
 private:
     void RegisterAppCommands();
+    // The map view's commands; those whose work is missing stay unregistered (greyed).
+    void RegisterViewCommands();
     void Step(const char* name) { steps_.push_back(name); }
 
     bool initOnStart_;

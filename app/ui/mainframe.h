@@ -78,5 +78,7 @@ private:
     std::function<bool()> closeQuery_;
 };
 
+// The id of a command's menu item (the toolkit's ids stop below 0x7FFF).
+int MenuItemId(int command);
 // The menu label of a command without its mnemonic and trailing dots (tool tips).
 wxString ShortLabel(int id);
