@@ -49,6 +49,9 @@ public:
     // texts and mouse mode while a project is open.
     void AddProjectBar();
     void RemoveProjectBar();
+    // The map view's commands; those whose work is missing stay unregistered (greyed). Runs
+    // again whenever a project opens, so that services set meanwhile come alive.
+    void RegisterViewCommands();
     // The Run menu's region analyses: the region picked, then the view's region command.
     void CmRegionAnalysis(int commandId);
     // The view's region command of each Run-menu analysis (0 for other ids).
@@ -65,8 +68,6 @@ public:
 
 private:
     void RegisterAppCommands();
-    // The map view's commands; those whose work is missing stay unregistered (greyed).
-    void RegisterViewCommands();
     void Step(const char* name) { steps_.push_back(name); }
 
     bool initOnStart_;

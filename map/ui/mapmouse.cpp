@@ -612,10 +612,10 @@ void TMapWindow::FinishTrace(Point mp) {
     std::vector<Point> nodes = std::move(traceNodes_);
     traceNodes_.clear();
     traceStarted_ = false;
-    if (IsInsideMapArea(mp)) nodes.push_back(mp);
     RefreshFigure(before);
-    // One node is no trace: it is dropped without a word.
+    // A right click after a single left click makes no trace: it is dropped without a word.
     if (nodes.size() <= 1 || !Services().newTrace) return;
+    if (IsInsideMapArea(mp)) nodes.push_back(mp);
     if (Services().newTrace(this, nodes)) {
         SetMouseMode(194);
         RequestRedraw(kRedrawObjects);

@@ -265,11 +265,6 @@ void TMapWindow::CloseProjectView() {
     ResetRedrawLevel();
 }
 
-void TMapWindow::PaintNow() {
-    Refresh(false);
-    Update();
-}
-
 // ---------------------------------------------------------------------------------------------
 void TMapWindow::PaintStartupPicture(wxDC& dc) {
     const Size c = ClientSize();
@@ -320,6 +315,7 @@ bool TMapWindow::Compose(Size client) {
         DrawLegend(canvas, rect, mm, gCurrentNetwork ? gCurrentNetwork->GetData().frequencyGroups : 0);
     }
     composedValid_ = true;
+    ++composeCount_;
     if (LayerWarningsPending()) CallAfter([] { ShowLayerWarnings(); });
     return true;
 }

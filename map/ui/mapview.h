@@ -58,8 +58,9 @@ public:
     LayerCache& Cache() { return cache_; }
     // The picture last composed (layers and objects), and its size.
     const wxBitmap& Composed() const { return composed_; }
-    // Repaints now (tests, timing).
-    void PaintNow();
+    // How many times the picture was composed (layers and objects drawn); a paint that only
+    // copies it again does not count.
+    unsigned ComposeCount() const { return composeCount_; }
 
     // ---- zoom, scrolling, map type, status bar
     void ZoomAt(Point client, int step);
@@ -108,6 +109,7 @@ public:
     TStuff* HitObject() const { return hitObject_; }
     TStuff* PopupObject() const { return popupObject_; }
     void SetPopupObject(TStuff* object) { popupObject_ = object; }
+    void SetHitObject(TStuff* object) { hitObject_ = object; }
     void CmRegionMenu(int id);
     void CmBaseStation();
     void CmObstacle();
@@ -157,6 +159,7 @@ private:
     bool baseValid_ = false;
     wxBitmap composed_;
     bool composedValid_ = false;
+    unsigned composeCount_ = 0;
     wxBitmap startup_;
     ZoomMenu zoomMenu_;
 

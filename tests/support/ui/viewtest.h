@@ -23,6 +23,7 @@ class ViewProject {
 public:
     explicit ViewProject(int kind = kRelay, wxSize client = wxSize(800, 600)) {
         gMapDir = BuildDir() + "/demo/map";
+        gEquipmentDir = BuildDir() + "/demo/Equip";
         OpenMapArea(gMapDir);
         ResetAreaDefaults();
         InstallVectorLayers(MakeDefaultVectorLayers());
