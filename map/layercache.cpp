@@ -37,9 +37,11 @@ uint32_t Get32(std::string_view s, size_t at) {
     return v;
 }
 
-// The two headers; the caller adds the colour table and the rows.
-std::string BmpHeaders(int width, int height, int bits, size_t offBits, size_t imageBytes) {
-    std::string s(offBits, '\0');
+// The two headers into the first offBits bytes of s, sized for the whole file; the caller adds the
+// colour table and the rows. Memory that s already has is reused without clearing it.
+void BmpHeaders(std::string& s, int width, int height, int bits, size_t offBits, size_t imageBytes) {
+    s.resize(offBits + imageBytes);
+    std::fill(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(offBits), '\0');
     s[0] = 'B';
     s[1] = 'M';
     Put32(s, 2, static_cast<uint32_t>(offBits + imageBytes));
@@ -53,7 +55,6 @@ std::string BmpHeaders(int width, int height, int bits, size_t offBits, size_t i
     Put32(s, kFileHeader + 24, 3780);  // 96 dots per inch
     Put32(s, kFileHeader + 28, 3780);
     Put32(s, kFileHeader + 32, bits == 8 ? 256 : 0);
-    return s;
 }
 
 // Checks the headers that the encoders write; returns the offset of the rows or 0.
@@ -95,37 +96,47 @@ bool WriteWhole(int fd, const std::string& bytes) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-std::string EncodeIndexedLayer(const MapDib& dib, const ColorRef* colors) {
+void EncodeIndexedLayer(const MapDib& dib, const ColorRef* colors, std::string& s) {
     const size_t offBits = kFileHeader + kInfoHeader + kColorTable;
     const size_t image = dib.RowBytes() * static_cast<size_t>(dib.Height());
-    std::string s = BmpHeaders(dib.Width(), dib.Height(), 8, offBits, image);
+    BmpHeaders(s, dib.Width(), dib.Height(), 8, offBits, image);
     for (size_t i = 0; i < 256; ++i) {
         const size_t at = kFileHeader + kInfoHeader + 4 * i;
         s[at] = static_cast<char>(BlueOf(colors[i]));
         s[at + 1] = static_cast<char>(GreenOf(colors[i]));
         s[at + 2] = static_cast<char>(RedOf(colors[i]));
     }
-    s.append(reinterpret_cast<const char*>(dib.Bits()), image);
+    std::memcpy(s.data() + offBits, dib.Bits(), image);
+}
+
+std::string EncodeIndexedLayer(const MapDib& dib, const ColorRef* colors) {
+    std::string s;
+    EncodeIndexedLayer(dib, colors, s);
     return s;
 }
 
-std::string EncodeRgbLayer(const RgbLayer& layer) {
+void EncodeRgbLayer(const RgbLayer& layer, std::string& s) {
     const size_t offBits = kFileHeader + kInfoHeader;
     const size_t rowBytes = RgbRowBytes(layer.width);
     const size_t image = rowBytes * static_cast<size_t>(layer.height);
-    std::string s = BmpHeaders(layer.width, layer.height, 24, offBits, image);
-    s.resize(offBits + image, '\0');
-    char* out = s.data() + offBits;
+    BmpHeaders(s, layer.width, layer.height, 24, offBits, image);
+    uint8_t* out = reinterpret_cast<uint8_t*>(s.data()) + offBits;
     const size_t inRow = static_cast<size_t>(layer.width) * 3;
     for (int j = 0; j < layer.height; ++j) {
         const uint8_t* in = layer.rgb.data() + static_cast<size_t>(layer.height - 1 - j) * inRow;
-        char* row = out + static_cast<size_t>(j) * rowBytes;
+        uint8_t* row = out + static_cast<size_t>(j) * rowBytes;
         for (size_t i = 0; i < inRow; i += 3) {
-            row[i] = static_cast<char>(in[i + 2]);
-            row[i + 1] = static_cast<char>(in[i + 1]);
-            row[i + 2] = static_cast<char>(in[i]);
+            row[i] = in[i + 2];
+            row[i + 1] = in[i + 1];
+            row[i + 2] = in[i];
         }
+        for (size_t i = inRow; i < rowBytes; ++i) row[i] = 0;
     }
+}
+
+std::string EncodeRgbLayer(const RgbLayer& layer) {
+    std::string s;
+    EncodeRgbLayer(layer, s);
     return s;
 }
 
@@ -172,9 +183,11 @@ bool DecodeRgbLayer(std::string_view b, Size expected, RgbLayer& out) {
     return true;
 }
 
-RgbLayer ExpandIndexedLayer(const IndexedLayer& layer) {
-    RgbLayer out;
-    if (!layer.dib) return out;
+void ExpandIndexedLayer(const IndexedLayer& layer, RgbLayer& out) {
+    if (!layer.dib) {
+        out = RgbLayer();
+        return;
+    }
     out.width = layer.dib->Width();
     out.height = layer.dib->Height();
     out.rgb.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
@@ -196,6 +209,11 @@ RgbLayer ExpandIndexedLayer(const IndexedLayer& layer) {
             o += 3;
         }
     }
+}
+
+RgbLayer ExpandIndexedLayer(const IndexedLayer& layer) {
+    RgbLayer out;
+    ExpandIndexedLayer(layer, out);
     return out;
 }
 
@@ -336,11 +354,21 @@ bool LayerCache::StillOnDisk(int file) const {
            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec == slot.mtime;
 }
 
+namespace {
+// A copy of a layer in memory that to's own picture of the same size is reused for.
+void CopyLayer(IndexedLayer& to, const IndexedLayer& from) {
+    if (to.dib && to.dib->Width() == from.dib->Width() && to.dib->Height() == from.dib->Height())
+        std::memcpy(to.dib->Bits(), from.dib->Bits(), from.dib->RowBytes() * static_cast<size_t>(from.dib->Height()));
+    else
+        to.dib = std::make_unique<MapDib>(*from.dib);
+    to.colors = from.colors;
+}
+}  // namespace
+
 bool LayerCache::LoadIndexed(int file, Size client, IndexedLayer& out) {
     IndexedLayer& kept = file == kRasterFile ? raster_ : results_;
     if (kept.dib && kept.dib->Width() == client.width && kept.dib->Height() == client.height && StillOnDisk(file)) {
-        out.dib = std::make_unique<MapDib>(*kept.dib);
-        out.colors = kept.colors;
+        CopyLayer(out, kept);
         return true;
     }
     kept.dib.reset();
@@ -366,7 +394,7 @@ LayerCache::Outcome LayerCache::Rebuild(int level, Size client, LayerDrawers& dr
     Outcome outcome;
     if (client.width < 1 || client.height < 1) return outcome;
     const int rank = RedrawRank(level);
-    IndexedLayer work;
+    IndexedLayer& work = work_;
     bool loaded = false;
     auto fail = [&](const char* message) {
         outcome.layer = nullptr;
@@ -375,15 +403,16 @@ LayerCache::Outcome LayerCache::Rebuild(int level, Size client, LayerDrawers& dr
     };
     if (rank <= RedrawRank(kRedrawPalette)) drawers.BuildPalette();
     if (rank <= RedrawRank(kRedrawRaster)) {
-        work.dib = drawers.RenderRaster(client);
+        work.dib = drawers.RenderRaster(client, std::move(work.dib));
         if (!work.dib) return fail(nullptr);  // the renderer has said why
         std::copy_n(drawers.PaletteColors(), 256, work.colors.begin());
-        if (!Write(kRasterFile, EncodeIndexedLayer(*work.dib, work.colors.data())))
-            return fail(N_("ERROR: Can't create tmp file..."));
-        if (drawers.ApplyUnderlay(work) && !Write(kRasterFile, EncodeIndexedLayer(*work.dib, work.colors.data())))
-            return fail(N_("ERROR: Can't save background layer..."));
-        raster_.dib = std::make_unique<MapDib>(*work.dib);
-        raster_.colors = work.colors;
+        EncodeIndexedLayer(*work.dib, work.colors.data(), encoded_);
+        if (!Write(kRasterFile, encoded_)) return fail(N_("ERROR: Can't create tmp file..."));
+        if (drawers.ApplyUnderlay(work)) {
+            EncodeIndexedLayer(*work.dib, work.colors.data(), encoded_);
+            if (!Write(kRasterFile, encoded_)) return fail(N_("ERROR: Can't save background layer..."));
+        }
+        CopyLayer(raster_, work);
         loaded = true;
     }
     if (rank <= RedrawRank(kRedrawResults)) {
@@ -391,20 +420,22 @@ LayerCache::Outcome LayerCache::Rebuild(int level, Size client, LayerDrawers& dr
         const Rect clientRect{0, 0, client.width, client.height};
         drawers.DrawCoverages(*work.dib, clientRect);
         drawers.DrawRegionResults(*work.dib);
-        if (!Write(kResultsFile, EncodeIndexedLayer(*work.dib, work.colors.data())))
-            return fail(N_("ERROR: Can't save coverage layer..."));
-        results_.dib = std::make_unique<MapDib>(*work.dib);
-        results_.colors = work.colors;
+        EncodeIndexedLayer(*work.dib, work.colors.data(), encoded_);
+        if (!Write(kResultsFile, encoded_)) return fail(N_("ERROR: Can't save coverage layer..."));
+        CopyLayer(results_, work);
         loaded = true;
     }
     if (rank <= RedrawRank(kRedrawVectors)) {
         if (!loaded && !LoadIndexed(kResultsFile, client, work)) return fail(N_("ERROR: Can't create Vector DIB"));
-        RgbLayer out;
+        // The picture before this one lends its memory.
+        RgbLayer out = std::move(spare_);
         vectorsValid_ = false;
         ++generation_;
         if (!drawers.DrawVectors(work, out) || out.width != client.width || out.height != client.height)
             return fail(N_("ERROR: Can't create vector layer..."));
-        if (!Write(kVectorsFile, EncodeRgbLayer(out))) return fail(N_("ERROR: Can't save vector layer..."));
+        EncodeRgbLayer(out, encoded_);
+        if (!Write(kVectorsFile, encoded_)) return fail(N_("ERROR: Can't save vector layer..."));
+        spare_ = std::move(vectors_);
         vectors_ = std::move(out);
         vectorsValid_ = true;
         loaded = true;
@@ -422,9 +453,12 @@ void LayerCache::DeleteFiles() {
             ::unlink((FilePath(i) + ".part").c_str());
         }
     }
+    work_ = IndexedLayer();
     raster_ = IndexedLayer();
     results_ = IndexedLayer();
     vectors_ = RgbLayer();
+    spare_ = RgbLayer();
+    encoded_ = std::string();
     vectorsValid_ = false;
     ++generation_;
 }

@@ -38,14 +38,18 @@ struct RgbLayer {
     std::vector<uint8_t> rgb;
 };
 
-// BMP files of the two layer kinds (40-byte header; 8 bits with 256 colours, or 24 bits).
+// BMP files of the two layer kinds (40-byte header; 8 bits with 256 colours, or 24 bits). The
+// forms with an output string reuse its memory.
 std::string EncodeIndexedLayer(const MapDib& dib, const ColorRef* colors);
+void EncodeIndexedLayer(const MapDib& dib, const ColorRef* colors, std::string& out);
 std::string EncodeRgbLayer(const RgbLayer& layer);
+void EncodeRgbLayer(const RgbLayer& layer, std::string& out);
 // Read back only what the encoders write, of the expected size; false for anything else.
 bool DecodeIndexedLayer(std::string_view bytes, Size expected, IndexedLayer& out);
 bool DecodeRgbLayer(std::string_view bytes, Size expected, RgbLayer& out);
-// The 8-bit layer in colour (the vector level starts from it).
+// The 8-bit layer in colour (the vector level starts from it); the second form reuses out's memory.
 RgbLayer ExpandIndexedLayer(const IndexedLayer& layer);
+void ExpandIndexedLayer(const IndexedLayer& layer, RgbLayer& out);
 
 // The underlay "bkground.bmp" of the map directory: one pixel per map point of the area. The
 // part of the view that the area occupies (clipped to the client) shows the map point under each
@@ -68,8 +72,9 @@ class LayerDrawers {
 public:
     virtual ~LayerDrawers() = default;
     virtual void BuildPalette() = 0;
-    // The raster of the view in map palette indexes; null when it cannot be made.
-    virtual std::unique_ptr<MapDib> RenderRaster(Size client) = 0;
+    // The raster of the view in map palette indexes (drawn into old when it has the size); null
+    // when it cannot be made.
+    virtual std::unique_ptr<MapDib> RenderRaster(Size client, std::unique_ptr<MapDib> old) = 0;
     // The colours of the map palette (the colour table of the raster layer).
     virtual const ColorRef* PaletteColors() = 0;
     // Applies the underlay when the map type asks for one and it exists; false when nothing
@@ -123,9 +128,12 @@ private:
     std::string dir_;
     bool ownDir_ = false;
     std::array<Slot, 3> slots_{};
+    IndexedLayer work_;     // the layer being built
     IndexedLayer raster_;   // the last raster layer written
     IndexedLayer results_;  // the last results layer written
     RgbLayer vectors_;      // the last vector layer written or read
+    RgbLayer spare_;        // the memory of the vector layer before it
+    std::string encoded_;   // the file being written
     bool vectorsValid_ = false;
     unsigned generation_ = 0;
 };

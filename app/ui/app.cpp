@@ -30,7 +30,9 @@
 #include "app/ui/glyphs.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/subscriberdlg.h"
+#include "equipment/netcommands.h"
 #include "equipment/standards.h"
+#include "equipment/ui/netcommands.h"
 #include "map/maplabel.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
@@ -153,6 +155,9 @@ void TZelApp::InitMainWindow() {
     view_->SetFirstPaintAction([this] { OpenPendingProject(); });
     RegisterAppCommands();
     RegisterViewCommands();
+    // What the network commands change outside the network list.
+    NetworkHooks().setRedrawLevel = [](int level) { RequestRedraw(level); };
+    NetworkHooks().refreshSiteList = [] { RefreshSiteList(); };
 }
 
 void TZelApp::RegisterAppCommands() {
@@ -249,6 +254,7 @@ void TZelApp::CmRegionAnalysis(int id) {
 void TZelApp::AddProjectBar() {
     if (!frame_ || !view_) return;
     RegisterViewCommands();
+    RegisterNetworkCommands();
     frame_->AddProjectTools();
     frame_->BuildMenus(true);
     view_->BuildZoomMenu();
@@ -260,6 +266,7 @@ void TZelApp::AddProjectBar() {
 }
 
 void TZelApp::RemoveProjectBar() {
+    UnregisterNetworkCommands();
     if (!frame_ || !view_) {
         projectOpen_ = false;
         return;

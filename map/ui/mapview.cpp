@@ -71,14 +71,14 @@ public:
 
     void BuildPalette() override { gMapPalette->Build(); }
 
-    std::unique_ptr<MapDib> RenderRaster(Size client) override {
+    std::unique_ptr<MapDib> RenderRaster(Size client, std::unique_ptr<MapDib> old) override {
         const int z = gAreaView->zoom;
         const Point o = Origin();
         auto zoomed = [z](int v) -> int {
             long long r = z > 0 ? static_cast<long long>(v) * (z + 1) : z < 0 ? v / (1LL - z) : v;
             return static_cast<int>(std::clamp<long long>(r, -(1LL << 30), 1LL << 30));
         };
-        return RenderMapDib(nullptr, gViewLight, zoomed(o.x), zoomed(o.y), client.width, client.height, z, gMapType);
+        return RenderMapDib(std::move(old), gViewLight, zoomed(o.x), zoomed(o.y), client.width, client.height, z, gMapType);
     }
 
     const ColorRef* PaletteColors() override { return gMapPalette->Colors(); }
@@ -115,7 +115,7 @@ public:
     }
 
     bool DrawVectors(const IndexedLayer& layer, RgbLayer& out) override {
-        out = ExpandIndexedLayer(layer);
+        ExpandIndexedLayer(layer, out);
         if (out.width < 1 || out.height < 1) return false;
         if (!AnyVectorLayerVisible()) return true;
         wxBitmap bitmap = BitmapOf(out);

@@ -26,10 +26,12 @@ public:
         for (int i = 0; i < 256; ++i) colors[static_cast<size_t>(i)] = Rgb(i, 255 - i, i / 2);
     }
     void BuildPalette() override { calls.push_back("Build"); }
-    std::unique_ptr<MapDib> RenderRaster(Size client) override {
+    std::unique_ptr<MapDib> RenderRaster(Size client, std::unique_ptr<MapDib> old) override {
         calls.push_back("Render");
         if (rasterFails) return nullptr;
-        auto dib = std::make_unique<MapDib>(client.width, client.height);
+        auto dib = old && old->Width() == client.width && old->Height() == client.height
+                       ? std::move(old)
+                       : std::make_unique<MapDib>(client.width, client.height);
         for (int j = 0; j < client.height; ++j)
             for (int i = 0; i < client.width; ++i) dib->At(i, j) = static_cast<uint8_t>(i + j);
         return dib;
@@ -48,7 +50,7 @@ public:
     bool DrawVectors(const IndexedLayer& layer, RgbLayer& out) override {
         calls.push_back("Vec");
         if (vectorsFail) return false;
-        out = ExpandIndexedLayer(layer);
+        ExpandIndexedLayer(layer, out);
         return true;
     }
 };
