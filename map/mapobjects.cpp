@@ -159,22 +159,25 @@ bool IsProjectObject(const TStuff* object) {
 }
 
 int RegionHandleAt(const Rect& r, Point p, int& handle) {
-    const int mx = r.left + (r.right - r.left) / 2, my = r.top + (r.bottom - r.top) / 2;
-    struct Candidate {
-        Point at;
+    struct Strip {
+        Rect rect;
         int handle;
         int cursor;
     };
-    const Candidate order[8] = {
-        {{r.left, my}, 1, 1343},     {{r.right, my}, 6, 1343},     {{mx, r.top}, 3, 1344},
-        {{mx, r.bottom}, 4, 1344},   {{r.left, r.top}, 0, 1345},   {{r.right, r.top}, 5, 1346},
-        {{r.left, r.bottom}, 2, 1346}, {{r.right, r.bottom}, 7, 1345},
+    const Strip strips[8] = {
+        {{r.left, r.top + 5, r.left + 5, r.bottom - 5}, 1, 1343},
+        {{r.right - 5, r.top + 5, r.right, r.bottom - 5}, 6, 1343},
+        {{r.left + 5, r.top, r.right - 5, r.top + 5}, 3, 1344},
+        {{r.left + 5, r.bottom - 5, r.right - 5, r.bottom}, 4, 1344},
+        {{r.left, r.top, r.left + 5, r.top + 5}, 0, 1345},
+        {{r.right - 5, r.top, r.right, r.top + 5}, 5, 1346},
+        {{r.left, r.bottom - 5, r.left + 5, r.bottom}, 2, 1346},
+        {{r.right - 5, r.bottom - 5, r.right, r.bottom}, 7, 1345},
     };
-    for (const Candidate& c : order) {
-        const Rect square{c.at.x - 2, c.at.y - 2, c.at.x + 3, c.at.y + 3};
-        if (square.Contains(p)) {
-            handle = c.handle;
-            return c.cursor;
+    for (const Strip& s : strips) {
+        if (s.rect.Contains(p)) {
+            handle = s.handle;
+            return s.cursor;
         }
     }
     handle = -1;

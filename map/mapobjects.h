@@ -46,10 +46,10 @@ TStuff* HitTestMapObjects(Point client);
 // Whether the object still belongs to the project (the current network or the obstacles).
 bool IsProjectObject(const TStuff* object);
 
-// Analysis-region handles: eight 5-pixel squares at the corners and edge midpoints of a region's
-// window rectangle, tested in the order left, right, top, bottom, top-left, top-right,
-// bottom-left, bottom-right. Returns the cursor (1343 left/right, 1344 top/bottom, 1345 top-left
-// and bottom-right, 1346 top-right and bottom-left) and the handle (0 top-left, 1 left,
+// Analysis-region handles: eight 5-pixel strips inside a region's window rectangle R, tested in
+// the order left edge, right edge, top edge, bottom edge, top-left, top-right, bottom-left,
+// bottom-right corner. Returns the cursor (1343 left/right, 1344 top/bottom, 1345 top-left and
+// bottom-right, 1346 top-right and bottom-left) and the handle (0 top-left, 1 left,
 // 2 bottom-left, 3 top, 4 bottom, 5 top-right, 6 right, 7 bottom-right), or 0 and -1.
 int RegionHandleAt(const Rect& region, Point p, int& handle);
 // The rectangle after its handle was dragged to p, normalised; the old rectangle when the new one

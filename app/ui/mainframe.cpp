@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/services/display.h"
 #include "app/services/messages.h"
@@ -291,6 +292,11 @@ void TMainFrame::TileChildren() {
         int c = static_cast<int>(i % cols), r = static_cast<int>(i / cols);
         children_[i]->SetSize(area.x + c * w, area.y + r * h, w, h);
     }
+}
+
+void TMainFrame::DestroyAllChildren() {
+    std::vector<wxFrame*> all = std::exchange(children_, {});
+    for (wxFrame* child : all) child->Destroy();
 }
 
 void TMainFrame::CloseAllChildren() {

@@ -47,6 +47,8 @@ public:
     void CascadeChildren();
     void TileChildren();
     void CloseAllChildren();
+    // Destroys every owned window without asking it (the project they show is closing).
+    void DestroyAllChildren();
 
     // Where the enable and check rules read the program's state.
     void SetStateProvider(std::function<CommandState()> provider) { state_ = std::move(provider); }

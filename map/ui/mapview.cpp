@@ -67,7 +67,6 @@ bool AnyVectorLayerVisible() {
 // What the layers of the cache are drawn with.
 class TMapWindow::Drawers : public LayerDrawers {
 public:
-    explicit Drawers(TMapWindow& view) : view_(view) {}
 
     void BuildPalette() override { gMapPalette->Build(); }
 
@@ -141,7 +140,6 @@ public:
     }
 
 private:
-    TMapWindow& view_;
     DibImage underlay_;
     std::string underlayPath_;
     wxBitmap drawn_;
@@ -197,7 +195,7 @@ wxBitmap StartupPicture() {
 // ---------------------------------------------------------------------------------------------
 TMapWindow::TMapWindow(wxWindow* parent)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
-      drawers_(std::make_unique<Drawers>(*this)) {
+      drawers_(std::make_unique<Drawers>()) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &TMapWindow::OnPaint, this);
     Bind(wxEVT_SIZE, &TMapWindow::OnSize, this);
@@ -225,6 +223,10 @@ TMapWindow::TMapWindow(wxWindow* parent)
 TMapWindow::~TMapWindow() {
     SetRedrawListener(nullptr);
     if (HasCapture()) ReleaseMouse();
+    // The project's objects and layers go with the view; the cache removes its files.
+    ClearProjectObjects();
+    gVectorLayers.clear();
+    gTextLayers.clear();
 }
 
 Size TMapWindow::ClientSize() const {
