@@ -94,12 +94,19 @@ std::string TrimmedName(std::string_view field) { return std::string(Trim(field)
 // ---------------------------------------------------------------------------------------------
 // Header.
 
+std::string ReadProjectBytes(const std::string& path) {
+    std::string bytes;
+    switch (ReadFileBytes(path, bytes)) {
+        case TextReadStatus::Ok: return bytes;
+        case TextReadStatus::CannotOpen:
+            throw ProjectLoadError(StrPrintf("%s: %s", tr("File was not found..."), path.c_str()), path, 0);
+        default: throw ProjectLoadError(StrPrintf("%s %s", tr("Read Error"), path.c_str()), path, 0);
+    }
+}
+
 void CheckProjectHeader(const std::string& path) {
     if (path != "dummy") {
-        std::string bytes;
-        if (ReadFileBytes(path, bytes) != TextReadStatus::Ok)
-            throw ProjectLoadError(StrPrintf("%s: %s", tr("File was not found..."), path.c_str()), path, 0);
-        ProjectLines lines(bytes, path);
+        ProjectLines lines(ReadProjectBytes(path), path);
         lines.Need(!lines.AtEnd(), N_("Invalid project header"));
         lines.Line();
         std::string dirs[3];

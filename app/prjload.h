@@ -23,6 +23,10 @@
 // changed when a directory check fails.
 void CheckProjectHeader(const std::string& path);
 
+// The bytes of a project file; throws ProjectLoadError "File was not found...: <path>" when it
+// cannot be opened, "Read Error <path>" when it cannot be read whole.
+std::string ReadProjectBytes(const std::string& path);
+
 // Reads a whole project file (header and sections) into the model. A first word other than the
 // current format's asks "Obsolete project file\nProceed with loading?" first.
 void ReadProjectFile(ProjectLines& lines, ProjectModel& model);

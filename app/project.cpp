@@ -50,20 +50,25 @@ public:
     ~DeferredWarnings() override { ShowAll(); }
     int Show(const std::string& text, const std::string& caption, unsigned flags) override {
         if ((flags & kMbButtonMask) != kMbOk) return previous_->Show(text, caption, flags);
-        held_.push_back({text, flags});
+        held_.push_back({text, caption, flags});
         return kIdOk;
     }
     void ShowAll() {
         if (!previous_) return;
+        Prompts* prompts = previous_;
         SetPrompts(previous_);
         previous_ = nullptr;
-        for (const auto& [text, flags] : held_) ReportWarning(text, flags);
+        for (const Held& h : held_) prompts->Show(h.text, h.caption, h.flags);
         held_.clear();
     }
 
 private:
+    struct Held {
+        std::string text, caption;
+        unsigned flags;
+    };
     Prompts* previous_;
-    std::vector<std::pair<std::string, unsigned>> held_;
+    std::vector<Held> held_;
 };
 
 // An area taken out of the globals while another one is opened, put back unless Keep().
@@ -159,14 +164,21 @@ void CommitProjectModel(ProjectModel model, Size client) {
     PlaceView(model.mainWindow, client);
 }
 
-void LoadProject(const std::string& path, Size client) {
+namespace {
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+}  // namespace
+
+void LoadProject(const std::string& given, Size client) {
+    const std::string path = AbsolutePath(given);
     DeferredWarnings warnings;
     PathSettingsGuard paths;
     SetProjectPath(path);
     CheckProjectHeader(path);
-    std::string bytes;
-    if (ReadFileBytes(path, bytes) != TextReadStatus::Ok)
-        throw ProjectLoadError(StrPrintf("%s: %s", tr("File was not found..."), path.c_str()), path, 0);
+    const std::string bytes = ReadProjectBytes(path);
     AreaGuard area;
     OpenMapArea(GetDirectory(DirKind::Map));
     ProjectModel model = MakeProjectModel();
@@ -213,7 +225,8 @@ bool SaveProject(const std::string& path) {
     }
 }
 
-bool SaveProjectAs(const std::string& path) {
+bool SaveProjectAs(const std::string& given) {
+    const std::string path = AbsolutePath(given);
     PathSettingsGuard paths;
     SetProjectPath(path);
     if (!SaveProject(path)) return false;

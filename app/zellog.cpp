@@ -188,8 +188,10 @@ std::string FormatLogRecord(const TZELLogRecord& r) {
     const std::time_t t = static_cast<std::time_t>(r.time);
     std::tm tm{};
     ::gmtime_r(&t, &tm);
-    std::string line = StrPrintf("%d.%d.%d (%d:%d) %13s %d %13s ", tm.tm_mon + 1, tm.tm_mday, tm.tm_year, tm.tm_hour,
-                                 tm.tm_min, r.networkName.c_str(), r.kind, r.fileName.c_str());
+    // "%13s" by hand: a name may hold any byte, a NUL included.
+    auto right13 = [](const std::string& name) { return std::string(name.size() < 13 ? 13 - name.size() : 0, ' ') + name; };
+    std::string line = StrPrintf("%d.%d.%d (%d:%d) ", tm.tm_mon + 1, tm.tm_mday, tm.tm_year, tm.tm_hour, tm.tm_min) +
+                       right13(r.networkName) + StrPrintf(" %d ", r.kind) + right13(r.fileName) + " ";
     if (r.kind == kLosLevRecord) {
         const auto& k = static_cast<const TLosLevLogRecord&>(r);
         line += StrPrintf(" %0.1lf %0.1lf %0.1lf %d XY:", k.hr, k.ht, k.distance, k.id) + PositionText(k.centre);

@@ -74,6 +74,7 @@ TEST(ProjectReader, HeaderChecks) {
     StartNewProject();
     const std::string missing = env.ProjectFile("none.pro");
     EXPECT_EQ(LoadFailure(missing), "File was not found...: " + missing);
+    EXPECT_EQ(LoadFailure(env.ProjectDir()), "Read Error " + env.ProjectDir());
 
     WriteFile(env.ProjectFile("short.pro"), "ZEL_project_data(ver.1.01)\r\n/x\r\n/y\r\n");
     EXPECT_EQ(LoadFailure(env.ProjectFile("short.pro")), "Invalid project header");
