@@ -21,6 +21,7 @@
 #include "app/zellog.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
+#include "equipment/netcommands.h"
 #include "equipment/standards.h"
 #include "equipment/waveguide.h"
 #include "map/coords.h"
@@ -103,12 +104,12 @@ StationData Station(int id, const std::string& name, const Equipment& e, double 
     return s;
 }
 
+// A network as the New Network commands make it: the kind's defaults, the next number.
 TNetwork& NewNetwork(int32_t kind, const std::string& name) {
-    NetworkData d(kind);
-    d.number = ++gLastNetworkId;
+    NetworkData d;
+    if (!PrepareNewNetwork(kind, d)) throw ZelError("no network number left");
     d.name = name;
-    gNetworks.push_back(std::make_unique<TNetwork>(d));
-    return *gNetworks.back();
+    return *AddNewNetwork(d);
 }
 
 TSite& NewSite(TNetwork& network, const std::string& name, Point at, int iconKind) {
