@@ -438,3 +438,29 @@ TEST(ProjectReader, NewProject) {
     EXPECT_EQ(gTextLayers.size(), 4u);
     EXPECT_EQ(gLandTypes[2].extraHeight, 0);
 }
+
+// The projection section is checked line by line and nothing of it is kept.
+TEST(ProjectReader, ProjectionSection) {
+    OpenSample s;
+    const std::string ull = "[Projection]\r\nULL\r\n0\r\n";
+    const struct {
+        std::string section, message;
+    } cases[] = {
+        {"[Projection]\r\nUTM\r\n35\r\n1\r\n0 37.5 0 1e3\r\n", ""},
+        {"[Projection]\r\ntmerc\r\n0\r\n", ""},
+        {"[Projection]\r\nUTM\r\nx\r\n0\r\n", "UTM zone"},
+        {"[Projection]\r\nULL\r\n1\r\n0 37 0\r\n", "Central meridian"},
+        {"[Projection]\r\n\r\n0\r\n", "Projection"},
+        {"[Projection]\r\nULL\r\n\r\n", "Use meridian"},
+        {"[projection]\r\nULL\r\n0\r\n", "[Projection]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoadFailure(s.Variant(ull, c.section)), c.message) << c.section;
+        if (c.message.empty()) {
+            EXPECT_EQ(WriteProjectFile().find(ull), s.text.find(ull));
+            LoadProject(s.env.Path(), Size{});
+            s.log = gProjectLog;
+        }
+        s.ExpectUnchanged();
+    }
+}
