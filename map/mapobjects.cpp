@@ -4,11 +4,16 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/links.h"
 #include "app/network.h"
 #include "app/obstacle.h"
 #include "app/sites.h"
+#include "app/zellog.h"
+#include "areas/regions.h"
+#include "areas/traces.h"
+#include "app/services/paths.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"
 
@@ -119,9 +124,92 @@ void DrawMapObjects(Canvas& canvas, const Rect& paint, int scale) {
     PaintInOrder(CollectMapObjects(paint, scale), [&](TStuff& object, int pass) { object.Paint(canvas, scale, pass); });
 }
 
+namespace {
+const RegionData* RegionOf(const TStuff& o) {
+    return o.GetTypeCode() == kRegionType ? static_cast<const RegionData*>(o.Data()) : nullptr;
+}
+const TTrace* TraceOf(const TStuff& o) { return o.GetTypeCode() == kTraceType ? dynamic_cast<const TTrace*>(&o) : nullptr; }
+}  // namespace
+
+void DrawRegionFrames(Canvas& canvas) {
+    if (!gCurrentNetwork) return;
+    canvas.SetPen({Rgb(0, 0, 0), 1, PenStyle::Solid});
+    canvas.SetBrush({0, true, -1});
+    for (const auto& r : gCurrentNetwork->Regions()) {
+        const RegionData* d = RegionOf(*r);
+        if (!d || !d->shown) continue;
+        canvas.Rectangle(MapRectToScreen(d->rect.Normalized(), gAreaView->zoom));
+    }
+}
+
+void DrawTraces(Canvas& canvas) {
+    if (!gCurrentNetwork) return;
+    for (const auto& t : gCurrentNetwork->Traces()) {
+        const TTrace* trace = TraceOf(*t);
+        if (!trace || !trace->IsVisible() || trace->GetData().nodes.empty()) continue;
+        const TTraceViewMode& mode = trace->ViewMode();
+        canvas.SetPen({mode.color, std::clamp(mode.width, 1, 64), LinkPenStyle(mode.style)});
+        canvas.SetBrush({Rgb(255, 255, 255), false, -1});
+        const std::vector<Point>& nodes = trace->GetData().nodes;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const Point p = MapPointToScreen(nodes[i], gAreaView->zoom);
+            if (i + 1 < nodes.size()) canvas.Line(p, MapPointToScreen(nodes[i + 1], gAreaView->zoom));
+            canvas.Ellipse({p.x - 2, p.y - 2, p.x + 2, p.y + 2});
+        }
+    }
+}
+
+bool RegionHit(const TStuff& region, Point p) {
+    const RegionData* d = RegionOf(region);
+    return d && MapRectToScreen(d->rect.Normalized(), gAreaView->zoom).Contains(p);
+}
+
+bool TraceHit(const TStuff& t, Point p) {
+    const TTrace* trace = TraceOf(t);
+    if (!trace || !trace->IsVisible()) return false;
+    const std::vector<Point>& nodes = trace->GetData().nodes;
+    for (size_t i = 0; i + 1 < nodes.size(); ++i)
+        if (SegmentProbeHit(MapPointToScreen(nodes[i], gAreaView->zoom), MapPointToScreen(nodes[i + 1], gAreaView->zoom),
+                            10, p))
+            return true;
+    return false;
+}
+
+void HideTrace(TStuff& t) {
+    if (t.GetTypeCode() != kTraceType) return;
+    if (auto* trace = dynamic_cast<TTrace*>(&t)) {
+        trace->GetData().visible = 0;
+        trace->ViewMode().visible = 0;
+    }
+}
+
+bool RemoveTrace(TNetwork& network, TStuff* trace) {
+    for (int i = 0; i < network.GetTraceCount(); ++i) {
+        if (network.GetTrace(i) != trace) continue;
+        std::unique_ptr<TStuff> gone = network.DetachTrace(i);
+        const StuffData* d = gone->Data();
+        if (d && IsSafeFileName(d->name)) {
+            const std::string file = d->name + ".trs";
+            if (gProjectLog) gProjectLog->RemoveRecord(file, network.GetData().name);
+            std::error_code ec;
+            std::filesystem::remove(TraceFilePath(d->name), ec);
+        }
+        return true;
+    }
+    return false;
+}
+
 bool IsShownOnMap(const TStuff& object) {
     switch (object.GetTypeCode()) {
         case kCoverageType: return static_cast<const TCoverage&>(object).GetKind() != 0;
+        case kRegionType: {
+            const RegionData* d = RegionOf(object);
+            return d && d->shown;
+        }
+        case kTraceType: {
+            const TTrace* trace = TraceOf(object);
+            return trace ? trace->IsVisible() : true;
+        }
         default: return true;
     }
 }
@@ -137,9 +225,9 @@ TStuff* HitTestMapObjects(Point p) {
         if (o->HitTest(p)) return o.get();
     if (gCurrentNetwork) {
         for (const auto& t : gCurrentNetwork->Traces())
-            if (IsShownOnMap(*t) && t->HitTest(p)) return t.get();
+            if (IsShownOnMap(*t) && (TraceHit(*t, p) || t->HitTest(p))) return t.get();
         for (const auto& r : gCurrentNetwork->Regions())
-            if (IsShownOnMap(*r) && r->HitTest(p)) return r.get();
+            if (IsShownOnMap(*r) && (RegionHit(*r, p) || r->HitTest(p))) return r.get();
         for (const auto& c : gCurrentNetwork->Coverages())
             if (IsShownOnMap(*c) && c->HitTest(p)) return c.get();
     }

@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 
 class TLine;
+class TNetwork;
 class TObstacle;
 class TSite;
 
@@ -37,6 +38,21 @@ MapObjectsToDraw CollectMapObjects(const Rect& paint, int scale);
 void PaintInOrder(const MapObjectsToDraw& objects, const std::function<void(TStuff&, int)>& paint);
 // Draws the objects that reach into the paint rectangle.
 void DrawMapObjects(Canvas& canvas, const Rect& paint, int scale);
+
+// Analysis regions and traces of the current network: the frames of the shown regions (one
+// black pixel wide) and the visible traces (each segment in the trace's own pen, a small circle
+// at every node), as the view draws them over its layers.
+void DrawRegionFrames(Canvas& canvas);
+void DrawTraces(Canvas& canvas);
+// A region is hit inside its window rectangle; a trace within 5 pixels of a pixel of one of its
+// segments (a hidden trace or one of a single node never).
+bool RegionHit(const TStuff& region, Point client);
+bool TraceHit(const TStuff& trace, Point client);
+// Clears a trace's two shown flags (its record's and its display mode's).
+void HideTrace(TStuff& trace);
+// Takes a trace out of its network and deletes it with its file and its log record. False when
+// the network does not hold it.
+bool RemoveTrace(TNetwork& network, TStuff* trace);
 
 // Whether an object is shown on the map (traces, regions and coverage entries can be hidden).
 bool IsShownOnMap(const TStuff& object);

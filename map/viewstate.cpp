@@ -6,7 +6,6 @@
 #include "app/obstacle.h"
 #include "map/maparea.h"
 
-int gMapType = 4;
 Point gCursorMapPoint;
 LightVector gViewLight = MakeLightVector(1, 1, -3);
 

@@ -9,13 +9,15 @@
 // layers after it. A part that changes what the map shows calls RequestRedraw with the first
 // layer that the change invalidates. Requests merge: the one that starts earliest in the rebuild
 // order wins, so a coarse request is never lost to a finer one made before the paint.
+#include <cstdint>
 #include <functional>
 
 #include "map/raster.h"
 #include "platform/geometry.h"
 
-// The map raster style: 0 no map, 1 terrain, 2 height, 4 relief, plus 8 for elevation lines.
-extern int gMapType;
+// The map raster style: 0 no map, 1 terrain, 2 height, 4 relief, plus 8 for elevation lines
+// (defined with the project file, which keeps it).
+extern int32_t gMapType;
 inline constexpr int kElevationLinesBit = 8;
 // The map point under the mouse, written on every mouse move over the view.
 extern Point gCursorMapPoint;

@@ -16,6 +16,7 @@
 #include "app/ui/linkdlg.h"
 #include "app/ui/obstacledlg.h"
 #include "app/ui/reporthost.h"
+#include "app/zellog.h"
 #include "map/coords.h"
 #include "map/mapobjects.h"
 #include "map/maparea.h"
@@ -113,8 +114,8 @@ std::unique_ptr<wxMenu> TMapWindow::BuildPopup(int which, TStuff* object) const 
             break;
         case kTracePopup:
             Add(*menu, 1151, Tr("Trace Profile"), static_cast<bool>(s.showTraceProfile));
-            Add(*menu, 1154, Tr("Hide"), static_cast<bool>(s.hideTrace));
-            Add(*menu, 1153, Tr("Delete"), static_cast<bool>(s.removeTrace));
+            Add(*menu, 1154, Tr("Hide"), true);
+            Add(*menu, 1153, Tr("Delete"), true);
             menu->AppendSeparator();
             Add(*menu, 1152, Tr("Information"), static_cast<bool>(s.showTraceReport));
             break;
@@ -289,7 +290,7 @@ void TMapWindow::CmCoverageMenu(int id) {
                 const std::string name = gCurrentNetwork->CoverageFileName(coverage->GetOwnerId(), extension);
                 std::error_code ec;
                 std::filesystem::remove(GetFilePath(DirKind::Project, name), ec);
-                if (s.removeLogRecord) s.removeLogRecord(name);
+                if (gProjectLog) gProjectLog->RemoveRecord(name, gCurrentNetwork->GetData().name);
                 RequestRedraw(kRedrawResults);
             }
             break;
@@ -308,11 +309,11 @@ void TMapWindow::CmTraceMenu(int id) {
         case 1153:
             popupObject_ = nullptr;
             hitObject_ = nullptr;
-            s.removeTrace(trace);
+            RemoveTrace(*gCurrentNetwork, trace);
             RequestRedraw(kRedrawObjects);
             break;
         case 1154:
-            s.hideTrace(trace);
+            HideTrace(*trace);
             RequestRedraw(kRedrawObjects);
             break;
         default: break;

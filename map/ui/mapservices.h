@@ -11,7 +11,6 @@
 
 #include "platform/geometry.h"
 
-class Canvas;
 class MapDib;
 class TCoverage;
 class TLine;
@@ -21,12 +20,9 @@ class TStuff;
 class wxWindow;
 
 struct MapServices {
-    // Results drawn into the map's layers (palette indexes of the coverage and region groups),
-    // and traces and region frames drawn over them on every paint.
+    // Results drawn into the map's layers (palette indexes of the coverage and region groups).
     std::function<void(MapDib& layer, const Rect& client)> drawCoverages;
     std::function<void(MapDib& layer)> drawRegionResults;
-    std::function<void(Canvas& canvas)> drawTraces;
-    std::function<void(Canvas& canvas)> drawRegionFrames;
 
     // Site property sheets by network kind (relay, trunk, cellular, CDMA) on a site, or on a new
     // site at the map point when the site is null; the sheet's result (2 = cancelled).
@@ -79,12 +75,6 @@ struct MapServices {
     std::function<int(wxWindow* parent, TStuff* trace)> editTrace;
     std::function<void(wxWindow* view, TStuff* trace)> showTraceProfile;
     std::function<void(TStuff* trace, wxWindow* parent)> showTraceReport;
-    // Clears the trace's two shown flags; takes it out of the current network and deletes it.
-    std::function<void(TStuff* trace)> hideTrace;
-    std::function<void(TStuff* trace)> removeTrace;
-
-    // The log of created files forgets a result file (name without directory).
-    std::function<void(const std::string& fileName)> removeLogRecord;
 
     // Area regions of the MapInfo export: the region dialog on the polygon drawn (map points).
     std::function<void(wxWindow* parent, const std::vector<Point>& mapPolygon)> defineRegion;

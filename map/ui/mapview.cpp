@@ -309,8 +309,8 @@ bool TMapWindow::Compose(Size client) {
         WxCanvas canvas(dc);
         const Rect rect{0, 0, client.width, client.height};
         DrawTextLayers(canvas, rect);
-        if (Services().drawTraces) Services().drawTraces(canvas);
-        if (Services().drawRegionFrames) Services().drawRegionFrames(canvas);
+        DrawTraces(canvas);
+        DrawRegionFrames(canvas);
         DrawMapObjects(canvas, rect, 1);
         const DeviceMm mm = ScreenMm();
         DrawScaleBar(canvas, rect, mm, gMapPointX, gAreaView->zoom);

@@ -5,10 +5,13 @@
 #include "app/network.h"
 #include "app/obstacle.h"
 #include "app/sites.h"
+#include "areas/regions.h"
+#include "areas/traces.h"
 #include "map/mapobjects.h"
 #include "map/maparea.h"
 #include "map/viewstate.h"
 #include "platform/prompts.h"
+#include "platform/recordcanvas.h"
 #include "tests/map/maptest.h"
 
 namespace {
@@ -140,12 +143,20 @@ TEST(MapObjects, HitTestPriority) {
     EXPECT_EQ(HitTestMapObjects(p), nullptr);
     s.net->AddCoverage(5, 0);  // hidden: never hit
     EXPECT_EQ(HitTestMapObjects(p), nullptr);
-    s.net->AddRegion(std::make_unique<Everywhere>(kRegionType));
+    RegionData rd({80, 80, 120, 120}, 0);
+    s.net->AddRegion(std::make_unique<TRectRegion>(0, rd));
     TStuff* region = s.net->GetRegion(0);
     EXPECT_EQ(HitTestMapObjects(p), region);
-    s.net->AddTrace(std::make_unique<Everywhere>(kTraceType));
+    TraceData td;
+    td.nodes = {{50, 95}, {150, 105}};
+    s.net->AddTrace(std::make_unique<TTrace>(td));
     TStuff* trace = s.net->GetTrace(0);
     EXPECT_EQ(HitTestMapObjects(p), trace);
+    EXPECT_EQ(HitTestMapObjects({100, 110}), region);  // more than 5 pixels off the trace
+    HideTrace(*trace);
+    EXPECT_EQ(HitTestMapObjects(p), region);  // a hidden trace is never hit
+    static_cast<TRectRegion*>(region)->GetData().shown = 0;
+    EXPECT_EQ(HitTestMapObjects(p), nullptr);
     TObstacle* o = s.Obstacle(1, p);
     EXPECT_EQ(HitTestMapObjects(p), o);
     TSite* a = s.Site(1, {50, 100});
@@ -160,6 +171,40 @@ TEST(MapObjects, HitTestPriority) {
     s.net->RemoveSite(on);
     EXPECT_FALSE(IsProjectObject(on));
     EXPECT_FALSE(IsProjectObject(nullptr));
+}
+
+TEST(MapObjects, RegionFramesAndTraces) {
+    Scene s;
+    RegionData shown({10, 20, 110, 70}, 0), hidden({0, 0, 5, 5}, 0);
+    hidden.shown = 0;
+    s.net->AddRegion(std::make_unique<TRectRegion>(0, shown));
+    s.net->AddRegion(std::make_unique<TRectRegion>(0, hidden));
+    TraceData td;
+    td.nodes = {{10, 10}, {40, 10}, {40, 50}};
+    auto trace = std::make_unique<TTrace>(td);
+    trace->ViewMode().color = Rgb(1, 2, 3);
+    trace->ViewMode().width = 3;
+    s.net->AddTrace(std::move(trace));
+    RecordingCanvas frames;
+    DrawRegionFrames(frames);
+    auto rects = frames.OfKind(RecordingCanvas::Kind::Rectangle);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0]->rect, (Rect{10, 20, 110, 70}));
+    EXPECT_EQ(rects[0]->pen.color, Rgb(0, 0, 0));
+    EXPECT_TRUE(rects[0]->brush.hollow);
+    RecordingCanvas traces;
+    DrawTraces(traces);
+    auto lines = traces.OfKind(RecordingCanvas::Kind::Line);
+    auto circles = traces.OfKind(RecordingCanvas::Kind::Ellipse);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]->points, (std::vector<Point>{{40, 10}, {40, 50}}));
+    EXPECT_EQ(lines[0]->pen, (Pen{Rgb(1, 2, 3), 3, PenStyle::Solid}));
+    ASSERT_EQ(circles.size(), 3u);
+    EXPECT_EQ(circles[2]->rect, (Rect{38, 48, 42, 52}));
+    HideTrace(*s.net->GetTrace(0));
+    RecordingCanvas none;
+    DrawTraces(none);
+    EXPECT_TRUE(none.ops.empty());
 }
 
 TEST(RegionGeometry, HandlesByTheirOrder) {

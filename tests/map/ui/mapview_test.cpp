@@ -17,6 +17,7 @@
 #include "map/ui/mapservices.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "app/zellog.h"
 #include "tests/support/ui/viewtest.h"
 
 namespace {
@@ -777,8 +778,12 @@ TEST(Popups, DeletingACoverageRemovesItsFileAndLogRecordOnly) {
     ViewProject p;
     TempDir dir;
     gProjectDir = dir.Path();
-    std::vector<std::string> removed;
-    Services().removeLogRecord = [&](const std::string& name) { removed.push_back(name); };
+    OpenProjectLog(dir.File("demo.log"));
+    auto removed = [] {
+        std::vector<std::string> names;
+        for (const auto& r : gProjectLog->Records()) names.push_back(r->fileName);
+        return names;
+    };
     struct Case {
         int kind;
         int answer;
@@ -790,14 +795,18 @@ TEST(Popups, DeletingACoverageRemovesItsFileAndLogRecordOnly) {
     for (const Case& c : cases) {
         WriteFile(dir.File("n1s5.lev"), "lev");
         WriteFile(dir.File("n1s5.los"), "los");
-        removed.clear();
+        gProjectLog->AddLosLevRecord(5, {10, 10}, 1, 30, 5000, "Net001", "n1s5.lev");
+        gProjectLog->AddLosLevRecord(5, {10, 10}, 1, 30, 5000, "Net001", "n1s5.los");
         p.net->AddCoverage(5, c.kind);
         p.view->SetHitObject(p.net->GetCoverage(0));
         prompts.Answer(c.answer);
         p.view->RunPopupCommand(TMapWindow::kCoveragePopup, 1144);
         EXPECT_EQ(prompts.shown.back().text, "Are you sure to delete coverage?");
         EXPECT_EQ(PathExists(dir.File(c.file)), !c.gone) << c.kind;
-        EXPECT_EQ(removed, c.gone ? std::vector<std::string>{c.file} : std::vector<std::string>{});
+        const std::vector<std::string> left = removed();
+        EXPECT_EQ(std::count(left.begin(), left.end(), c.file), c.gone ? 0 : 1) << c.kind;
+        EXPECT_EQ(left.size(), c.gone ? 1u : 2u);
         EXPECT_EQ(p.net->GetCoverageCount(), 1);  // the entry stays
     }
+    CloseProjectLog();
 }
