@@ -445,6 +445,7 @@ void TMapWindow::UpdateHoverCursor(Point p) {
 
 void TMapWindow::MouseMove(Point p) {
     if (blank_ || layerFailed_) return;
+    AfterNetworkChange();
     ShowPointInfo(p);
     const Point mp = ToMap(p);
     const Rect before = FigureBounds();

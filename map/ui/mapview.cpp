@@ -379,9 +379,14 @@ void TMapWindow::ShowPointInfo(Point p) {
     const Point mp = ScreenToMapPoint(p, gAreaView->zoom);
     gCursorMapPoint = mp;
     const GeoPoint g = MapPointToGeo(mp);
+    // The status bar repaints each field as it is set; frozen, it repaints once afterwards.
+    auto* frame = wxDynamicCast(GetParent(), wxFrame);
+    wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+    if (bar) bar->Freeze();
     SetStatus(0, FormatLongitude(g));
     SetStatus(1, FormatLatitude(g));
     SetStatus(2, HeightTextAt(mp));
+    if (bar) bar->Thaw();
 }
 
 void TMapWindow::ShowScale() { SetStatus(3, ScaleText(gAreaView->zoom)); }

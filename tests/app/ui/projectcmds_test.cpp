@@ -4,14 +4,20 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 #include <wx/toolbar.h>
 
 #include "app/network.h"
+#include "app/records.h"
+#include "app/sites.h"
 #include "app/project.h"
 #include "app/services/paths.h"
 #include "app/services/preferences.h"
@@ -22,6 +28,7 @@
 #include "areas/traces.h"
 #include "map/maparea.h"
 #include "map/viewstate.h"
+#include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
@@ -386,4 +393,139 @@ TEST(ProjectCommands, ImportingATraceCopiesItIntoTheProject) {
     prompts.shown.clear();
     EXPECT_FALSE(App().ImportTrace(elsewhere.File("none.trs")));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File was not found..."});
+}
+
+TEST(ProjectCommands, DrivesTheDemoThroughZoomModesAndPopups) {
+    ScriptedPrompts prompts;
+    DemoCopy d;
+    ASSERT_TRUE(App().OpenProject(d.Pro()));
+    TMapWindow* view = App().View();
+    EXPECT_EQ(gAreaView->zoom, -1);  // as the project keeps it
+    // The site Demogorsk of the current network, where the view draws it.
+    TSite* site = nullptr;
+    for (const auto& s : gCurrentNetwork->Sites())
+        if (s->GetName() == "Demogorsk") site = s.get();
+    ASSERT_NE(site, nullptr);
+    // The zoom menu's 1:1 item zooms in about the centre; the zoom tool zooms about a point.
+    const auto& items = view->ZoomItems();
+    const int index = static_cast<int>(std::find(items.begin(), items.end(), 0) - items.begin());
+    ASSERT_LT(index, 10);
+    SendMenu(*d.frame, MenuItemId(200 + index));
+    EXPECT_EQ(gAreaView->zoom, 0);
+    SendMenu(*d.frame, CM_ZOOMMODE);
+    view->MouseLeftDown(site->ClientPosition());
+    EXPECT_EQ(gAreaView->zoom, 1);
+    // Back to the create mode: a right click on the site offers its popup; Information opens
+    // its report window.
+    SendMenu(*d.frame, CM_CREATEMODE);
+    view->Refresh(false);
+    view->Update();
+    {
+        ScopedModalHook hook([](wxObject& o) { return dynamic_cast<wxMenu*>(&o) ? 1106 : wxID_CANCEL; });
+        view->MouseRightDown(site->ClientPosition());
+        EXPECT_EQ(hook.Calls(), 1);
+    }
+    EXPECT_EQ(view->HitObject(), site);
+    EXPECT_EQ(d.frame->ChildFrames().size(), 1u);
+    view->ClosePopup();
+    // Switching the network drops what the view held of the old one.
+    prompts.shown.clear();
+    TNetwork* relay = gNetworks.front().get();
+    ASSERT_EQ(relay->GetData().kind, kRelay);
+    gCurrentNetwork = relay;
+    view->MouseMove({10, 10});
+    EXPECT_EQ(view->HitObject(), nullptr);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
+}
+
+TEST(ProjectCommands, RunMenuRegionAnalysesPickARegionWithSites) {
+    ScriptedPrompts prompts;
+    DemoCopy d;
+    ASSERT_TRUE(App().OpenProject(d.Pro()));
+    MapServices saved = Services();
+    TNetwork* cdma = gNetworks.back().get();
+    ASSERT_EQ(cdma->GetData().kind, kCDMA);
+    gCurrentNetwork = cdma;
+    ASSERT_EQ(cdma->GetRegionCount(), 1);
+    TStuff* region = cdma->GetRegion(0);
+    TStuff* picked = region;
+    std::vector<int> kinds;
+    std::vector<std::string> calls;
+    Services().selectRegion = [&](wxWindow*) { return picked; };
+    Services().setRegionAnalysis = [&](wxWindow*, TStuff* r, int kind) {
+        EXPECT_EQ(r, region);
+        kinds.push_back(kind);
+        return false;
+    };
+    Services().regionCNIFilesExist = [](const TStuff*) { return true; };
+    Services().runRegionAnalysis = [](wxWindow*, TStuff*, int) { return true; };
+    Services().estimateRxThreshold = [&](wxWindow*, TStuff*) { calls.push_back("estimate"); };
+    Services().restoreRxThreshold = [&](TStuff*) { calls.push_back("restore"); };
+    App().RegisterViewCommands();
+    struct Case {
+        int command, kind;
+        const char* call;
+    };
+    const Case cases[] = {{CM_HANDOFF, 1, nullptr},       {CM_MAXSIGNAL, 4, nullptr},   {CM_SERVICESECTORS, 5, nullptr},
+                          {CM_SIGNALNOISE, 2, nullptr},   {CM_ERP, 3, nullptr},         {CM_LINKBALANCE, 6, nullptr},
+                          {CM_RXTHRESHOLD, 0, "estimate"}, {CM_RESTORERX, 0, "restore"}};
+    for (const Case& c : cases) {
+        kinds.clear();
+        calls.clear();
+        EXPECT_TRUE(IsCommandEnabled(c.command, d.frame->State())) << c.command;
+        SendMenu(*d.frame, MenuItemId(c.command));
+        EXPECT_EQ(kinds, c.kind ? std::vector<int>{c.kind} : std::vector<int>{}) << c.command;
+        EXPECT_EQ(calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{}) << c.command;
+        EXPECT_EQ(App().View()->PopupObject(), region);
+    }
+    // No region picked: nothing; a region without sites: the warning.
+    kinds.clear();
+    picked = nullptr;
+    SendMenu(*d.frame, MenuItemId(CM_MAXSIGNAL));
+    EXPECT_TRUE(kinds.empty());
+    picked = region;
+    static_cast<RegionData*>(region->Data())->siteIds.clear();
+    SendMenu(*d.frame, MenuItemId(CM_MAXSIGNAL));
+    EXPECT_TRUE(kinds.empty());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Site list is empty"});
+    Services() = saved;
+    App().RegisterViewCommands();
+}
+
+TEST(ProjectTiming, RepaintsOfTheDemoAndMouseMoves) {
+    ScriptedPrompts prompts;
+    DemoCopy d;
+    ASSERT_TRUE(App().OpenProject(d.Pro()));
+    TMapWindow* view = App().View();
+    // The map view itself 1600 x 1000 (the frame's bars come on top).
+    const wxSize bars = d.frame->GetClientSize() - view->GetClientSize();
+    d.frame->SetClientSize(wxSize(1600, 1000) + bars);
+    PumpUntil([&] { return view->GetClientSize() == wxSize(1600, 1000); }, 2000);
+    wxYield();
+    std::printf("[ timing ] map view client %dx%d, nproc %u\n", view->GetClientSize().x, view->GetClientSize().y,
+                std::thread::hardware_concurrency());
+    auto time = [&](int level) {
+        double best = 1e9;
+        for (int k = 0; k < 5; ++k) {
+            RequestRedraw(level);
+            wxStopWatch sw;
+            view->Update();
+            best = std::min(best, sw.TimeInMicro().ToDouble() / 1000.0);
+        }
+        return best;
+    };
+    for (int zoom : {-1, 0}) {
+        gAreaView->zoom = zoom;
+        RequestRedraw(1);
+        view->Update();
+        std::printf("[ timing ] demo at zoom %d: level 0 %.1f ms, level 1 %.1f ms, level 3 %.1f ms, level 4 %.1f ms\n", zoom,
+                    time(0), time(1), time(3), time(4));
+    }
+    const unsigned composed = view->ComposeCount();
+    wxStopWatch sw;
+    for (int i = 0; i < 1000; ++i) view->MouseMove({(i * 37) % 1600, (i * 53) % 1000});
+    std::printf("[ timing ] mouse move with status texts: %.1f us each\n", sw.TimeInMicro().ToDouble() / 1000.0);
+    view->Update();
+    EXPECT_EQ(view->ComposeCount(), composed);  // the map was not repainted
+    EXPECT_TRUE(prompts.shown.empty());
 }
