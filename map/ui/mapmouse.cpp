@@ -13,6 +13,7 @@
 #include "app/services/texts.h"
 #include "app/sites.h"
 #include "app/ui/obstacledlg.h"
+#include "areas/regions.h"
 #include "map/coords.h"
 #include "map/mapobjects.h"
 #include "map/maparea.h"
@@ -393,7 +394,7 @@ void TMapWindow::EditObjectAt(TStuff* o, Point p) {
         case kRegionType: {
             const RegionData* r = RegionRecord(o);
             int handle = -1;
-            if (r && RegionEditable(o) && s.writeRegionHeader &&
+            if (r && RegionEditable(o) &&
                 RegionHandleAt(MapRectToScreen(r->rect.Normalized(), Zoom()), p, handle) != 0) {
                 dragRect_ = dragStart_ = r->rect.Normalized();
                 resizeHandle_ = handle;
@@ -522,7 +523,7 @@ void TMapWindow::MouseLeftUp(Point p) {
         RegionData* r = IsProjectObject(region) ? RegionRecord(region) : nullptr;
         if (r && !rect.IsEmpty() && rect != r->rect) {
             r->rect = rect;
-            if (Services().writeRegionHeader) Services().writeRegionHeader(region);
+            WriteRegionHeader(*r);
             RequestRedraw(kRedrawResults);
         }
         return;
@@ -549,9 +550,11 @@ void TMapWindow::MouseLeftUp(Point p) {
     if (drag_ == Drag::Rectangle) {
         current_ = mp;
         endDrag();
-        if (anchor_ != current_ && Services().makeTempRegion) {
-            const Point a = ToClient(anchor_), b = ToClient(current_);
-            Services().makeTempRegion(this, Rect{a.x, a.y, b.x, b.y}.Normalized());
+        // A region covers only the map area: the rectangle is clipped to it.
+        const Rect mapRect = ClipToMapArea(Rect{anchor_.x, anchor_.y, current_.x, current_.y});
+        if (anchor_ != current_ && !mapRect.IsEmpty() && Services().makeTempRegion) {
+            const Point a = ToClient({mapRect.left, mapRect.top}), b = ToClient({mapRect.right, mapRect.bottom});
+            Services().makeTempRegion(this, Rect{a.x, a.y, b.x, b.y});
             SetMouseMode(194);
             RequestRedraw(kRedrawObjects);
         }

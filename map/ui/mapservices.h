@@ -50,8 +50,6 @@ struct MapServices {
     std::function<bool(wxWindow* view, const Rect& clientRect)> makeTempRegion;
     // The region dialog on a region (or a new one for the map rectangle); 2 = cancelled.
     std::function<int(wxWindow* view, TStuff* region, const Rect& mapRect)> editRegion;
-    // Writes a region's header file again after its rectangle changed (move, resize).
-    std::function<void(TStuff* region)> writeRegionHeader;
     std::function<void(TStuff* region, wxWindow* parent)> showRegionReport;
     // Display kinds 1..9 of the region popup; true when the display changed.
     std::function<bool(wxWindow* view, TStuff* region, int displayKind)> setRegionAnalysis;

@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
 #include "app/zellog.h"
+#include "areas/regions.h"
 #include "tests/support/ui/viewtest.h"
 
 namespace {
@@ -450,6 +451,17 @@ TEST(MouseModes, RectangleMakesATemporaryRegionFromTheNormalisedRectangle) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0], (Rect{100, 50, 200, 150}));
     EXPECT_EQ(p.view->MouseMode(), kModeCreate);
+    // Beyond the area's edge the rectangle is clipped to the area.
+    gAreaView->view = {1000, 1000, 1800, 1600};
+    SendMenu(*p.frame, MenuItemId(CM_REGIONMODE));
+    p.view->MouseLeftDown({100, 100});  // map (1100, 1100)
+    p.view->MouseLeftUp({400, 300});    // map (1400, 1300)
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[1], (Rect{100, 100, 200, 200}));  // map (1100, 1100)-(1200, 1200)
+    SendMenu(*p.frame, MenuItemId(CM_REGIONMODE));
+    p.view->MouseLeftDown({300, 300});  // wholly off the area: no region
+    p.view->MouseLeftUp({400, 400});
+    EXPECT_EQ(made.size(), 2u);
 }
 
 TEST(MouseModes, TracesNeedTwoNodesAndACellularNetwork) {
@@ -809,4 +821,46 @@ TEST(Popups, DeletingACoverageRemovesItsFileAndLogRecordOnly) {
         EXPECT_EQ(p.net->GetCoverageCount(), 1);  // the entry stays
     }
     CloseProjectLog();
+}
+
+TEST(MouseModes, RegionsResizeByTheirHandlesAndMoveByTheirCorners) {
+    ScriptedPrompts prompts;
+    ViewProject p(kCDMA);
+    TempDir dir;
+    gProjectDir = dir.Path();
+    RegionData data({100, 100, 200, 180}, 0);
+    data.name = "Area";
+    p.net->AddRegion(std::make_unique<TRectRegion>(0, data));
+    auto* region = static_cast<TRectRegion*>(p.net->GetRegion(0));
+    ASSERT_TRUE(p.Paint());
+    // Create mode: the left edge's handle, dragged past the right edge, gives a normalised
+    // rectangle; the header file is written and the results are rebuilt.
+    p.view->MouseMove({101, 140});
+    EXPECT_EQ(p.view->CursorId(), 1343);
+    p.view->MouseLeftDown({101, 140});
+    EXPECT_TRUE(p.view->HasCapture());
+    p.view->MouseMove({250, 140});
+    ResetRedrawLevel();
+    p.view->MouseLeftUp({250, 140});
+    EXPECT_FALSE(p.view->HasCapture());
+    EXPECT_EQ(region->GetData().rect, (Rect{200, 100, 250, 180}));
+    EXPECT_EQ(PendingRedrawLevel(), 3);
+    EXPECT_EQ(ReadFile(dir.File("Area.rg0")), FormatRegionHeader(region->GetData()));
+    // Move mode: grabbed in its bottom-right quarter, dropped 100 points further.
+    SendMenu(*p.frame, CM_MOVEMODE);
+    p.view->MouseLeftDown({240, 170});
+    p.view->MouseMove({300, 200});
+    p.view->MouseLeftUp({340, 270});
+    EXPECT_EQ(region->GetData().rect, (Rect{300, 200, 350, 280}));
+    // A drag that loses the mouse changes nothing.
+    p.view->MouseLeftDown({310, 210});
+    p.view->CaptureLost();
+    p.view->MouseLeftUp({500, 500});
+    EXPECT_EQ(region->GetData().rect, (Rect{300, 200, 350, 280}));
+    // A region with results (analysis type other than 0) neither moves nor resizes.
+    region->GetData().type = 2;
+    p.view->MouseLeftDown({310, 210});
+    p.view->MouseLeftUp({500, 500});
+    EXPECT_EQ(region->GetData().rect, (Rect{300, 200, 350, 280}));
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
 }
