@@ -864,3 +864,33 @@ TEST(MouseModes, RegionsResizeByTheirHandlesAndMoveByTheirCorners) {
     EXPECT_EQ(region->GetData().rect, (Rect{300, 200, 350, 280}));
     EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
 }
+
+TEST(MapView, EachChangeOfWhatTheViewShowsTellsTheOverviewOnce) {
+    ScriptedPrompts prompts;
+    ViewProject p;
+    ASSERT_TRUE(p.Paint());
+    int told = 0;
+    SetNavigatorListener([&] { ++told; });
+    const std::function<void()> changes[] = {
+        [&] { p.view->ZoomAt({400, 300}, 1); },
+        [&] { p.view->ScrollView(ScrollKey::Right); },
+        [&] { SendMenu(*p.frame, CM_TERRAIN); },
+        [&] { SendMenu(*p.frame, CM_MOVEDOWN); },
+    };
+    for (const auto& change : changes) {
+        told = 0;
+        ResetRedrawLevel();
+        change();
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(PendingRedrawLevel(), 1);
+    }
+    // A refused zoom tells nobody.
+    told = 0;
+    ResetRedrawLevel();
+    p.view->ZoomAt({400, 300}, 500);
+    EXPECT_EQ(told, 0);
+    EXPECT_FALSE(RedrawRequested());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Rectangle too small"});
+    SetNavigatorListener(nullptr);
+    gMapType = 4;
+}
