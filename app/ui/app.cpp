@@ -193,7 +193,6 @@ void TZelApp::RegisterAppCommands() {
     RegisterCommand(CM_CLOSEALL, [this] {
         if (frame_) frame_->CloseAllChildren();
     });
-    RegisterModelCommands();
 }
 
 void TZelApp::RegisterViewCommands() {
@@ -272,6 +271,7 @@ void TZelApp::AddProjectBar() {
     if (!frame_ || !view_) return;
     RegisterViewCommands();
     RegisterNetworkCommands();
+    RegisterModelCommands();
     frame_->AddProjectTools();
     frame_->BuildMenus(true);
     view_->BuildZoomMenu();
@@ -284,6 +284,7 @@ void TZelApp::AddProjectBar() {
 
 void TZelApp::RemoveProjectBar() {
     UnregisterNetworkCommands();
+    UnregisterModelCommands();
     if (!frame_ || !view_) {
         projectOpen_ = false;
         return;
