@@ -52,6 +52,12 @@ public:
     int32_t GetOwnerId() const { return owner_; }
     int32_t GetKind() const { return kind_; }  // 0 hidden
     void SetKind(int32_t kind) { kind_ = kind; }
+    // The owner id; no position or size of its own; hit where the click lies within the maximum
+    // distance of its file's centre; the "Coverage Info" report (propagation/covobject.cpp).
+    std::string GetIdText() const override;
+    void GetGeometry(int32_t& id, Point& mapPosition, Size& size) const override;
+    void ShowReport(ReportHost& host) override;
+    bool HitTest(Point client) const override;
 
 private:
     int32_t owner_;

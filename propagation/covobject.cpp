@@ -1,0 +1,129 @@
+#include "propagation/covobject.h"
+
+#include "app/network.h"
+#include "app/services/preferences.h"
+#include "app/services/report.h"
+#include "app/services/texts.h"
+#include "app/sites.h"
+#include "equipment/antenna.h"
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "platform/error.h"
+#include "platform/strutil.h"
+#include "propagation/covheader.h"
+
+namespace {
+// A label padded with blanks to a width in characters, so that Russian columns line up as the
+// English ones do.
+std::string Pad(const char* text, size_t width) {
+    std::string s = text;
+    const size_t n = Utf8Length(s);
+    if (n < width) s.append(width - n, ' ');
+    return s;
+}
+
+const char* PolarizationText(int32_t polarization) { return polarization == 0 ? tr("Vertical") : tr("Horizontal"); }
+
+class ReportWriter {
+public:
+    explicit ReportWriter(ZelReport& report) : report_(report) {}
+    void Line(std::string text, int weight = 400) {
+        if (!report_.AddLine(std::move(text), weight)) throw ZelError(tr("Error: Out of memory"), "coverage", __LINE__);
+    }
+
+private:
+    ZelReport& report_;
+};
+}  // namespace
+
+std::string CoverageObjectFile(const TCoverage& coverage, const TNetwork& network) {
+    const int32_t number = network.GetData().number, owner = coverage.GetOwnerId();
+    const int32_t kind = coverage.GetKind();
+    return kind == 1 || kind == 2 ? LosFileName(number, owner) : CoverageFileName(number, owner);
+}
+
+std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const TNetwork& network) {
+    const bool relay = network.GetData().kind == kRelay;
+    const int32_t owner = coverage.GetOwnerId();
+    const TStation* station = relay ? network.FindStation(owner) : nullptr;
+    const TSite* site = relay ? (station ? station->GetSite() : nullptr) : network.FindSite(owner);
+    // An owner that has gone, or a site without stations, has nothing to describe.
+    if (!site || (relay && !station) || site->GetStationCount() == 0) return nullptr;
+    const TStation& first = station ? *station : *site->GetStation(0);
+    CoverageHeader header;
+    if (ReadCoverageHeader(CoverageObjectFile(coverage, network), header) != kCoverageHeaderRead) return nullptr;
+
+    auto report = std::make_unique<ZelReport>(tr("Coverage Info"), 42);
+    try {
+        ReportWriter out(*report);
+        const int32_t kind = coverage.GetKind();
+        out.Line(kind == 3 ? tr("Signal") : kind == 1 ? tr("Line-Of-Sight") : tr("Not Line-Of-Sight"), 700);
+        const std::string name = relay ? station->GetName() : site->GetName();
+        const std::string id = relay ? station->GetIdText() : site->GetIdText();
+        out.Line(StrPrintf("%s: %s (#%s)", tr("Station"), name.c_str(), id.c_str()));
+        out.Line(StrPrintf("%s: %6.2lf %s", tr("Distance"), header.maxDistance, tr("[km]")));
+        // The ground at the antenna, with the clutter the land type adds (signed, as the site
+        // report shows it).
+        const Point at = site->GetData().mapPosition;
+        const unsigned ground = GetTerrainHeight(at);
+        const int land = GetLandTypeAt(at);
+        const int extra = land >= 0 && land < kMaxLandTypes ? gLandTypes[static_cast<size_t>(land)].extraHeight : 0;
+        if (extra != 0)
+            out.Line(StrPrintf("%s: %4u(%+d) %s", tr("Height"), ground, extra, tr("[m]")));
+        else
+            out.Line(StrPrintf("%s: %4u %s", tr("Height"), ground, tr("[m]")));
+        const StationData& s = first.GetData();
+        out.Line(StrPrintf("%s: %s", Pad(tr("Antenna"), 11).c_str(), s.antenna.model.c_str()));
+        out.Line(StrPrintf("  %s: %6.2lf %s", Pad(tr("Height"), 11).c_str(), header.baseHeight, tr("[m]")));
+        if (kind == 3) {
+            out.Line(StrPrintf("  %s: %6d %s", Pad(tr("Azimuth"), 11).c_str(), s.antenna.azimuth, tr("[degr.]")));
+            const double gain = relay ? station->GetAntennaGain() : site->GetStationAntennaGain(0);
+            out.Line(StrPrintf("  %s: %6.2lf %s", Pad(tr("Gain"), 11).c_str(), gain, tr("[dBi]")));
+            out.Line(StrPrintf("  %s: %s", Pad(tr("Polarization"), 11).c_str(), PolarizationText(s.antenna.polarization)));
+            if (relay) {
+                out.Line(StrPrintf("%s: %6.2lf %s", Pad(tr("Power"), 11).c_str(), s.transceiver.power, tr("[dBm]")));
+            } else {
+                for (int k = 0; k < site->GetStationCount(); ++k)
+                    out.Line(StrPrintf("%s %d: %6.2lf %s", Pad(tr("Power"), 11).c_str(), k + 1,
+                                       site->GetStation(k)->GetData().transceiver.power, tr("[dBm]")));
+            }
+        }
+        out.Line("");
+        out.Line(StrPrintf("%s:", tr("Subscriber")));
+        out.Line(StrPrintf("%s: %s", Pad(tr("Antenna"), 11).c_str(), gSubscriber.antenna.model.c_str()));
+        out.Line(StrPrintf("  %s: %6.2lf %s (%s)", Pad(tr("Height"), 11).c_str(), header.subscriberHeight, tr("[m]"),
+                           gPreferences.subscriberOnRoof ? tr("from roof") : tr("from ground")));
+        if (kind == 3) {
+            out.Line(StrPrintf("  %s: %s", Pad(tr("Polarization"), 16).c_str(), PolarizationText(gSubscriber.antenna.polarization)));
+            out.Line(StrPrintf("  %s: %6.2lf %s", Pad(tr("Gain"), 16).c_str(), FindAntenna(gSubscriber.antenna.model).gain,
+                               tr("[dBi]")));
+            out.Line(StrPrintf("%s: %5.2lf %s", tr("Rx Hardware Loss"), gSubscriber.rxFeeder.hardwareLoss, tr("[dB]")));
+        }
+    } catch (const ZelError&) {
+        return nullptr;  // AddLine has already said "Error: Out of memory"
+    }
+    return report;
+}
+
+// ---- the map object's own operations
+std::string TCoverage::GetIdText() const { return StrPrintf("%d", owner_); }
+
+void TCoverage::GetGeometry(int32_t& id, Point& mapPosition, Size& size) const {
+    id = owner_;
+    mapPosition = {0, 0};
+    size = {0, 0};
+}
+
+bool TCoverage::HitTest(Point client) const {
+    if (!gCurrentNetwork) return false;
+    CoverageHeader header;
+    if (ReadCoverageHeader(CoverageObjectFile(*this, *gCurrentNetwork), header) != kCoverageHeaderRead) return false;
+    const Point p = ScreenToMapPoint(client, gAreaView->zoom);
+    const Point centre = GeoToMapPoint(header.centre, true);
+    return MapDistance(p, centre) <= header.maxDistance;
+}
+
+void TCoverage::ShowReport(ReportHost& host) {
+    if (!gCurrentNetwork) return;
+    if (std::unique_ptr<ZelReport> report = BuildCoverageReport(*this, *gCurrentNetwork)) host.ShowReport(std::move(report), true, 1.5f);
+}
