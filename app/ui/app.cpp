@@ -15,16 +15,20 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "app/links.h"
+#include "app/obstacle.h"
 #include "app/services/display.h"
 #include "app/services/help.h"
 #include "app/services/messages.h"
 #include "app/services/paths.h"
 #include "app/services/texts.h"
 #include "app/services/ui/printer.h"
+#include "app/sites.h"
 #include "app/startup.h"
 #include "app/ui/glyphs.h"
 #include "app/ui/mainframe.h"
 #include "equipment/standards.h"
+#include "map/maplabel.h"
 #include "map/ui/mapview.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
@@ -110,6 +114,13 @@ void TZelApp::InitMainWindow() {
     Step("RadioStandards");
     InitGeneralOptions(gGeneralOptions, wxGetDisplayPPI().y);
     Step("GeneralOptions");
+    gDefaultLabel.SetDefaults(wxGetDisplayPPI().y);
+    Step("DefaultLabel");
+    InitObstacleDefaults();
+    InitSiteDefaults();
+    InitLineDefaults();
+    InitSubscriberDefaults();
+    Step("ObjectDefaults");
     frame_->BuildMenus(false);
     Step("Menu");
     frame_->CreateBaseTools();

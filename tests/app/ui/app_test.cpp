@@ -6,10 +6,13 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include "app/links.h"
+#include "app/obstacle.h"
 #include "app/services/display.h"
 #include "app/services/help.h"
 #include "app/services/paths.h"
 #include "app/services/texts.h"
+#include "app/sites.h"
 #include "app/startup.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
@@ -20,9 +23,17 @@
 TEST(MainWindow, StartsInTheFixedOrderWithItsDecorations) {
     ScriptedPrompts prompts;
     MainWindowFixture w;
-    const std::vector<std::string> expected = {"MapView", "MainFrame", "RadioStandards", "GeneralOptions",
-                                               "Menu",    "Tools",     "StatusBar",      "ProgramDir"};
+    const std::vector<std::string> expected = {"MapView",      "MainFrame",      "RadioStandards", "GeneralOptions",
+                                               "DefaultLabel", "ObjectDefaults", "Menu",           "Tools",
+                                               "StatusBar",    "ProgramDir"};
     EXPECT_EQ(App().StartupSteps(), expected);
+    // The label and object defaults, measured for the screen.
+    EXPECT_EQ(gDefaultLabel.text, "Text");
+    EXPECT_EQ(gDefaultLabel.font.height, DefaultFontHeight(wxGetDisplayPPI().y));
+    EXPECT_EQ(gSiteGeneralOptions.label, gDefaultLabel);
+    EXPECT_EQ(gLineGeneral.label.shape, kLabelEllipse);
+    EXPECT_EQ(gObstacleGeneral.transparent, 0);
+    EXPECT_EQ(gSubscriber.name, "DefaultUser");
     EXPECT_FALSE(App().ProgramDirAtStandards().empty());  // known before the standards are read
     EXPECT_EQ(w.frame->GetTitle().utf8_string(), "ZEL 2.64: Vantrel");
     wxRect screen = wxDisplay(0u).GetGeometry();

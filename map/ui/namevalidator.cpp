@@ -1,0 +1,67 @@
+#include "map/ui/namevalidator.h"
+
+#include <wx/textentry.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "app/services/texts.h"
+#include "platform/prompts.h"
+#include "platform/ui/wxprompts.h"
+
+bool IsRefusedNameChar(int ch) { return ch == ',' || ch == '\r' || ch == '\n' || ch == '/' || ch == '\\' || ch == 0; }
+
+bool IsValidNameText(std::string_view text) {
+    for (char c : text)
+        if (IsRefusedNameChar(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+ZelNameValidator::ZelNameValidator(std::string fieldName, std::string* buffer, size_t maxChars)
+    : name_(std::move(fieldName)), buffer_(buffer), maxChars_(maxChars) {
+    Bind(wxEVT_CHAR, &ZelNameValidator::OnChar, this);
+}
+
+ZelNameValidator::ZelNameValidator(const ZelNameValidator& other)
+    : wxValidator(), name_(other.name_), buffer_(other.buffer_), maxChars_(other.maxChars_) {
+    Copy(other);
+    Bind(wxEVT_CHAR, &ZelNameValidator::OnChar, this);
+}
+
+void ZelNameValidator::SetWindow(wxWindow* window) {
+    wxValidator::SetWindow(window);
+    if (wxTextEntry* entry = Entry()) entry->SetMaxLength(static_cast<unsigned long>(maxChars_));
+}
+
+wxTextEntry* ZelNameValidator::Entry() const { return dynamic_cast<wxTextEntry*>(GetWindow()); }
+
+void ZelNameValidator::OnChar(wxKeyEvent& event) {
+    const int ch = static_cast<int>(event.GetUnicodeKey());
+    if (ch != WXK_NONE && ch >= WXK_SPACE && IsRefusedNameChar(ch) && !event.ControlDown() && !event.AltDown()) {
+        if (!IsSilent()) wxBell();
+        return;
+    }
+    event.Skip();
+}
+
+bool ZelNameValidator::Validate(wxWindow* parent) {
+    wxTextEntry* entry = Entry();
+    if (!entry || IsValidNameText(entry->GetValue().utf8_string())) return true;
+    {
+        wxWindow* owner = parent ? wxGetTopLevelParent(parent) : wxGetTopLevelParent(GetWindow());
+        ScopedPromptOwner own(owner);
+        CurrentPrompts().Show(std::string(tr("Wrong format of ")) + name_, tr("ZEL Validator"), kMbOk | kMbIconExclamation);
+    }
+    GetWindow()->SetFocus();
+    return false;
+}
+
+bool ZelNameValidator::TransferToWindow() {
+    if (wxTextEntry* entry = Entry(); entry && buffer_) entry->ChangeValue(wxString::FromUTF8(buffer_->c_str()));
+    return true;
+}
+
+bool ZelNameValidator::TransferFromWindow() {
+    if (wxTextEntry* entry = Entry(); entry && buffer_) *buffer_ = entry->GetValue().utf8_string();
+    return true;
+}
