@@ -149,18 +149,25 @@ FastBearing::FastBearing(Point from) : from_(from) {
     z1_ = n * (1 - e2_) * sinLat1_;
 }
 
-int FastBearing::To(Point to) const {
+FastBearing::Row FastBearing::RowOf(int y) const {
+    const double lat = (gAreaOriginLat - y * gMapCellY) * kRadiansPerArcSecond;
+    const double sinLat = std::sin(lat), cosLat = std::cos(lat);
+    const double n = a_ / std::sqrt(1 - e2_ * sinLat * sinLat);
+    return {n * cosLat, n * (1 - e2_) * sinLat - z1_};
+}
+
+FastBearing::Column FastBearing::ColumnOf(int x) const {
+    const double dLon = (x - from_.x) * gMapCellX * kRadiansPerArcSecond;
+    return {std::cos(dLon), std::sin(dLon)};
+}
+
+int FastBearing::To(Point to, const Row& row, const Column& column) const {
     if (to == from_) return 0;
     // Both points on the ellipsoid in a frame turned so that the first lies on its meridian; the
     // direction to the second, seen in the first's east and north, is the normal-section azimuth.
-    const double lat = (gAreaOriginLat - to.y * gMapCellY) * kRadiansPerArcSecond;
-    const double dLon = (to.x - from_.x) * gMapCellX * kRadiansPerArcSecond;
-    const double sinLat = std::sin(lat), cosLat = std::cos(lat);
-    const double n = a_ / std::sqrt(1 - e2_ * sinLat * sinLat);
-    const double dx = n * cosLat * std::cos(dLon) - x1_;
-    const double east = n * cosLat * std::sin(dLon);
-    const double dz = n * (1 - e2_) * sinLat - z1_;
-    const double north = -sinLat1_ * dx + cosLat1_ * dz;
+    const double dx = row.nCosLat * column.cosDLon - x1_;
+    const double east = row.nCosLat * column.sinDLon;
+    const double north = -sinLat1_ * dx + cosLat1_ * row.dz;
     const double azimuth = std::atan2(east, north) * (180 / kPi);
     const double magnitude = std::fabs(azimuth);
     const double fraction = magnitude - std::floor(magnitude);
@@ -254,42 +261,63 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     std::array<double, kPatternSize> horizontalLoss;
     for (int i = 0; i < kPatternSize; ++i) horizontalLoss[static_cast<size_t>(i)] = PatternValueLoss(pattern[static_cast<size_t>(i)]);
     const std::array<int32_t, 6>& thresholds = gGeneralOptions.signalLevels;
+    // The band of every whole-degree bearing (-180..180) and stored loss (1..255): the level the
+    // pixel formula gives, with the serving sector's power, gain and hardware loss and the pattern
+    // loss toward that bearing, banded. A pixel then costs its bearing and one look-up.
+    std::vector<uint8_t> bands(361 * 256, 0);
+    for (int b = -180; b <= 180; ++b) {
+        const Sector& s = sectors[relay ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
+        const double hl = horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))];
+        uint8_t* row = bands.data() + static_cast<size_t>(b + 180) * 256;
+        for (int loss = 1; loss < 256; ++loss)
+            row[loss] = static_cast<uint8_t>(SignalBand(static_cast<int16_t>(ReceivedLevel(s.power, s.gain, subscriberGain, loss, hl, s.txLoss + rxLoss)), thresholds));
+    }
 
     const ZoomMap zoom{gAreaView->zoom};
     const Point origin{gAreaView->view.left, gAreaView->view.top};
     const FastBearing bearing(antenna);
     BearingGrid& kept = Bearings().Get(antenna, square);
     const int side = h.side;
-    std::vector<uint8_t> row(static_cast<size_t>(side));
+    std::vector<uint8_t> losses(static_cast<size_t>(side));
+    std::vector<FastBearing::Column> columns;  // of the part's pixels, made when first needed
     int decoded = -1;
     for (int y = part.top; y < part.bottom; ++y) {
         const int r = zoom.Points(y - window.top);
         if (r >= side) break;
         if (r != decoded) {
-            DecodeCoverageRow(file.Data(), file.Size(), r, side, row.data());
+            DecodeCoverageRow(file.Data(), file.Size(), r, side, losses.data());
             decoded = r;
         }
         const int my = origin.y + zoom.Points(y);
+        bool rowReady = false;
+        FastBearing::Row rowTerms;
         uint8_t* out = buffer.data() + static_cast<size_t>(y - rect.top) * static_cast<size_t>(width);
         for (int x = part.left; x < part.right; ++x) {
             const int c = zoom.Points(x - window.left);
             if (c >= side) break;
-            const uint8_t loss = row[static_cast<size_t>(c)];
+            const uint8_t loss = losses[static_cast<size_t>(c)];
             if (loss == 0) continue;  // no value
             const Point m{origin.x + zoom.Points(x), my};
-            int b;
             const int kx = m.x - square.left, ky = m.y - square.top;
-            if (kx >= 0 && kx < side && ky >= 0 && ky < side) {
-                int16_t& slot = kept.values[static_cast<size_t>(ky) * static_cast<size_t>(side) + static_cast<size_t>(kx)];
-                if (slot == kUnknownBearing) slot = static_cast<int16_t>(bearing.To(m));
-                b = slot;
+            const bool inside = kx >= 0 && kx < side && ky >= 0 && ky < side;
+            int16_t* slot = inside ? &kept.values[static_cast<size_t>(ky) * static_cast<size_t>(side) + static_cast<size_t>(kx)] : nullptr;
+            int b;
+            if (slot && *slot != kUnknownBearing) {
+                b = *slot;
             } else {
-                b = bearing.To(m);
+                if (!rowReady) {
+                    rowTerms = bearing.RowOf(m.y);
+                    rowReady = true;
+                }
+                if (columns.empty()) {
+                    columns.reserve(static_cast<size_t>(part.right - part.left));
+                    for (int px = part.left; px < part.right; ++px) columns.push_back(bearing.ColumnOf(origin.x + zoom.Points(px)));
+                }
+                b = bearing.To(m, rowTerms, columns[static_cast<size_t>(x - part.left)]);
+                if (slot) *slot = static_cast<int16_t>(b);
             }
-            const Sector& s = sectors[relay ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
-            const int level = ReceivedLevel(s.power, s.gain, subscriberGain, loss,
-                                            horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))], s.txLoss + rxLoss);
-            const uint8_t band = static_cast<uint8_t>(SignalBand(static_cast<int16_t>(level), thresholds));
+            if (static_cast<unsigned>(b + 180) > 360u) continue;  // not a bearing (cannot happen)
+            const uint8_t band = bands[static_cast<size_t>(b + 180) * 256 + loss];
             if (band > out[x - rect.left]) out[x - rect.left] = band;
         }
     }

@@ -44,8 +44,21 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
 class FastBearing {
 public:
     explicit FastBearing(Point from);
-    int To(Point to) const;
+    int To(Point to) const { return To(to, RowOf(to.y), ColumnOf(to.x)); }
     Point From() const { return from_; }
+
+    // The terms of a map row and a map column, for many points of the same rows and columns.
+    struct Row {
+        double nCosLat = 0;  // prime vertical radius x cos(latitude)
+        double dz = 0;       // the polar coordinate's difference to the first point
+    };
+    struct Column {
+        double cosDLon = 0;
+        double sinDLon = 0;
+    };
+    Row RowOf(int y) const;
+    Column ColumnOf(int x) const;
+    int To(Point to, const Row& row, const Column& column) const;
 
 private:
     Point from_;

@@ -93,47 +93,50 @@ Point RadialEndPoint(Point centre, double radius, double angle) {
     return {centre.x + dx, centre.y - dy};
 }
 
+CoverageTerrain::CoverageTerrain() = default;
+CoverageTerrain::~CoverageTerrain() = default;
+CoverageTerrain::CoverageTerrain(CoverageTerrain&&) noexcept = default;
+CoverageTerrain& CoverageTerrain::operator=(CoverageTerrain&&) noexcept = default;
+
 CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool withObstacles) {
     CoverageTerrain t;
     t.side = side;
+    t.heightMask = gHeightMask;
+    t.landMask = gLandTypeMask;
+    t.landShift = gHeightBits;
     const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(side);
     try {
-        t.heights.resize(cells);
-        t.land.resize(cells);
-        const region block(origin.x, origin.y, side, side, 0);
-        const uint16_t* c = block.GetCells();
-        const uint16_t heightMask = gHeightMask, landMask = gLandTypeMask;
-        const int bits = gHeightBits;
-        for (size_t i = 0; i < cells; ++i) {
-            t.heights[i] = c[i] & heightMask;
-            t.land[i] = static_cast<uint8_t>(static_cast<unsigned>(c[i] & landMask) >> bits);
-        }
+        t.raster = std::make_unique<region>(origin.x, origin.y, side, side, 0);
+        t.cells = t.raster->GetCells();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
     }
-    if (withObstacles && !gObstacles.empty() && gMapPointX > 0 && gMapPointY > 0) {
-        // The obstacles' footprints painted in list order, the first one on a point winning as
-        // FindObstacleAt answers, instead of asking it for every cell.
-        std::vector<uint8_t> painted;
-        try {
-            painted.assign(cells, 0);
-        } catch (const std::bad_alloc&) {
-            OutOfMemory();
+    if (!withObstacles || gObstacles.empty() || !(gMapPointX > 0) || !(gMapPointY > 0)) return t;
+    // The obstacles' footprints painted in list order, the first one on a point winning as
+    // FindObstacleAt answers, instead of asking it for every cell.
+    std::vector<uint8_t> painted;
+    for (const auto& o : gObstacles) {
+        const ObstacleData& d = o->GetData();
+        const long long cx = FootprintPoints(d.length, gMapPointX), cy = FootprintPoints(d.width, gMapPointY);
+        const long long left = d.mapPosition.x - cx / 2, top = d.mapPosition.y - cy / 2;
+        const long long x0 = std::max<long long>(left - origin.x, 0), x1 = std::min<long long>(left + cx - origin.x, side);
+        const long long y0 = std::max<long long>(top - origin.y, 0), y1 = std::min<long long>(top + cy - origin.y, side);
+        if (x0 >= x1 || y0 >= y1) continue;
+        if (t.raise.empty()) {
+            try {
+                t.raise.assign(cells, 0);
+                painted.assign(cells, 0);
+            } catch (const std::bad_alloc&) {
+                OutOfMemory();
+            }
         }
-        for (const auto& o : gObstacles) {
-            const ObstacleData& d = o->GetData();
-            const long long cx = FootprintPoints(d.length, gMapPointX), cy = FootprintPoints(d.width, gMapPointY);
-            const long long left = d.mapPosition.x - cx / 2, top = d.mapPosition.y - cy / 2;
-            const long long x0 = std::max<long long>(left - origin.x, 0), x1 = std::min<long long>(left + cx - origin.x, side);
-            const long long y0 = std::max<long long>(top - origin.y, 0), y1 = std::min<long long>(top + cy - origin.y, side);
-            for (long long y = y0; y < y1; ++y)
-                for (long long x = x0; x < x1; ++x) {
-                    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x);
-                    if (painted[i]) continue;
-                    painted[i] = 1;
-                    t.heights[i] += d.height;
-                }
-        }
+        for (long long y = y0; y < y1; ++y)
+            for (long long x = x0; x < x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x);
+                if (painted[i]) continue;
+                painted[i] = 1;
+                t.raise[i] = d.height;
+            }
     }
     return t;
 }
@@ -209,10 +212,13 @@ void TCoverageLev::BuildMask() {
     }
 }
 
+uint8_t CentreCellLoss(double frequency, double cell) {
+    const double loss = std::trunc(20 * std::log10(frequency) + 92.5 + 20 * std::log10(cell / 1000));
+    return std::isfinite(loss) ? static_cast<uint8_t>(std::clamp(loss, 1.0, static_cast<double>(kMaxStoredLoss))) : 1;
+}
+
 void TCoverageLev::FillCentreCells() {
-    const double loss = std::trunc(20 * std::log10(frequency_) + 92.5 + 20 * std::log10(geometry_.cell_m / 1000));
-    const uint8_t value =
-        std::isfinite(loss) ? static_cast<uint8_t>(std::clamp(loss, 1.0, static_cast<double>(kMaxStoredLoss))) : 1;
+    const uint8_t value = CentreCellLoss(frequency_, geometry_.cell_m);
     const int n = geometry_.half;
     for (int r = n - 1; r <= n + 1; ++r)
         for (int c = n - 1; c <= n + 1; ++c) Cell(c, r) = value;
@@ -355,11 +361,9 @@ bool TCoverageLev::Save(const std::string& path, CoverageProgress& progress) {
     h.subscriberHeight = subscriberHeight_;
     h.maxDistance = headerDistance_;
     progress.Open(N_("Saving Result"), 0, s, 0);
-    std::string bytes;
     try {
-        bytes = EncodeLevelFile(h, grid_.data());
+        WriteLevelFile(path, h, grid_.data());
         progress.Step(s);
-        WriteResultFile(path, bytes);
     } catch (const std::bad_alloc&) {
         progress.Close();
         ReportWarning(tr("Fail to create file"), kMbIconExclamation);

@@ -87,6 +87,10 @@ bool BearingInSector(int bearing, int32_t startAngle, int32_t endAngle);
 // (trunc((R sin a + 0.5) / gX), -trunc((R cos a + 0.5) / gY)).
 Point RadialEndPoint(Point centre, double radius_m, double angle_deg);
 
+// The value of the 3 x 3 cells around the centre: trunc(free-space loss over one cell),
+// 20 log10(f) + 92.5 + 20 log10(cell / 1000), kept within 1..253.
+uint8_t CentreCellLoss(double frequency_GHz, double cell_m);
+
 // What a run shows while it works; the program's progress window, or nothing in tests and
 // benchmarks. Step is cheap; it returns true once Cancel was pressed.
 class CoverageProgress {
@@ -104,19 +108,29 @@ public:
     void Close() override {}
 };
 
-// The terrain of the grid square read once: heights (the bare raster, plus obstacles or clutter
-// where a model wants them, as int32 so that no sum overflows the cell's height bits) and land
-// codes, S x S row by row, with the station at (n, n).
+// The terrain of the grid square, read once from the block files into memory: the raster's 16-bit
+// cells (height and land code), plus the heights of the obstacles that stand on the square when
+// a model lays them onto the terrain, kept apart as int32 so that no sum overflows the cell's
+// height bits. S x S row by row, the station at (n, n).
 struct CoverageTerrain {
     int32_t side = 0;
-    std::vector<int32_t> heights;
-    std::vector<uint8_t> land;
-    int32_t Height(int x, int y) const { return heights[static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)]; }
-    int Land(int x, int y) const { return land[static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)]; }
+    std::unique_ptr<region> raster;
+    std::vector<int32_t> raise;  // empty when no obstacle stands on the square
+    const uint16_t* cells = nullptr;
+    uint16_t heightMask = 0;
+    uint16_t landMask = 0;
+    int landShift = 0;
+
+    CoverageTerrain();
+    ~CoverageTerrain();
+    CoverageTerrain(CoverageTerrain&&) noexcept;
+    CoverageTerrain& operator=(CoverageTerrain&&) noexcept;
+    int32_t Height(size_t i) const { return (cells[i] & heightMask) + (raise.empty() ? 0 : raise[i]); }
+    int Land(size_t i) const { return static_cast<int>(static_cast<unsigned>(cells[i] & landMask) >> landShift); }
 };
 // Reads the square of side cells whose north-west map point is origin. With obstacles, an
 // obstacle standing on a cell's map point adds its height (the first obstacle of the project that
-// holds the point, as FindObstacleAt answers).
+// holds the point, as FindObstacleAt answers). Throws ZelError("Error: Out of memory").
 CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool obstacles);
 
 // One radial of a sweep: the end point, the sample count and length of its path (as TPath counts

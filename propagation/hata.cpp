@@ -61,8 +61,9 @@ bool THata::Sweep(CoverageProgress& progress) {
     std::vector<std::array<double, kPatternSize>> verticalLoss(verticalPatterns_.size());
     for (size_t v = 0; v < verticalPatterns_.size(); ++v)
         for (int i = 0; i < kPatternSize; ++i) verticalLoss[v][static_cast<size_t>(i)] = PatternValueLoss(verticalPatterns_[v][static_cast<size_t>(i)]);
-    std::array<int32_t, 256> clutter{};
-    for (int code = 0; code < 256; ++code) clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code & (kMaxLandTypes - 1))].extraHeight;
+    std::array<int32_t, kMaxLandTypes> clutter{};
+    for (int code = 0; code < kMaxLandTypes; ++code) clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
+    const ElevationAngles elevation;
 
     const int32_t radials = geometry_.radialCount;
     progress.Open(N_("Hata Coverage"), 0, radials, 0);
@@ -81,19 +82,19 @@ bool THata::Sweep(CoverageProgress& progress) {
         const int32_t downtilt = downtilts_[sector];
         // The base stands on the bare raster lowered by its own clutter.
         const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
-        const int32_t h0 = static_cast<int32_t>(std::trunc(EarthBulge_m(0 * step, radial.length, k) + terrain.heights[centreCell]));
-        const double base = (h0 - clutter[terrain.land[centreCell]]) + hb;
+        const int32_t h0 = static_cast<int32_t>(std::trunc(EarthBulge_m(0 * step, radial.length, k) + terrain.Height(centreCell)));
+        const double base = (h0 - clutter[static_cast<size_t>(terrain.Land(centreCell) & (kMaxLandTypes - 1))]) + hb;
         for (int32_t i = 2; i < count; ++i) {
             const Point o = geometry.Offset(i);
             const int x = o.x + n, y = o.y + n;
             if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) || static_cast<unsigned>(y) >= static_cast<unsigned>(s)) continue;
             const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
             if (grid[cell] != kToCompute) continue;  // computed by an earlier radial, or outside
-            const int32_t height = static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, radial.length, k) + terrain.heights[cell]));
+            const int32_t height = static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, radial.length, k) + terrain.Height(cell)));
             const double d = i * step;
-            const double target = (height + hm) - clutter[terrain.land[cell]];
+            const double target = (height + hm) - clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
             double loss = hata[static_cast<size_t>(i)];
-            loss = loss + vertical[static_cast<size_t>(PatternIndexOf(ElevationAngle_deg(base, target, d), downtilt))];
+            loss = loss + vertical[static_cast<size_t>(PatternIndexOf(elevation.Of(base, target, d), downtilt))];
             StoreLoss(cell, loss);
         }
     }

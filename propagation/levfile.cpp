@@ -31,10 +31,6 @@ void PutDouble(std::string& out, double v) {
     const uint64_t u = std::bit_cast<uint64_t>(v);
     for (int k = 0; k < 8; ++k) out.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
 }
-void SetInt32(std::string& out, size_t at, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int k = 0; k < 4; ++k) out[at + static_cast<size_t>(k)] = static_cast<char>((u >> (8 * k)) & 0xFF);
-}
 int32_t GetInt32(const uint8_t* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
@@ -82,33 +78,63 @@ bool DecodeCoverageHeader(const uint8_t* p, size_t size, CoverageHeader& h) {
 
 bool IsValidCoverageSide(int32_t side) { return side >= 1 && side <= kMaxCoverageSide && side % 2 == 1; }
 
-std::string EncodeLevelFile(const CoverageHeader& header, const uint8_t* grid) {
+namespace {
+// The runs of a grid row as (length, start) pairs.
+void RowRuns(const uint8_t* row, int s, std::vector<std::pair<int, int>>& runs) {
+    runs.clear();
+    for (int c = 0; c < s;) {
+        if (row[c] == kNoValue) {
+            ++c;
+            continue;
+        }
+        const int start = c;
+        while (c < s && row[c] != kNoValue) ++c;
+        runs.emplace_back(c - start, start);
+    }
+}
+
+// The level file piece by piece through put(bytes, size): the header, the row table (its
+// offsets known from a first pass over the rows), then the row records.
+template <class Put>
+void EmitLevelFile(const CoverageHeader& header, const uint8_t* grid, Put&& put) {
     const int s = header.side;
-    std::string out = EncodeCoverageHeader(header);
-    const size_t table = out.size();
-    for (int r = 0; r < s; ++r) PutInt32(out, -1);
-    std::vector<std::pair<int, int>> runs;  // (length, start)
+    const std::string head = EncodeCoverageHeader(header);
+    put(head.data(), head.size());
+    std::vector<std::pair<int, int>> runs;
+    std::string table;
+    table.reserve(4 * static_cast<size_t>(s));
+    int64_t offset = static_cast<int64_t>(kCoverageHeaderSize) + 4 * static_cast<int64_t>(s);
+    for (int r = 0; r < s; ++r) {
+        RowRuns(grid + static_cast<size_t>(r) * static_cast<size_t>(s), s, runs);
+        if (runs.empty()) {
+            PutInt32(table, -1);
+            continue;
+        }
+        PutInt32(table, static_cast<int32_t>(offset));
+        offset += 4 + 4 * static_cast<int64_t>(runs.size());
+        for (const auto& run : runs) offset += run.first;
+    }
+    put(table.data(), table.size());
+    std::string record;
     for (int r = 0; r < s; ++r) {
         const uint8_t* row = grid + static_cast<size_t>(r) * static_cast<size_t>(s);
-        runs.clear();
-        for (int c = 0; c < s;) {
-            if (row[c] == kNoValue) {
-                ++c;
-                continue;
-            }
-            const int start = c;
-            while (c < s && row[c] != kNoValue) ++c;
-            runs.emplace_back(c - start, start);
-        }
+        RowRuns(row, s, runs);
         if (runs.empty()) continue;
-        SetInt32(out, table + 4 * static_cast<size_t>(r), static_cast<int32_t>(out.size()));
-        PutInt32(out, static_cast<int32_t>(runs.size()));
+        record.clear();
+        PutInt32(record, static_cast<int32_t>(runs.size()));
         for (const auto& [length, start] : runs) {
-            PutInt16(out, length);
-            PutInt16(out, start);
+            PutInt16(record, length);
+            PutInt16(record, start);
         }
-        for (const auto& [length, start] : runs) out.append(reinterpret_cast<const char*>(row + start), static_cast<size_t>(length));
+        for (const auto& [length, start] : runs) record.append(reinterpret_cast<const char*>(row + start), static_cast<size_t>(length));
+        put(record.data(), record.size());
     }
+}
+}  // namespace
+
+std::string EncodeLevelFile(const CoverageHeader& header, const uint8_t* grid) {
+    std::string out;
+    EmitLevelFile(header, grid, [&](const char* p, size_t n) { out.append(p, n); });
     return out;
 }
 
@@ -117,6 +143,22 @@ std::string EncodeLosFile(const CoverageHeader& header, const uint8_t* grid) {
     const size_t cells = static_cast<size_t>(header.side) * static_cast<size_t>(header.side);
     out.append(reinterpret_cast<const char*>(grid), cells);
     return out;
+}
+
+void WriteLevelFile(const std::string& path, const CoverageHeader& header, const uint8_t* grid) {
+    SafeFileWriter writer(path);
+    EmitLevelFile(header, grid, [&](const char* p, size_t n) { writer.Write(p, n); });
+    writer.Commit();
+}
+
+void WriteLosFile(const std::string& path, const CoverageHeader& header, const uint8_t* grid) {
+    SafeFileWriter writer(path);
+    const std::string head = EncodeCoverageHeader(header);
+    writer.Write(head.data(), head.size());
+    // In pieces, so that the writer's buffer never holds the whole grid.
+    const size_t cells = static_cast<size_t>(header.side) * static_cast<size_t>(header.side);
+    for (size_t at = 0; at < cells; at += 1u << 18) writer.Write(grid + at, std::min<size_t>(1u << 18, cells - at));
+    writer.Commit();
 }
 
 bool IsLevelFileShape(const uint8_t* file, size_t size, CoverageHeader* header) {
@@ -268,3 +310,4 @@ bool MapFileReadOnly(MappedFile& mapping, const std::string& path) {
 }
 
 void WriteResultFile(const std::string& path, std::string_view bytes) { SafeWriteFile(path, bytes); }
+

@@ -90,6 +90,12 @@ bool MapFileReadOnly(MappedFile& mapping, const std::string& path);
 // The map point of a header's centre, with the area check; false when it lies off the area.
 bool CoverageCentre(const CoverageHeader& header, Point& centre);
 
+// The same written straight into the file at path (a temporary file beside it, checked writes, then
+// a rename over the old file), without holding the whole file in memory. Throws ZelError when
+// anything fails; the old file is then untouched.
+void WriteLevelFile(const std::string& path, const CoverageHeader& header, const uint8_t* grid);
+void WriteLosFile(const std::string& path, const CoverageHeader& header, const uint8_t* grid);
+
 // Writes the bytes as the file at path: a temporary file beside it, checked writes, then a rename
 // over the old file. Throws ZelError when anything fails; the old file is then untouched.
 void WriteResultFile(const std::string& path, std::string_view bytes);

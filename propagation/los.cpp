@@ -65,8 +65,8 @@ bool TLOS::Sweep(CoverageProgress& progress) {
     const double step = MapSamplingStep(), k = gPreferences.kFactor, cellSize = geometry_.cell_m;
     const double hb = baseHeight_, hm = subscriberHeight_;
     const bool roof = gPreferences.subscriberOnRoof != 0;
-    std::array<int32_t, 256> clutter{};
-    for (int code = 0; code < 256; ++code) clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code & (kMaxLandTypes - 1))].extraHeight;
+    std::array<int32_t, kMaxLandTypes> clutter{};
+    for (int code = 0; code < kMaxLandTypes; ++code) clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
     const double spread = std::sin(geometry_.angularStep_rad);
     uint8_t* grid = grid_.data();
     // The two-point path of every radial: the heights truncated to whole metres, as given.
@@ -84,7 +84,7 @@ bool TLOS::Sweep(CoverageProgress& progress) {
         const double length = (count - 1) * step;
         const SampleGeometry geometry(centre_, end, count);
         auto heightAt = [&](size_t cell, int32_t i) {
-            return static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, length, k) + terrain.heights[cell]));
+            return static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, length, k) + terrain.Height(cell)));
         };
         const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
         const double base = heightAt(centreCell, 0) + hb;
@@ -95,7 +95,7 @@ bool TLOS::Sweep(CoverageProgress& progress) {
             if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) || static_cast<unsigned>(y) >= static_cast<unsigned>(s)) continue;
             const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
             const int32_t height = heightAt(cell, i);
-            const int32_t cover = clutter[terrain.land[cell]];
+            const int32_t cover = clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
             const double distance = i * step;
             const double slope = ((height + cover) - base) / distance;
             if (slope > steepest) steepest = slope;
@@ -150,7 +150,7 @@ bool TLOS::Save() {
     h.subscriberHeight = subscriberHeight_;
     h.maxDistance = settings_.maxDistance;
     try {
-        WriteResultFile(path, EncodeLosFile(h, grid_.data()));
+        WriteLosFile(path, h, grid_.data());
     } catch (const std::bad_alloc&) {
         ReportWarning(tr("Fail to create file"), kMbIconExclamation);
         return false;

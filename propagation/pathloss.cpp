@@ -57,6 +57,10 @@ int ElevationAngle_deg(double from, double to, double distance) {
     return static_cast<int>(x > 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5));
 }
 
+ElevationAngles::ElevationAngles() {
+    for (int k = 0; k < 90; ++k) half_[k] = std::tan((k + 0.5) * kPi / 180);
+}
+
 double VerticalPatternLoss(double from, double to, double distance, int downtilt, const PatternArray& pattern) {
     if (!(distance > 0)) {
         PathWarning(N_("Error: Distance < 0"));

@@ -31,6 +31,32 @@ double VerticalPatternLoss(double heightFrom_m, double heightTo_m, double distan
                            const PatternArray& pattern);
 // The whole-degree elevation angle of VerticalPatternLoss (distance > 0).
 int ElevationAngle_deg(double heightFrom_m, double heightTo_m, double distance_m);
+// ElevationAngle_deg for the many samples of a coverage sweep: the whole degree is read off a table of
+// the tangents of the half degrees; only a value within rounding of one of them takes the arc
+// tangent itself. The answer is always ElevationAngle_deg's.
+class ElevationAngles {
+public:
+    ElevationAngles();
+    int Of(double heightFrom_m, double heightTo_m, double distance_m) const {
+        const double v = (heightFrom_m - heightTo_m) / distance_m;
+        const double a = v < 0 ? -v : v;
+        if (!(a < 1e6)) return ElevationAngle_deg(heightFrom_m, heightTo_m, distance_m);
+        // A first guess from a rational arc tangent (within 0.3 degree), then the table.
+        const double guess = a <= 1 ? a / (1 + 0.28 * a * a) : 1.5707963267948966 - a / (a * a + 0.28);
+        int r = static_cast<int>(guess * 57.29577951308232 + 0.5);
+        while (r > 0 && a < half_[static_cast<size_t>(r - 1)]) --r;
+        while (r < 90 && a >= half_[static_cast<size_t>(r)]) ++r;
+        // Within rounding of a half degree the arc tangent decides.
+        if ((r > 0 && a - half_[static_cast<size_t>(r - 1)] <= 1e-10 * half_[static_cast<size_t>(r - 1)]) ||
+            (r < 90 && half_[static_cast<size_t>(r)] - a <= 1e-10 * half_[static_cast<size_t>(r)]))
+            return ElevationAngle_deg(heightFrom_m, heightTo_m, distance_m);
+        return v < 0 ? -r : r;
+    }
+
+private:
+    double half_[90];  // tan((k + 0.5) degrees)
+};
+
 // The pattern index of an angle relative to a pointing (bearing - azimuth, elevation - downtilt),
 // the difference brought into -180..180 (any angle read from a file stays inside the array).
 inline int PatternIndexOf(long long angle, long long pointing) {

@@ -15,6 +15,7 @@
 #include "equipment/antenna.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
+#include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/coverage.h"
