@@ -20,7 +20,7 @@
 #include "map/palette.h"
 #include "map/projection.h"
 #include "map/raster.h"
-#include "propagation/covnames.h"
+#include "propagation/resultlog.h"
 #include "propagation/levfile.h"
 #include "propagation/los.h"
 #include "propagation/path.h"

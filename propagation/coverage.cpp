@@ -16,7 +16,7 @@
 #include "map/raster.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
-#include "propagation/covnames.h"
+#include "propagation/resultlog.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/warnings.h"
@@ -354,9 +354,7 @@ bool TCoverageLev::Save(const std::string& path, CoverageProgress& progress) {
     CoverageHeader h;
     h.side = s;
     h.id = objectId_;
-    const GeoPoint geo = MapPointToGeo(centre_);
-    h.longitude = geo.x;
-    h.latitude = geo.y;
+    h.centre = MapPointToGeo(centre_);
     h.baseHeight = baseHeight_;
     h.subscriberHeight = subscriberHeight_;
     h.maxDistance = headerDistance_;

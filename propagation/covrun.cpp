@@ -5,7 +5,7 @@
 #include "app/services/texts.h"
 #include "app/sites.h"
 #include "platform/strutil.h"
-#include "propagation/covnames.h"
+#include "propagation/resultlog.h"
 #include "propagation/levfile.h"
 
 int32_t CoverageOwner::Id() const {

@@ -27,54 +27,13 @@ void PutInt16(std::string& out, int v) {
     out.push_back(static_cast<char>(u & 0xFF));
     out.push_back(static_cast<char>(u >> 8));
 }
-void PutDouble(std::string& out, double v) {
-    const uint64_t u = std::bit_cast<uint64_t>(v);
-    for (int k = 0; k < 8; ++k) out.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
-}
 int32_t GetInt32(const uint8_t* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 int GetInt16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
-double GetDouble(const uint8_t* p) {
-    uint64_t u = 0;
-    for (int k = 7; k >= 0; --k) u = u << 8 | p[k];
-    return std::bit_cast<double>(u);
-}
 
-// Which damaged files were reported, by path and state: a dialog that refills its lists or a
-// repaint must not ask the same question again.
-bool FirstReport(const std::string& path, const char* what) {
-    static std::set<std::tuple<std::string, uint64_t, int64_t, std::string>> reported;
-    const FileStamp stamp = StampOf(path);
-    return reported.emplace(path, stamp.size, stamp.modifiedNs, what).second;
-}
 }  // namespace
-
-std::string EncodeCoverageHeader(const CoverageHeader& h) {
-    std::string out;
-    out.reserve(kCoverageHeaderSize);
-    PutInt32(out, h.side);
-    PutInt32(out, h.id);
-    PutDouble(out, h.longitude);
-    PutDouble(out, h.latitude);
-    PutDouble(out, h.baseHeight);
-    PutDouble(out, h.subscriberHeight);
-    PutDouble(out, h.maxDistance);
-    return out;
-}
-
-bool DecodeCoverageHeader(const uint8_t* p, size_t size, CoverageHeader& h) {
-    if (!p || size < kCoverageHeaderSize) return false;
-    h.side = GetInt32(p);
-    h.id = GetInt32(p + 4);
-    h.longitude = GetDouble(p + 8);
-    h.latitude = GetDouble(p + 16);
-    h.baseHeight = GetDouble(p + 24);
-    h.subscriberHeight = GetDouble(p + 32);
-    h.maxDistance = GetDouble(p + 40);
-    return true;
-}
 
 bool IsValidCoverageSide(int32_t side) { return side >= 1 && side <= kMaxCoverageSide && side % 2 == 1; }
 
@@ -98,8 +57,8 @@ void RowRuns(const uint8_t* row, int s, std::vector<std::pair<int, int>>& runs) 
 template <class Put>
 void EmitLevelFile(const CoverageHeader& header, const uint8_t* grid, Put&& put) {
     const int s = header.side;
-    const std::string head = EncodeCoverageHeader(header);
-    put(head.data(), head.size());
+    const auto head = EncodeCoverageHeader(header);
+    put(reinterpret_cast<const char*>(head.data()), head.size());
     std::vector<std::pair<int, int>> runs;
     std::string table;
     table.reserve(4 * static_cast<size_t>(s));
@@ -139,7 +98,8 @@ std::string EncodeLevelFile(const CoverageHeader& header, const uint8_t* grid) {
 }
 
 std::string EncodeLosFile(const CoverageHeader& header, const uint8_t* grid) {
-    std::string out = EncodeCoverageHeader(header);
+    const auto head = EncodeCoverageHeader(header);
+    std::string out(reinterpret_cast<const char*>(head.data()), head.size());
     const size_t cells = static_cast<size_t>(header.side) * static_cast<size_t>(header.side);
     out.append(reinterpret_cast<const char*>(grid), cells);
     return out;
@@ -153,7 +113,7 @@ void WriteLevelFile(const std::string& path, const CoverageHeader& header, const
 
 void WriteLosFile(const std::string& path, const CoverageHeader& header, const uint8_t* grid) {
     SafeFileWriter writer(path);
-    const std::string head = EncodeCoverageHeader(header);
+    const auto head = EncodeCoverageHeader(header);
     writer.Write(head.data(), head.size());
     // In pieces, so that the writer's buffer never holds the whole grid.
     const size_t cells = static_cast<size_t>(header.side) * static_cast<size_t>(header.side);
@@ -163,7 +123,7 @@ void WriteLosFile(const std::string& path, const CoverageHeader& header, const u
 
 bool IsLevelFileShape(const uint8_t* file, size_t size, CoverageHeader* header) {
     CoverageHeader h;
-    if (!DecodeCoverageHeader(file, size, h) || !IsValidCoverageSide(h.side)) return false;
+    if (!file || !DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(file), size), h) || !IsValidCoverageSide(h.side)) return false;
     if (size < kCoverageHeaderSize + 4 * static_cast<size_t>(h.side)) return false;
     if (header) *header = h;
     return true;
@@ -171,7 +131,7 @@ bool IsLevelFileShape(const uint8_t* file, size_t size, CoverageHeader* header) 
 
 bool IsLosFileShape(const uint8_t* file, size_t size, CoverageHeader* header) {
     CoverageHeader h;
-    if (!DecodeCoverageHeader(file, size, h) || !IsValidCoverageSide(h.side)) return false;
+    if (!file || !DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(file), size), h) || !IsValidCoverageSide(h.side)) return false;
     if (size != kCoverageHeaderSize + static_cast<size_t>(h.side) * static_cast<size_t>(h.side)) return false;
     if (header) *header = h;
     return true;
@@ -227,32 +187,10 @@ bool DecodeCoverageRow(const uint8_t* file, size_t size, int row, int side, uint
 }
 
 bool CoverageCentre(const CoverageHeader& h, Point& centre) {
-    if (!std::isfinite(h.longitude) || !std::isfinite(h.latitude)) return false;
+    if (!std::isfinite(h.centre.x) || !std::isfinite(h.centre.y)) return false;
     gOutOfArea = false;
-    centre = GeoToMapPoint(h.longitude, h.latitude, true);
+    centre = GeoToMapPoint(h.centre, true);
     return !gOutOfArea;
-}
-
-int ReadCoverageHeader(const std::string& path, CoverageHeader& header) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 3;
-    uint8_t bytes[kCoverageHeaderSize];
-    const size_t got = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
-    if (got < sizeof bytes) {
-        if (FirstReport(path, "short")) ReportWarning(std::string(tr("Read Error")) + " " + path, kMbIconExclamation);
-        return 4;
-    }
-    CoverageHeader h;
-    DecodeCoverageHeader(bytes, sizeof bytes, h);
-    if (!IsValidCoverageSide(h.side)) {
-        if (FirstReport(path, "side")) ReportWarning(std::string(tr("Damaged coverage file")) + " " + path, kMbIconExclamation);
-        return 4;
-    }
-    Point centre;
-    if (!CoverageCentre(h, centre)) return 4;
-    header = h;
-    return 0;
 }
 
 bool ReadCoverageFileHeader(std::FILE* file, CoverageHeader& header) {
@@ -260,7 +198,7 @@ bool ReadCoverageFileHeader(std::FILE* file, CoverageHeader& header) {
     uint8_t bytes[kCoverageHeaderSize];
     if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return false;
     CoverageHeader h;
-    DecodeCoverageHeader(bytes, sizeof bytes, h);
+    DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes), h);
     Point centre;
     if (!IsValidCoverageSide(h.side) || !CoverageCentre(h, centre)) return false;
     header = h;

@@ -2,9 +2,7 @@
 // Coverage level files (.lev) and line-of-sight files (.los): a square grid of bytes around one
 // station or site, beside the project, named "n<network>s<id>.lev" / ".los".
 //
-// Both start with the same 48-byte little-endian header: int32 side S (odd, the cells per row and
-// rows), int32 id, doubles longitude and latitude of the centre cell (arc-seconds), base antenna
-// height (m), subscriber antenna height (m) and maximum distance (km).
+// Both start with the 48-byte header of covheader.h; the side S is odd, the cells per row and rows.
 //
 // Level body: a table of S int32 row offsets at 48 (-1 for a row without stored cells), then one
 // record per such row in row order: int32 run count k, k run entries of two int16 (length, start
@@ -22,31 +20,16 @@
 
 #include "platform/geometry.h"
 #include "platform/mappedfile.h"
-
-inline constexpr size_t kCoverageHeaderSize = 48;
-// The largest side: the run entries hold columns and lengths in 16 bits.
-inline constexpr int32_t kMaxCoverageSide = 32767;
+#include "propagation/covheader.h"
 
 // Grid cell codes of the level grid while it is computed.
 inline constexpr uint8_t kNoValue = 255;      // outside the map, the circle or the sector
 inline constexpr uint8_t kToCompute = 254;    // inside, not computed yet
 inline constexpr uint8_t kMaxStoredLoss = 253;  // computed losses are clipped here (254 is the mark)
 
-struct CoverageHeader {
-    int32_t side = 0;
-    int32_t id = 0;
-    double longitude = 0;  // arc-seconds, east positive
-    double latitude = 0;   // arc-seconds, north positive
-    double baseHeight = 0;        // m
-    double subscriberHeight = 0;  // m
-    double maxDistance = 0;       // km
-    friend bool operator==(const CoverageHeader&, const CoverageHeader&) = default;
-};
+// The largest side: the run entries hold columns and lengths in 16 bits.
+inline constexpr int32_t kMaxCoverageSide = 32767;
 
-// The 48 bytes of a header, field by field.
-std::string EncodeCoverageHeader(const CoverageHeader& header);
-// Reads the 48 bytes; false when fewer are given.
-bool DecodeCoverageHeader(const uint8_t* bytes, size_t size, CoverageHeader& header);
 // A side that a grid can have: odd, 1 .. kMaxCoverageSide.
 bool IsValidCoverageSide(int32_t side);
 
@@ -75,10 +58,6 @@ struct CoverageRun {
 bool CoverageRowRuns(const uint8_t* file, size_t size, int row, int side, std::vector<CoverageRun>& runs);
 
 // ---- files
-// 0 read (and the centre lies on the map area); 3 the file cannot be opened; 4 it is shorter than
-// the header ("Read Error" shown), its side is impossible ("Damaged coverage file" shown), or the
-// centre lies outside the map area (no message).
-int ReadCoverageHeader(const std::string& path, CoverageHeader& header);
 // The header of an open file (read from its start); false on a short read, a bad side or a centre
 // off the map area, silently.
 bool ReadCoverageFileHeader(std::FILE* file, CoverageHeader& header);

@@ -12,7 +12,7 @@
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "platform/error.h"
-#include "propagation/covnames.h"
+#include "propagation/resultlog.h"
 #include "propagation/path.h"
 
 TLOS::TLOS(const CoverageSettings& settings) : settings_(settings) {
@@ -143,9 +143,7 @@ bool TLOS::Save() {
     CoverageHeader h;
     h.side = geometry_.side;
     h.id = objectId_;
-    const GeoPoint geo = MapPointToGeo(centre_);
-    h.longitude = geo.x;
-    h.latitude = geo.y;
+    h.centre = MapPointToGeo(centre_);
     h.baseHeight = baseHeight_;
     h.subscriberHeight = subscriberHeight_;
     h.maxDistance = settings_.maxDistance;

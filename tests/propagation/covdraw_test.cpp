@@ -90,9 +90,7 @@ protected:
         CoverageHeader h;
         h.side = side;
         h.id = owner;
-        const GeoPoint g = MapPointToGeo(centre);
-        h.longitude = g.x;
-        h.latitude = g.y;
+        h.centre = MapPointToGeo(centre);
         WriteFile(CoverageFileName(2, owner), EncodeLevelFile(h, grid.data()));
     }
     std::vector<uint8_t> Draw(int width = 100, int height = 100) {
@@ -154,9 +152,7 @@ TEST_F(DrawTest, BestBandWinsAndLevelCoversLineOfSight) {
     CoverageHeader h;
     h.side = 61;
     h.id = 30;
-    const GeoPoint g = MapPointToGeo({150, 120});
-    h.longitude = g.x;
-    h.latitude = g.y;
+    h.centre = MapPointToGeo({150, 120});
     const std::vector<uint8_t> los(61 * 61, kLosVisible);
     WriteFile(LosFileName(2, 30), EncodeLosFile(h, los.data()));
     const std::vector<uint8_t> p = Draw();

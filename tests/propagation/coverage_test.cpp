@@ -289,7 +289,7 @@ TEST_F(CoverageFrame, SaveRegistersOnlyAGoodFile) {
     ASSERT_EQ(ReadCoverageHeader(path, h), 0);
     EXPECT_EQ(h.side, c.Side());
     EXPECT_EQ(h.id, 10);
-    EXPECT_EQ(GeoToMapPoint(h.longitude, h.latitude, true), (Point{100, 100}));
+    EXPECT_EQ(GeoToMapPoint(h.centre, true), (Point{100, 100}));
 
     // A project directory that cannot take the file: "Fail to create file", nothing registered.
     gProjectDir = project.File("gone");
@@ -310,9 +310,7 @@ TEST_F(CoverageFrame, MergeKeepsTheLargerOldGrid) {
     CoverageHeader old;
     old.side = 9;
     old.id = c.ObjectId();
-    const GeoPoint geo = MapPointToGeo(c.Centre());
-    old.longitude = geo.x;
-    old.latitude = geo.y;
+    old.centre = MapPointToGeo(c.Centre());
     old.maxDistance = Km(4);
     const std::vector<uint8_t> oldGrid(81, 50);
     WriteFile(project.File("n2s10.lev"), EncodeLevelFile(old, oldGrid.data()));
@@ -328,7 +326,7 @@ TEST_F(CoverageFrame, MergeKeepsTheLargerOldGrid) {
     EXPECT_TRUE(project.prompts.shown.empty());
 
     // A previous result around another centre (the site moved) is not pasted.
-    old.longitude += 100;
+    old.centre.x += 100;
     WriteFile(project.File("n2s10.lev"), EncodeLevelFile(old, oldGrid.data()));
     TestCoverage moved(s);
     moved.Fill(60);

@@ -26,8 +26,7 @@ CoverageHeader SomeHeader(int32_t side) {
     CoverageHeader h;
     h.side = side;
     h.id = 17;
-    h.longitude = 131520.5;
-    h.latitude = 198000.25;
+    h.centre = GeoPoint(131520.5, 198000.25);
     h.baseHeight = 30;
     h.subscriberHeight = 1.5;
     h.maxDistance = 20;
@@ -44,7 +43,8 @@ std::vector<uint8_t> Row(const std::vector<uint8_t>& file, int row, int side, bo
 
 TEST(LevelFile, HeaderIsFortyEightLittleEndianBytes) {
     const CoverageHeader h = SomeHeader(401);
-    const std::string bytes = EncodeCoverageHeader(h);
+    const auto encoded = EncodeCoverageHeader(h);
+    const std::string bytes(reinterpret_cast<const char*>(encoded.data()), encoded.size());
     ASSERT_EQ(bytes.size(), kCoverageHeaderSize);
     EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0x91);  // 401 = 0x191
     EXPECT_EQ(static_cast<uint8_t>(bytes[1]), 0x01);
@@ -53,9 +53,9 @@ TEST(LevelFile, HeaderIsFortyEightLittleEndianBytes) {
     std::memcpy(&lon, bytes.data() + 8, 8);
     EXPECT_EQ(lon, 131520.5);
     CoverageHeader back;
-    ASSERT_TRUE(DecodeCoverageHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), back));
+    ASSERT_TRUE(DecodeCoverageHeader(bytes, back));
     EXPECT_EQ(back, h);
-    EXPECT_FALSE(DecodeCoverageHeader(reinterpret_cast<const uint8_t*>(bytes.data()), 47, back));
+    EXPECT_FALSE(DecodeCoverageHeader(std::string_view(bytes).substr(0, 47), back));
 }
 
 TEST(LevelFile, EncoderGoldenBytes) {
@@ -187,9 +187,7 @@ protected:
     }
     CoverageHeader OnArea(int32_t side) {
         CoverageHeader h = SomeHeader(side);
-        const GeoPoint centre = MapPointToGeo({50, 50});
-        h.longitude = centre.x;
-        h.latitude = centre.y;
+        h.centre = MapPointToGeo({50, 50});
         return h;
     }
     TestProject project;
@@ -215,7 +213,9 @@ TEST_F(LevelFileOnDisk, HeaderResults) {
     // An impossible side.
     CoverageHeader even = OnArea(5);
     even.side = 6;
-    const std::string evenPath = Write("even.lev", EncodeCoverageHeader(even) + std::string(100, '\0'));
+    const auto evenHeader = EncodeCoverageHeader(even);
+    const std::string evenPath =
+        Write("even.lev", std::string(reinterpret_cast<const char*>(evenHeader.data()), evenHeader.size()) + std::string(100, '\0'));
     EXPECT_EQ(ReadCoverageHeader(evenPath, h), 4);
     ASSERT_EQ(project.prompts.Texts().size(), 2u);
     EXPECT_EQ(project.prompts.Texts()[1], "Damaged coverage file " + evenPath);

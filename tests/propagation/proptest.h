@@ -19,7 +19,7 @@
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/coverage.h"
-#include "propagation/covnames.h"
+#include "propagation/resultlog.h"
 #include "tests/support/testutil.h"
 
 inline const bool kPropagationAreaEchoOff = [] {

@@ -194,9 +194,7 @@ TEST_F(CoverageUi, SelectionListsByTypeAndEntry) {
         CoverageHeader h;
         h.side = 5;
         h.id = id;
-        const GeoPoint g = MapPointToGeo({100, 100});
-        h.longitude = g.x;
-        h.latitude = g.y;
+        h.centre = MapPointToGeo({100, 100});
         WriteFile(CoverageFileName(2, id), EncodeLevelFile(h, level.data()));
         WriteFile(LosFileName(2, id), EncodeLosFile(h, los.data()));
     }

@@ -1,7 +1,5 @@
-#include "propagation/covnames.h"
+#include "propagation/resultlog.h"
 
-#include "app/services/paths.h"
-#include "platform/strutil.h"
 
 namespace {
 ResultFileRegistrar& Registrar() {
@@ -9,14 +7,6 @@ ResultFileRegistrar& Registrar() {
     return registrar;
 }
 }  // namespace
-
-std::string CoverageFileName(int32_t networkNumber, int32_t id) {
-    return GetFilePath(DirKind::Project, StrPrintf("n%ds%d.lev", networkNumber, id));
-}
-
-std::string LosFileName(int32_t networkNumber, int32_t id) {
-    return GetFilePath(DirKind::Project, StrPrintf("n%ds%d.los", networkNumber, id));
-}
 
 void SetResultFileRegistrar(ResultFileRegistrar registrar) { Registrar() = std::move(registrar); }
 

@@ -1,0 +1,99 @@
+#include "propagation/covheader.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <tuple>
+
+#include "app/services/messages.h"
+#include "app/services/paths.h"
+#include "app/services/texts.h"
+#include "map/layerfiles.h"
+#include "map/maparea.h"
+#include "platform/strutil.h"
+#include "propagation/levfile.h"
+
+namespace {
+std::string ResultPath(int32_t network, int32_t owner, const char* extension) {
+    return GetFilePath(DirKind::Project, StrPrintf("n%ds%d.%s", network, owner, extension));
+}
+
+void PutInt32(uint8_t* p, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+void PutDouble(uint8_t* p, double v) {
+    const uint64_t u = std::bit_cast<uint64_t>(v);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+int32_t GetInt32(const unsigned char* p) {
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return static_cast<int32_t>(u);
+}
+
+double GetDouble(const unsigned char* p) {
+    uint64_t u = 0;
+    for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return std::bit_cast<double>(u);
+}
+
+// Which damaged files were reported, by path and state: a dialog that lists the coverages again
+// must not show the same box again.
+bool FirstReport(const std::string& path, const char* what) {
+    static std::set<std::tuple<std::string, uint64_t, int64_t, std::string>> reported;
+    const FileStamp stamp = StampOf(path);
+    return reported.emplace(path, stamp.size, stamp.modifiedNs, what).second;
+}
+}  // namespace
+
+std::string CoverageFileName(int32_t network, int32_t owner) { return ResultPath(network, owner, "lev"); }
+std::string LosFileName(int32_t network, int32_t owner) { return ResultPath(network, owner, "los"); }
+
+std::array<uint8_t, kCoverageHeaderSize> EncodeCoverageHeader(const CoverageHeader& h) {
+    std::array<uint8_t, kCoverageHeaderSize> out{};
+    PutInt32(&out[0], h.side);
+    PutInt32(&out[4], h.id);
+    PutDouble(&out[8], h.centre.x);
+    PutDouble(&out[16], h.centre.y);
+    PutDouble(&out[24], h.baseHeight);
+    PutDouble(&out[32], h.subscriberHeight);
+    PutDouble(&out[40], h.maxDistance);
+    return out;
+}
+
+bool DecodeCoverageHeader(std::string_view bytes, CoverageHeader& h) {
+    if (bytes.size() < kCoverageHeaderSize) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    h.side = GetInt32(p);
+    h.id = GetInt32(p + 4);
+    h.centre = GeoPoint(GetDouble(p + 8), GetDouble(p + 16));
+    h.baseHeight = GetDouble(p + 24);
+    h.subscriberHeight = GetDouble(p + 32);
+    h.maxDistance = GetDouble(p + 40);
+    return true;
+}
+
+int ReadCoverageHeader(const std::string& path, CoverageHeader& header) {
+    std::FILE* f = std::fopen(ResolveExistingPath(path).c_str(), "rb");
+    if (!f) return kCoverageFileMissing;
+    char bytes[kCoverageHeaderSize];
+    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    CoverageHeader h;
+    if (!DecodeCoverageHeader(std::string_view(bytes, n), h)) {
+        if (FirstReport(path, "short")) ReportWarning(std::string(tr("Read Error")) + " " + path, kMbIconExclamation);
+        return kCoverageHeaderUnusable;
+    }
+    if (!IsValidCoverageSide(h.side)) {
+        if (FirstReport(path, "side")) ReportWarning(std::string(tr("Damaged coverage file")) + " " + path, kMbIconExclamation);
+        return kCoverageHeaderUnusable;
+    }
+    Point centre;
+    if (!CoverageCentre(h, centre)) return kCoverageHeaderUnusable;
+    header = h;
+    return kCoverageHeaderRead;
+}
