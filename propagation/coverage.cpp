@@ -93,6 +93,24 @@ Point RadialEndPoint(Point centre, double radius, double angle) {
     return {centre.x + dx, centre.y - dy};
 }
 
+bool StopOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial) {
+    progress.Close();
+    if (AskQuestion(tr("Are you sure to cancel action?"), kMbYesNo) == kIdYes) return true;
+    progress.Open(title, 0, radials, radial);
+    return false;
+}
+
+CancelChoice SaveOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial) {
+    progress.Close();
+    switch (AskQuestion(tr("Do you want to save result?"), kMbYesNoCancel)) {
+    case kIdYes: return CancelChoice::SaveWhatIsDone;
+    case kIdNo: return CancelChoice::Discard;
+    default:
+        progress.Open(title, 0, radials, radial);
+        return CancelChoice::GoOn;
+    }
+}
+
 CoverageTerrain::CoverageTerrain() = default;
 CoverageTerrain::~CoverageTerrain() = default;
 CoverageTerrain::CoverageTerrain(CoverageTerrain&&) noexcept = default;

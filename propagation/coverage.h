@@ -101,6 +101,17 @@ public:
     virtual bool Step(int32_t value) = 0;
     virtual void Close() = 0;
 };
+// The two answers to Cancel, asked when the progress window reports it before a radial (the window
+// is closed for the question and opened again at the same radial when the run goes on).
+// "stop" (Hata, Walfish-Ikegami, line of sight): "Are you sure to cancel action?"; true when the
+// run ends with nothing written.
+bool StopOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial);
+// "save" (the own model, CCIR): "Do you want to save result?" with Yes, No and Cancel: Yes keeps
+// what is done (the caller cuts the rest of the sector and finishes), No ends with nothing
+// written, Cancel goes on.
+enum class CancelChoice { GoOn, Discard, SaveWhatIsDone };
+CancelChoice SaveOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial);
+
 class NoProgress : public CoverageProgress {
 public:
     void Open(const char*, int32_t, int32_t, int32_t) override {}

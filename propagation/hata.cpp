@@ -68,11 +68,7 @@ bool THata::Sweep(CoverageProgress& progress) {
     const int32_t radials = geometry_.radialCount;
     progress.Open(N_("Hata Coverage"), 0, radials, 0);
     for (int32_t j = 0; j < radials; ++j) {
-        if (progress.Step(j)) {
-            progress.Close();
-            if (AskQuestion(tr("Are you sure to cancel action?"), kMbYesNo) == kIdYes) return false;
-            progress.Open(N_("Hata Coverage"), 0, radials, j);
-        }
+        if (progress.Step(j) && StopOnCancel(progress, N_("Hata Coverage"), radials, j)) return false;
         const RadialPath radial = Radial(j);
         const int32_t count = radial.pointCount;
         hataUpTo(count);

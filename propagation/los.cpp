@@ -74,11 +74,7 @@ bool TLOS::Sweep(CoverageProgress& progress) {
 
     const int32_t radials = geometry_.radialCount;
     for (int32_t j = 0; j < radials; ++j) {
-        if (progress.Step(j)) {
-            progress.Close();
-            if (AskQuestion(tr("Are you sure to cancel action?"), kMbYesNo) == kIdYes) return false;
-            progress.Open(N_("Line-of-Sight"), 0, radials, j);
-        }
+        if (progress.Step(j) && StopOnCancel(progress, N_("Line-of-Sight"), radials, j)) return false;
         const Point end = RadialEndPoint(centre_, geometry_.radius_m, settings_.startAngle + j * geometry_.angularStep_deg);
         const int32_t count = PathPointCount(MapDistanceAtHeights(centre_, end, heightA, heightB) * 1000, step);
         const double length = (count - 1) * step;

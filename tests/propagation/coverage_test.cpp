@@ -335,3 +335,38 @@ TEST_F(CoverageFrame, MergeKeepsTheLargerOldGrid) {
     ASSERT_EQ(project.prompts.Texts().size(), 1u);
     EXPECT_EQ(project.prompts.Texts()[0], "Damaged coverage file");
 }
+
+namespace {
+class RecordingProgress : public CoverageProgress {
+public:
+    void Open(const char* title, int32_t low, int32_t high, int32_t position) override {
+        events.push_back(StrPrintf("open %s %d %d %d", title, low, high, position));
+    }
+    bool Step(int32_t) override { return false; }
+    void Close() override { events.push_back("close"); }
+    std::vector<std::string> events;
+};
+}  // namespace
+
+// The two cancel policies: the progress window closes for the question and comes back at the
+// same radial when the run goes on.
+TEST(CancelPolicies, StopAndSave) {
+    ScriptedPrompts prompts;
+    RecordingProgress p;
+    prompts.Answer(kIdNo);
+    EXPECT_FALSE(StopOnCancel(p, "Hata Coverage", 100, 40));
+    prompts.Answer(kIdYes);
+    EXPECT_TRUE(StopOnCancel(p, "Hata Coverage", 100, 41));
+    EXPECT_EQ(p.events, (std::vector<std::string>{"close", "open Hata Coverage 0 100 40", "close"}));
+    struct Case {
+        int answer;
+        CancelChoice choice;
+    } cases[] = {{kIdYes, CancelChoice::SaveWhatIsDone}, {kIdNo, CancelChoice::Discard}, {kIdCancel, CancelChoice::GoOn}};
+    for (const Case& c : cases) {
+        prompts.Answer(c.answer);
+        EXPECT_EQ(SaveOnCancel(p, "ZEL Coverage", 10, 3), c.choice) << c.answer;
+    }
+    EXPECT_EQ(p.events.back(), "open ZEL Coverage 0 10 3");
+    EXPECT_EQ(prompts.shown.back().text, "Do you want to save result?");
+    EXPECT_EQ(prompts.shown.back().flags & kMbButtonMask, kMbYesNoCancel);
+}
