@@ -279,6 +279,49 @@ void CloseMapArea(AreaView& view) {
     gAreaOriginLon = gAreaOriginLat = 0;
 }
 
+struct SavedMapArea::State {
+    MapAreaState area;
+};
+
+SavedMapArea::SavedMapArea() = default;
+SavedMapArea::~SavedMapArea() = default;
+SavedMapArea::SavedMapArea(SavedMapArea&&) noexcept = default;
+SavedMapArea& SavedMapArea::operator=(SavedMapArea&&) noexcept = default;
+
+SavedMapArea TakeMapArea() {
+    SavedMapArea saved;
+    saved.state_ = std::make_unique<SavedMapArea::State>();
+    MapAreaState& s = saved.state_->area;
+    s.heightBits = gHeightBits;
+    s.blockWidth = gBlockWidth;
+    s.blockHeight = gBlockHeight;
+    s.areaWidth = gAreaWidth;
+    s.areaHeight = gAreaHeight;
+    s.blocksX = gBlocksX;
+    s.blocksY = gBlocksY;
+    s.originLon = gAreaOriginLon;
+    s.originLat = gAreaOriginLat;
+    s.cellX = gMapCellX;
+    s.cellY = gMapCellY;
+    s.pointX = gMapPointX;
+    s.pointY = gMapPointY;
+    s.blocks = std::move(gAreaBlocks);
+    s.index = std::move(gBlockIndex);
+    s.projection = std::move(gAreaProjection);
+    s.geodesic = CurrentGeodesic();
+    s.landTypes = gLandTypes;
+    s.landTypeCount = gLandTypeCount;
+    gAreaBlocks.clear();
+    gBlockIndex.clear();
+    CloseMapArea(*gAreaView);
+    return saved;
+}
+
+void RestoreMapArea(SavedMapArea saved) {
+    CloseMapArea(*gAreaView);
+    if (saved.state_) Commit(saved.state_->area);
+}
+
 bool IsMapAreaOpen() { return gAreaWidth > 0 && gAreaHeight > 0; }
 
 const AreaProjection* CurrentAreaProjection() { return gAreaProjection.get(); }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,28 @@ void CloseMapArea(AreaView& view = *gAreaView);
 bool IsMapAreaOpen();
 // The open area's projection record, or null.
 const AreaProjection* CurrentAreaProjection();
+// An open area moved out of the globals, to be put back later: opening a project opens the
+// project's own area before its file is read, and a file that turns out unreadable must leave
+// the previous project, area included, exactly as it was.
+class SavedMapArea {
+public:
+    SavedMapArea();
+    ~SavedMapArea();
+    SavedMapArea(SavedMapArea&&) noexcept;
+    SavedMapArea& operator=(SavedMapArea&&) noexcept;
+    struct State;
+
+private:
+    friend SavedMapArea TakeMapArea();
+    friend void RestoreMapArea(SavedMapArea saved);
+    std::unique_ptr<State> state_;
+};
+// Moves the open area (geometry, blocks, projection, geodesic, land types) out of the globals;
+// afterwards no area is open. Without an open area the saved state is "no area".
+SavedMapArea TakeMapArea();
+// Closes the current area and makes the saved one current again.
+void RestoreMapArea(SavedMapArea saved);
+
 // For a new project: zoom 0, view origin (0, 0), display defaults of all 64 land types.
 void ResetAreaDefaults(AreaView& view = *gAreaView);
 // The display and radio defaults of every land type (names are kept).

@@ -1,15 +1,11 @@
 #include "propagation/covheader.h"
 
-#include <bit>
-#include <cmath>
 #include <cstdio>
-#include <set>
-#include <tuple>
+#include <cstring>
 
 #include "app/services/messages.h"
 #include "app/services/paths.h"
 #include "app/services/texts.h"
-#include "map/layerfiles.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"
 #include "propagation/levfile.h"
@@ -25,7 +21,8 @@ void PutInt32(uint8_t* p, int32_t v) {
 }
 
 void PutDouble(uint8_t* p, double v) {
-    const uint64_t u = std::bit_cast<uint64_t>(v);
+    uint64_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
     for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
@@ -38,15 +35,9 @@ int32_t GetInt32(const unsigned char* p) {
 double GetDouble(const unsigned char* p) {
     uint64_t u = 0;
     for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return std::bit_cast<double>(u);
-}
-
-// Which damaged files were reported, by path and state: a dialog that lists the coverages again
-// must not show the same box again.
-bool FirstReport(const std::string& path, const char* what) {
-    static std::set<std::tuple<std::string, uint64_t, int64_t, std::string>> reported;
-    const FileStamp stamp = StampOf(path);
-    return reported.emplace(path, stamp.size, stamp.modifiedNs, what).second;
+    double v = 0;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
 }
 }  // namespace
 
@@ -78,22 +69,22 @@ bool DecodeCoverageHeader(std::string_view bytes, CoverageHeader& h) {
 }
 
 int ReadCoverageHeader(const std::string& path, CoverageHeader& header) {
+    // A project copied from a case-blind system may hold N2S17.LEV: found for reading.
     std::FILE* f = std::fopen(ResolveExistingPath(path).c_str(), "rb");
     if (!f) return kCoverageFileMissing;
     char bytes[kCoverageHeaderSize];
     const size_t n = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
-    CoverageHeader h;
-    if (!DecodeCoverageHeader(std::string_view(bytes, n), h)) {
-        if (FirstReport(path, "short")) ReportWarning(std::string(tr("Read Error")) + " " + path, kMbIconExclamation);
+    if (!DecodeCoverageHeader(std::string_view(bytes, n), header)) {
+        ReportWarning(std::string(tr("Read Error")) + " " + path, kMbIconExclamation);
         return kCoverageHeaderUnusable;
     }
-    if (!IsValidCoverageSide(h.side)) {
-        if (FirstReport(path, "side")) ReportWarning(std::string(tr("Damaged coverage file")) + " " + path, kMbIconExclamation);
+    // A side no grid can have (even, not positive, beyond the 16-bit runs) marks a damaged file:
+    // nothing after the header can be trusted.
+    if (!IsValidCoverageSide(header.side)) {
+        ReportWarning(std::string(tr("Damaged coverage file")) + " " + path, kMbIconExclamation);
         return kCoverageHeaderUnusable;
     }
-    Point centre;
-    if (!CoverageCentre(h, centre)) return kCoverageHeaderUnusable;
-    header = h;
-    return kCoverageHeaderRead;
+    GeoToMapPoint(header.centre, true);
+    return gOutOfArea ? kCoverageHeaderUnusable : kCoverageHeaderRead;
 }

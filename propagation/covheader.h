@@ -19,8 +19,8 @@ struct CoverageHeader {
     int32_t side = 0;  // cells per row and rows, 2n + 1
     int32_t id = 0;    // owner id
     GeoPoint centre;   // of the centre cell, arc-seconds
-    double baseHeight = 0;        // m
-    double subscriberHeight = 0;  // m
+    double baseHeight = 0;        // m (the log keeps it as Hr)
+    double subscriberHeight = 0;  // m (Ht)
     double maxDistance = 0;       // km
     friend bool operator==(const CoverageHeader&, const CoverageHeader&) = default;
 };
@@ -39,7 +39,7 @@ bool DecodeCoverageHeader(std::string_view bytes, CoverageHeader& header);
 enum : int { kCoverageHeaderRead = 0, kCoverageFileMissing = 3, kCoverageHeaderUnusable = 4 };
 // Reads the header of a coverage file. kCoverageHeaderRead when it was read and its centre lies
 // in the open map area; kCoverageFileMissing when the file cannot be opened; and
-// kCoverageHeaderUnusable when the file is shorter than its header ("Read Error <path>"), its
-// side is impossible ("Damaged coverage file <path>"), or its centre lies outside the map area
-// (no message).
+// kCoverageHeaderUnusable when the file is shorter than its header (after the warning
+// "Read Error <path>"), its side is impossible (after "Damaged coverage file <path>") or its centre
+// lies outside the map area (no message). A file of another letter case is found for reading.
 int ReadCoverageHeader(const std::string& path, CoverageHeader& header);

@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "app/links.h"
+#include "app/network.h"
 #include "app/obstacle.h"
 #include "app/services/display.h"
 #include "app/services/help.h"
@@ -171,6 +172,8 @@ void TZelApp::RegisterAppCommands() {
 CommandState TZelApp::State() const {
     CommandState s;
     s.projectOpen = projectOpen_;
+    s.networkCount = gNetworks.size();
+    s.networkKind = gCurrentNetwork ? gCurrentNetwork->GetData().kind : -1;
     return s;
 }
 

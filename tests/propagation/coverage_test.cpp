@@ -278,12 +278,12 @@ TEST_F(CoverageFrame, SaveRegistersOnlyAGoodFile) {
     ASSERT_TRUE(c.SaveAndRegister(none));
     const std::string path = project.File("n2s10.lev");
     ASSERT_TRUE(PathExists(path));
-    ASSERT_EQ(project.registered.size(), 1u);
-    EXPECT_EQ(project.registered[0].id, 10);
-    EXPECT_EQ(project.registered[0].centre, (Point{100, 100}));
-    EXPECT_EQ(project.registered[0].file, "n2s10.lev");
-    EXPECT_EQ(project.registered[0].network, "Net");
-    EXPECT_NEAR(project.registered[0].radius, Km(3) * 1000, 1e-9);
+    ASSERT_EQ(project.Registrations().size(), 1u);
+    EXPECT_EQ(project.Registrations()[0].id, 10);
+    EXPECT_EQ(project.Registrations()[0].centre, (Point{100, 100}));
+    EXPECT_EQ(project.Registrations()[0].file, "n2s10.lev");
+    EXPECT_EQ(project.Registrations()[0].network, "Net");
+    EXPECT_NEAR(project.Registrations()[0].radius, Km(3) * 1000, 1e-9);
     EXPECT_EQ(project.Network().GetCoverageKind(10), 3);
     CoverageHeader h;
     ASSERT_EQ(ReadCoverageHeader(path, h), 0);
@@ -296,7 +296,7 @@ TEST_F(CoverageFrame, SaveRegistersOnlyAGoodFile) {
     TestCoverage d(Settings(Km(3), {50, 50}));
     d.BuildMask();
     EXPECT_FALSE(d.SaveAndRegister(none));
-    EXPECT_EQ(project.registered.size(), 1u);
+    EXPECT_EQ(project.Registrations().size(), 1u);
     EXPECT_EQ(project.Network().GetCoverageKind(20), -1);
     ASSERT_FALSE(project.prompts.Texts().empty());
     EXPECT_EQ(project.prompts.Texts().back().rfind("Fail to create file", 0), 0u);

@@ -251,7 +251,7 @@ TEST_F(HataRun, CancelStopsWithNothingWritten) {
     EXPECT_EQ(project.prompts.Texts(), std::vector<std::string>{"Are you sure to cancel action?"});
     EXPECT_FALSE(PathExists(project.File("n2s10.lev")));
     EXPECT_EQ(project.Network().GetCoverageKind(10), -1);
-    EXPECT_TRUE(project.registered.empty());
+    EXPECT_TRUE(project.Registrations().empty());
     // No: the progress opens again at the same radial and the run completes.
     project.prompts.Answer(kIdNo);
     CancelAt cancelNo(40);
@@ -261,7 +261,7 @@ TEST_F(HataRun, CancelStopsWithNothingWritten) {
     EXPECT_EQ(cancelNo.opened[1], (std::pair<std::string, int32_t>{"Hata Coverage", 40}));
     EXPECT_TRUE(PathExists(project.File("n2s10.lev")));
     EXPECT_EQ(project.Network().GetCoverageKind(10), 3);
-    ASSERT_EQ(project.registered.size(), 1u);
+    ASSERT_EQ(project.Registrations().size(), 1u);
 }
 
 TEST_F(HataRun, ComputeWritesAFileThatDecodesToTheGrid) {

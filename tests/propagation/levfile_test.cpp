@@ -204,9 +204,8 @@ TEST_F(LevelFileOnDisk, HeaderResults) {
     // The centre of another map area: unreadable, silently.
     EXPECT_EQ(ReadCoverageHeader(Write("far.lev", EncodeLevelFile(SomeHeader(5), grid.data())), h), 4);
     EXPECT_TRUE(project.prompts.shown.empty());
-    // Too short: "Read Error", once for the same file.
+    // Too short: "Read Error".
     const std::string shortPath = Write("short.lev", std::string(30, 'x'));
-    EXPECT_EQ(ReadCoverageHeader(shortPath, h), 4);
     EXPECT_EQ(ReadCoverageHeader(shortPath, h), 4);
     ASSERT_EQ(project.prompts.Texts().size(), 1u);
     EXPECT_EQ(project.prompts.Texts()[0], "Read Error " + shortPath);
@@ -219,6 +218,11 @@ TEST_F(LevelFileOnDisk, HeaderResults) {
     EXPECT_EQ(ReadCoverageHeader(evenPath, h), 4);
     ASSERT_EQ(project.prompts.Texts().size(), 2u);
     EXPECT_EQ(project.prompts.Texts()[1], "Damaged coverage file " + evenPath);
+    for (const int32_t side : {0, -5, 32769}) {
+        even.side = side;
+        const auto bytes = EncodeCoverageHeader(even);
+        EXPECT_EQ(ReadCoverageHeader(Write("bad.lev", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())), h), 4) << side;
+    }
 }
 
 TEST_F(LevelFileOnDisk, OpenFileReadersAndMapping) {

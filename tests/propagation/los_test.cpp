@@ -229,9 +229,9 @@ TEST_F(ClutterTest, ComputeWritesRegistersAndCancels) {
     ASSERT_TRUE(PathExists(path));
     EXPECT_EQ(ReadFile(path).size(), 48u + static_cast<size_t>(los.Side() * los.Side()));
     EXPECT_EQ(project.Network().GetCoverageKind(10), 2);
-    ASSERT_EQ(project.registered.size(), 1u);
-    EXPECT_EQ(project.registered[0].centre, (Point{40, 40}));
-    EXPECT_EQ(project.registered[0].file, "n2s10.los");
+    ASSERT_EQ(project.Registrations().size(), 1u);
+    EXPECT_EQ(project.Registrations()[0].centre, (Point{40, 40}));
+    EXPECT_EQ(project.Registrations()[0].file, "n2s10.los");
     CoverageHeader h;
     ASSERT_EQ(ReadCoverageHeader(path, h), 0);
     EXPECT_EQ(h.side, los.Side());
@@ -250,7 +250,7 @@ TEST_F(ClutterTest, ComputeWritesRegistersAndCancels) {
     TLOS cancelled(s);
     EXPECT_EQ(cancelled.Compute(cancel), 0);
     EXPECT_FALSE(PathExists(project.File("n2s20.los")));
-    EXPECT_EQ(project.registered.size(), 1u);
+    EXPECT_EQ(project.Registrations().size(), 1u);
     EXPECT_EQ(project.prompts.Texts().back(), "Are you sure to cancel action?");
 }
 

@@ -12,6 +12,7 @@
 #include "app/services/paths.h"
 #include "app/services/preferences.h"
 #include "app/sites.h"
+#include "app/zellog.h"
 #include "equipment/antenna.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
@@ -19,7 +20,6 @@
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/coverage.h"
-#include "propagation/resultlog.h"
 #include "tests/support/testutil.h"
 
 inline const bool kPropagationAreaEchoOff = [] {
@@ -96,11 +96,10 @@ public:
         gNetworks.clear();
         gNetworks.push_back(std::make_unique<TNetwork>(d));
         gCurrentNetwork = gNetworks.back().get();
-        SetResultFileRegistrar([this](int32_t id, Point centre, double hb, double hm, double radius, const std::string& network,
-                                      const std::string& file) { registered.push_back({id, centre, hb, hm, radius, network, file}); });
+        OpenProjectLog(projectDir.File("test.log"));
     }
     ~TestProject() {
-        SetResultFileRegistrar(nullptr);
+        CloseProjectLog();
         gCurrentNetwork = nullptr;
         gNetworks.clear();
         gObstacles.clear();
@@ -134,13 +133,21 @@ public:
 
     std::string File(const std::string& name) const { return projectDir.File(name); }
 
-    struct Registered {
+    // The level and line-of-sight records of the project's log.
+    struct Record {
         int32_t id;
         Point centre;
         double hb, hm, radius;
         std::string network, file;
     };
-    std::vector<Registered> registered;
+    std::vector<Record> Registrations() const {
+        std::vector<Record> out;
+        if (!gProjectLog) return out;
+        for (const auto& r : gProjectLog->Records())
+            if (const auto* c = dynamic_cast<const TLosLevLogRecord*>(r.get()))
+                out.push_back({c->id, c->centre, c->hr, c->ht, c->distance, c->networkName, c->fileName});
+        return out;
+    }
     ScopedPathSettings keepPaths;
     TempDir projectDir;
     TempDir equipmentDir;

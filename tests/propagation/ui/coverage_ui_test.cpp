@@ -278,7 +278,7 @@ TEST_F(CoverageUi, HataCommandChecksThenRuns) {
     EXPECT_EQ(project.prompts.Texts(), std::vector<std::string>{"Are you sure to overwrite previous result?"});
     EXPECT_TRUE(PathExists(project.File("n2s10.lev")));
     EXPECT_EQ(project.Network().GetCoverageKind(10), 3);
-    ASSERT_EQ(project.registered.size(), 1u);
+    ASSERT_EQ(project.Registrations().size(), 1u);
 }
 
 TEST_F(CoverageUi, EmptyListsAndOutOfWindow) {

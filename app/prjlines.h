@@ -1,0 +1,93 @@
+#pragma once
+// The text conventions of the project file, shared by its reader and writer.
+//
+// Lines end in CR LF when written; the reader takes LF or CR LF, lines of any length, and the
+// file in UTF-8 (or Windows-1251 from older files, decoded). Fields are separated by commas and
+// split exactly at each one, so an empty field is an empty text. A field "up to the line end"
+// takes the rest of the line, commas included. Numbers are read as C's scanf reads them from a
+// field (leading blanks skipped, the longest number at the start taken, the rest of the field
+// ignored; an integer that does not fit 32 bits and a real that is not finite fail), and written
+// in the C conventions whatever the user's locale.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+
+// A defect of a project file: the message of the field or line that is wrong (translated), the
+// file and the line number. What() adds file and line to the message.
+class ProjectLoadError : public ZelError {
+public:
+    // line 0: the message concerns the whole file (nothing is added to it).
+    ProjectLoadError(const std::string& message, const std::string& file, int line);
+    const std::string& Message() const { return message_; }
+    const std::string& File() const { return file_; }
+    int LineNumber() const { return lineNumber_; }
+
+private:
+    std::string message_;
+    std::string file_;
+    int lineNumber_;
+};
+
+// A project file's text read line by line, or word by word where the format reads words.
+class ProjectLines {
+public:
+    // text: the file's bytes; path: named in failure messages.
+    ProjectLines(std::string_view text, std::string path);
+
+    // The next line without its line end; "" at the end of the file.
+    std::string_view Line();
+    // The next word: white space and empty lines before it are skipped, and the white space after
+    // it (line ends and empty lines included) is consumed. "" at the end of the file.
+    std::string_view Word();
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    // The number of the line that the last Line() or Word() read, from 1.
+    int LineNumber() const { return lineNumber_; }
+    const std::string& Path() const { return path_; }
+
+    // Throws ProjectLoadError with the translation of message at the current line.
+    [[noreturn]] void Fail(const char* message) const;
+    // Fails unless ok.
+    void Need(bool ok, const char* message) const {
+        if (!ok) Fail(message);
+    }
+
+private:
+    void SkipSpace();
+    std::string text_;
+    std::string path_;
+    size_t pos_ = 0;
+    int nextLine_ = 1;   // line number of the character at pos_
+    int lineNumber_ = 0;
+};
+
+// The comma-separated fields of one line.
+class LineFields {
+public:
+    explicit LineFields(std::string_view line) : rest_(line) {}
+    // The next field, up to the next comma or the line end; false when the line has no more.
+    bool Next(std::string_view& field);
+    // The rest of the line from the next field on (commas included); false when nothing is left.
+    bool Rest(std::string_view& rest);
+
+private:
+    std::string_view rest_;
+    bool done_ = false;
+};
+
+// Numbers of a field, as C's scanf reads them.
+bool ScanInt(std::string_view field, int32_t& value);      // %d
+bool ScanUint(std::string_view field, uint32_t& value);    // %u
+bool ScanReal(std::string_view field, double& value);      // %lf, finite
+bool ScanTruncated(std::string_view field, int32_t& value);  // %lf kept as an integer, towards zero
+bool ScanFlag(std::string_view field, uint8_t& value);     // %d, non-zero is 1
+
+// A real written with "%lf" (six decimals) when that text reads back as the same number, else
+// with the shortest text that does (never losing a precise frequency or factor).
+std::string FormatLf(double value);
+// Text written into a field of a line: a line end inside it would break the line structure, so
+// CR and LF become blanks; with commas true, commas too.
+std::string FieldText(std::string_view text, bool commas);
+// The same change made in place; true when the text changed.
+bool MakeFieldText(std::string& text, char commaReplacement);

@@ -1,0 +1,244 @@
+#include "app/project.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/prjload.h"
+#include "app/prjsave.h"
+#include "app/services/messages.h"
+#include "app/services/paths.h"
+#include "app/services/texts.h"
+#include "app/sites.h"
+#include "app/zellog.h"
+#include "map/earth.h"
+#include "map/raster.h"
+#include "platform/prompts.h"
+#include "platform/safewrite.h"
+#include "platform/strutil.h"
+#include "platform/textfile.h"
+
+int32_t gMapType = 4;
+
+namespace {
+// The path settings as they were; put back unless Keep() was called.
+class PathSettingsGuard {
+public:
+    PathSettingsGuard()
+        : map_(gMapDir), equipment_(gEquipmentDir), project_(gProjectDir), name_(gProjectName), file_(gProjectFile),
+          path_(gProjectPath) {}
+    ~PathSettingsGuard() {
+        if (keep_) return;
+        gMapDir = map_;
+        gEquipmentDir = equipment_;
+        gProjectDir = project_;
+        gProjectName = name_;
+        gProjectFile = file_;
+        gProjectPath = path_;
+    }
+    void Keep() { keep_ = true; }
+
+private:
+    std::string map_, equipment_, project_, name_, file_, path_;
+    bool keep_ = false;
+};
+
+// Holds the warnings shown while a project is read, to show them once the reading is over:
+// a box during the reading would let the map view paint a half-read project.
+class DeferredWarnings : public Prompts {
+public:
+    DeferredWarnings() : previous_(&CurrentPrompts()) { SetPrompts(this); }
+    ~DeferredWarnings() override { ShowAll(); }
+    int Show(const std::string& text, const std::string& caption, unsigned flags) override {
+        if ((flags & kMbButtonMask) != kMbOk) return previous_->Show(text, caption, flags);
+        held_.push_back({text, caption, flags});
+        return kIdOk;
+    }
+    void ShowAll() {
+        if (!previous_) return;
+        Prompts* prompts = previous_;
+        SetPrompts(previous_);
+        previous_ = nullptr;
+        for (const Held& h : held_) prompts->Show(h.text, h.caption, h.flags);
+        held_.clear();
+    }
+
+private:
+    struct Held {
+        std::string text, caption;
+        unsigned flags;
+    };
+    Prompts* previous_;
+    std::vector<Held> held_;
+};
+
+// An area taken out of the globals while another one is opened, put back unless Keep().
+class AreaGuard {
+public:
+    AreaGuard() : saved_(TakeMapArea()) {}
+    ~AreaGuard() {
+        if (!keep_) RestoreMapArea(std::move(saved_));
+    }
+    void Keep() { keep_ = true; }
+
+private:
+    SavedMapArea saved_;
+    bool keep_ = false;
+};
+
+void ClearProjectLists() {
+    gCurrentNetwork = nullptr;
+    gObstacles.clear();
+    gNetworks.clear();
+}
+
+// The limits of the map view (see the zoom commands): no zoom in beyond 3 pixels of client per
+// step, no zoom out beyond the first zoom whose view spans the whole area, the origin on the map.
+void PlaceView(const MainWindowState& m, Size client) {
+    int zoom = m.zoom;
+    const int w = client.width, h = client.height;
+    if (w > 0 && h > 0) {
+        if (zoom > 0) zoom = std::min(zoom, std::min(w, h) / 3);
+        if (gAreaWidth > 0 && gAreaHeight > 0) {
+            const long long spanX = (gAreaWidth + w - 1) / w, spanY = (gAreaHeight + h - 1) / h;
+            const long long lowest = 1 - std::max(spanX, spanY);
+            if (zoom < lowest) zoom = static_cast<int>(lowest);
+        }
+    }
+    const int left = std::clamp(m.left, 0, std::max(0, gAreaWidth - 1));
+    const int top = std::clamp(m.top, 0, std::max(0, gAreaHeight - 1));
+    gAreaView->zoom = zoom;
+    gAreaView->view = Rect{left, top, left + std::max(0, w), top + std::max(0, h)};
+}
+}  // namespace
+
+ProjectModel MakeProjectModel() {
+    ProjectModel m;
+    m.landTypes = gLandTypes;
+    m.landTypeCount = gLandTypeCount;
+    m.vectorLayers = MakeDefaultVectorLayers();
+    m.textLayers = MakeDefaultTextLayers();
+    m.preferences = gPreferences;
+    m.subscriber = gSubscriber;
+    m.generalOptions = gGeneralOptions;
+    m.siteGeneral = gSiteGeneralOptions;
+    m.lineGeneral = gLineGeneral;
+    m.obstacleGeneral = gObstacleGeneral;
+    m.traceGeneral = gTraceGeneral;
+    m.lastNetworkId = gLastNetworkId;
+    m.mainWindow.left = gAreaView->view.left;
+    m.mainWindow.top = gAreaView->view.top;
+    m.mainWindow.zoom = gAreaView->zoom;
+    m.mainWindow.mapType = gMapType;
+    m.mainWindow.elevationMin = gElevationMin;
+    m.mainWindow.elevationStep = gElevationStep;
+    m.mainWindow.elevationMax = gElevationMax;
+    return m;
+}
+
+void CommitProjectModel(ProjectModel model, Size client) {
+    CloseProjectLog();
+    ClearProjectLists();
+    gLandTypes = model.landTypes;
+    gLandTypeCount = model.landTypeCount;
+    InstallVectorLayers(std::move(model.vectorLayers));
+    InstallTextLayers(std::move(model.textLayers));
+    gPreferences = model.preferences;
+    // Derived from the factor that was read, not stored.
+    gPreferences.effectiveRadius = gPreferences.kFactor * gEarthRadius;
+    gSubscriber = model.subscriber;
+    gGeneralOptions = model.generalOptions;
+    gSiteGeneralOptions = model.siteGeneral;
+    gLineGeneral = model.lineGeneral;
+    gObstacleGeneral = model.obstacleGeneral;
+    gObstacles = std::move(model.obstacles);
+    gTraceGeneral = model.traceGeneral;
+    gNetworks = std::move(model.networks);
+    gCurrentNetwork = model.currentNetwork >= 0 && model.currentNetwork < static_cast<int>(gNetworks.size())
+                          ? gNetworks[static_cast<size_t>(model.currentNetwork)].get()
+                          : (gNetworks.empty() ? nullptr : gNetworks.front().get());
+    gLastNetworkId = model.lastNetworkId;
+    gMapType = model.mainWindow.mapType;
+    gElevationMin = model.mainWindow.elevationMin;
+    gElevationStep = model.mainWindow.elevationStep;
+    gElevationMax = model.mainWindow.elevationMax;
+    PlaceView(model.mainWindow, client);
+}
+
+namespace {
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+}  // namespace
+
+void LoadProject(const std::string& given, Size client) {
+    const std::string path = AbsolutePath(given);
+    DeferredWarnings warnings;
+    PathSettingsGuard paths;
+    SetProjectPath(path);
+    CheckProjectHeader(path);
+    const std::string bytes = ReadProjectBytes(path);
+    AreaGuard area;
+    OpenMapArea(GetDirectory(DirKind::Map));
+    ProjectModel model = MakeProjectModel();
+    for (const std::string& missing : MissingTextLayerFiles(model.textLayers))
+        ReportWarning(std::string(tr("File was not found...")) + " " + missing, kMbIconExclamation);
+    ProjectLines lines(bytes, path);
+    ReadProjectFile(lines, model);
+    CommitProjectModel(std::move(model), client);
+    area.Keep();
+    paths.Keep();
+    OpenProjectLog(GetProjectFilePath("log"));
+}
+
+void StartNewProject() {
+    DeferredWarnings warnings;
+    PathSettingsGuard paths;
+    CheckProjectHeader("dummy");
+    AreaGuard area;
+    OpenMapArea(GetDirectory(DirKind::Map));
+    ResetAreaDefaults(*gAreaView);
+    CloseProjectLog();
+    ClearProjectLists();
+    ResetVectorLayers();
+    ResetTextLayers();
+    area.Keep();
+    paths.Keep();
+}
+
+std::string ProjectBackupPath(const std::string& path) {
+    std::filesystem::path p(path);
+    if (!p.has_filename()) return path + ".bak";
+    p.replace_extension(".bak");
+    return p.string();
+}
+
+bool SaveProject(const std::string& path) {
+    const std::string text = WriteProjectFile();
+    try {
+        SafeWriteFile(path, text, ProjectBackupPath(path));
+        return true;
+    } catch (const ZelError& e) {
+        ReportWarning(std::string(tr("Write Error")) + " " + path + "\n" + e.what(), kMbIconExclamation);
+        return false;
+    }
+}
+
+bool SaveProjectAs(const std::string& given) {
+    const std::string path = AbsolutePath(given);
+    PathSettingsGuard paths;
+    SetProjectPath(path);
+    if (!SaveProject(path)) return false;
+    paths.Keep();
+    if (gProjectLog) gProjectLog->SetFileName(GetProjectFilePath("log"));
+    return true;
+}
+
+void CloseProjectModel() {
+    CloseProjectLog();
+    ClearProjectLists();
+    CloseMapArea(*gAreaView);
+    gMapType = 4;
+    SetProjectName("noname");
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The open project as a whole, and the operations the application's project commands call.
+//
+// A project is its file (*.pro) and what it names: the map area of its map directory, the
+// equipment databases, and the result files in its project directory. In memory it is the
+// project-wide records and lists (networks, obstacles, layers, defaults, settings), which live
+// in the globals of their modules from the opening to the closing of the project.
+//
+// How the application's commands use this (single-threaded, inside the command):
+// - New: after the preferences sheet in new-project mode, StartNewProject(); then create the
+//   first network (the network commands); when one was created, gMapType = 4 and
+//   OpenProjectLog(GetProjectFilePath("log")); otherwise CloseProjectModel().
+// - Open: LoadProject(path, client size of the map view). Success: the project is open, the log
+//   opened; set up the map view (redraw from level 0) and the caption (BuildFrameCaption).
+//   Failure: a ZelError (ProjectLoadError for a defect of the file) whose What() the command
+//   shows as "Project load error: " + What(); nothing changed.
+// - Save: SaveProject(GetProjectPath()); Save As: SaveProjectAs(chosen path). Each returns false
+//   after telling the user why ("Write Error"); the project stays open and unchanged on disk.
+// - Close (after the save question): CloseProjectModel().
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/network.h"
+#include "app/obstacle.h"
+#include "app/records.h"
+#include "app/services/display.h"
+#include "app/services/preferences.h"
+#include "areas/traces.h"
+#include "map/maparea.h"
+#include "map/siteicon.h"
+#include "map/textlayers.h"
+#include "map/vectlayers.h"
+#include "platform/geometry.h"
+
+// The map type of the map view: 0 no map, 1 terrain, 2 height, 4 relief, 8 added while
+// elevation lines are shown. The project file stores it.
+extern int32_t gMapType;
+
+// The state of the map view that the project file keeps ([MainWindow]).
+struct MainWindowState {
+    int32_t left = 0;  // view origin, map points
+    int32_t top = 0;
+    int32_t zoom = 0;
+    int32_t mapType = 4;
+    int32_t elevationMin = 0;  // elevation lines, m
+    int32_t elevationStep = 100;
+    int32_t elevationMax = 2000;
+    friend bool operator==(const MainWindowState&, const MainWindowState&) = default;
+};
+
+// Everything a project file holds, read into a model of its own before it replaces the open
+// project (so that a file that turns out bad leaves the open project as it was).
+struct ProjectModel {
+    std::array<LandType, kMaxLandTypes> landTypes{};
+    int landTypeCount = 0;
+    VectorLayerList vectorLayers;
+    TextLayerList textLayers;
+    Preferences preferences;
+    StationData subscriber;
+    GeneralOptions generalOptions;
+    SiteGeneralOptions siteGeneral;
+    LineData lineGeneral;
+    IconData obstacleGeneral;
+    std::vector<std::unique_ptr<TObstacle>> obstacles;
+    TTraceViewMode traceGeneral;
+    std::vector<std::unique_ptr<TNetwork>> networks;
+    int currentNetwork = -1;  // index into networks
+    int32_t lastNetworkId = 0;
+    MainWindowState mainWindow;
+};
+
+// A model to read into: the project-wide records as they are now (fields a file does not store
+// keep their values), the open map area's land types, the default layers, no objects.
+ProjectModel MakeProjectModel();
+// Makes the model the open project: the previous objects are deleted (the previous log is
+// saved and closed first), the records, lists and layers replaced, and the view set from the
+// [MainWindow] state within the view's limits for a client area of that size.
+void CommitProjectModel(ProjectModel model, Size client);
+
+// Opens the project file at path (see above). The text-label files that are missing and the
+// warnings of the reading are shown after the reading, in the order found.
+void LoadProject(const std::string& path, Size client);
+// Sets up a new project without a file: the directories checked, the default layers, the map
+// area of the map directory with its default view and land-type display, no objects. Throws as
+// LoadProject does and then leaves everything as it was.
+void StartNewProject();
+// Writes the open project to path, keeping the previous file as the backup (ProjectBackupPath).
+// False after the warning "Write Error <path>" and why.
+bool SaveProject(const std::string& path);
+// Saves under a new path; on success the project takes that path (and its log the matching
+// name), on failure the project keeps its old path.
+bool SaveProjectAs(const std::string& path);
+// Closes the open project: its log is saved and closed, every object deleted, the map area
+// closed, the project named "noname".
+void CloseProjectModel();
+
+// The backup of a project file: the extension of its file name replaced by ".bak" (or ".bak"
+// appended when the name has none).
+std::string ProjectBackupPath(const std::string& path);

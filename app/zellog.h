@@ -1,0 +1,127 @@
+#pragma once
+// The log of created files: every result file that a calculation writes beside the project
+// (coverage and line-of-sight files, region results, trace files) is registered here with the
+// time it was made, the network it was made for and the parameters that identify it, so that
+// the history window can list the results and check each one against its file and the project.
+// The log mirrors its records in a text file beside the project (the project's name with
+// ".log"), rewritten whole, safely, after every change.
+//
+// File: "Records: <n>", then one line per record whose network still exists:
+//   "%d.%d.%d (%d:%d) %13s %d %13s " month, day, year - 1900, hour, minute, network name, kind,
+//   file name; then for kind 1 " %0.1lf %0.1lf %0.1lf %d XY:{<lon>} {<lat>}" (Hr, Ht, distance in
+//   m, owner id, centre) and for kind 2 "Sites:(<n>)" + "<id>, " per site + "XY:(<n>)" +
+//   "{<lon>} {<lat>}, " per point. Positions are the texts of FormatLongitude/FormatLatitude.
+// Names are written whole but read back as blank-free tokens: a record whose names hold blanks
+// does not survive a reload, and a line that does not read is skipped.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+class TNetwork;
+
+enum LogRecordKind : int32_t { kLosLevRecord = 1, kRegTraceRecord = 2 };
+
+struct TZELLogRecord {
+    virtual ~TZELLogRecord() = default;
+    // Seconds since 1970 counted on the local wall clock: broken down as UTC the value gives the
+    // local date and time at which the record was made (summer time included).
+    int64_t time = 0;
+    std::string networkName;
+    // The record's network was deleted (or did not exist when the record was made): the record
+    // stays in memory for the history window but is no longer written.
+    bool detached = false;
+    int32_t kind = 0;
+    std::string fileName;  // name and extension, without directory: the file lies in the project directory
+};
+
+// A coverage level file or line-of-sight file.
+struct TLosLevLogRecord : TZELLogRecord {
+    int32_t id = 0;   // station id (relay networks) or site id
+    Point centre;     // map point of the coverage centre
+    double hr = 0;    // first height of the calculation, m
+    double ht = 0;    // second height, m
+    double distance = 0;  // maximum distance, m
+};
+
+// A region result file (points: the rectangle's top-left and bottom-right corners) or a trace
+// file (points: the trace's nodes).
+struct TRegTraceRecord : TZELLogRecord {
+    std::vector<Point> points;
+    std::vector<int32_t> siteIds;
+};
+
+class TZELLog {
+public:
+    explicit TZELLog(std::string path);
+    // Writes the file a last time.
+    ~TZELLog();
+    TZELLog(const TZELLog&) = delete;
+    TZELLog& operator=(const TZELLog&) = delete;
+
+    // Replaces the file path without writing (Save As: the file under the new name is written at
+    // the next change).
+    void SetFileName(std::string path) { path_ = std::move(path); }
+    const std::string& FileName() const { return path_; }
+
+    // Reads the file: records of networks that exist and whose result is still in the project
+    // (a coverage entry for the owner; the region or trace named by the file) are taken. When
+    // every line read, the file is rewritten with the records taken. A missing or unreadable
+    // file, or one whose first line is not the count, leaves the log empty and the file alone.
+    void Load();
+    // Writes the file safely; false (and the file unchanged) when it cannot be written. Silent.
+    bool Save();
+    // The file's content as Save writes it.
+    std::string Text() const;
+
+    // Add or update by (file name, network name, kind); an update keeps the record's time.
+    void AddLosLevRecord(int32_t id, Point centre, double hr, double ht, double distance, const std::string& network,
+                         const std::string& fileName);
+    void AddRegionRecord(const std::vector<int32_t>& siteIds, const Rect& rect, const std::string& network,
+                         const std::string& fileName);
+    void AddTraceRecord(const std::vector<int32_t>& siteIds, const std::vector<Point>& points,
+                        const std::string& network, const std::string& fileName);
+    // Every record of that file and network, of either kind, takes the new file name.
+    void RenameRecordFile(const std::string& oldName, const std::string& newName, const std::string& network);
+    // Every record of the old network name takes the new one (a network was renamed).
+    void RenameNetwork(const std::string& oldName, const std::string& newName);
+    // Removes the first record, of either kind, with that file name and network name.
+    void RemoveRecord(const std::string& fileName, const std::string& network);
+    // The records of a deleted network: kept in memory, no longer written. Does not save.
+    void DetachNetwork(const std::string& network);
+
+    const std::vector<std::unique_ptr<TZELLogRecord>>& Records() const { return records_; }
+    // The network of a record: null when it was detached or no network has that name.
+    TNetwork* NetworkOf(const TZELLogRecord& record) const;
+
+    // The current time (replaced by tests).
+    std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+
+private:
+    TZELLogRecord* FindRecord(const std::string& fileName, const std::string& network, int32_t kind) const;
+    template <class R>
+    R& NewRecord(const std::string& network, const std::string& fileName);
+    std::string path_;
+    std::vector<std::unique_ptr<TZELLogRecord>> records_;
+};
+
+// The log of the open project; null while no project is open.
+extern TZELLog* gProjectLog;
+// Makes a log for the path the current one (the previous log is saved and deleted first) and
+// loads it.
+void OpenProjectLog(const std::string& path);
+// Saves and deletes the current log (no log afterwards).
+void CloseProjectLog();
+
+// The first network of the project with that exact name, or null.
+TNetwork* FindNetworkByName(const std::string& name);
+
+// The log's time value of a moment: the local wall-clock time there (daylight saving included),
+// counted as if it were UTC.
+int64_t LogTimeOf(std::time_t moment);
+// One record's line (without line end).
+std::string FormatLogRecord(const TZELLogRecord& record);

@@ -1,0 +1,77 @@
+#pragma once
+// Shared by the fuzz targets of the project files: a program directory of their own under /tmp
+// (a map area of 100 x 100 points of 10" at E 50 N 50 with four land types, an equipment
+// directory without databases, a project directory), opened once and removed at exit.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/services/display.h"
+#include "app/services/paths.h"
+#include "app/services/preferences.h"
+#include "app/sites.h"
+#include "app/links.h"
+#include "app/obstacle.h"
+#include "map/areafiles.h"
+#include "map/maparea.h"
+#include "map/maplabel.h"
+#include "tests/fuzz/fuzz.h"
+
+inline void WriteFuzzFile(const std::string& path, std::string_view bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+class FuzzProject {
+public:
+    // Never destroyed: the clean-up at exit still needs the directory's name.
+    static FuzzProject& Get() {
+        static FuzzProject* project = new FuzzProject;
+        return *project;
+    }
+    std::string ProjectFile(const std::string& name) const { return root_ + "/Projects/f/" + name; }
+    std::string EquipmentFile(const std::string& name) const { return root_ + "/Equip/" + name; }
+    std::string MapFile(const std::string& name) const { return root_ + "/map/" + name; }
+
+private:
+    FuzzProject() {
+        SilenceForFuzzing();
+        SetAreaMessageEcho(false);
+        char pattern[] = "/tmp/zelfuzz.XXXXXX";
+        if (!::mkdtemp(pattern)) std::abort();
+        root_ = pattern;
+        namespace fs = std::filesystem;
+        fs::create_directories(root_ + "/map");
+        fs::create_directories(root_ + "/Equip");
+        fs::create_directories(root_ + "/Projects/f");
+        WriteFuzzFile(MapFile("format"), "12\n100\n100\n");
+        WriteFuzzFile(MapFile("projection"), "Krassovsky\n\nll\n");
+        WriteFuzzFile(MapFile("index"), "A 180000 181000 179000 180000\n");
+        WriteFuzzFile(MapFile("menu"), "0 Open\n1 Water\n2 Forest\n3 Town\n");
+        WriteFuzzFile(MapFile("A"), std::string(20000, '\0'));
+        gProgramDir = root_;
+        gMapDir = root_ + "/map";
+        gEquipmentDir = root_ + "/Equip";
+        gProjectDir = root_ + "/Projects/f";
+        SetProjectName("f");
+        GetDefaultPreferences(gPreferences);
+        InitGeneralOptions(gGeneralOptions, 96);
+        gDefaultLabel.SetDefaults(96);
+        InitObstacleDefaults();
+        InitSiteDefaults();
+        InitLineDefaults();
+        InitSubscriberDefaults();
+        OpenMapArea(gMapDir);
+        std::atexit([] {
+            CloseMapArea();
+            std::error_code ec;
+            std::filesystem::remove_all(Get().root_, ec);
+        });
+    }
+    std::string root_;
+};

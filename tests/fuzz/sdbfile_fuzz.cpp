@@ -1,0 +1,59 @@
+// The three equipment databases read from arbitrary file contents: counts, records by index and
+// by name, the whole database, and the patterns of what was read.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "equipment/antenna.h"
+#include "equipment/transceiver.h"
+#include "equipment/waveguide.h"
+#include "platform/error.h"
+#include "tests/fuzz/fuzzproject.h"
+
+namespace {
+void CheckPattern(const Antenna_Data& a) {
+    for (int plane : {kVerticalPlane, kHorizontalPlane})
+        for (bool co : {true, false}) {
+            PatternArray p;
+            a.GetPattern(p, plane, co);
+            for (float v : p)
+                if (!std::isfinite(v)) __builtin_trap();
+        }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzProject& project = FuzzProject::Get();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    WriteFuzzFile(project.EquipmentFile("antenna.sdb"), bytes);
+    WriteFuzzFile(project.EquipmentFile("trxdata.sdb"), bytes);
+    WriteFuzzFile(project.EquipmentFile("wgdata.sdb"), bytes);
+
+    for (int i : {-1, 0, 1, 2}) CheckPattern(ReadAntennaByIndex(i));
+    CheckPattern(FindAntenna("Default"));
+    CheckPattern(FindAntenna("SECT900-65-15"));
+    AntennaExists("x");
+    GetAntennaCount();
+    try {
+        for (const Antenna_Data& a : ReadAntennaDatabase()) CheckPattern(a);
+    } catch (const ZelError&) {
+    }
+
+    for (int i : {-1, 0, 1, 2}) ReadTrxByIndex(i);
+    FindTransceiver("GSM900 BTS");
+    GetTrxCount();
+    try {
+        ReadTrxDatabase();
+    } catch (const ZelError&) {
+    }
+
+    for (int i : {-1, 0, 1, 2}) ReadWaveguideByIndex(i);
+    FindWaveguide("Coax 7/8in 900 MHz");
+    GetWaveguideCount();
+    try {
+        ReadWaveguideDatabase();
+    } catch (const ZelError&) {
+    }
+    return 0;
+}
