@@ -20,6 +20,7 @@
 #include "map/palette.h"
 #include "map/projection.h"
 #include "map/raster.h"
+#include "platform/prompts.h"
 #include "propagation/resultlog.h"
 #include "propagation/levfile.h"
 #include "propagation/los.h"
@@ -114,6 +115,24 @@ bool MapResultFile(MappedFile& file, const std::string& path, bool level, Covera
     }
     return CoverageCentre(header, centre);
 }
+
+// Drawing runs inside a paint, where a message box would start a nested event loop and come again
+// at every repaint. What the look-ups made while drawing would show (a missing or damaged
+// equipment database) is queued instead, once per project, for the view to show after its paint.
+class QueuedPrompts : public Prompts {
+public:
+    QueuedPrompts() : previous_(&CurrentPrompts()) { SetPrompts(this); }
+    ~QueuedPrompts() override { SetPrompts(previous_); }
+    QueuedPrompts(const QueuedPrompts&) = delete;
+    QueuedPrompts& operator=(const QueuedPrompts&) = delete;
+    int Show(const std::string& text, const std::string&, unsigned flags) override {
+        QueueLayerWarning("coverage drawing: " + text, text);
+        return FirstButton(flags);
+    }
+
+private:
+    Prompts* previous_;
+};
 
 Rect SquareOf(Point centre, int32_t side) {
     const int n = (side - 1) / 2;
@@ -329,6 +348,7 @@ void DrawCoverages(MapDib& layer, const Rect& area) {
     const Rect rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, layer.Width()),
                     std::min(area.bottom, layer.Height())};
     if (rect.left >= rect.right || rect.top >= rect.bottom) return;
+    const QueuedPrompts queued;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     std::vector<uint8_t> buffer;
     try {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "app/services/display.h"
@@ -192,6 +193,22 @@ TEST_F(DrawTest, GoneOwnersAndDamagedFilesDrawNothing) {
     WriteLevel(empty->GetId(), {150, 150}, 20, [](int, int) { return uint8_t{60}; });
     p = Draw();
     EXPECT_EQ(std::count(p.begin(), p.end(), 0), 100 * 100);
+}
+
+// Drawing shows no box: a missing antenna database is queued once, the coverage drawn with the
+// built-in antenna.
+TEST_F(DrawTest, NoBoxesWhileDrawing) {
+    project.AddSite(1, {150, 150});
+    project.Network().AddCoverage(10, 3);
+    WriteLevel(10, {150, 150}, 20, [](int, int) { return uint8_t{60}; });
+    std::remove((project.equipmentDir.Path() + "/antenna.sdb").c_str());
+    std::vector<uint8_t> p = Draw();
+    p = Draw();
+    EXPECT_TRUE(project.prompts.shown.empty());
+    EXPECT_EQ(p[(150 - 100) * 100 + 50], Band(5));
+    const std::vector<std::string> warnings = TakeLayerWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("File was not found...", 0), 0u);
 }
 
 // Every pixel of a three-sector site's coverage as the text computes it: the serving sector's
