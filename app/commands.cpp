@@ -94,7 +94,7 @@ const std::vector<CommandInfo> kTable = {
     {CM_WAVEGUIDES, N_("&Waveguides..."), N_("View/Edit waveguide database"), E::Always, C::None, 0},
     {CM_LOSSCALCULATOR, N_("&Loss Calculator..."), N_("Loss Calculator"), E::Always, C::None, 0},
     {CM_HEALTH, N_("&Health registration certificate..."), nullptr, E::Always, C::None, 0},
-    {CM_DEFINEREGION, N_("&Define Region"), N_("Define Area Region"), E::Always, C::None, 0},
+    {CM_DEFINEREGION, N_("&Define Region"), N_("Define Area Region"), E::Always, C::MouseMode, CM_DEFINEREGION},
     {CM_OBJECTPARAMS, N_("&Object parameters..."), N_("Update ZEL options"), E::Always, C::None, 0},
     {CM_MAPPARAMS, N_("&Map paramaters..."), N_("Select Map items"), E::Always, C::None, 0},
     {CM_HELPTOPICS, N_("Help &Topics..."), N_("Help Contents"), E::Always, C::None, 0},

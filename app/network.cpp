@@ -279,6 +279,13 @@ void TNetwork::AddTrace(std::unique_ptr<TStuff> trace) {
     if (trace) traces_.push_back(std::move(trace));
 }
 
+std::unique_ptr<TStuff> TNetwork::DetachTrace(int index) {
+    if (index < 0 || index >= GetTraceCount()) return nullptr;
+    std::unique_ptr<TStuff> trace = std::move(traces_[static_cast<size_t>(index)]);
+    traces_.erase(traces_.begin() + index);
+    return trace;
+}
+
 // ---------------------------------------------------------------------------------------------
 int GetNetworkIndex(const TNetwork* network) {
     for (size_t i = 0; i < gNetworks.size(); ++i)

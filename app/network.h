@@ -142,6 +142,8 @@ public:
     // Takes a region out of the list without deleting it; null for an index outside the list.
     std::unique_ptr<TStuff> DetachRegion(int index);
     void AddTrace(std::unique_ptr<TStuff> trace);
+    // Takes a trace out of the list without deleting it; null for an index outside the list.
+    std::unique_ptr<TStuff> DetachTrace(int index);
 
 private:
     NetworkData data_;

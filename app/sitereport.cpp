@@ -50,7 +50,7 @@ std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site) {
     const int landType = GetLandTypeAt(d.mapPosition);
     const int extra = landType >= 0 && landType < kMaxLandTypes ? gLandTypes[static_cast<size_t>(landType)].extraHeight : 0;
     if (extra != 0)
-        out.Line(StrPrintf("%s: %4u(+%d) %s", tr("Height"), height, extra, tr("[m]")));
+        out.Line(StrPrintf("%s: %4u(%+d) %s", tr("Height"), height, extra, tr("[m]")));
     else
         out.Line(StrPrintf("%s: %4u %s", tr("Height"), height, tr("[m]")));
     out.Line(StrPrintf("%s: %d", relay ? tr("Number of stations") : tr("Number of cells"), site.GetStationCount()));

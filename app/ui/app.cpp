@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include <wx/button.h>
@@ -17,22 +18,34 @@
 
 #include "app/links.h"
 #include "app/network.h"
+#include "app/project.h"
+#include "app/records.h"
 #include "app/obstacle.h"
 #include "app/services/display.h"
 #include "app/services/help.h"
 #include "app/services/messages.h"
 #include "app/services/paths.h"
 #include "app/services/texts.h"
+#include "app/services/ui/filedialog.h"
 #include "app/services/ui/printer.h"
 #include "app/sites.h"
 #include "app/startup.h"
 #include "app/ui/glyphs.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/subscriberdlg.h"
+#include "app/zellog.h"
+#include "areas/traces.h"
+#include "equipment/netcommands.h"
 #include "equipment/standards.h"
+#include "equipment/ui/netcommands.h"
 #include "map/maplabel.h"
+#include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
+#include "map/viewstate.h"
 #include "platform/error.h"
+#include "platform/safewrite.h"
 #include "platform/strutil.h"
+#include "platform/textfile.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxhelp.h"
@@ -133,11 +146,7 @@ void TZelApp::InitMainWindow() {
 
     frame_->SetStateProvider([this] { return State(); });
     frame_->SetCloseQuery([this] { return CanClose(); });
-    frame_->SetRecentFileHandler([this](size_t index) {
-        if (index >= recent_.Entries().size()) return;
-        pendingRecent_ = recent_.Entries()[index];
-        RunCommand(CM_OPEN);
-    });
+    frame_->SetRecentFileHandler([this](size_t index) { CmMruFile(index); });
     frame_->SetRecentFiles(recent_.Entries());
     frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
         if (e.GetEventObject() == frame_) {
@@ -148,9 +157,25 @@ void TZelApp::InitMainWindow() {
     });
     view_->SetFirstPaintAction([this] { OpenPendingProject(); });
     RegisterAppCommands();
+    RegisterViewCommands();
+    // What the network commands change outside the network list.
+    NetworkHooks().setRedrawLevel = [](int level) { RequestRedraw(level); };
+    NetworkHooks().refreshSiteList = [] { RefreshSiteList(); };
+    NetworkHooks().detachLogNetwork = [](const std::string& name) {
+        if (gProjectLog) gProjectLog->DetachNetwork(name);
+    };
+    NetworkHooks().renameLogNetwork = [](const std::string& oldName, const std::string& newName) {
+        if (gProjectLog) gProjectLog->RenameNetwork(oldName, newName);
+    };
 }
 
 void TZelApp::RegisterAppCommands() {
+    RegisterCommand(CM_NEW, [this] { CmNew(); });
+    RegisterCommand(CM_OPEN, [this] { CmOpen(); });
+    RegisterCommand(CM_SAVE, [this] { CmSave(); });
+    RegisterCommand(CM_SAVEAS, [this] { CmSaveAs(); });
+    RegisterCommand(CM_CLOSE, [this] { CloseProject(); });
+    RegisterCommand(CM_IMPORTTRACE, [this] { CmImportTrace(); });
     RegisterCommand(CM_PAGESETUP, [this] { CmPageSetup(); });
     RegisterCommand(CM_HELPTOPICS, [this] { CmHelpTopics(); });
     RegisterCommand(CM_USINGHELP, [this] { CmUsingHelp(); });
@@ -169,11 +194,112 @@ void TZelApp::RegisterAppCommands() {
     });
 }
 
+void TZelApp::RegisterViewCommands() {
+    auto view = [this] { return view_; };
+    auto reg = [](int id, bool available, CommandHandler handler) {
+        if (available)
+            RegisterCommand(id, std::move(handler));
+        else
+            UnregisterCommand(id);
+    };
+    const std::pair<int, int> mapTypes[] = {{CM_RELIEF, 4}, {CM_TERRAIN, 1}, {CM_HEIGHT, 2}, {CM_NOMAP, 0}};
+    for (auto [id, type] : mapTypes)
+        RegisterCommand(id, [view, type] {
+            if (view()) view()->SetMapType(type);
+        });
+    RegisterCommand(CM_MOVELEFT, [view] { if (view()) view()->CmMoveLeft(); });
+    RegisterCommand(CM_MOVERIGHT, [view] { if (view()) view()->CmMoveRight(); });
+    RegisterCommand(CM_MOVEUP, [view] { if (view()) view()->CmMoveUp(); });
+    RegisterCommand(CM_MOVEDOWN, [view] { if (view()) view()->CmMoveDown(); });
+    for (int id = CM_ZOOM0; id <= CM_ZOOM9; ++id)
+        RegisterCommand(id, [view, id] {
+            if (view()) view()->CmZoom(id);
+        });
+    for (int id : {CM_CREATEMODE, CM_MOVEMODE, CM_ZOOMMODE, CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION})
+        reg(id, TMapWindow::ModeAvailable(id), [view, id] {
+            if (view()) view()->SetMouseMode(id);
+        });
+    RegisterCommand(CM_OBSTACLE, [view] {
+        if (!view()) return;
+        view()->SetMouseMode(CM_CREATEMODE);
+        view()->CmObstacle();
+    });
+    reg(CM_BASESTATION, Services().selectSite && Services().editSiteProperties, [view] {
+        if (!view()) return;
+        view()->SetMouseMode(CM_CREATEMODE);
+        view()->CmBaseStation();
+    });
+    RegisterCommand(CM_SUBSCRIBER, [this] {
+        if (gCurrentNetwork) EditSubscriber(view_, gCurrentNetwork->GetData().kind);
+    });
+    for (int id : {CM_HANDOFF, CM_MAXSIGNAL, CM_SERVICESECTORS, CM_SIGNALNOISE, CM_ERP, CM_RXTHRESHOLD, CM_RESTORERX,
+                   CM_LINKBALANCE})
+        reg(id, static_cast<bool>(Services().selectRegion), [this, id] { CmRegionAnalysis(id); });
+}
+
+int TZelApp::RegionCommandOf(int id) {
+    switch (id) {
+        case CM_HANDOFF: return 1110;
+        case CM_MAXSIGNAL: return 1113;
+        case CM_SERVICESECTORS: return 1115;
+        case CM_SIGNALNOISE: return 1111;
+        case CM_ERP: return 1112;
+        case CM_RXTHRESHOLD: return 1121;
+        case CM_RESTORERX: return 1122;
+        case CM_LINKBALANCE: return 1114;
+        default: return 0;
+    }
+}
+
+void TZelApp::CmRegionAnalysis(int id) {
+    const int command = RegionCommandOf(id);
+    if (!command || !view_ || !Services().selectRegion) return;
+    TStuff* region = Services().selectRegion(view_);
+    if (!region) return;
+    // An analysis needs the region's sites, as the region popup greys it without them.
+    const auto* record = region->GetTypeCode() == kRegionType ? static_cast<const RegionData*>(region->Data()) : nullptr;
+    if (!record || record->siteIds.empty()) {
+        ReportWarning(tr("Site list is empty"), kMbIconExclamation);
+        return;
+    }
+    view_->SetPopupObject(region);
+    view_->CmRegionMenu(command);
+}
+
+void TZelApp::AddProjectBar() {
+    if (!frame_ || !view_) return;
+    RegisterViewCommands();
+    RegisterNetworkCommands();
+    frame_->AddProjectTools();
+    frame_->BuildMenus(true);
+    view_->BuildZoomMenu();
+    view_->ShowPointInfo({0, 0});
+    view_->ShowScale();
+    view_->SetBlank(false);
+    view_->SetMouseMode(CM_CREATEMODE);
+    projectOpen_ = true;
+}
+
+void TZelApp::RemoveProjectBar() {
+    UnregisterNetworkCommands();
+    if (!frame_ || !view_) {
+        projectOpen_ = false;
+        return;
+    }
+    frame_->RemoveProjectTools();
+    frame_->BuildMenus(false);
+    for (int field = 0; field < 4; ++field) frame_->SetStatusField(field, wxString());
+    view_->Refresh(false);
+    projectOpen_ = false;
+}
+
 CommandState TZelApp::State() const {
     CommandState s;
     s.projectOpen = projectOpen_;
-    s.networkCount = gNetworks.size();
     s.networkKind = gCurrentNetwork ? gCurrentNetwork->GetData().kind : -1;
+    s.networkCount = gNetworks.size();
+    s.mapType = gMapType;
+    s.mouseMode = view_ ? view_->MouseModeCommand() : CM_CREATEMODE;
     return s;
 }
 
@@ -196,21 +322,202 @@ bool TZelApp::OpenProject(const std::string& path) {
         ReportWarning(tr("File was not found..."), kMbIconExclamation);
         return false;
     }
-    SetProjectPath(path);
     recent_.Add(path);
     RecentChanged();
-    wxBusyCursor wait;
+    {
+        wxBusyCursor wait;
+        const wxSize client = view_ ? view_->GetClientSize() : wxSize(0, 0);
+        // A failed load changes nothing: no project is open afterwards, as before it.
+        try {
+            LoadProject(path, {client.x, client.y});
+        } catch (const ZelError& e) {
+            ReportWarning(std::string(tr("Project load error: ")) + e.what(), kMbIconExclamation);
+            return false;
+        } catch (const std::exception&) {
+            ReportWarning(tr("Unexpected Error while loading project"), kMbIconExclamation);
+            return false;
+        }
+    }
+    if (view_) view_->InitProjectView();
+    AddProjectBar();
+    if (frame_) frame_->SetTitle(wxString::FromUTF8(BuildFrameCaption(gCurrentNetwork).c_str()));
+    return true;
+}
+
+namespace {
+// The filters of the project file dialogs: GTK's patterns are case-sensitive, and "*.*" would
+// skip names without a point.
+wxString ProjectFilter() {
+    return wxString::Format("%s|*.pro;*.PRO|%s|*", Tr("Project Files (*.pro)"), Tr("All Files (*.*)"));
+}
+}  // namespace
+
+void TZelApp::CmNew() {
+    if (projectOpen_ && !CloseProject()) return;
+    // The preferences sheet of a new project, when there is one; until then New takes the
+    // preferences as they are.
+    if (newProjectPreferences && !newProjectPreferences()) return;
     try {
-        ZEL_THROW(tr("this program cannot read project files yet"));
+        StartNewProject();
     } catch (const ZelError& e) {
         ReportWarning(std::string(tr("Project load error: ")) + e.what(), kMbIconExclamation);
+        return;
     }
-    return false;
+    if (view_) view_->InitProjectView();
+    bool created = false;
+    switch (gPreferences.defaultNetworkKind) {
+        case kRelay: created = NewRelayNetwork(view_); break;
+        case kTrunk: created = NewTrunkNetwork(view_); break;
+        case kCellular: created = NewCellularNetwork(view_); break;
+        case kCDMA: created = NewCDMANetwork(view_); break;
+        default: ReportWarning(tr("Undefined Network Type"), kMbIconExclamation); break;
+    }
+    if (!created) {
+        // No network, no project: and no log of created files either.
+        CloseProjectModel();
+        ResetRedrawLevel();
+        return;
+    }
+    gMapType = 4;
+    AddProjectBar();
+    OpenProjectLog(GetProjectFilePath("log"));
+    if (frame_) frame_->SetTitle(wxString::FromUTF8(BuildFrameCaption(gCurrentNetwork).c_str()));
+}
+
+void TZelApp::CmOpen() {
+    // A refused close leaves no pending recent file behind for a later Open.
+    if (projectOpen_ && !CloseProject()) {
+        pendingRecent_.clear();
+        return;
+    }
+    if (!pendingRecent_.empty()) {
+        OpenProject(std::exchange(pendingRecent_, std::string()));
+        return;
+    }
+    ZelFileDialog dialog(view_, wxString::FromUTF8(kProductName), wxEmptyString, wxEmptyString, ProjectFilter(),
+                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (RunModal(dialog) == wxID_CANCEL) return;
+    OpenProject(dialog.ChosenPath().utf8_string());
+}
+
+void TZelApp::CmMruFile(size_t index) {
+    if (index >= recent_.Entries().size()) return;
+    pendingRecent_ = recent_.Entries()[index];
+    CmOpen();
+}
+
+bool TZelApp::CmSave() {
+    if (!projectOpen_) return true;
+    if (GetProjectName() == "noname") return CmSaveAs() == SaveResult::Saved;
+    return SaveProject(GetProjectPath());
+}
+
+TZelApp::SaveResult TZelApp::CmSaveAs() {
+    if (!projectOpen_) return SaveResult::Cancelled;
+    ZelFileDialog dialog(frame_, wxString::FromUTF8(kProductName), wxEmptyString, wxEmptyString, ProjectFilter(),
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    SaveResult result = SaveResult::Cancelled;
+    if (RunModal(dialog) == wxID_OK) {
+        const std::string path = dialog.ChosenPath().utf8_string();
+        // The project and its log take the new name only when the file was written.
+        if (SaveProjectAs(path)) {
+            recent_.Add(GetProjectPath());
+            RecentChanged();
+            result = SaveResult::Saved;
+        } else {
+            result = SaveResult::Failed;
+        }
+    }
+    if (view_) view_->Refresh(false);
+    if (frame_) frame_->SetTitle(wxString::FromUTF8(BuildFrameCaption(gCurrentNetwork).c_str()));
+    return result;
 }
 
 bool TZelApp::CloseProject() {
     if (!projectOpen_) return false;
-    projectOpen_ = false;
+    const int answer = AskQuestion(tr("Would you like to save project before closing?"), kMbYesNoCancel);
+    if (answer == kIdCancel) return false;
+    if (answer == kIdYes) {
+        bool saved = false;
+        bool cancelled = false;
+        try {
+            if (GetProjectName() == "noname") {
+                const SaveResult r = CmSaveAs();
+                saved = r == SaveResult::Saved;
+                cancelled = r == SaveResult::Cancelled;
+            } else {
+                saved = CmSave();
+            }
+        } catch (const std::exception&) {
+            saved = false;
+        }
+        // A project that was not written stays open.
+        if (!saved) {
+            if (!cancelled) ReportWarning(tr("Error: ProjectClose..."), kMbIconExclamation);
+            return false;
+        }
+    }
+    // The windows that show the project go before its objects, without asking them.
+    if (frame_) frame_->DestroyAllChildren();
+    if (view_) view_->CloseProjectView();
+    CloseProjectModel();
+    gMapType = 4;
+    if (view_) view_->SetBlank(true);
+    RemoveProjectBar();
+    if (frame_) frame_->SetTitle(wxString::FromUTF8(MainCaption().c_str()));
+    return true;
+}
+
+void TZelApp::CmImportTrace() {
+    if (!projectOpen_ || !gCurrentNetwork) return;
+    const wxString filter = wxString::Format("%s|*.trs;*.TRS|%s|*", Tr("Level Files (*.trs)"), Tr("All Files (*.*)"));
+    ZelFileDialog dialog(frame_, Tr("Import trace"), wxString::FromUTF8(GetDirectory(DirKind::Project).c_str()),
+                         wxEmptyString, filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (RunModal(dialog) == wxID_CANCEL) return;
+    ImportTrace(dialog.ChosenPath().utf8_string());
+}
+
+bool TZelApp::ImportTrace(const std::string& chosen) {
+    namespace fs = std::filesystem;
+    const std::string name = fs::path(chosen).stem().string();
+    std::string bytes;
+    if (!IsSafeFileName(name) || ReadFileBytes(chosen, bytes) != TextReadStatus::Ok) {
+        ReportWarning(tr("File was not found..."), kMbIconExclamation);
+        return false;
+    }
+    if (gCurrentNetwork->FindTraceByName(name)) {
+        ReportWarning(tr("A trace of this name already exists"), kMbIconExclamation);
+        return false;
+    }
+    // The file must hold a trace before it takes the place of anything.
+    TraceData check;
+    check.name = name;
+    switch (ParseTraceFile(bytes, check)) {
+        case TraceFileStatus::BadData: ReportWarning(tr("Error reading trace data"), kMbIconExclamation); return false;
+        case TraceFileStatus::NodesOut: ReportWarning(tr("Nodes Out"), kMbIconExclamation); return false;
+        case TraceFileStatus::Ok: break;
+    }
+    // Traces are read from the project directory: a file from elsewhere is copied there.
+    const std::string target = TraceFilePath(name);
+    std::error_code ec;
+    if (!fs::exists(target, ec) || !fs::equivalent(chosen, target, ec)) {
+        if (fs::exists(target, ec) &&
+            AskQuestion(tr("A trace file of this name is in the project directory. Replace it?"), kMbYesNo) != kIdYes)
+            return false;
+        try {
+            SafeWriteFile(target, bytes);
+        } catch (const ZelError& e) {
+            ReportWarning(e.what(), kMbIconExclamation);
+            return false;
+        }
+    }
+    TraceData data;
+    data.name = name;
+    auto trace = std::make_unique<TTrace>(data);
+    if (!trace->ReadFile()) return false;
+    trace->AssignId(*gCurrentNetwork);
+    gCurrentNetwork->AddTrace(std::move(trace));
+    RequestRedraw(kRedrawObjects);
     return true;
 }
 

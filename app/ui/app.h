@@ -1,5 +1,6 @@
 #pragma once
 // The application object: start-up, the project commands, help and shut-down.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,41 @@ public:
     // so a repaint while a message box is up cannot open it a second time.
     void OpenPendingProject();
 
+    // The project commands.
+    void CmNew();
+    void CmOpen();
+    void CmMruFile(size_t index);  // the recent file of the Project menu (0 = newest)
+    // False when the project was not written (failed, or Save As cancelled).
+    bool CmSave();
+    enum class SaveResult { Saved, Cancelled, Failed };
+    SaveResult CmSaveAs();
+    void CmImportTrace();
+    // Imports the trace file at path into the current network (copied into the project directory
+    // when it lies elsewhere); false when no trace was added.
+    bool ImportTrace(const std::string& path);
+    // The preferences sheet in new-project mode (false: cancelled); until the sheet exists, New
+    // takes the current preferences.
+    std::function<bool()> newProjectPreferences;
+
     bool OpenProject(const std::string& path);
+    // True when the project was closed; false when none was open, the user cancelled or the
+    // project could not be saved (it then stays open).
     bool CloseProject();
     // True lets the program end: closes an open project first (Cancel keeps the program).
     bool CanClose();
     bool ProjectOpen() const { return projectOpen_; }
+
+    // The two states of the frame: the project tool bar and menus, the view's zoom menu, status
+    // texts and mouse mode while a project is open.
+    void AddProjectBar();
+    void RemoveProjectBar();
+    // The map view's commands; those whose work is missing stay unregistered (greyed). Runs
+    // again whenever a project opens, so that services set meanwhile come alive.
+    void RegisterViewCommands();
+    // The Run menu's region analyses: the region picked, then the view's region command.
+    void CmRegionAnalysis(int commandId);
+    // The view's region command of each Run-menu analysis (0 for other ids).
+    static int RegionCommandOf(int commandId);
 
     RecentFiles& Recent() { return recent_; }
     void RecentChanged();  // stores the list and shows it in the menu

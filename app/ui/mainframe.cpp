@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/services/display.h"
 #include "app/services/messages.h"
@@ -34,11 +35,23 @@ bool IsRadioMode(int id) {
     return info && info->check == CheckRule::MouseMode;
 }
 
+// Menu item ids must stay below 0x7FFF; the few command ids above it are shifted into free
+// numbers below, and mapped back when the item is chosen.
+constexpr int kShiftedIds = 0x8000;
+int MenuIdOf(int command) { return command >= 0x7FFF ? command - kShiftedIds : command; }
+int CommandOfMenuId(int id) {
+    if (FindCommand(id)) return id;
+    const CommandInfo* shifted = FindCommand(id + kShiftedIds);
+    return shifted ? shifted->id : id;
+}
+
 bool IsCheckItem(int id) {
     const CommandInfo* info = FindCommand(id);
     return info && info->check == CheckRule::MapType;
 }
 }  // namespace
+
+int MenuItemId(int command) { return MenuIdOf(command); }
 
 wxString ShortLabel(int id) {
     wxString s = MenuLabel(id);
@@ -70,9 +83,9 @@ wxMenu* TMainFrame::BuildMenu(const std::vector<MenuNode>& nodes) {
         } else if (node.IsPopup()) {
             menu->AppendSubMenu(BuildMenu(node.children), Tr(node.label));
         } else if (IsRadioMode(node.id) || IsCheckItem(node.id)) {
-            menu->AppendCheckItem(node.id, MenuLabel(node.id), Hint(node.id));
+            menu->AppendCheckItem(MenuIdOf(node.id), MenuLabel(node.id), Hint(node.id));
         } else {
-            menu->Append(node.id, MenuLabel(node.id), Hint(node.id));
+            menu->Append(MenuIdOf(node.id), MenuLabel(node.id), Hint(node.id));
         }
     }
     return menu;
@@ -204,7 +217,7 @@ void TMainFrame::DispatchCommand(int id) {
 }
 
 void TMainFrame::OnMenu(wxCommandEvent& event) {
-    int id = event.GetId();
+    int id = CommandOfMenuId(event.GetId());
     if (!FindCommand(id)) {
         event.Skip();
         return;
@@ -213,7 +226,7 @@ void TMainFrame::OnMenu(wxCommandEvent& event) {
 }
 
 void TMainFrame::OnUpdateUI(wxUpdateUIEvent& event) {
-    int id = event.GetId();
+    int id = CommandOfMenuId(event.GetId());
     const CommandInfo* info = FindCommand(id);
     if (!info) {
         event.Skip();
@@ -279,6 +292,11 @@ void TMainFrame::TileChildren() {
         int c = static_cast<int>(i % cols), r = static_cast<int>(i / cols);
         children_[i]->SetSize(area.x + c * w, area.y + r * h, w, h);
     }
+}
+
+void TMainFrame::DestroyAllChildren() {
+    std::vector<wxFrame*> all = std::exchange(children_, {});
+    for (wxFrame* child : all) child->Destroy();
 }
 
 void TMainFrame::CloseAllChildren() {

@@ -47,6 +47,8 @@ public:
     void CascadeChildren();
     void TileChildren();
     void CloseAllChildren();
+    // Destroys every owned window without asking it (the project they show is closing).
+    void DestroyAllChildren();
 
     // Where the enable and check rules read the program's state.
     void SetStateProvider(std::function<CommandState()> provider) { state_ = std::move(provider); }
@@ -78,5 +80,7 @@ private:
     std::function<bool()> closeQuery_;
 };
 
+// The id of a command's menu item (the toolkit's ids stop below 0x7FFF).
+int MenuItemId(int command);
 // The menu label of a command without its mnemonic and trailing dots (tool tips).
 wxString ShortLabel(int id);

@@ -102,6 +102,9 @@ TEST(SiteReport, RelaySite) {
     EXPECT_EQ(report->Lines()[0].weight, 700);
     EXPECT_EQ(report->Lines()[6].weight, 700);
     EXPECT_EQ(report->Lines()[7].weight, 400);
+    // A negative extra height keeps its own sign.
+    gLandTypes[1].extraHeight = -5;
+    EXPECT_EQ(Lines(*BuildSiteReport(*hill))[3], "Height:  150(-5) [m]");
 }
 
 TEST(SiteReport, CellsOfTheOtherKinds) {

@@ -1,0 +1,393 @@
+// The popup menus of the map view and the object commands they run. Every item is always
+// present; an item whose work belongs to a subsystem that has not set its service is greyed.
+#include <wx/menu.h>
+
+#include <filesystem>
+
+#include "app/links.h"
+#include "app/network.h"
+#include "app/obstacle.h"
+#include "app/records.h"
+#include "app/services/display.h"
+#include "app/services/messages.h"
+#include "app/services/paths.h"
+#include "app/services/texts.h"
+#include "app/sites.h"
+#include "app/ui/linkdlg.h"
+#include "app/ui/obstacledlg.h"
+#include "app/ui/reporthost.h"
+#include "app/zellog.h"
+#include "map/coords.h"
+#include "map/mapobjects.h"
+#include "map/maparea.h"
+#include "map/viewstate.h"
+#include "map/ui/mapservices.h"
+#include "map/ui/mapview.h"
+#include "platform/ui/modal.h"
+
+namespace {
+wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
+wxString Utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+int CurrentKind() { return gCurrentNetwork ? gCurrentNetwork->GetData().kind : -1; }
+
+const RegionData* RegionRecord(const TStuff* o) {
+    return o && o->GetTypeCode() == kRegionType ? static_cast<const RegionData*>(o->Data()) : nullptr;
+}
+
+TSite* SiteOfEnd(const TLine* link, bool first) {
+    if (!link) return nullptr;
+    TStation* s = first ? link->GetStationA() : link->GetStationB();
+    return s ? s->GetSite() : nullptr;
+}
+
+std::string SiteItem(const TLine* link, bool first) {
+    TSite* site = SiteOfEnd(link, first);
+    return std::string(tr("Site")) + " " + (site ? site->GetName() : std::string());
+}
+
+void Add(wxMenu& menu, int id, const wxString& text, bool enabled) {
+    menu.Append(id, text);
+    menu.Enable(id, enabled);
+}
+
+// The display kind and legend of the region commands 1110..1119.
+struct RegionCommand {
+    int id;
+    int displayKind;
+    int legend;  // -1: the legend stays
+};
+constexpr RegionCommand kRegionCommands[] = {
+    {1110, 1, kLegendHandoff}, {1111, 2, kLegendCI},      {1112, 3, kLegendErp}, {1113, 4, kLegendSignal},
+    {1114, 6, kLegendBalance}, {1115, 5, kLegendService}, {1117, 7, -1},         {1118, 8, -1},
+    {1119, 9, -1},
+};
+
+// A popup is answered like a modal dialog: tests answer it through the modal hook.
+int RunPopup(wxWindow& window, wxMenu& menu, wxPoint at) {
+    if (ModalHook* hook = CurrentModalHook()) return (*hook)(menu);
+    return window.GetPopupMenuSelectionFromUser(menu, at);
+}
+}  // namespace
+
+std::unique_ptr<wxMenu> TMapWindow::BuildPopup(int which, TStuff* object) const {
+    auto menu = std::make_unique<wxMenu>();
+    MapServices& s = Services();
+    const int kind = CurrentKind();
+    switch (which) {
+        case kNewObjectPopup:
+            Add(*menu, 1100, Tr("New site"), kind >= 0 && kind <= 3 && s.editSite[static_cast<size_t>(kind)]);
+            Add(*menu, 1101, Tr("New obstacle"), true);
+            break;
+        case kLinkSitesPopup: {
+            auto* link = static_cast<TLine*>(object);
+            Add(*menu, 1134, Utf8(SiteItem(link, true)), static_cast<bool>(s.editSite[kRelay]));
+            Add(*menu, 1135, Utf8(SiteItem(link, false)), static_cast<bool>(s.editSite[kRelay]));
+            Add(*menu, 1136, Tr("Link options"), true);
+            break;
+        }
+        case kLinkPopup: {
+            auto* link = static_cast<TLine*>(object);
+            Add(*menu, 1130, Tr("Link profile"), static_cast<bool>(s.showLinkProfile));
+            Add(*menu, 1128, Tr("Forward link budget"), static_cast<bool>(s.showLinkBudget));
+            Add(*menu, 1129, Tr("Reverse link budget"), static_cast<bool>(s.showLinkBudget));
+            auto* align = new wxMenu;
+            const bool aligns = static_cast<bool>(s.alignLinkAntennas);
+            Add(*align, 1131, Utf8(SiteItem(link, true)), aligns);
+            Add(*align, 1132, Utf8(SiteItem(link, false)), aligns);
+            Add(*align, 1133, Tr("Both"), aligns);
+            menu->AppendSubMenu(align, Tr("Optimal orientation"));
+            break;
+        }
+        case kSitePopup:
+            Add(*menu, 1106, Tr("Information"), true);
+            menu->AppendSeparator();
+            Add(*menu, 1107, Tr("Delete"), true);
+            break;
+        case kCoveragePopup:
+            Add(*menu, 1140, Tr("Information"), static_cast<bool>(s.showCoverageReport));
+            Add(*menu, 1141, Tr("Hide"), true);
+            Add(*menu, 1142, Tr("Station load"), static_cast<bool>(s.showCoverageSectorLoad));
+            Add(*menu, 1143, Tr("Update"), true);
+            menu->AppendSeparator();
+            Add(*menu, 1144, Tr("Delete"), true);
+            break;
+        case kTracePopup:
+            Add(*menu, 1151, Tr("Trace Profile"), static_cast<bool>(s.showTraceProfile));
+            Add(*menu, 1154, Tr("Hide"), true);
+            Add(*menu, 1153, Tr("Delete"), true);
+            menu->AppendSeparator();
+            Add(*menu, 1152, Tr("Information"), static_cast<bool>(s.showTraceReport));
+            break;
+        case kRegionPopup: {
+            const RegionData* r = RegionRecord(object);
+            const bool sites = r && !r->siteIds.empty();
+            const bool analyses = sites && static_cast<bool>(s.setRegionAnalysis);
+            if (kind != kRelay && kind >= 0) {
+                Add(*menu, 1109, Tr("Information"), static_cast<bool>(s.showRegionReport));
+                auto* down = new wxMenu;
+                Add(*down, 1113, Tr("Traffic Chanel Power"), analyses);
+                Add(*down, 1111, Tr("C/(N+I)"), analyses);
+                if (kind != kTrunk) {
+                    Add(*down, 1115, Tr("Service zones"), analyses);
+                    Add(*down, 1110, Tr("Handoff zones"), analyses);
+                }
+                menu->AppendSubMenu(down, Tr("Downlink"));
+                auto* up = new wxMenu;
+                Add(*up, 1112, Tr("Actual mobile ERP"), analyses);
+                if (kind == kCellular || kind == kCDMA) {
+                    Add(*up, 1121, Tr("Evaluation of Real threshold"),
+                        sites && s.runRegionAnalysis && s.estimateRxThreshold && s.regionCNIFilesExist);
+                    Add(*up, 1122, Tr("Reset Threshold"), sites && static_cast<bool>(s.restoreRxThreshold));
+                }
+                menu->AppendSubMenu(up, Tr("Uplink"));
+                Add(*menu, 1114, Tr("Link Balance"), analyses);
+                Add(*menu, 1116, Tr("BS frequency channels calculation"),
+                    sites && s.runRegionAnalysis && s.showStationLoad && s.regionLevelFilesExist);
+                menu->AppendSeparator();
+                Add(*menu, 1117, Tr("Recalculate"), analyses);
+            }
+            Add(*menu, 1119, Tr("Hide"), static_cast<bool>(s.setRegionAnalysis));
+            Add(*menu, 1118, Tr("Delete"), static_cast<bool>(s.setRegionAnalysis));
+            menu->AppendSeparator();
+            Add(*menu, 1102, Tr("Print Map"), static_cast<bool>(s.printMapArea));
+            Add(*menu, 1103, Tr("Print preview"), static_cast<bool>(s.previewMapArea));
+            break;
+        }
+        default: break;
+    }
+    return menu;
+}
+
+void TMapWindow::ShowPopup(int which, TStuff* object, Point at) {
+    std::unique_ptr<wxMenu> menu = BuildPopup(which, object);
+    popupOpen_ = true;
+    const int id = RunPopup(*this, *menu, wxPoint(at.x, at.y));
+    menu.reset();
+    if (id == wxID_NONE || id <= 0) return;
+    RunPopupCommand(which, id);
+}
+
+void TMapWindow::RunPopupCommand(int which, int id) {
+    // A command whose item is greyed never runs.
+    std::unique_ptr<wxMenu> menu = BuildPopup(which, which == kRegionPopup || which == kTracePopup ? popupObject_ : hitObject_);
+    wxMenuItem* item = menu->FindItem(id);
+    if (!item || !item->IsEnabled()) return;
+    menu.reset();
+    switch (which) {
+        case kNewObjectPopup: CmNewObjectMenu(id); break;
+        case kLinkSitesPopup: CmLinkSitesMenu(id); break;
+        case kLinkPopup: CmLinkMenu(id); break;
+        case kSitePopup: CmSiteMenu(id); break;
+        case kCoveragePopup: CmCoverageMenu(id); break;
+        case kTracePopup: CmTraceMenu(id); break;
+        case kRegionPopup: CmRegionMenu(id); break;
+        default: break;
+    }
+}
+
+bool TMapWindow::Refused(const char* what) {
+    ReportWarning(tr(what), kMbIconExclamation);
+    return true;
+}
+
+void TMapWindow::CmNewObjectMenu(int id) {
+    // A site or obstacle off the area would make the project unreadable.
+    if (!IsInsideMapArea(anchor_)) {
+        Refused("Position is outside the map area");
+        return;
+    }
+    RequestRedraw(kRedrawObjects);
+    if (id == 1100) {
+        const int kind = CurrentKind();
+        if (kind >= 0 && kind <= 3 && Services().editSite[static_cast<size_t>(kind)]) {
+            Services().editSite[static_cast<size_t>(kind)](this, nullptr, anchor_);
+            RefreshSiteList();
+        }
+    } else if (id == 1101) {
+        EditObstacle(this, nullptr, anchor_);
+    }
+    Refresh(false);
+}
+
+void TMapWindow::CmLinkSitesMenu(int id) {
+    auto* link = static_cast<TLine*>(hitObject_);
+    if (!IsProjectObject(link)) return;
+    if (id == 1134 || id == 1135) {
+        TSite* site = SiteOfEnd(link, id == 1134);
+        if (site && Services().editSite[kRelay] && Services().editSite[kRelay](this, site, {0, 0}) != 2)
+            RequestRedraw(kRedrawResults);
+    } else if (id == 1136) {
+        if (EditLinkAttributes(this, link->GetData()) != 2) RequestRedraw(kRedrawObjects);
+    }
+    Refresh(false);
+}
+
+void TMapWindow::CmLinkMenu(int id) {
+    auto* hit = static_cast<TLine*>(hitObject_);
+    if (!IsProjectObject(hit)) return;
+    MapServices& s = Services();
+    TLine* link = hit;
+    if (s.selectLink) {
+        TSite* a = SiteOfEnd(hit, true);
+        TSite* b = SiteOfEnd(hit, false);
+        link = s.selectLink(this, a ? a->GetId() : 0, b ? b->GetId() : 0);
+    }
+    // No link: the list was empty or the choice cancelled.
+    if (!link) return;
+    switch (id) {
+        case 1128: s.showLinkBudget(this, link, 1); break;
+        case 1129: s.showLinkBudget(this, link, 0); break;
+        case 1130: s.showLinkProfile(this, link); break;
+        case 1131: s.alignLinkAntennas(link, 1); break;
+        case 1132: s.alignLinkAntennas(link, 2); break;
+        case 1133: s.alignLinkAntennas(link, 0); break;
+        default: break;
+    }
+    Refresh(false);
+}
+
+void TMapWindow::CmSiteMenu(int id) {
+    auto* site = static_cast<TSite*>(hitObject_);
+    if (!IsProjectObject(site) || !gCurrentNetwork) return;
+    RequestRedraw(kRedrawObjects);
+    if (id == 1106) {
+        WindowReportHost host(this);
+        site->ShowReport(host);
+    } else if (id == 1107) {
+        if (AskQuestion(tr("Are you sure to delete Site ?"), kMbYesNo) == kIdYes) {
+            hitObject_ = nullptr;
+            gCurrentNetwork->RemoveSite(site);
+            RefreshSiteList();
+            RequestRedraw(kRedrawResults);
+        }
+    }
+    Refresh(false);
+}
+
+void TMapWindow::CmCoverageMenu(int id) {
+    auto* coverage = static_cast<TCoverage*>(hitObject_);
+    if (!IsProjectObject(coverage) || !gCurrentNetwork) return;
+    MapServices& s = Services();
+    switch (id) {
+        case 1140:
+            s.showCoverageReport(coverage, this);
+            RequestRedraw(kRedrawObjects);
+            break;
+        case 1141:
+            coverage->SetKind(0);
+            RequestRedraw(kRedrawResults);
+            break;
+        case 1142:
+            s.showCoverageSectorLoad(coverage, this);
+            RequestRedraw(kRedrawResults);
+            break;
+        case 1143: RequestRedraw(kRedrawResults); break;
+        case 1144:
+            if (AskQuestion(tr("Are you sure to delete coverage?"), kMbYesNo) == kIdYes) {
+                // The level file of a coverage that shows levels, its line-of-sight file otherwise.
+                const char* extension = coverage->GetKind() == 3 ? "lev" : "los";
+                const std::string name = gCurrentNetwork->CoverageFileName(coverage->GetOwnerId(), extension);
+                std::error_code ec;
+                std::filesystem::remove(GetFilePath(DirKind::Project, name), ec);
+                if (gProjectLog) gProjectLog->RemoveRecord(name, gCurrentNetwork->GetData().name);
+                RequestRedraw(kRedrawResults);
+            }
+            break;
+        default: break;
+    }
+    Refresh(false);
+}
+
+void TMapWindow::CmTraceMenu(int id) {
+    TStuff* trace = popupObject_;
+    if (!IsProjectObject(trace) || trace->GetTypeCode() != kTraceType) return;
+    MapServices& s = Services();
+    switch (id) {
+        case 1151: s.showTraceProfile(this, trace); break;
+        case 1152: s.showTraceReport(trace, this); break;
+        case 1153:
+            popupObject_ = nullptr;
+            hitObject_ = nullptr;
+            RemoveTrace(*gCurrentNetwork, trace);
+            RequestRedraw(kRedrawObjects);
+            break;
+        case 1154:
+            HideTrace(*trace);
+            RequestRedraw(kRedrawObjects);
+            break;
+        default: break;
+    }
+    Refresh(false);
+}
+
+void TMapWindow::CmRegionMenu(int id) {
+    TStuff* region = popupObject_;
+    if (!IsProjectObject(region) || region->GetTypeCode() != kRegionType) return;
+    const RegionData* r = RegionRecord(region);
+    MapServices& s = Services();
+    switch (id) {
+        case 1102:
+            if (s.printMapArea && r) s.printMapArea(this, r->rect);
+            return;
+        case 1103:
+            if (s.previewMapArea && r) s.previewMapArea(this, r->rect);
+            return;
+        case 1109:
+            if (s.showRegionReport) s.showRegionReport(region, this);
+            RequestRedraw(kRedrawObjects);
+            Refresh(false);
+            return;
+        case 1116:
+            if (!s.regionLevelFilesExist || !s.runRegionAnalysis || !s.showStationLoad) return;
+            if (!s.regionLevelFilesExist(region) && !s.runRegionAnalysis(this, region, 4)) return;
+            // The analysis point is where the popup was opened, whatever the mouse did since.
+            s.showStationLoad(this, region, popupMapPoint_);
+            return;
+        case 1121:
+            if (!s.regionCNIFilesExist || !s.runRegionAnalysis || !s.estimateRxThreshold) return;
+            if (!s.regionCNIFilesExist(region) && !s.runRegionAnalysis(this, region, 2)) return;
+            s.estimateRxThreshold(this, region);
+            return;
+        case 1122:
+            if (s.restoreRxThreshold) s.restoreRxThreshold(region);
+            return;
+        default: break;
+    }
+    for (const RegionCommand& c : kRegionCommands) {
+        if (c.id != id) continue;
+        if (c.legend >= 0) gGeneralOptions.currentLegend = c.legend;
+        regionDisplayKind_ = c.displayKind;
+        if (c.displayKind == 8) {
+            // The region and its files go.
+            popupObject_ = nullptr;
+            if (hitObject_ == region) hitObject_ = nullptr;
+        }
+        if (s.setRegionAnalysis && s.setRegionAnalysis(this, region, c.displayKind)) RequestRedraw(kRedrawResults);
+        Refresh(false);
+        return;
+    }
+}
+
+void TMapWindow::CmBaseStation() {
+    MapServices& s = Services();
+    if (!s.selectSite || !s.editSiteProperties) return;
+    TSite* site = s.selectSite(this);
+    if (site) s.editSiteProperties(site, gCurrentNetwork, this);
+}
+
+void TMapWindow::CmObstacle() {
+    TObstacle* obstacle = SelectObstacle(this);
+    if (!obstacle) return;
+    if (EditObstacle(this, obstacle, {0, 0}) != 2) RequestRedraw(kRedrawObjects);
+}
+
+// ---------------------------------------------------------------------------------------------
+MapServices& Services() {
+    static MapServices services;
+    return services;
+}
+
+void RefreshSiteList() {
+    if (Services().refreshSiteList) Services().refreshSiteList();
+}
