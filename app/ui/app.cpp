@@ -38,6 +38,7 @@
 #include "equipment/netcommands.h"
 #include "equipment/standards.h"
 #include "equipment/ui/netcommands.h"
+#include "propagation/ui/covcmds.h"
 #include "map/maplabel.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
@@ -270,6 +271,7 @@ void TZelApp::AddProjectBar() {
     if (!frame_ || !view_) return;
     RegisterViewCommands();
     RegisterNetworkCommands();
+    RegisterCoverageCommands();
     frame_->AddProjectTools();
     frame_->BuildMenus(true);
     view_->BuildZoomMenu();
@@ -282,6 +284,7 @@ void TZelApp::AddProjectBar() {
 
 void TZelApp::RemoveProjectBar() {
     UnregisterNetworkCommands();
+    UnregisterCoverageCommands();
     if (!frame_ || !view_) {
         projectOpen_ = false;
         return;

@@ -11,7 +11,9 @@
 #include "app/services/texts.h"
 #include "app/services/ui/progresswin.h"
 #include "app/ui/app.h"
+#include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
+#include "map/viewstate.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "platform/error.h"
@@ -82,9 +84,7 @@ bool WindowProgress::Step(int32_t value) {
 
 void WindowProgress::Close() { window_.reset(); }
 
-void InvalidateCoverageLayer(wxWindow* view) {
-    if (view) view->Refresh();
-}
+void InvalidateCoverageLayer(wxWindow*) { RequestRedraw(kRedrawResults); }
 
 void RunHataCoverage(wxWindow* view) {
     TNetwork* network = gCurrentNetwork;
@@ -121,10 +121,13 @@ void RegisterCoverageCommands() {
     RegisterCommand(CM_COVERAGE, [] { RunCoverageSelection(MapView()); });
     RegisterCommand(CM_LOS, [] { RunLOSCoverage(MapView()); });
     RegisterCommand(CM_HATA, [] { RunHataCoverage(MapView()); });
+    Services().drawCoverages = [](MapDib& layer, const Rect& client) { DrawCoverages(layer, client); };
 }
 
 void UnregisterCoverageCommands() {
     UnregisterCommand(CM_COVERAGE);
     UnregisterCommand(CM_LOS);
     UnregisterCommand(CM_HATA);
+    Services().drawCoverages = nullptr;
+    ForgetCoverageDrawingCache();
 }

@@ -31,7 +31,8 @@ void RunLOSCoverage(wxWindow* view);
 // After a coverage run or selection: the map view rebuilds its layers from the coverage layer up.
 void InvalidateCoverageLayer(wxWindow* view);
 
-// Registers the handlers of commands 121, 142 and 143, working on the application's map view
-// (when a project opens); UnregisterCoverageCommands takes them away again (when it closes).
+// Registers the handlers of commands 121, 142 and 143, working on the application's map view, and
+// the map view's coverage drawing (when a project opens); UnregisterCoverageCommands takes them
+// away again and forgets the drawing's kept bearings (when it closes).
 void RegisterCoverageCommands();
 void UnregisterCoverageCommands();

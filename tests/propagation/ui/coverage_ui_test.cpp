@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "app/commands.h"
+#include "map/ui/mapservices.h"
 #include "app/services/preferences.h"
 #include "app/services/ui/progresswin.h"
 #include "platform/strutil.h"
@@ -356,6 +357,8 @@ TEST_F(CoverageUi, CommandsRegisterAndUnregister) {
     RegisterCoverageCommands();
     for (int id : {CM_COVERAGE, CM_LOS, CM_HATA}) EXPECT_TRUE(HasCommandHandler(id)) << id;
     EXPECT_FALSE(HasCommandHandler(CM_WALFISH));
+    EXPECT_TRUE(static_cast<bool>(Services().drawCoverages));
     UnregisterCoverageCommands();
     for (int id : {CM_COVERAGE, CM_LOS, CM_HATA}) EXPECT_FALSE(HasCommandHandler(id)) << id;
+    EXPECT_FALSE(static_cast<bool>(Services().drawCoverages));
 }
