@@ -8,6 +8,7 @@
 #include "app/services/texts.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"
+#include "propagation/levfile.h"
 
 namespace {
 std::string ResultPath(int32_t network, int32_t owner, const char* extension) {
@@ -68,13 +69,20 @@ bool DecodeCoverageHeader(std::string_view bytes, CoverageHeader& h) {
 }
 
 int ReadCoverageHeader(const std::string& path, CoverageHeader& header) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // A project copied from a case-blind system may hold N2S17.LEV: found for reading.
+    std::FILE* f = std::fopen(ResolveExistingPath(path).c_str(), "rb");
     if (!f) return kCoverageFileMissing;
     char bytes[kCoverageHeaderSize];
     const size_t n = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
     if (!DecodeCoverageHeader(std::string_view(bytes, n), header)) {
         ReportWarning(std::string(tr("Read Error")) + " " + path, kMbIconExclamation);
+        return kCoverageHeaderUnusable;
+    }
+    // A side no grid can have (even, not positive, beyond the 16-bit runs) marks a damaged file:
+    // nothing after the header can be trusted.
+    if (!IsValidCoverageSide(header.side)) {
+        ReportWarning(std::string(tr("Damaged coverage file")) + " " + path, kMbIconExclamation);
         return kCoverageHeaderUnusable;
     }
     GeoToMapPoint(header.centre, true);

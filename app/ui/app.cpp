@@ -38,6 +38,7 @@
 #include "equipment/netcommands.h"
 #include "equipment/standards.h"
 #include "equipment/ui/netcommands.h"
+#include "propagation/ui/covcmds.h"
 #include "map/maplabel.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
@@ -271,6 +272,7 @@ void TZelApp::AddProjectBar() {
     if (!frame_ || !view_) return;
     RegisterViewCommands();
     RegisterNetworkCommands();
+    RegisterCoverageCommands();
     RegisterModelCommands();
     frame_->AddProjectTools();
     frame_->BuildMenus(true);
@@ -284,6 +286,7 @@ void TZelApp::AddProjectBar() {
 
 void TZelApp::RemoveProjectBar() {
     UnregisterNetworkCommands();
+    UnregisterCoverageCommands();
     UnregisterModelCommands();
     if (!frame_ || !view_) {
         projectOpen_ = false;

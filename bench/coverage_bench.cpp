@@ -1,0 +1,283 @@
+// The coverage runs and the coverage drawing on the work unit: a full circle of 50 km radius on a
+// map step of about 50 m (a grid of about 2000 x 2000 cells, 6300 radials of 1000 samples), over a
+// synthetic area of 2200 x 2200 points written once into a temporary directory. Each run is whole:
+// raster load, mask, centre cells, sweep, gap fill and the saved file.
+//
+// Counters: peak_MB, the most heap the run held at once (the map's mapped block files are not
+// heap); allocs_per_radial, the allocations of the run divided by its radials. A run that
+// allocates per sample fails the benchmark instead of reporting a time.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/network.h"
+#include "app/services/display.h"
+#include "app/services/paths.h"
+#include "app/services/preferences.h"
+#include "app/sites.h"
+#include "equipment/antenna.h"
+#include "map/areafiles.h"
+#include "map/maparea.h"
+#include "map/palette.h"
+#include "map/raster.h"
+#include "platform/prompts.h"
+#include "platform/strutil.h"
+#include "propagation/covdraw.h"
+#include "propagation/coverage.h"
+#include "propagation/hata.h"
+#include "propagation/los.h"
+#include "propagation/path.h"
+
+// ---- heap accounting of this program (single-threaded benchmarks)
+namespace {
+size_t gHeapNow = 0;
+size_t gHeapPeak = 0;
+size_t gAllocations = 0;
+
+void* Allocate(size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    gHeapNow += malloc_usable_size(p);
+    if (gHeapNow > gHeapPeak) gHeapPeak = gHeapNow;
+    ++gAllocations;
+    return p;
+}
+void Release(void* p) {
+    if (!p) return;
+    gHeapNow -= malloc_usable_size(p);
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
+
+namespace {
+constexpr int kAreaPoints = 2200;
+constexpr int kBlock = 200;
+constexpr double kCellLon = 2.85;  // about 50.5 m east-west at 55 degrees north
+constexpr double kCellLat = 1.62;  // about 50.0 m north-south
+constexpr double kLon0 = 131520, kLat0 = 198960;
+constexpr double kRadiusKm = 50;
+
+// Rolling terrain with a ridge, 150..650 m, and four land types in patches.
+uint16_t SyntheticCell(int x, int y) {
+    const double u = x / 20.0, v = y / 20.0;  // km
+    const double h = 250 + 120 * std::sin(u / 9) * std::cos(v / 7) + 180 * std::exp(-std::pow((u - 0.6 * v - 30) / 4, 2)) +
+                     15 * std::sin(1.7 * u + 0.4) * std::sin(1.3 * v);
+    const int land = (static_cast<int>(u * 1.3) + 3 * static_cast<int>(v * 0.9)) % 4;
+    return static_cast<uint16_t>((land << 12) | (static_cast<int>(h) & 0xFFF));
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// The area, the equipment and the project directory, made once.
+class Workbench {
+public:
+    Workbench() {
+        char pattern[] = "/tmp/zelcovbench.XXXXXX";
+        if (char* made = ::mkdtemp(pattern)) root_ = made;
+        const std::string map = root_ + "/map";
+        std::filesystem::create_directories(map);
+        std::filesystem::create_directories(root_ + "/project");
+        std::filesystem::create_directories(root_ + "/Equip");
+        const int blocks = kAreaPoints / kBlock;
+        WriteBytes(map + "/format", StrPrintf("12\n%d\n%d\n", kBlock, kBlock));
+        WriteBytes(map + "/projection", "Krassovsky\n\nll\n");
+        WriteBytes(map + "/menu", "0 Open\n1 Forest\n2 Town\n3 Water\n");
+        std::string index;
+        std::string cells(2 * kBlock * kBlock, '\0');
+        for (int by = 0; by < blocks; ++by)
+            for (int bx = 0; bx < blocks; ++bx) {
+                const std::string name = StrPrintf("b%d_%d", by, bx);
+                index += StrPrintf("%s %.4f %.4f %.4f %.4f\n", name.c_str(), kLon0 + kCellLon * kBlock * bx,
+                                   kLon0 + kCellLon * kBlock * (bx + 1), kLat0 - kCellLat * kBlock * (by + 1),
+                                   kLat0 - kCellLat * kBlock * by);
+                size_t at = 0;
+                for (int c = 0; c < kBlock; ++c)
+                    for (int r = kBlock - 1; r >= 0; --r) {
+                        const uint16_t cell = SyntheticCell(bx * kBlock + c, by * kBlock + r);
+                        cells[at++] = static_cast<char>(cell & 0xFF);
+                        cells[at++] = static_cast<char>(cell >> 8);
+                    }
+                WriteBytes(map + "/" + name, cells);
+            }
+        WriteBytes(map + "/index", index);
+    }
+    ~Workbench() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    const std::string& Root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+const Workbench& Bench() {
+    static Workbench bench;
+    return bench;
+}
+
+// Opens the area and builds the project of one relay station (or a three-sector site) in the
+// middle of it; everything goes again when the object goes, so that the other benchmarks of this
+// program find the map as they left it.
+class Scene {
+public:
+    explicit Scene(int kind) {
+        SetAreaMessageEcho(false);
+        OpenMapArea(Bench().Root() + "/map");
+        gMapPalette->Build();
+        gLandTypes[1].extraHeight = 15;
+        gLandTypes[2].extraHeight = 20;
+        gProjectDir = Bench().Root() + "/project";
+        gEquipmentDir = Bench().Root() + "/Equip";
+        GetDefaultPreferences(gPreferences);
+        InitSubscriberDefaults();
+        if (GetAntennaCount() < 0) CreateAntennaDatabase();
+        NetworkData d;
+        d.number = 1;
+        d.name = "Bench";
+        d.kind = kind;
+        d.lowerFreq = 0.89;
+        d.upperFreq = 0.91;
+        d.bandwidth = 0.0002;
+        gNetworks.clear();
+        gNetworks.push_back(std::make_unique<TNetwork>(d));
+        gCurrentNetwork = gNetworks.back().get();
+        SiteData s;
+        s.id = 1;
+        s.name = "Centre";
+        s.mapPosition = {kAreaPoints / 2, kAreaPoints / 2};
+        site = gCurrentNetwork->AddSite(s);
+        const int sectors = kind == kRelay ? 1 : 3;
+        for (int k = 0; k < sectors; ++k) {
+            StationData st;
+            st.id = kind == kRelay ? 10 : k + 1;
+            st.antenna.azimuth = 120 * k;
+            st.antenna.height = 40;
+            st.antenna.downtilt = 2;
+            st.transceiver.channel = 50;
+            site->AddStation(st);
+        }
+    }
+    ~Scene() {
+        gCurrentNetwork = nullptr;
+        gNetworks.clear();
+        CloseMapArea();
+        ResetLandTypeDefaults(gLandTypes);
+    }
+    CoverageSettings Settings(double step) const {
+        CoverageSettings s;
+        if (site->GetNetworkKind() == kRelay)
+            s.station = site->GetStation(0);
+        else
+            s.site = site;
+        s.maxDistance = kRadiusKm;
+        s.step = step;
+        s.baseHeight = 40;
+        s.subscriberHeight = 1.5;
+        s.areaType = kHataUrban;
+        s.flags = 1;
+        return s;
+    }
+    ScriptedPrompts prompts;
+    TSite* site = nullptr;
+};
+
+// Runs one whole coverage per iteration and reports the heap it needed.
+template <class Run>
+void MeasureRuns(benchmark::State& state, Run&& run, int32_t radials) {
+    size_t peak = 0, allocations = 0;
+    for (auto _ : state) {
+        const size_t base = gHeapNow;
+        gHeapPeak = gHeapNow;
+        const size_t before = gAllocations;
+        run();
+        peak = std::max(peak, gHeapPeak - base);
+        allocations = gAllocations - before;
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["allocs_per_radial"] = static_cast<double>(allocations) / radials;
+    state.counters["radials"] = radials;
+    // A sweep that allocates per sample (about 1000 a radial) must not pass for a fast one.
+    if (static_cast<double>(allocations) / radials > 20) state.SkipWithError("the run allocates inside its sweep");
+}
+
+void BM_HataCoverage(benchmark::State& state) {
+    const Scene scene(static_cast<int>(state.range(0)));
+    const CoverageSettings settings = scene.Settings(MapSamplingStep());
+    MeasureRuns(
+        state,
+        [&] {
+            THata model(settings);
+            NoProgress none;
+            if (!model.Compute(none)) state.SkipWithError("cancelled");
+            benchmark::DoNotOptimize(model.Grid().data());
+        },
+        THata(settings).Geometry().radialCount);
+    state.counters["side"] = THata(settings).Side();
+}
+BENCHMARK(BM_HataCoverage)->Arg(kRelay)->Arg(kCellular)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LosCoverage(benchmark::State& state) {
+    const Scene scene(kRelay);
+    const CoverageSettings settings = scene.Settings(3 * MapSamplingStep());
+    MeasureRuns(
+        state,
+        [&] {
+            TLOS los(settings);
+            NoProgress none;
+            if (los.Compute(none) != 1) state.SkipWithError("cancelled");
+            benchmark::DoNotOptimize(los.Grid().data());
+        },
+        TLOS(settings).Geometry().radialCount);
+}
+BENCHMARK(BM_LosCoverage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One full-screen level coverage (1920 x 1080 at zoom 0 over the middle of the coverage); warm:
+// the bearings of the visible cells are kept from the previous repaint; cold: forgotten first.
+void BM_DrawLevelCoverage(benchmark::State& state) {
+    const Scene scene(static_cast<int>(state.range(1)));
+    {
+        THata model(scene.Settings(MapSamplingStep()));
+        NoProgress none;
+        model.Compute(none);
+    }
+    gAreaView->zoom = 0;
+    gAreaView->view = {kAreaPoints / 2 - 960, kAreaPoints / 2 - 540, kAreaPoints / 2 + 960, kAreaPoints / 2 + 540};
+    MapDib layer(1920, 1080);
+    const bool cold = state.range(0) != 0;
+    DrawCoverages(layer, {0, 0, 1920, 1080});
+    for (auto _ : state) {
+        if (cold) ForgetCoverageDrawingCache();
+        DrawCoverages(layer, {0, 0, 1920, 1080});
+        benchmark::DoNotOptimize(layer.Bits());
+    }
+    ForgetCoverageDrawingCache();
+}
+BENCHMARK(BM_DrawLevelCoverage)
+    ->Args({0, kRelay})
+    ->Args({1, kRelay})
+    ->Args({0, kCellular})
+    ->Args({1, kCellular})
+    ->ArgNames({"cold", "kind"})
+    ->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// Drawing the coverages of the current network into the map view's coverage layer: the shown
+// line-of-sight coverages first, then the level coverages as the received level banded by the
+// project's six signal thresholds, each pixel showing the best band of all level coverages. Level
+// bands cover line-of-sight pixels where both exist.
+//
+// A coverage whose file is missing, damaged or from another map area, or whose station or site
+// no longer exists, draws nothing; a damaged file is reported once (the map view shows the queued
+// layer warnings after its paint).
+//
+// Speed: a level pixel needs the geodesic bearing from the antenna to the pixel's map point (for
+// the pattern loss and the serving sector). Bearings are computed with a fast normal-section
+// azimuth that falls back to the geodesic where the whole degree could differ, and kept per map
+// point of the coverage square, so a repaint only bands the stored losses.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/geometry.h"
+
+class MapDib;
+class TCoverage;
+
+// Band 1..7 of a level: 1 + the number of thresholds strictly below it.
+int SignalBand(int level, const std::array<int32_t, 6>& thresholds);
+// trunc(power + gain + subscriber gain - loss - horizontal loss - hardware loss) as a signed
+// 16-bit level (the sum clamped to that range).
+int ReceivedLevel(double power, double gain, double subscriberGain, double loss, double horizontalLoss,
+                  double hardwareLoss);
+
+// Paints the shown coverages of the current network into the layer for the window rectangle
+// (pixel coordinates of the layer; clipped to it).
+void DrawCoverages(MapDib& layer, const Rect& rect);
+// The passes of one coverage into a work buffer of the rectangle (width x height bytes, row by row
+// from the top): line-of-sight pixels get their palette index, level pixels the larger of the
+// buffer's band and their own.
+void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage);
+void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage);
+
+// The whole-degree geodesic bearing from one map point to many: MapBearing's answer, computed with
+// the normal-section azimuth on the area's ellipsoid (which differs from the geodesic's by less
+// than 1e-5 degree within a few hundred kilometres) and the geodesic itself wherever the rounding
+// could go either way.
+class FastBearing {
+public:
+    explicit FastBearing(Point from);
+    int To(Point to) const { return To(to, RowOf(to.y), ColumnOf(to.x)); }
+    Point From() const { return from_; }
+
+    // The terms of a map row and a map column, for many points of the same rows and columns.
+    struct Row {
+        double nCosLat = 0;  // prime vertical radius x cos(latitude)
+        double dz = 0;       // the polar coordinate's difference to the first point
+    };
+    struct Column {
+        double cosDLon = 0;
+        double sinDLon = 0;
+    };
+    Row RowOf(int y) const;
+    Column ColumnOf(int x) const;
+    int To(Point to, const Row& row, const Column& column) const;
+
+private:
+    Point from_;
+    double sinLat1_ = 0, cosLat1_ = 0, x1_ = 0, z1_ = 0;  // the antenna in the frame turned to its meridian
+    double e2_ = 0, a_ = 0;
+};
+
+// Forgets the kept bearings (the map area or the project changed).
+void ForgetCoverageDrawingCache();

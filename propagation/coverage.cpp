@@ -1,0 +1,482 @@
+#include "propagation/coverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "app/network.h"
+#include "app/obstacle.h"
+#include "app/services/fieldcheck.h"
+#include "app/services/messages.h"
+#include "app/services/paths.h"
+#include "app/services/texts.h"
+#include "app/sites.h"
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "map/raster.h"
+#include "platform/error.h"
+#include "platform/strutil.h"
+#include "propagation/resultlog.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
+#include "propagation/warnings.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+[[noreturn]] void OutOfMemory() { throw ZelError(tr("Error: Out of memory"), "coverage", __LINE__); }
+
+// The obstacle footprint in map points, as FindObstacleAt measures it.
+long long FootprintPoints(int32_t metres, double pointSize) {
+    const double q = metres / pointSize + 0.5;
+    return static_cast<long long>(std::clamp(q, -1e12, 1e12));
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+std::string CheckCoverageGeometry(double maxDistance, double step, int32_t start, int32_t end, double cell,
+                                  double minDistance, double maxAllowed) {
+    if (!(cell > 0)) return tr("Error: Path load");  // no map area: nothing can be sampled
+    const double r = maxDistance * 1000;
+    // n >= 1 needs R >= cell / 2; S <= 32767 needs n <= 16383 (R < 16383.5 cells). The message
+    // gives the distances that the dialog and the grid both allow, in metres rounded inward.
+    const double n = std::trunc(r / cell + 0.5);
+    if (!(n >= 1) || !(n <= (kMaxCoverageSide - 1) / 2)) {
+        const double lowest = std::max(minDistance, std::ceil(cell / 2) / 1000);
+        const double highest = std::min(maxAllowed, std::floor(16383.5 * cell - 1) / 1000);
+        return DoubleRange(lowest, highest).Message(tr("Distance"));
+    }
+    if (!(step > 0) || !(0.5 * step / r <= 1))
+        return DoubleRange(std::round(cell), 2 * r).Message(tr("Step"));
+    const int32_t span = end < start ? end + 360 - start : end - start;
+    if (span <= 0) return tr("End angle must differ from Start angle");
+    return {};
+}
+
+CoverageGeometry MakeCoverageGeometry(double maxDistance, double step, int32_t start, int32_t end, double cell) {
+    const std::string refusal = CheckCoverageGeometry(maxDistance, step, start, end, cell);
+    if (!refusal.empty()) throw ZelError(refusal, "coverage", __LINE__);
+    CoverageGeometry g;
+    g.radius_m = maxDistance * 1000;
+    g.cell_m = cell;
+    g.half = static_cast<int32_t>(std::trunc(g.radius_m / cell + 0.5));
+    g.side = 2 * g.half + 1;
+    const double theta = 2 * std::asin(0.5 * step / g.radius_m);
+    double thetaDeg = theta * 180 / kPi;
+    double span = end - start;
+    if (end < start) span += 360;
+    g.span_deg = span;
+    const double count = std::trunc(span / thetaDeg + 1.0);
+    g.radialCount = static_cast<int32_t>(std::min(count, 1e9));
+    if (g.radialCount < 2) g.radialCount = 2;  // a span under one angular step: its two edges
+    thetaDeg = span / (g.radialCount - 1);
+    g.angularStep_deg = thetaDeg;
+    g.angularStep_rad = thetaDeg * kPi / 180;
+    return g;
+}
+
+int CellBearing(int dx, int dy) {
+    const double phi = std::atan2(-dy * gMapPointY, dx * gMapPointX) * 180 / kPi;
+    const double bearing = -phi < -90 ? -phi + 450 : -phi + 90;
+    return static_cast<int>(bearing + 0.5);
+}
+
+bool BearingInSector(int b, int32_t start, int32_t end) {
+    if (start < end) return start <= b && b <= end;
+    return b < end || b > start;
+}
+
+Point RadialEndPoint(Point centre, double radius, double angle) {
+    const double a = angle * kPi / 180;
+    const int dx = static_cast<int>((radius * std::sin(a) + 0.5) / gMapPointX);
+    const int dy = static_cast<int>((radius * std::cos(a) + 0.5) / gMapPointY);
+    return {centre.x + dx, centre.y - dy};
+}
+
+bool StopOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial) {
+    progress.Close();
+    if (AskQuestion(tr("Are you sure to cancel action?"), kMbYesNo) == kIdYes) return true;
+    progress.Open(title, 0, radials, radial);
+    return false;
+}
+
+CancelChoice SaveOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial) {
+    progress.Close();
+    switch (AskQuestion(tr("Do you want to save result?"), kMbYesNoCancel)) {
+    case kIdYes: return CancelChoice::SaveWhatIsDone;
+    case kIdNo: return CancelChoice::Discard;
+    default:
+        progress.Open(title, 0, radials, radial);
+        return CancelChoice::GoOn;
+    }
+}
+
+CoverageTerrain::CoverageTerrain() = default;
+CoverageTerrain::~CoverageTerrain() = default;
+CoverageTerrain::CoverageTerrain(CoverageTerrain&&) noexcept = default;
+CoverageTerrain& CoverageTerrain::operator=(CoverageTerrain&&) noexcept = default;
+
+CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool withObstacles) {
+    CoverageTerrain t;
+    t.side = side;
+    t.heightMask = gHeightMask;
+    t.landMask = gLandTypeMask;
+    t.landShift = gHeightBits;
+    const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(side);
+    try {
+        t.raster = std::make_unique<region>(origin.x, origin.y, side, side, 0);
+        t.cells = t.raster->GetCells();
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+    }
+    if (!withObstacles || gObstacles.empty() || !(gMapPointX > 0) || !(gMapPointY > 0)) return t;
+    // The obstacles' footprints painted in list order, the first one on a point winning as
+    // FindObstacleAt answers, instead of asking it for every cell.
+    std::vector<uint8_t> painted;
+    for (const auto& o : gObstacles) {
+        const ObstacleData& d = o->GetData();
+        const long long cx = FootprintPoints(d.length, gMapPointX), cy = FootprintPoints(d.width, gMapPointY);
+        const long long left = d.mapPosition.x - cx / 2, top = d.mapPosition.y - cy / 2;
+        const long long x0 = std::max<long long>(left - origin.x, 0), x1 = std::min<long long>(left + cx - origin.x, side);
+        const long long y0 = std::max<long long>(top - origin.y, 0), y1 = std::min<long long>(top + cy - origin.y, side);
+        if (x0 >= x1 || y0 >= y1) continue;
+        if (t.raise.empty()) {
+            try {
+                t.raise.assign(cells, 0);
+                painted.assign(cells, 0);
+            } catch (const std::bad_alloc&) {
+                OutOfMemory();
+            }
+        }
+        for (long long y = y0; y < y1; ++y)
+            for (long long x = x0; x < x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x);
+                if (painted[i]) continue;
+                painted[i] = 1;
+                t.raise[i] = d.height;
+            }
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+TCoverageLev::TCoverageLev(const CoverageSettings& settings) : settings_(settings) {
+    TNetwork* network = gCurrentNetwork;
+    if (!network) throw ZelError(tr("Site list is empty"), "coverage", __LINE__);
+    auto addStation = [this](const TStation& s) {
+        PatternArray p{};
+        s.GetAntennaPattern(p, kVerticalPlane, IsCoPolar(s.GetData().antenna.polarization, gSubscriber.antenna.polarization));
+        verticalPatterns_.push_back(p);
+        downtilts_.push_back(s.GetData().antenna.downtilt);
+    };
+    if (settings_.station) {
+        const TStation& s = *settings_.station;
+        objectId_ = s.GetId();
+        centre_ = s.GetSite() ? s.GetSite()->GetData().mapPosition : Point{};
+        frequency_ = network->GetChannelFrequency(s.GetData().transceiver.channel);
+        addStation(s);
+    } else if (settings_.site) {
+        const TSite& site = *settings_.site;
+        // A site without stations has no sector to serve any bearing.
+        if (site.GetStationCount() == 0) throw ZelError(tr("Station list is empty"), "coverage", __LINE__);
+        objectId_ = site.GetId();
+        centre_ = site.GetData().mapPosition;
+        frequency_ = (network->GetData().lowerFreq + network->GetData().upperFreq) / 2;
+        for (const auto& s : site.Stations()) addStation(*s);
+    } else {
+        throw ZelError(tr(network->GetData().kind == kRelay ? "Station list is empty" : "Site list is empty"), "coverage",
+                       __LINE__);
+    }
+    baseHeight_ = settings_.baseHeight;
+    subscriberHeight_ = settings_.subscriberHeight;
+    headerDistance_ = settings_.maxDistance;
+    geometry_ = MakeCoverageGeometry(settings_.maxDistance, settings_.step, settings_.startAngle, settings_.endAngle,
+                                     MapSamplingStep());
+    try {
+        grid_.assign(static_cast<size_t>(geometry_.side) * static_cast<size_t>(geometry_.side), kNoValue);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+    }
+}
+
+TCoverageLev::~TCoverageLev() = default;
+
+void TCoverageLev::BuildMask() {
+    const int n = geometry_.half, s = geometry_.side;
+    const double r2 = geometry_.radius_m * geometry_.radius_m;
+    const double gx2 = gMapPointX * gMapPointX, gy2 = gMapPointY * gMapPointY;
+    const int32_t start = settings_.startAngle, end = settings_.endAngle;
+    // A sector that holds every bearing needs no bearing (the atan2 of every cell).
+    const bool wholeCircle = start <= 0 && end >= 360;
+    for (int dy = -n; dy <= n; ++dy) {
+        uint8_t* row = grid_.data() + static_cast<size_t>(dy + n) * static_cast<size_t>(s);
+        const int y = centre_.y + dy;
+        const bool rowOff = y < 0 || y > gAreaHeight - 1;
+        for (int dx = -n; dx <= n; ++dx) {
+            uint8_t& cell = row[dx + n];
+            const int x = centre_.x + dx;
+            if (rowOff || x < 0 || x > gAreaWidth - 1) {
+                cell = kNoValue;
+            } else if (static_cast<double>(dy * dy) * gy2 + static_cast<double>(dx * dx) * gx2 > r2) {
+                cell = kNoValue;
+            } else if (dx == 0 && dy == 0) {
+                // the centre keeps its value (the centre cells are written next)
+            } else if (wholeCircle) {
+                cell = kToCompute;
+            } else {
+                cell = BearingInSector(CellBearing(dx, dy), start, end) ? kToCompute : kNoValue;
+            }
+        }
+    }
+}
+
+uint8_t CentreCellLoss(double frequency, double cell) {
+    const double loss = std::trunc(20 * std::log10(frequency) + 92.5 + 20 * std::log10(cell / 1000));
+    return std::isfinite(loss) ? static_cast<uint8_t>(std::clamp(loss, 1.0, static_cast<double>(kMaxStoredLoss))) : 1;
+}
+
+void TCoverageLev::FillCentreCells() {
+    const uint8_t value = CentreCellLoss(frequency_, geometry_.cell_m);
+    const int n = geometry_.half;
+    for (int r = n - 1; r <= n + 1; ++r)
+        for (int c = n - 1; c <= n + 1; ++c) Cell(c, r) = value;
+}
+
+void TCoverageLev::CutSector(double a) {
+    const int n = geometry_.half;
+    const double end = settings_.endAngle;
+    // After north (a sweep through north runs past 360) the rest of the sector is a..end again.
+    const bool pastNorth = a >= 360;
+    if (pastNorth) a -= 360;
+    for (int dy = -n; dy <= n; ++dy)
+        for (int dx = -n; dx <= n; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            const int b = CellBearing(dx, dy);
+            const bool cut = (!pastNorth && end < a) ? (b < end || b > a) : (a <= b && b <= end);
+            if (cut) Cell(dx + n, dy + n) = kNoValue;
+        }
+}
+
+void TCoverageLev::FillGaps() {
+    const int n = geometry_.half;
+    auto value = [&](int dx, int dy, int& sum, int& count) {
+        const uint8_t v = Cell(dx + n, dy + n);
+        if (v < kToCompute) {
+            sum += v;
+            ++count;
+        }
+    };
+    // A cell still to compute takes the mean of its neighbours along the ring and toward the
+    // centre that hold a value; one without such a neighbour stays.
+    auto fill = [&](int dx, int dy, int ax, int ay, int bx, int by, int cx, int cy) {
+        uint8_t& cell = Cell(dx + n, dy + n);
+        if (cell != kToCompute) return;
+        int sum = 0, count = 0;
+        value(ax, ay, sum, count);
+        value(bx, by, sum, count);
+        value(cx, cy, sum, count);
+        if (count > 0) cell = static_cast<uint8_t>(sum / count);
+    };
+    for (int k = 2; k <= n; ++k) {
+        auto sideOrder = [&](auto&& visit) {
+            visit(0);
+            for (int d = 1; d < k; ++d) {
+                visit(d);
+                visit(-d);
+            }
+        };
+        sideOrder([&](int x) { fill(x, -k, x - 1, -k, x + 1, -k, x, -k + 1); });  // top
+        sideOrder([&](int x) { fill(x, k, x - 1, k, x + 1, k, x, k - 1); });      // bottom
+        sideOrder([&](int y) { fill(-k, y, -k, y - 1, -k, y + 1, -k + 1, y); });  // left
+        sideOrder([&](int y) { fill(k, y, k, y - 1, k, y + 1, k - 1, y); });      // right
+        fill(-k, -k, -k + 1, -k, -k, -k + 1, -k + 1, -k + 1);
+        fill(k, -k, k - 1, -k, k, -k + 1, k - 1, -k + 1);
+        fill(k, k, k - 1, k, k, k - 1, k - 1, k - 1);
+        fill(-k, k, -k + 1, k, -k, k - 1, -k + 1, k - 1);
+    }
+}
+
+bool TCoverageLev::PasteLevelFile(const std::string& path, int32_t side) {
+    MappedFile file;
+    if (!MapFileReadOnly(file, path)) {
+        ReportWarning(std::string(tr("File was not found...")) + " " + path, kMbIconExclamation);
+        return false;
+    }
+    CoverageHeader h;
+    if (!IsLevelFileShape(file.Data(), file.Size(), &h) || h.side > side) {
+        ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
+        return false;
+    }
+    const int offset = (side - h.side) / 2;
+    std::vector<CoverageRun> runs;
+    bool damaged = false;
+    for (int r = 0; r < h.side; ++r) {
+        if (!CoverageRowRuns(file.Data(), file.Size(), r, h.side, runs)) {
+            damaged = true;
+            continue;
+        }
+        uint8_t* row = grid_.data() + static_cast<size_t>(r + offset) * static_cast<size_t>(side) + static_cast<size_t>(offset);
+        for (const CoverageRun& run : runs)
+            for (int k = 0; k < run.length; ++k)
+                if (run.bytes[k] != kNoValue) row[run.start + k] = run.bytes[k];
+    }
+    if (damaged) ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
+    return !damaged;
+}
+
+void TCoverageLev::MergeWithPrevious() {
+    if (!settings_.append || !gCurrentNetwork) return;
+    const std::string path = ResolveExistingPath(CoverageFileName(gCurrentNetwork->GetData().number, objectId_));
+    MappedFile old;
+    if (!MapFileReadOnly(old, path)) return;  // no previous result: nothing to merge
+    CoverageHeader h;
+    if (!IsLevelFileShape(old.Data(), old.Size(), &h)) {
+        ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
+        return;
+    }
+    // A previous result around another point (the site has moved) does not belong under this one.
+    Point oldCentre;
+    if (!CoverageCentre(h, oldCentre) || oldCentre != centre_) {
+        ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
+        return;
+    }
+    old.Close();
+    // The new grid is pasted over the old file's cells: where it has values they win.
+    std::vector<uint8_t> fresh;
+    const int32_t newSide = geometry_.side;
+    const int32_t side = std::max(newSide, h.side);
+    try {
+        fresh.swap(grid_);
+        grid_.assign(static_cast<size_t>(side) * static_cast<size_t>(side), kNoValue);
+    } catch (const std::bad_alloc&) {
+        grid_.swap(fresh);
+        OutOfMemory();
+    }
+    PasteLevelFile(path, side);
+    const int offset = (side - newSide) / 2;
+    for (int r = 0; r < newSide; ++r)
+        for (int c = 0; c < newSide; ++c) {
+            const uint8_t v = fresh[static_cast<size_t>(r) * static_cast<size_t>(newSide) + static_cast<size_t>(c)];
+            if (v != kNoValue) grid_[static_cast<size_t>(r + offset) * static_cast<size_t>(side) + static_cast<size_t>(c + offset)] = v;
+        }
+    // The header keeps the larger grid's reach, so that the outer ring of the old run stays found.
+    if (side > newSide) {
+        geometry_.side = side;
+        geometry_.half = (side - 1) / 2;
+    }
+    headerDistance_ = std::max(headerDistance_, h.maxDistance);
+}
+
+bool TCoverageLev::Save(const std::string& path, CoverageProgress& progress) {
+    const int32_t s = geometry_.side;
+    CoverageHeader h;
+    h.side = s;
+    h.id = objectId_;
+    h.centre = MapPointToGeo(centre_);
+    h.baseHeight = baseHeight_;
+    h.subscriberHeight = subscriberHeight_;
+    h.maxDistance = headerDistance_;
+    progress.Open(N_("Saving Result"), 0, s, 0);
+    try {
+        WriteLevelFile(path, h, grid_.data());
+        progress.Step(s);
+    } catch (const std::bad_alloc&) {
+        progress.Close();
+        ReportWarning(tr("Fail to create file"), kMbIconExclamation);
+        return false;
+    } catch (const ZelError& e) {
+        progress.Close();
+        ReportWarning(std::string(tr("Fail to create file")) + "\n" + e.what(), kMbIconExclamation);
+        return false;
+    }
+    progress.Close();
+    return true;
+}
+
+bool TCoverageLev::SaveAndRegister(CoverageProgress& progress) {
+    TNetwork* network = gCurrentNetwork;
+    if (!network) return false;
+    const std::string path = CoverageFileName(network->GetData().number, objectId_);
+    if (!Save(path, progress)) return false;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    RegisterResultFile(objectId_, centre_, baseHeight_, subscriberHeight_, headerDistance_ * 1000,
+                       network->GetData().name, name);
+    network->AddCoverage(objectId_, 3);
+    return true;
+}
+
+RadialPath TCoverageLev::Radial(int32_t j) const {
+    RadialPath p;
+    p.end = RadialEndPoint(centre_, geometry_.radius_m, RadialAngle(j));
+    // The heights the radial's path gets: the truncated base and subscriber heights, where 0 takes
+    // the record's own (the station's, the serving sector's, the subscriber's).
+    const int hb = static_cast<int>(baseHeight_), hm = static_cast<int>(subscriberHeight_);
+    double heightA = hb, heightB = hm == 0 ? gSubscriber.antenna.height : hm;
+    if (settings_.station) {
+        p.sector = 0;
+        if (hb == 0) heightA = settings_.station->GetData().antenna.height;
+    } else if (settings_.site) {
+        p.sector = std::max(settings_.site->GetSectorAt(p.end), 0);
+        if (hb == 0) heightA = GetStationHeight(*settings_.site, p.sector);
+    }
+    const double length = MapDistanceAtHeights(centre_, p.end, heightA, heightB) * 1000;
+    p.pointCount = PathPointCount(length, MapSamplingStep());
+    p.length = (p.pointCount - 1) * MapSamplingStep();
+    return p;
+}
+
+void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossAt) {
+    const int n = geometry_.half, s = geometry_.side;
+    const double r = geometry_.radius_m, step = settings_.step;
+    const int32_t count = radial.pointCount;
+    const SampleGeometry geometry(centre_, radial.end, count);
+    auto cellOf = [&](int32_t i) -> uint8_t* {
+        const Point o = geometry.Offset(i);
+        const int x = o.x + n, y = o.y + n;
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) || static_cast<unsigned>(y) >= static_cast<unsigned>(s)) return nullptr;
+        return &grid_[static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x)];
+    };
+    const long long steps = static_cast<long long>(std::trunc(r / step));
+    int32_t last = count - 1;
+    int lastValue = kMaxStoredLoss;
+    for (long long k = 0; k <= steps; ++k) {
+        const double distance = r - k * step;
+        const double q = distance / r * count - 1.0;
+        if (!(q >= 3)) continue;
+        const int32_t a = static_cast<int32_t>(q);
+        if (a >= count) continue;
+        uint8_t* cell = cellOf(a);
+        if (!cell) continue;
+        if (*cell != kToCompute) {
+            last = a;
+            lastValue = *cell;
+            continue;
+        }
+        StoreLoss(static_cast<size_t>(cell - grid_.data()), lossAt(a, distance));
+        const int li = *cell;
+        if (last - a > 1) {
+            for (int32_t j = a + 1; j < last; ++j) {
+                uint8_t* between = cellOf(j);
+                if (!between || *between == kNoValue) continue;
+                *between = lastValue == kNoValue
+                               ? static_cast<uint8_t>(li)
+                               : static_cast<uint8_t>(std::trunc(li + static_cast<double>(lastValue - li) * (j - a) / (last - a) + 0.5));
+            }
+        }
+        last = a;
+        lastValue = li;
+    }
+}
+
+void TCoverageLev::StoreLoss(size_t cell, double loss) {
+    if (loss < 0) {
+        ++negativeLosses_;
+        grid_[cell] = 1;
+        return;
+    }
+    grid_[cell] = loss < kMaxStoredLoss + 1 ? static_cast<uint8_t>(loss) : kMaxStoredLoss;  // also for a NaN
+}
+
+void ReportNegativeLosses(int64_t count) {
+    if (count > 0) PathWarning(N_("Error: Negative loss!"));
+}

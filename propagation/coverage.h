@@ -1,0 +1,239 @@
+#pragma once
+// The coverage grid: for one station (relay networks) or one site with all its sectors (the other
+// kinds), the path loss to the subscriber at every map cell within a radius and a sector of
+// bearings, computed radial by radial and stored as the owner's level file.
+//
+// TCoverageLev is the base of the coverage models: it holds the square grid with its geometry and
+// supplies the steps every model shares (mask, centre cells, terrain raster, radials, gap fill,
+// merge with a previous result, save and registration). A model derives from it and implements
+// Compute.
+//
+// Grid cells: 255 no value (off the map, outside the circle or the sector; never stored), 254 still
+// to compute, 0..253 the loss in whole dB. Cell (c, r) is map point centre + (c - n, r - n); rows
+// grow southward. Computed losses are clipped to 253, so that a loss is never taken for the "to
+// compute" mark; a negative loss is stored as 1 (0 would read back as "no value") and reported once
+// at the end of the run.
+//
+// The work is done on the program's one thread; the caller passes a CoverageProgress through which
+// the run shows its progress and learns of Cancel, and asks its questions through the program's
+// message boxes (AskQuestion).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "equipment/pattern.h"
+#include "platform/geometry.h"
+#include "propagation/levfile.h"
+
+class TSite;
+class TStation;
+class TNetwork;
+class region;
+
+// The parameter record of one coverage run, filled by a model's dialog.
+struct CoverageSettings {
+    TStation* station = nullptr;  // relay networks
+    TSite* site = nullptr;        // the other kinds
+    double maxDistance = 0;       // km
+    double step = 0;              // m
+    int32_t startAngle = 0;       // whole degrees clockwise from north
+    int32_t endAngle = 360;
+    double baseHeight = 0;        // m
+    double subscriberHeight = 0;  // m
+    double frequency = 0;         // GHz, shown by the dialogs
+    int32_t flags = 0;            // loss flags; the line-of-sight view (1 or 2)
+    int32_t areaType = 1;         // Hata and Walfish-Ikegami: 0 dense urban, 1 urban, 2 suburban, 3 rural
+    uint8_t append = 0;
+    int32_t roofHeight = 0;       // Walfish-Ikegami
+    int32_t streetWidth = 0;
+    int32_t buildingGap = 0;
+};
+
+// The geometry of a sweep: half side n = trunc(R / cell + 0.5), side S = 2n + 1, the angular step
+// theta = 2 asin(step / 2R) and the radial count trunc(span / theta + 1), theta then re-spread
+// exactly over the span (span = end - start, plus 360 when end < start).
+struct CoverageGeometry {
+    double radius_m = 0;
+    double cell_m = 0;
+    int32_t half = 0;  // n
+    int32_t side = 0;  // S
+    int32_t radialCount = 0;
+    double angularStep_deg = 0;
+    double angularStep_rad = 0;
+    double span_deg = 0;
+};
+
+// Why a sweep cannot be made, as the message a dialog shows for it; empty when it can. Refused:
+// a radius of less than half a cell (no ring around the centre), a side over the 32767 the files
+// can hold, a step over twice the radius (no angular step), and a span of 0 (start = end, or 360 to 0).
+// minDistance and maxDistance are the dialog's own bounds of the distance (km), quoted with the
+// grid's in the distance message.
+std::string CheckCoverageGeometry(double maxDistance_km, double step_m, int32_t startAngle, int32_t endAngle,
+                                  double cell_m, double minDistance_km = 0, double maxDistance_km_allowed = 1e9);
+// The geometry; throws ZelError with CheckCoverageGeometry's text when it cannot be made.
+CoverageGeometry MakeCoverageGeometry(double maxDistance_km, double step_m, int32_t startAngle, int32_t endAngle,
+                                      double cell_m);
+
+// The bearing of a cell offset (dy positive southward) in whole degrees 0..360, from
+// phi = atan2(-dy gY, dx gX) in degrees: -phi + 450 when -phi < -90, else -phi + 90, plus 0.5
+// truncated (so 360 can occur).
+int CellBearing(int dx, int dy);
+// Whether a whole-degree bearing lies in the sector: start <= b <= end when start < end; for a
+// sector through north (start >= end) b < end or b > start.
+bool BearingInSector(int bearing, int32_t startAngle, int32_t endAngle);
+// The end point of the radial at an angle (degrees, may exceed 360): centre +
+// (trunc((R sin a + 0.5) / gX), -trunc((R cos a + 0.5) / gY)).
+Point RadialEndPoint(Point centre, double radius_m, double angle_deg);
+
+// The value of the 3 x 3 cells around the centre: trunc(free-space loss over one cell),
+// 20 log10(f) + 92.5 + 20 log10(cell / 1000), kept within 1..253.
+uint8_t CentreCellLoss(double frequency_GHz, double cell_m);
+
+// What a run shows while it works; the program's progress window, or nothing in tests and
+// benchmarks. Step is cheap; it returns true once Cancel was pressed.
+class CoverageProgress {
+public:
+    virtual ~CoverageProgress() = default;
+    // title: the msgid of the window's title.
+    virtual void Open(const char* title, int32_t low, int32_t high, int32_t position) = 0;
+    virtual bool Step(int32_t value) = 0;
+    virtual void Close() = 0;
+};
+// The two answers to Cancel, asked when the progress window reports it before a radial (the window
+// is closed for the question and opened again at the same radial when the run goes on).
+// "stop" (Hata, Walfish-Ikegami, line of sight): "Are you sure to cancel action?"; true when the
+// run ends with nothing written.
+bool StopOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial);
+// "save" (the own model, CCIR): "Do you want to save result?" with Yes, No and Cancel: Yes keeps
+// what is done (the caller cuts the rest of the sector and finishes), No ends with nothing
+// written, Cancel goes on.
+enum class CancelChoice { GoOn, Discard, SaveWhatIsDone };
+CancelChoice SaveOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial);
+
+class NoProgress : public CoverageProgress {
+public:
+    void Open(const char*, int32_t, int32_t, int32_t) override {}
+    bool Step(int32_t) override { return false; }
+    void Close() override {}
+};
+
+// The terrain of the grid square, read once from the block files into memory: the raster's 16-bit
+// cells (height and land code), plus the heights of the obstacles that stand on the square when
+// a model lays them onto the terrain, kept apart as int32 so that no sum overflows the cell's
+// height bits. S x S row by row, the station at (n, n).
+struct CoverageTerrain {
+    int32_t side = 0;
+    std::unique_ptr<region> raster;
+    std::vector<int32_t> raise;  // empty when no obstacle stands on the square
+    const uint16_t* cells = nullptr;
+    uint16_t heightMask = 0;
+    uint16_t landMask = 0;
+    int landShift = 0;
+
+    CoverageTerrain();
+    ~CoverageTerrain();
+    CoverageTerrain(CoverageTerrain&&) noexcept;
+    CoverageTerrain& operator=(CoverageTerrain&&) noexcept;
+    int32_t Height(size_t i) const { return (cells[i] & heightMask) + (raise.empty() ? 0 : raise[i]); }
+    int Land(size_t i) const { return static_cast<int>(static_cast<unsigned>(cells[i] & landMask) >> landShift); }
+};
+// Reads the square of side cells whose north-west map point is origin. With obstacles, an
+// obstacle standing on a cell's map point adds its height (the first obstacle of the project that
+// holds the point, as FindObstacleAt answers). Throws ZelError("Error: Out of memory").
+CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool obstacles);
+
+// One radial of a sweep: the end point, the sample count and length of its path (as TPath counts
+// them, with the antenna heights the path gets) and the sample geometry.
+struct RadialPath {
+    Point end;
+    int32_t pointCount = 0;
+    double length = 0;
+    int sector = 0;  // the serving station of a site, 0 for a station
+};
+
+class TCoverageLev {
+public:
+    // Copies the settings and derives the geometry (throws ZelError when it cannot be made), takes
+    // the owner from the station or the site, allocates the grid and samples the vertical
+    // patterns of the owner's stations. Reads the current network (gCurrentNetwork).
+    explicit TCoverageLev(const CoverageSettings& settings);
+    virtual ~TCoverageLev();
+    TCoverageLev(const TCoverageLev&) = delete;
+    TCoverageLev& operator=(const TCoverageLev&) = delete;
+
+    // The model's whole run: true when it ended with a result to show (a file written or its
+    // failure reported), false when it was cancelled.
+    virtual bool Compute(CoverageProgress& progress) = 0;
+
+    // Shared steps.
+    void BuildMask();
+    void FillCentreCells();
+    void CutSector(double angle_deg);
+    void FillGaps();
+    // With the append flag, pastes the owner's previous level file under the new grid.
+    void MergeWithPrevious();
+    // Pastes a level file's stored cells centred into the grid; false (with its warning) when the
+    // file is missing, damaged or larger than the grid.
+    bool PasteLevelFile(const std::string& path, int32_t side);
+    // Writes the level file and registers it; false after "Fail to create file".
+    bool Save(const std::string& path, CoverageProgress& progress);
+    // Save, then the coverage entry of the owner with kind 3.
+    bool SaveAndRegister(CoverageProgress& progress);
+
+    // The radial of index j (angle = start + j x step): its end point, its path's length and the
+    // serving sector.
+    RadialPath Radial(int32_t j) const;
+    double RadialAngle(int32_t j) const { return settings_.startAngle + j * geometry_.angularStep_deg; }
+
+    // The stepped walk of the models that evaluate a radial at every `step` metres and interpolate
+    // between (the own model, CCIR): from the radial's end inward, sample
+    // a = trunc((R - k step) / R x N - 1) for k = 0 .. trunc(R / step), skipping a < 3. A sample whose
+    // cell is still to compute gets lossAt(a, R - k step); the samples between it and the previous
+    // anchor (the last computed or already known sample, at first the radial's end with 253) are
+    // interpolated. A cell of 255 (outside) is never written, and an anchor of 255 does not pull
+    // the interpolation toward "no value": the samples before it take the new value flat.
+    using SampleLoss = std::function<double(int32_t sample, double distance_m)>;
+    void SteppedWalk(const RadialPath& radial, const SampleLoss& lossAt);
+
+    // Stores a computed loss in a cell: clipped to 253, a negative loss as 1 (counted).
+    void StoreLoss(size_t cell, double loss);
+    int64_t NegativeLossCount() const { return negativeLosses_; }
+
+    const CoverageSettings& Settings() const { return settings_; }
+    const CoverageGeometry& Geometry() const { return geometry_; }
+    int32_t Side() const { return geometry_.side; }
+    int32_t Half() const { return geometry_.half; }
+    int32_t ObjectId() const { return objectId_; }
+    Point Centre() const { return centre_; }
+    Point GridOrigin() const { return {centre_.x - geometry_.half, centre_.y - geometry_.half}; }
+    double Frequency() const { return frequency_; }
+    double BaseHeight() const { return baseHeight_; }
+    double SubscriberHeight() const { return subscriberHeight_; }
+    double HeaderDistance() const { return headerDistance_; }
+    std::vector<uint8_t>& Grid() { return grid_; }
+    const std::vector<uint8_t>& Grid() const { return grid_; }
+    uint8_t& Cell(int c, int r) { return grid_[static_cast<size_t>(r) * static_cast<size_t>(geometry_.side) + static_cast<size_t>(c)]; }
+    const std::vector<PatternArray>& VerticalPatterns() const { return verticalPatterns_; }
+    const std::vector<int32_t>& Downtilts() const { return downtilts_; }
+
+protected:
+    CoverageSettings settings_;
+    CoverageGeometry geometry_;
+    int32_t objectId_ = 0;
+    Point centre_;
+    double frequency_ = 0;
+    double baseHeight_ = 0;
+    double subscriberHeight_ = 0;
+    // The maximum distance written into the header and the log: the run's, or the previous
+    // result's when a merge kept its larger grid.
+    double headerDistance_ = 0;
+    std::vector<uint8_t> grid_;
+    std::vector<PatternArray> verticalPatterns_;
+    std::vector<int32_t> downtilts_;
+    int64_t negativeLosses_ = 0;
+};
+
+// Shows the warnings that a finished run collected ("Error: Negative loss!" once).
+void ReportNegativeLosses(int64_t count);

@@ -1,0 +1,111 @@
+#include "propagation/covrun.h"
+
+#include "app/network.h"
+#include "app/services/messages.h"
+#include "app/services/texts.h"
+#include "app/sites.h"
+#include "platform/strutil.h"
+#include "propagation/resultlog.h"
+#include "propagation/levfile.h"
+
+int32_t CoverageOwner::Id() const {
+    if (station) return station->GetId();
+    return site ? site->GetId() : 0;
+}
+
+std::vector<CoverageOwner> CoverageOwners(const TNetwork& network) {
+    std::vector<CoverageOwner> owners;
+    const bool relay = network.GetData().kind == kRelay;
+    for (const auto& site : network.Sites()) {
+        if (!relay) {
+            owners.push_back({site->GetName(), nullptr, site.get()});
+            continue;
+        }
+        for (const auto& station : site->Stations())
+            owners.push_back({station->GetName() + " (" + tr("site") + " " + site->GetName() + ")", station.get(), nullptr});
+    }
+    return owners;
+}
+
+bool CheckCoverageLists(const TNetwork& network) {
+    if (network.GetData().kind == kRelay) {
+        if (!network.GetFirstStation()) {
+            ReportWarning(tr("Station list is empty"), kMbIconExclamation);
+            return false;
+        }
+    } else if (network.GetSiteCount() == 0) {
+        ReportWarning(tr("Site list is empty"), kMbIconExclamation);
+        return false;
+    }
+    return true;
+}
+
+std::string RestrictionQuestion(const char* quantity, double value, const char* unit, bool threeDecimals) {
+    return StrPrintf(threeDecimals ? "%s %0.3lf %s\n%s" : "%s %0.1lf %s\n%s", tr(quantity), value, tr(unit),
+                     tr("Parameters do not match model restriction. \nProceed anyway?"));
+}
+
+bool CheckHataRange(const TNetwork& network, double hm) {
+    const double f = (network.GetData().lowerFreq + network.GetData().upperFreq) / 2;
+    auto ask = [](const std::string& text) { return AskQuestion(text, kMbYesNo) == kIdYes; };
+    const std::string frequency = RestrictionQuestion(N_("Frequency"), f * 1000, N_("[MHz]"), true);
+    if ((f < 0.15 || f > 2.0) && !ask(frequency)) return false;
+    if (f > 0.2 && f < 0.4 && !ask(frequency)) return false;
+    if (!(hm > 0)) {
+        // The model takes the height's logarithm: a run cannot be made at all.
+        ReportWarning(StrPrintf("%s %0.1lf %s\n%s", tr("Subscriber antenna height"), hm, tr("[m]"),
+                                tr("Parameters do not match model restriction.")),
+                      kMbIconExclamation);
+        return false;
+    }
+    if ((hm < 1 || hm > 10) && !ask(RestrictionQuestion(N_("Subscriber antenna height"), hm, N_("[m]"), false))) return false;
+    return true;
+}
+
+double OwnerBaseHeight(const CoverageOwner& owner) {
+    if (owner.station) return owner.station->GetData().antenna.height;
+    return owner.site ? owner.site->GetMeanAntennaHeight() : 0.0;
+}
+
+double OwnerFrequency(const TNetwork& network, const CoverageOwner& owner) {
+    if (owner.station) return network.GetChannelFrequency(owner.station->GetData().transceiver.channel);
+    return (network.GetData().lowerFreq + network.GetData().upperFreq) / 2;
+}
+
+Point OwnerPosition(const CoverageOwner& owner) {
+    if (owner.station) return owner.station->GetSite() ? owner.station->GetSite()->GetData().mapPosition : Point{};
+    return owner.site ? owner.site->GetData().mapPosition : Point{};
+}
+
+bool ConfirmInWindow(Point p, const Rect& visible) {
+    if (visible.Contains(p)) return true;
+    return AskQuestion(tr("Site/station is out of the window. Continue?"), kMbYesNo) == kIdYes;
+}
+
+std::vector<CoverageChoice> CoverageChoices(const TNetwork& network) {
+    std::vector<CoverageChoice> choices;
+    const bool relay = network.GetData().kind == kRelay;
+    for (const auto& c : network.Coverages()) {
+        CoverageChoice choice;
+        choice.coverage = c.get();
+        const int32_t id = c->GetOwnerId();
+        if (relay) {
+            const TStation* s = network.FindStation(id);
+            choice.caption = s ? s->GetName() + " (" + tr("Site") + " " + (s->GetSite() ? s->GetSite()->GetName() : std::string()) + ")"
+                               : StrPrintf("#%d", id);
+        } else {
+            const TSite* s = network.FindSite(id);
+            choice.caption = s ? s->GetName() + " (#" + s->GetIdText() + ")" : StrPrintf("#%d", id);
+        }
+        CoverageHeader h;
+        choice.levelReadable = ReadCoverageHeader(CoverageFileName(network.GetData().number, id), h) == 0;
+        choice.losReadable = ReadCoverageHeader(LosFileName(network.GetData().number, id), h) == 0;
+        choices.push_back(std::move(choice));
+    }
+    return choices;
+}
+
+uint8_t* RegionShownFlag(TStuff& region) {
+    if (region.GetTypeCode() != kRegionType || !region.Data()) return nullptr;
+    return &static_cast<RegionData*>(region.Data())->shown;
+}

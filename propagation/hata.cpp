@@ -1,0 +1,112 @@
+#include "propagation/hata.h"
+
+#include <array>
+#include <cmath>
+
+#include "app/services/messages.h"
+#include "app/services/preferences.h"
+#include "app/services/texts.h"
+#include "map/maparea.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
+#include "propagation/warnings.h"
+
+double HataLoss_dB(double f, double hb, double hm, double d, int32_t areaType) {
+    const double logF = std::log10(f), logHb = std::log10(hb);
+    double a;
+    if (areaType == kHataDenseUrban) {
+        if (f > 200) {
+            const double t = std::log10(11.75 * hm);
+            a = 3.21 * (t * t) - 4.97;
+        } else {
+            const double t = std::log10(1.54 * hm);
+            a = 8.29 * (t * t) - 1.1;
+        }
+    } else {
+        a = (1.1 * logF - 0.7) * hm - (1.56 * logF - 0.8);
+    }
+    double l = 69.55 + 26.26 * logF - 13.82 * logHb - a + (44.9 - 6.55 * logHb) * std::log10(d);
+    if (areaType == kHataSuburban) {
+        const double t = std::log10(f / 28);
+        l = l - 2 * (t * t) - 5.4;
+    } else if (areaType == kHataRural) {
+        l = l - 4.78 * (logF * logF) + 18.33 * logF - 40.94;
+    }
+    return l;
+}
+
+THata::THata(const CoverageSettings& settings) : TCoverageLev(settings) {}
+
+int THata::HataLoss(double d_km) const {
+    const double l = HataLoss_dB(frequency_ * 1000, baseHeight_, subscriberHeight_, d_km, settings_.areaType);
+    // Out of the int range only for absurd inputs (a distance of 0 gives minus infinity).
+    if (!(std::fabs(l) < 2e9)) return l > 0 ? 2000000000 : -2000000000;
+    return static_cast<int>(l);
+}
+
+bool THata::Sweep(CoverageProgress& progress) {
+    const int n = Half(), s = Side();
+    const CoverageTerrain terrain = LoadCoverageTerrain(GridOrigin(), s, false);
+    const double step = MapSamplingStep(), k = gPreferences.kFactor;
+    const double hb = baseHeight_, hm = subscriberHeight_;
+    uint8_t* grid = grid_.data();
+
+    // Everything of the per-sample step that does not depend on the sample is computed once: the
+    // model loss of every sample index (a sample's distance is its index times the step), the
+    // dB loss of every pattern entry of every sector, the clutter height of every land code.
+    std::vector<int> hata;
+    auto hataUpTo = [&](int32_t count) {
+        while (static_cast<int32_t>(hata.size()) < count) hata.push_back(HataLoss(static_cast<int>(hata.size()) * step / 1000));
+    };
+    std::vector<std::array<double, kPatternSize>> verticalLoss(verticalPatterns_.size());
+    for (size_t v = 0; v < verticalPatterns_.size(); ++v)
+        for (int i = 0; i < kPatternSize; ++i) verticalLoss[v][static_cast<size_t>(i)] = PatternValueLoss(verticalPatterns_[v][static_cast<size_t>(i)]);
+    std::array<int32_t, kMaxLandTypes> clutter{};
+    for (int code = 0; code < kMaxLandTypes; ++code) clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
+    const ElevationAngles elevation;
+
+    const int32_t radials = geometry_.radialCount;
+    progress.Open(N_("Hata Coverage"), 0, radials, 0);
+    for (int32_t j = 0; j < radials; ++j) {
+        if (progress.Step(j) && StopOnCancel(progress, N_("Hata Coverage"), radials, j)) return false;
+        const RadialPath radial = Radial(j);
+        const int32_t count = radial.pointCount;
+        hataUpTo(count);
+        const SampleGeometry geometry(centre_, radial.end, count);
+        const size_t sector = static_cast<size_t>(radial.sector) < verticalLoss.size() ? static_cast<size_t>(radial.sector) : 0;
+        const std::array<double, kPatternSize>& vertical = verticalLoss[sector];
+        const int32_t downtilt = downtilts_[sector];
+        // The base stands on the bare raster lowered by its own clutter.
+        const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
+        const int32_t h0 = static_cast<int32_t>(std::trunc(EarthBulge_m(0 * step, radial.length, k) + terrain.Height(centreCell)));
+        const double base = (h0 - clutter[static_cast<size_t>(terrain.Land(centreCell) & (kMaxLandTypes - 1))]) + hb;
+        for (int32_t i = 2; i < count; ++i) {
+            const Point o = geometry.Offset(i);
+            const int x = o.x + n, y = o.y + n;
+            if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) || static_cast<unsigned>(y) >= static_cast<unsigned>(s)) continue;
+            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+            if (grid[cell] != kToCompute) continue;  // computed by an earlier radial, or outside
+            const int32_t height = static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, radial.length, k) + terrain.Height(cell)));
+            const double d = i * step;
+            const double target = (height + hm) - clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
+            double loss = hata[static_cast<size_t>(i)];
+            loss = loss + vertical[static_cast<size_t>(PatternIndexOf(elevation.Of(base, target, d), downtilt))];
+            StoreLoss(cell, loss);
+        }
+    }
+    progress.Close();
+    return true;
+}
+
+bool THata::Compute(CoverageProgress& progress) {
+    DeferredPathWarnings warnings;
+    BuildMask();
+    FillCentreCells();
+    if (!Sweep(progress)) return false;
+    ReportNegativeLosses(NegativeLossCount());
+    FillGaps();
+    MergeWithPrevious();
+    SaveAndRegister(progress);
+    warnings.Flush();
+    return true;
+}

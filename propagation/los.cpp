@@ -1,0 +1,183 @@
+#include "propagation/los.h"
+
+#include <array>
+#include <cmath>
+#include <new>
+
+#include "app/network.h"
+#include "app/services/messages.h"
+#include "app/services/preferences.h"
+#include "app/services/texts.h"
+#include "app/sites.h"
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "platform/error.h"
+#include "propagation/resultlog.h"
+#include "propagation/path.h"
+
+TLOS::TLOS(const CoverageSettings& settings) : settings_(settings) {
+    if (settings_.station) {
+        objectId_ = settings_.station->GetId();
+        centre_ = settings_.station->GetSite() ? settings_.station->GetSite()->GetData().mapPosition : Point{};
+    } else if (settings_.site) {
+        objectId_ = settings_.site->GetId();
+        centre_ = settings_.site->GetData().mapPosition;
+    } else {
+        throw ZelError(tr("Site list is empty"), "los", __LINE__);
+    }
+    baseHeight_ = settings_.baseHeight;
+    subscriberHeight_ = settings_.subscriberHeight;
+    view_ = settings_.flags == 2 ? 2 : 1;
+    geometry_ = MakeCoverageGeometry(settings_.maxDistance, settings_.step, settings_.startAngle, settings_.endAngle,
+                                     MapSamplingStep());
+}
+
+void TLOS::BuildMask() {
+    const int n = geometry_.half, s = geometry_.side;
+    const double r2 = geometry_.radius_m * geometry_.radius_m;
+    const int32_t start = settings_.startAngle, end = settings_.endAngle;
+    const bool wholeCircle = start <= 0 && end >= 360;
+    for (int y = -n; y <= n; ++y) {
+        uint8_t* row = grid_.data() + static_cast<size_t>(y + n) * static_cast<size_t>(s);
+        const int my = centre_.y + y;
+        const bool rowOff = my < 0 || my > gAreaHeight - 1;
+        for (int x = -n; x <= n; ++x) {
+            if (x == 0 && y == 0) continue;
+            uint8_t& cell = row[x + n];
+            const int mx = centre_.x + x;
+            const double ex = x * gMapPointX, ey = y * gMapPointY;
+            if (rowOff || mx < 0 || mx > gAreaWidth - 1 || ex * ex + ey * ey > r2)
+                cell = kLosOutside;
+            else if (wholeCircle || BearingInSector(CellBearing(x, y), start, end))
+                cell = kLosToCompute;
+            else
+                cell = kLosOutside;
+        }
+    }
+    // The centre and its ring, whatever the mask gave them.
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) Cell(n + x, n + y) = (x == 0 && y == 0) ? kLosHidden : kLosVisible;
+}
+
+bool TLOS::Sweep(CoverageProgress& progress) {
+    const int n = geometry_.half, s = geometry_.side;
+    const CoverageTerrain terrain = LoadCoverageTerrain({centre_.x - n, centre_.y - n}, s, true);
+    const double step = MapSamplingStep(), k = gPreferences.kFactor, cellSize = geometry_.cell_m;
+    const double hb = baseHeight_, hm = subscriberHeight_;
+    const bool roof = gPreferences.subscriberOnRoof != 0;
+    std::array<int32_t, kMaxLandTypes> clutter{};
+    for (int code = 0; code < kMaxLandTypes; ++code) clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
+    const double spread = std::sin(geometry_.angularStep_rad);
+    uint8_t* grid = grid_.data();
+    // The two-point path of every radial: the heights truncated to whole metres, as given.
+    const double heightA = static_cast<int>(hb), heightB = static_cast<int>(hm);
+
+    const int32_t radials = geometry_.radialCount;
+    for (int32_t j = 0; j < radials; ++j) {
+        if (progress.Step(j) && StopOnCancel(progress, N_("Line-of-Sight"), radials, j)) return false;
+        const Point end = RadialEndPoint(centre_, geometry_.radius_m, settings_.startAngle + j * geometry_.angularStep_deg);
+        const int32_t count = PathPointCount(MapDistanceAtHeights(centre_, end, heightA, heightB) * 1000, step);
+        const double length = (count - 1) * step;
+        const SampleGeometry geometry(centre_, end, count);
+        auto heightAt = [&](size_t cell, int32_t i) {
+            return static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, length, k) + terrain.Height(cell)));
+        };
+        const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
+        const double base = heightAt(centreCell, 0) + hb;
+        double steepest = -100;
+        for (int32_t i = 2; i < count; ++i) {
+            const Point o = geometry.Offset(i);
+            const int x = o.x + n, y = o.y + n;
+            if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) || static_cast<unsigned>(y) >= static_cast<unsigned>(s)) continue;
+            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+            const int32_t height = heightAt(cell, i);
+            const int32_t cover = clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
+            const double distance = i * step;
+            const double slope = ((height + cover) - base) / distance;
+            if (slope > steepest) steepest = slope;
+            if (grid[cell] != kLosToCompute) continue;
+            const double target = height + hm + (roof ? cover : 0);
+            const uint8_t v = (target - base) / distance >= steepest ? kLosVisible : kLosHidden;
+            grid[cell] = v;
+            // The square rings that the angular gap between neighbouring radials leaves here.
+            const int w = static_cast<int>(spread * i * step / cellSize * 0.5 + 0.5);
+            for (int q = 1; q <= w; ++q)
+                for (int p = 0; p <= q; ++p) {
+                    const int ring[4][2] = {{x - q + p, y - q}, {x + q, y - q + p}, {x + q - p, y + q}, {x - q, y + q - p}};
+                    for (const auto& c : ring) {
+                        if (static_cast<unsigned>(c[0]) >= static_cast<unsigned>(s) || static_cast<unsigned>(c[1]) >= static_cast<unsigned>(s)) continue;
+                        uint8_t& near = grid[static_cast<size_t>(c[1]) * static_cast<size_t>(s) + static_cast<size_t>(c[0])];
+                        if (near == kLosToCompute) near = v;
+                    }
+                }
+        }
+    }
+    return true;
+}
+
+void TLOS::FillGaps() {
+    const int s = geometry_.side;
+    for (int r = 0; r < s; ++r)
+        for (int c = 0; c < s; ++c) {
+            if (Cell(c, r) != kLosToCompute) continue;
+            int ones = 0, twos = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx == 0 && dy == 0) || c + dx < 0 || c + dx >= s || r + dy < 0 || r + dy >= s) continue;
+                    const uint8_t v = Cell(c + dx, r + dy);
+                    ones += v == kLosVisible;
+                    twos += v == kLosHidden;
+                }
+            Cell(c, r) = ones < twos ? kLosHidden : kLosVisible;
+        }
+}
+
+bool TLOS::Save() {
+    TNetwork* network = gCurrentNetwork;
+    if (!network) return false;
+    const std::string path = LosFileName(network->GetData().number, objectId_);
+    CoverageHeader h;
+    h.side = geometry_.side;
+    h.id = objectId_;
+    h.centre = MapPointToGeo(centre_);
+    h.baseHeight = baseHeight_;
+    h.subscriberHeight = subscriberHeight_;
+    h.maxDistance = settings_.maxDistance;
+    try {
+        WriteLosFile(path, h, grid_.data());
+    } catch (const std::bad_alloc&) {
+        ReportWarning(tr("Fail to create file"), kMbIconExclamation);
+        return false;
+    } catch (const ZelError& e) {
+        ReportWarning(std::string(tr("Fail to create file")) + "\n" + e.what(), kMbIconExclamation);
+        return false;
+    }
+    RegisterResultFile(objectId_, centre_, baseHeight_, subscriberHeight_, geometry_.radius_m, network->GetData().name,
+                       path.substr(path.find_last_of('/') + 1));
+    network->AddCoverage(objectId_, view_);
+    return true;
+}
+
+int TLOS::Compute(CoverageProgress& progress) {
+    try {
+        grid_.assign(static_cast<size_t>(geometry_.side) * static_cast<size_t>(geometry_.side), kLosOutside);
+    } catch (const std::bad_alloc&) {
+        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
+        return 0;
+    }
+    progress.Open(N_("Line-of-Sight"), 0, geometry_.radialCount, 0);
+    BuildMask();
+    bool done;
+    try {
+        done = Sweep(progress);
+    } catch (const ZelError& e) {  // the terrain could not be read into memory
+        progress.Close();
+        ReportWarning(e.what(), kMbIconExclamation);
+        return 0;
+    }
+    progress.Close();
+    if (!done) return 0;
+    FillGaps();
+    Save();
+    return 1;
+}

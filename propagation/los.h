@@ -1,0 +1,51 @@
+#pragma once
+// Line-of-sight coverage: around one station or site, which map cells see the base antenna over
+// the terrain and the obstacles (line of sight) and which do not. The sweep has the geometry of
+// the level grid (coverage.h) with its own cell codes; the result is the owner's line-of-sight
+// file: the 48-byte header, then the S x S codes row by row.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "propagation/coverage.h"
+
+enum LosCode : uint8_t { kLosOutside = 0, kLosVisible = 1, kLosHidden = 2, kLosToCompute = 8 };
+
+class TLOS {
+public:
+    // Copies the settings (the flag word carries the view: 1 line of sight, 2 not), takes the
+    // owner and the centre and derives the geometry (throws ZelError when it cannot be made).
+    explicit TLOS(const CoverageSettings& settings);
+
+    // 1 when the sweep completed and the file was saved (or its failure reported), 0 when the run
+    // was cancelled ("Are you sure to cancel action?" answered Yes) or failed before the save.
+    int Compute(CoverageProgress& progress);
+
+    // The steps of Compute.
+    void BuildMask();
+    // Sweeps every radial over the grid's terrain; false when cancelled.
+    bool Sweep(CoverageProgress& progress);
+    void FillGaps();
+    // Writes the file, registers it and sets the owner's coverage entry to the view; false after
+    // "Fail to create file".
+    bool Save();
+
+    const CoverageGeometry& Geometry() const { return geometry_; }
+    int32_t Side() const { return geometry_.side; }
+    int32_t Half() const { return geometry_.half; }
+    int32_t ObjectId() const { return objectId_; }
+    Point Centre() const { return centre_; }
+    int32_t View() const { return view_; }
+    std::vector<uint8_t>& Grid() { return grid_; }
+    uint8_t& Cell(int c, int r) { return grid_[static_cast<size_t>(r) * static_cast<size_t>(geometry_.side) + static_cast<size_t>(c)]; }
+
+private:
+    CoverageSettings settings_;
+    CoverageGeometry geometry_;
+    int32_t objectId_ = 0;
+    Point centre_;
+    double baseHeight_ = 0;
+    double subscriberHeight_ = 0;
+    int32_t view_ = 1;
+    std::vector<uint8_t> grid_;
+};

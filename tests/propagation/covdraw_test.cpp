@@ -1,0 +1,258 @@
+#include "propagation/covdraw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "app/services/display.h"
+#include "map/coords.h"
+#include "map/layerfiles.h"
+#include "map/palette.h"
+#include "map/raster.h"
+#include "propagation/levfile.h"
+#include "propagation/los.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
+#include "tests/propagation/proptest.h"
+#include "tools/mkdemoarea/demoarea.h"
+
+TEST(CoverageBands, Thresholds) {
+    const std::array<int32_t, 6> levels{-100, -80, -60, -40, -20, 0};
+    struct Case {
+        int level, band;
+    } cases[] = {{-150, 1}, {-100, 1}, {-99, 2}, {-80, 2}, {-79, 3}, {-40, 4}, {0, 6}, {1, 7}, {32767, 7}, {-32768, 1}};
+    for (const Case& c : cases) EXPECT_EQ(SignalBand(c.level, levels), c.band) << c.level;
+    // power 43 + gain 15 + subscriber gain 2 - loss 120 - horizontal 3 - hardware (2 + 1) = -66.
+    EXPECT_EQ(ReceivedLevel(43, 15, 2, 120, 3, 2 + 1), -66);
+    EXPECT_EQ(SignalBand(ReceivedLevel(43, 15, 2, 120, 3, 3), levels), 3);
+    EXPECT_EQ(ReceivedLevel(43, 0, 0, 10.5, 0, 0), 32);  // truncated
+    EXPECT_EQ(ReceivedLevel(1e9, 0, 0, 0, 0, 0), 32767);
+    EXPECT_EQ(ReceivedLevel(std::nan(""), 0, 0, 0, 0, 0), -32768);
+}
+
+// The fast bearing is MapBearing's whole degree everywhere, out to 100 km and more in every
+// direction, including the points where the rounding is closest to a half.
+TEST(FastBearingTest, EqualsTheGeodesicBearing) {
+    TestAreaSpec spec;
+    spec.width = 420;
+    spec.height = 420;
+    spec.cellLon = 28;  // about 500 m a point: 210 km across
+    spec.cellLat = 16;
+    TestArea area(spec, [](int, int) { return TestCell(0); });
+    for (const Point from : {Point{210, 210}, Point{3, 400}, Point{415, 7}}) {
+        const FastBearing fast(from);
+        for (int y = 0; y < 420; y += 2)
+            for (int x = 0; x < 420; x += 2) ASSERT_EQ(fast.To({x, y}), MapBearing(from, {x, y})) << from.x << "," << from.y << " to " << x << "," << y;
+    }
+}
+
+TEST(FastBearingTest, EqualsTheGeodesicBearingOnTheDemoArea) {
+    TempDir dir;
+    demoarea::WriteArea(dir.Path());
+    OpenMapArea(dir.Path());
+    std::mt19937 random(11);
+    for (int round = 0; round < 4; ++round) {
+        const Point from{static_cast<int>(random() % 1200), static_cast<int>(random() % 1200)};
+        const FastBearing fast(from);
+        for (int k = 0; k < 40000; ++k) {
+            const Point to{static_cast<int>(random() % 1200), static_cast<int>(random() % 1200)};
+            ASSERT_EQ(fast.To(to), MapBearing(from, to)) << from.x << "," << from.y << " to " << to.x << "," << to.y;
+        }
+    }
+    CloseMapArea();
+}
+
+namespace {
+// A flat area with a view of 100 x 100 pixels; level files written directly.
+class DrawTest : public ::testing::Test {
+protected:
+    DrawTest() : area({300, 300, 2.8, 1.6}, [](int, int) { return TestCell(100); }) {
+        gGeneralOptions = GeneralOptions();
+        gMapPalette->Build();
+        gAreaView->zoom = 0;
+        gAreaView->view = {100, 100, 200, 200};
+        ForgetCoverageDrawingCache();
+        TakeLayerWarnings();
+        ForgetLayerWarnings();
+    }
+    ~DrawTest() override {
+        gAreaView->view = {};
+        ForgetCoverageDrawingCache();
+        ForgetLayerWarnings();
+    }
+    // A level file of side 2n + 1 around a map point; loss(c, r) gives the cells (255: none).
+    void WriteLevel(int32_t owner, Point centre, int n, const std::function<uint8_t(int, int)>& loss) {
+        const int side = 2 * n + 1;
+        std::vector<uint8_t> grid(static_cast<size_t>(side * side));
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) grid[static_cast<size_t>(r * side + c)] = loss(c, r);
+        CoverageHeader h;
+        h.side = side;
+        h.id = owner;
+        h.centre = MapPointToGeo(centre);
+        WriteFile(CoverageFileName(2, owner), EncodeLevelFile(h, grid.data()));
+    }
+    std::vector<uint8_t> Draw(int width = 100, int height = 100) {
+        MapDib layer(width, height);
+        DrawCoverages(layer, {0, 0, width, height});
+        std::vector<uint8_t> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.push_back(layer.At(x, y));
+        return pixels;
+    }
+    int Band(int b) const { return gPaletteSignalBase + b - 1; }
+    TestProject project;
+    TestArea area;
+};
+}  // namespace
+
+TEST_F(DrawTest, OneLevelCoverageInBands) {
+    project.AddSite(1, {150, 150});  // station 10, 28 dBm, Default antenna (0 dBi, omni)
+    project.Network().AddCoverage(10, 3);
+    WriteLevel(10, {150, 150}, 20, [](int c, int) { return c < 20 ? uint8_t{120} : uint8_t{60}; });
+    const std::vector<uint8_t> p = Draw();
+    // 28 - 120 = -92: band 2; 28 - 60 = -32: band 5. The square spans map points 130..170.
+    EXPECT_EQ(p[(150 - 100) * 100 + (140 - 100)], Band(2));
+    EXPECT_EQ(p[(150 - 100) * 100 + (160 - 100)], Band(5));
+    EXPECT_EQ(p[(125 - 100) * 100 + (150 - 100)], 0);  // outside the square
+    // Hidden coverages draw nothing.
+    project.Network().SetCoverageKind(10, 0);
+    const std::vector<uint8_t> none = Draw();
+    EXPECT_EQ(std::count(none.begin(), none.end(), 0), 100 * 100);
+}
+
+TEST_F(DrawTest, ZoomMapsPixelsToCells) {
+    project.AddSite(1, {150, 150});
+    project.Network().AddCoverage(10, 3);
+    WriteLevel(10, {150, 150}, 40, [](int c, int) { return c % 2 ? uint8_t{150} : uint8_t{60}; });
+    const int west = 150 - 40;  // map column of grid column 0 (even: band 5)
+    // z = 1: every cell is 2 x 2 pixels.
+    gAreaView->zoom = 1;
+    gAreaView->view = {west, 130, west + 50, 180};
+    std::vector<uint8_t> p = Draw();
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(p[10 * 100 + x], Band((x / 2) % 2 ? 1 : 5)) << x;
+    // z = -1: every second cell, here the even columns only.
+    gAreaView->zoom = -1;
+    gAreaView->view = {west, 110, west + 200, 310};
+    p = Draw();
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(p[20 * 100 + x], Band(5)) << x;
+}
+
+TEST_F(DrawTest, BestBandWinsAndLevelCoversLineOfSight) {
+    project.AddSite(1, {140, 150});
+    project.AddSite(2, {160, 150});
+    project.Network().AddCoverage(10, 3);
+    project.Network().AddCoverage(20, 3);
+    WriteLevel(10, {140, 150}, 15, [](int, int) { return uint8_t{150}; });  // band 1
+    WriteLevel(20, {160, 150}, 15, [](int, int) { return uint8_t{60}; });   // band 5
+    // A line-of-sight coverage of a third station, visible everywhere in its square.
+    project.AddSite(3, {150, 120});
+    project.Network().AddCoverage(30, 1);
+    CoverageHeader h;
+    h.side = 61;
+    h.id = 30;
+    h.centre = MapPointToGeo({150, 120});
+    const std::vector<uint8_t> los(61 * 61, kLosVisible);
+    WriteFile(LosFileName(2, 30), EncodeLosFile(h, los.data()));
+    const std::vector<uint8_t> p = Draw();
+    auto at = [&](int mx, int my) { return p[static_cast<size_t>((my - 100) * 100 + (mx - 100))]; };
+    EXPECT_EQ(at(130, 150), Band(1));  // only the first
+    EXPECT_EQ(at(152, 150), Band(5));  // both: the better
+    EXPECT_EQ(at(170, 150), Band(5));
+    EXPECT_EQ(at(150, 110), gPaletteLosBase);  // line of sight alone
+    EXPECT_EQ(at(150, 140), Band(5));          // level over line of sight
+    // Kind 2 shows the hidden cells only, with the second colour.
+    project.Network().SetCoverageKind(30, 2);
+    const std::vector<uint8_t> hidden = Draw();
+    EXPECT_EQ(hidden[static_cast<size_t>((110 - 100) * 100 + 50)], 0);
+}
+
+TEST_F(DrawTest, GoneOwnersAndDamagedFilesDrawNothing) {
+    TSite* site = project.AddSite(1, {150, 150});
+    project.Network().AddCoverage(10, 3);
+    WriteLevel(10, {150, 150}, 20, [](int, int) { return uint8_t{60}; });
+    site->RemoveStation(site->GetStation(0));  // the coverage entry stays
+    std::vector<uint8_t> p = Draw();
+    EXPECT_EQ(std::count(p.begin(), p.end(), 0), 100 * 100);
+    // A truncated file of an existing station: nothing drawn, one queued warning.
+    project.AddSite(2, {150, 150});
+    project.Network().AddCoverage(20, 3);
+    WriteFile(CoverageFileName(2, 20), std::string(60, '\x05'));
+    p = Draw();
+    p = Draw();
+    EXPECT_EQ(std::count(p.begin(), p.end(), 0), 100 * 100);
+    const std::vector<std::string> warnings = TakeLayerWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "Damaged coverage file " + CoverageFileName(2, 20));
+    // A site without stations in a cellular network.
+    project.Network().GetData().kind = kCellular;
+    TSite* empty = project.AddSite(5, {150, 150}, {});
+    project.Network().AddCoverage(empty->GetId(), 3);
+    WriteLevel(empty->GetId(), {150, 150}, 20, [](int, int) { return uint8_t{60}; });
+    p = Draw();
+    EXPECT_EQ(std::count(p.begin(), p.end(), 0), 100 * 100);
+}
+
+// Drawing shows no box: a missing antenna database is queued once, the coverage drawn with the
+// built-in antenna.
+TEST_F(DrawTest, NoBoxesWhileDrawing) {
+    project.AddSite(1, {150, 150});
+    project.Network().AddCoverage(10, 3);
+    WriteLevel(10, {150, 150}, 20, [](int, int) { return uint8_t{60}; });
+    std::remove((project.equipmentDir.Path() + "/antenna.sdb").c_str());
+    std::vector<uint8_t> p = Draw();
+    p = Draw();
+    EXPECT_TRUE(project.prompts.shown.empty());
+    EXPECT_EQ(p[(150 - 100) * 100 + 50], Band(5));
+    const std::vector<std::string> warnings = TakeLayerWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("File was not found...", 0), 0u);
+}
+
+// Every pixel of a three-sector site's coverage as the text computes it: the serving sector's
+// gain, power and hardware loss, the composite pattern toward the pixel's map point, banded.
+TEST_F(DrawTest, SiteCoverageEqualsThePixelFormula) {
+    AddAntenna(TestAntenna("SECT", 14, true));
+    project.Network().GetData().kind = kCellular;
+    TSite* site = project.AddSite(4, {150, 150}, {20, 140, 260}, 30, "SECT");
+    site->GetStation(1)->GetData().transceiver.power = 40;
+    site->GetStation(2)->GetData().txFeeder.hardwareLoss = 3.5;
+    gSubscriber.rxFeeder.hardwareLoss = 1.25;
+    project.Network().AddCoverage(4, 3);
+    gGeneralOptions.signalLevels = {-110, -95, -85, -75, -65, -55};
+    WriteLevel(4, {150, 150}, 45, [](int c, int r) { return static_cast<uint8_t>(60 + (c * 7 + r * 3) % 60); });
+    for (const int zoom : {0, 1, -1}) {
+        gAreaView->zoom = zoom;
+        gAreaView->view = zoom == -1 ? Rect{90, 90, 290, 290} : Rect{110, 110, 210, 210};
+        ForgetCoverageDrawingCache();
+        const std::vector<uint8_t> p = Draw();
+        PatternArray composite;
+        site->GetCompositePattern(composite, gSubscriber.antenna.polarization);
+        const double subscriberGain = FindAntenna(gSubscriber.antenna.model).gain;
+        const Rect square{105, 105, 196, 196};
+        const Rect window = MapRectToScreen(square, zoom);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                int expected = 0;
+                if (x >= window.left && x < window.right && y >= window.top && y < window.bottom) {
+                    const int s = zoom > 0 ? 1 : 1 - zoom;
+                    const int col = zoom > 0 ? (x - window.left) / (zoom + 1) : (x - window.left) * s;
+                    const int row = zoom > 0 ? (y - window.top) / (zoom + 1) : (y - window.top) * s;
+                    if (col < 91 && row < 91) {
+                        const int loss = 60 + (col * 7 + row * 3) % 60;
+                        const Point m{gAreaView->view.left + (zoom > 0 ? x / (zoom + 1) : x * s),
+                                      gAreaView->view.top + (zoom > 0 ? y / (zoom + 1) : y * s)};
+                        const int k = site->GetSectorAt(m);
+                        const double level = std::trunc(GetStationPower(*site, k) + site->GetStationAntennaGain(k) + subscriberGain - loss -
+                                                        HorizontalPatternLoss(site->GetData().mapPosition, m,
+                                                                              site->GetStation(0)->GetData().antenna.azimuth, composite) -
+                                                        (GetStationTxHardwareLoss(*site, k) + 1.25));
+                        expected = Band(SignalBand(static_cast<int16_t>(level), gGeneralOptions.signalLevels));
+                    }
+                }
+                ASSERT_EQ(p[static_cast<size_t>(y * 100 + x)], expected) << "zoom " << zoom << " pixel " << x << "," << y;
+            }
+    }
+}
