@@ -100,6 +100,16 @@ ThresholdPage::ThresholdPage() : LossCalcPage(264, N_("Threshold"), 100) {
     AddField({109, N_("Threshold"), N_("dB"), 1, true}, &data.threshold_dBm);
 }
 
+HataPage::HataPage() : LossCalcPage(263, N_("COST 231 Hata"), 111) {
+    data = DefaultHataCalcData();
+    AddField({106, N_("Frequency"), N_("MHz"), 1, false}, &data.f_MHz);
+    AddField({107, N_("Subscriber Antenna"), N_("m"), 1, false}, &data.hm_m);
+    AddField({108, N_("Base Station"), N_("m"), 1, false}, &data.hb_m);
+    AddField({109, N_("Distance"), N_("km"), 1, false}, &data.d_km);
+    AddField({116, N_("Loss"), N_("dB"), 1, true}, &data.loss_dB);
+    SetRadios(N_("Terrain"), {{112, N_("Rural"), 3}, {113, N_("Suburban"), 2}, {114, N_("Urban"), 1}, {115, N_("Dense Urban"), 0}});
+}
+
 std::vector<std::unique_ptr<LossCalcPage>> MakeLossCalcPages() {
     std::vector<std::unique_ptr<LossCalcPage>> pages;
     pages.push_back(std::make_unique<UrbanLossPage>());
@@ -107,6 +117,7 @@ std::vector<std::unique_ptr<LossCalcPage>> MakeLossCalcPages() {
     pages.push_back(std::make_unique<ParabolicGainPage>());
     pages.push_back(std::make_unique<AtmosphericLossPage>());
     pages.push_back(std::make_unique<ThresholdPage>());
+    pages.push_back(std::make_unique<HataPage>());
     for (auto& page : pages) page->Write();
     return pages;
 }

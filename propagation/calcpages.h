@@ -121,5 +121,17 @@ protected:
     int Formula() override { return ReceiverThreshold(data); }
 };
 
+class HataPage : public LossCalcPage {
+public:
+    HataPage();  // defaults from the current network and the subscriber
+    HataCalcData data;
+
+protected:
+    void ReadRadio(int32_t value) override { data.terrain = value; }
+    int32_t RadioValue() const override { return data.terrain; }
+    bool Check() override { return CheckHataCalcRange(data); }
+    int Formula() override { return CostHataLoss(data); }
+};
+
 // The six pages in the sheet's order, each with its defaults written into its texts.
 std::vector<std::unique_ptr<LossCalcPage>> MakeLossCalcPages();

@@ -7,7 +7,9 @@
 #include "app/network.h"
 #include "app/services/texts.h"
 #include "app/sites.h"
-#include "propagation/modelrange.h"
+#include "app/services/messages.h"
+#include "propagation/covrun.h"
+#include "propagation/hata.h"
 
 namespace {
 bool Finite(double x) { return std::isfinite(x); }
@@ -107,6 +109,14 @@ int ReceiverThreshold(ThresholdData& r) {
     return 0;
 }
 
+int CostHataLoss(HataCalcData& r) {
+    if (!(r.f_MHz > 0 && r.hm_m > 0 && r.hb_m > 0 && r.d_km > 0)) return 1;
+    const double loss = HataLoss_dB(r.f_MHz, r.hb_m, r.hm_m, r.d_km, r.terrain);
+    if (!Finite(loss)) return 1;
+    r.loss_dB = loss;
+    return 0;
+}
+
 ThresholdData DefaultThresholdData() {
     ThresholdData r;
     if (gCurrentNetwork) {
@@ -127,19 +137,25 @@ HataCalcData DefaultHataCalcData() {
     return r;
 }
 
+namespace {
+bool Proceed(const char* quantity, double value, const char* unit, bool threeDecimals) {
+    return AskQuestion(RestrictionQuestion(quantity, value, unit, threeDecimals), kMbYesNo) == kIdYes;
+}
+}  // namespace
+
 bool CheckUrbanLossRange(const UrbanLossData& r) {
     const double f = r.f_MHz / 1000;
-    if ((f < 0.8 || f > 2.0) && !ProceedDespiteRestriction(N_("Frequency"), r.f_MHz, N_("[MHz]"), 3)) return false;
-    if ((r.hm_m < 1 || r.hm_m > 3) && !ProceedDespiteRestriction(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), 1))
+    if ((f < 0.8 || f > 2.0) && !Proceed(N_("Frequency"), r.f_MHz, N_("[MHz]"), true)) return false;
+    if ((r.hm_m < 1 || r.hm_m > 3) && !Proceed(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), false))
         return false;
     return true;
 }
 
 bool CheckHataCalcRange(const HataCalcData& r) {
     const double f = r.f_MHz / 1000;
-    if ((f < 0.15 || f > 2.0 || (f > 0.2 && f < 0.4)) && !ProceedDespiteRestriction(N_("Frequency"), r.f_MHz, N_("[MHz]"), 3))
+    if ((f < 0.15 || f > 2.0 || (f > 0.2 && f < 0.4)) && !Proceed(N_("Frequency"), r.f_MHz, N_("[MHz]"), true))
         return false;
-    if ((r.hm_m < 1 || r.hm_m > 10) && !ProceedDespiteRestriction(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), 1))
+    if ((r.hm_m < 1 || r.hm_m > 10) && !Proceed(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), false))
         return false;
     return true;
 }

@@ -91,6 +91,10 @@ int GasAttenuation(AtmosphericLossData& data);
 // 10 log B - 114 + NF + C/(N+I). Refused (1): a bandwidth of 0 or below or a result that is not a
 // number.
 int ReceiverThreshold(ThresholdData& data);
+// The Hata loss of the coverage model (hata.h), as a real number. Refused (1): a frequency, antenna
+// height or distance of 0 or below (their logarithms are taken), or a result that is not a number.
+int CostHataLoss(HataCalcData& data);
+
 // The defaults of the two pages that take them from the project: the current network's channel
 // bandwidth (MHz) and C/NI; the middle of its band (MHz) and the subscriber's antenna height for
 // both heights. Without a network the band and bandwidth are 0.

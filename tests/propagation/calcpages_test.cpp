@@ -46,11 +46,12 @@ NetworkData Gsm900() {
 
 TEST(LossCalcPages, OrderTitlesAndDefaultsAsShown) {
     NetworkScope scope(Gsm900());
+    gSubscriber.antenna.height = 1.5;  // both heights of the Hata page start from it
     auto pages = MakeLossCalcPages();
-    ASSERT_EQ(pages.size(), 5u);
-    const int ids[] = {262, 260, 258, 261, 264};
+    ASSERT_EQ(pages.size(), 6u);
+    const int ids[] = {262, 260, 258, 261, 264, 263};
     const char* titles[] = {"Urban Loss (Walfish - Ikegami)", "Trees Loss", "Parabolic Reflector Antenna Gain", "Atmospheric Loss",
-                            "Threshold"};
+                            "Threshold", "COST 231 Hata"};
     for (size_t i = 0; i < pages.size(); ++i) {
         EXPECT_EQ(pages[i]->ResourceId(), ids[i]);
         EXPECT_STREQ(pages[i]->Title(), titles[i]);
@@ -63,7 +64,43 @@ TEST(LossCalcPages, OrderTitlesAndDefaultsAsShown) {
     EXPECT_EQ(pages[2]->texts, (std::vector<std::string>{"1.50", "9000.000", "0.6", "0.00"}));
     EXPECT_EQ(pages[3]->texts, (std::vector<std::string>{"880.000", "10.00", "10.0", "0.00"}));
     EXPECT_EQ(pages[4]->texts, (std::vector<std::string>{"0.2", "0.0", "9.0", "0.0"}));
+    EXPECT_EQ(pages[5]->texts, (std::vector<std::string>{"902.5", "1.5", "1.5", "10.0", "0.0"}));
+    EXPECT_EQ(pages[5]->checkedRadio, 0);  // "Rural"
     EXPECT_EQ(pages[2]->CalculateId(), 101);
+    EXPECT_EQ(pages[5]->CalculateId(), 111);
+}
+
+TEST(LossCalcPages, CostHata) {
+    NetworkScope scope(Gsm900());
+    gSubscriber.antenna.height = 1.5;
+    ScriptedPrompts prompts;
+    auto pages = MakeLossCalcPages();
+    LossCalcPage& hata = *pages[5];
+    Text(hata, 106) = "900";
+    ASSERT_TRUE(hata.Calculate());
+    EXPECT_EQ(Text(hata, 116), "159.9");
+    // The radio buttons map Rural 3, Suburban 2, Urban 1, Dense Urban 0.
+    Text(hata, 108) = "30";
+    Text(hata, 109) = "5";
+    hata.checkedRadio = 2;  // "Urban"
+    ASSERT_TRUE(hata.Calculate());
+    EXPECT_EQ(Text(hata, 116), "151.3");
+    EXPECT_EQ(hata.checkedRadio, 2);
+    EXPECT_TRUE(prompts.shown.empty());
+    // A height of 12 m asks; No keeps the page.
+    Text(hata, 107) = "12";
+    prompts.Answer(kIdNo);
+    EXPECT_FALSE(hata.Calculate());
+    EXPECT_EQ(Text(hata, 116), "151.3");
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "Subscriber antenna height 12.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
+    // A distance of 0 gives no result (its logarithm), after no question.
+    Text(hata, 107) = "1.5";
+    Text(hata, 109) = "0";
+    prompts.shown.clear();
+    EXPECT_FALSE(hata.Calculate());
+    EXPECT_EQ(Text(hata, 116), "151.3");
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST(LossCalcPages, CalculateShowsResultsOnlyOnSuccess) {

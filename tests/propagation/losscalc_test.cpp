@@ -190,6 +190,35 @@ TEST(LossCalculator, ReceiverThreshold) {
     EXPECT_EQ(Shown(r.threshold_dBm, 1), "-121.0");
 }
 
+TEST(LossCalculator, CostHata) {
+    const struct {
+        double f, hm, hb, d;
+        int32_t terrain;
+        const char* loss;
+    } cases[] = {{900, 1.5, 1.5, 10, 3, "159.9"}, {900, 1.5, 30, 5, 1, "151.3"}, {900, 1.5, 30, 1, 1, "126.7"},
+                 {900, 1.5, 30, 5, 2, "141.4"}, {900, 1.5, 30, 5, 0, "151.3"}};
+    for (const auto& c : cases) {
+        HataCalcData r;
+        r.f_MHz = c.f;
+        r.hm_m = c.hm;
+        r.hb_m = c.hb;
+        r.d_km = c.d;
+        r.terrain = c.terrain;
+        ASSERT_EQ(CostHataLoss(r), 0);
+        EXPECT_EQ(Shown(r.loss_dB, 1), c.loss) << c.d << " " << c.terrain;
+    }
+    for (auto change : {+[](HataCalcData& r) { r.f_MHz = 0; }, +[](HataCalcData& r) { r.hm_m = 0; },
+                        +[](HataCalcData& r) { r.hb_m = -1; }, +[](HataCalcData& r) { r.d_km = 0; }}) {
+        HataCalcData r;
+        r.f_MHz = 900;
+        r.hm_m = r.hb_m = 1.5;
+        r.loss_dB = 7;
+        change(r);
+        EXPECT_EQ(CostHataLoss(r), 1);
+        EXPECT_EQ(r.loss_dB, 7);
+    }
+}
+
 TEST(LossCalculator, DefaultsFromTheProject) {
     const StationData subscriber = gSubscriber;
     TNetwork* previous = gCurrentNetwork;
