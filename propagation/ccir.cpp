@@ -4,6 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "app/services/texts.h"
+#include "propagation/path.h"
+#include "propagation/radialloss.h"
+#include "propagation/warnings.h"
+
 const float kCcirDistances_km[kCcirRows] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 70,
                                             80, 90, 100, 150, 200, 250, 300, 350, 400, 450, 500};
 const float kCcirHeights_m[kCcirHeights] = {37.5f, 75, 150, 300, 600, 1200};
@@ -267,4 +272,57 @@ int32_t RadialHeightStats::Spread_m(int32_t i0, int32_t i1) {
     const auto k2 = static_cast<int32_t>(std::trunc(0.9 * n));
     // The k-th largest is the (n - 1 - k)-th smallest.
     return KthSmallest(n - 1 - k1) - KthSmallest(n - 1 - k2);
+}
+
+// ---------------------------------------------------------------------------------------------
+TMkkr::TMkkr(const CoverageSettings& settings) : TCoverageLev(settings) {
+    const double steps = geometry_.radius_m / settings_.step;
+    stepsPerRadial_ = steps < 2147483647.0 ? static_cast<int32_t>(steps) : 2147483647;
+}
+
+double TMkkr::SampleLoss(const SampleInputs& in, RadialHeightStats& stats) {
+    double loss = std::trunc(in.pathLoss_dB);
+    loss = loss + in.vertical_dB;
+    const double heff = stats.EffectiveHeight_m(in.baseLevel_m, CcirMeanCount(in.distance_m, in.radius_m, in.pointCount));
+    int32_t i0, i1;
+    CcirSpreadWindow(in.distance_m, in.radius_m, in.pointCount, i0, i1);
+    const int32_t spread = stats.Spread_m(i0, i1);
+    const CcirCurveTerms terms = CcirCurves(in.frequency_GHz, in.distance_m / 1000, heff, spread, in.subscriberHeight_m);
+    return CcirAddCurveTerms(loss, terms);
+}
+
+TMkkr::End TMkkr::Sweep(CoverageProgress& progress) {
+    const int32_t flags = settings_.flags & (kLossAtmospheric | kLossLand);
+    RadialHeightStats stats;
+    SampleInputs in;
+    in.radius_m = geometry_.radius_m;
+    in.frequency_GHz = frequency_;
+    in.subscriberHeight_m = subscriberHeight_;
+    const SweepEnd end = WalkRadials(
+        *this, progress, N_("CCIR Coverage"), "mkkr",
+        [&](RadialWalk& walk) {
+            stats.Reset(walk.profile.heights.data(), walk.profile.count);
+            in.baseLevel_m = walk.baseLevel;
+            in.pointCount = walk.profile.count;
+        },
+        [&](RadialWalk& walk, int32_t a, double distance) {
+            in.pathLoss_dB = walk.loss.LossTo(a, flags);
+            in.vertical_dB = walk.VerticalLoss(a, distance);
+            in.distance_m = distance;
+            return SampleLoss(in, stats);
+        });
+    return end == SweepEnd::Done ? End::Done : end == SweepEnd::Cut ? End::Cut : End::Discarded;
+}
+
+bool TMkkr::Compute(CoverageProgress& progress) {
+    DeferredPathWarnings warnings;
+    BuildMask();
+    FillCentreCells();
+    if (Sweep(progress) == End::Discarded) return false;
+    ReportNegativeLosses(NegativeLossCount());
+    FillGaps();
+    MergeWithPrevious();
+    SaveAndRegister(progress);
+    warnings.Flush();
+    return true;
 }

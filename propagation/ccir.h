@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "propagation/coverage.h"
+
 inline constexpr int kCcirRows = 22;        // distances of the field-strength tables
 inline constexpr int kCcirHeights = 6;      // effective-height columns; a seventh holds free space
 inline constexpr int kCcirFreeSpace = 6;    // the free-space column
@@ -103,4 +105,36 @@ private:
     int32_t lo_ = 0;
     int32_t hi_ = 0;
     std::vector<int32_t> scratch_;
+};
+
+// The CCIR coverage model: per cell the path's free-space loss (with atmospheric absorption, 0x08,
+// and the land type's extra loss, 0x10, when the run asks for them), the vertical-pattern loss, and
+// the curve terms for the sample's distance, the effective height of the base over the first 3 km
+// and the height spread of the terrain; evaluated every `step` metres along each radial from its end
+// inward and interpolated between, over the terrain with the land cover laid onto it.
+class TMkkr : public TCoverageLev {
+public:
+    explicit TMkkr(const CoverageSettings& settings);
+    int32_t StepsPerRadial() const { return stepsPerRadial_; }
+    // The loss of sample a of a radial at nominal distance D: L = trunc(path loss) + vertical-pattern
+    // loss, then the curve terms with the statistics of the radial's heights.
+    struct SampleInputs {
+        double pathLoss_dB = 0;
+        double vertical_dB = 0;
+        double baseLevel_m = 0;  // A = heights[0] + base antenna height
+        double distance_m = 0;
+        double radius_m = 0;
+        int32_t pointCount = 0;
+        double frequency_GHz = 0;
+        double subscriberHeight_m = 0;
+    };
+    static double SampleLoss(const SampleInputs& in, RadialHeightStats& stats);
+    // The sweep ("save" cancel policy), then gap fill, merge, save and registration; false when the
+    // run was discarded.
+    bool Compute(CoverageProgress& progress) override;
+    enum class End { Done, Cut, Discarded };
+    End Sweep(CoverageProgress& progress);
+
+private:
+    int32_t stepsPerRadial_ = 0;
 };

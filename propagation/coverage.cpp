@@ -132,7 +132,7 @@ CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool withObstacl
     if (!withObstacles || gObstacles.empty() || !(gMapPointX > 0) || !(gMapPointY > 0)) return t;
     // The obstacles' footprints painted in list order, the first one on a point winning as
     // FindObstacleAt answers, instead of asking it for every cell.
-    std::vector<uint8_t> painted;
+    std::vector<uint8_t>& painted = t.obstacle;
     for (const auto& o : gObstacles) {
         const ObstacleData& d = o->GetData();
         const long long cx = FootprintPoints(d.length, gMapPointX), cy = FootprintPoints(d.width, gMapPointY);

@@ -127,6 +127,7 @@ struct CoverageTerrain {
     int32_t side = 0;
     std::unique_ptr<region> raster;
     std::vector<int32_t> raise;  // empty when no obstacle stands on the square
+    std::vector<uint8_t> obstacle;  // 1 where an obstacle stands (whatever its height); empty with raise
     const uint16_t* cells = nullptr;
     uint16_t heightMask = 0;
     uint16_t landMask = 0;

@@ -44,38 +44,40 @@ int THata::HataLoss(double d_km) const {
     return static_cast<int>(l);
 }
 
-bool THata::Sweep(CoverageProgress& progress) {
-    const int n = Half(), s = Side();
-    const CoverageTerrain terrain = LoadCoverageTerrain(GridOrigin(), s, false);
+bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const char* title,
+                       const std::function<int(double d_km)>& modelLoss) {
+    const int n = model.Half(), s = model.Side();
+    const CoverageTerrain terrain = LoadCoverageTerrain(model.GridOrigin(), s, false);
     const double step = MapSamplingStep(), k = gPreferences.kFactor;
-    const double hb = baseHeight_, hm = subscriberHeight_;
-    uint8_t* grid = grid_.data();
+    const double hb = model.BaseHeight(), hm = model.SubscriberHeight();
+    uint8_t* grid = model.Grid().data();
 
     // Everything of the per-sample step that does not depend on the sample is computed once: the
     // model loss of every sample index (a sample's distance is its index times the step), the
     // dB loss of every pattern entry of every sector, the clutter height of every land code.
     std::vector<int> hata;
     auto hataUpTo = [&](int32_t count) {
-        while (static_cast<int32_t>(hata.size()) < count) hata.push_back(HataLoss(static_cast<int>(hata.size()) * step / 1000));
+        while (static_cast<int32_t>(hata.size()) < count) hata.push_back(modelLoss(static_cast<int>(hata.size()) * step / 1000));
     };
-    std::vector<std::array<double, kPatternSize>> verticalLoss(verticalPatterns_.size());
-    for (size_t v = 0; v < verticalPatterns_.size(); ++v)
-        for (int i = 0; i < kPatternSize; ++i) verticalLoss[v][static_cast<size_t>(i)] = PatternValueLoss(verticalPatterns_[v][static_cast<size_t>(i)]);
+    const std::vector<PatternArray>& verticalPatterns = model.VerticalPatterns();
+    std::vector<std::array<double, kPatternSize>> verticalLoss(verticalPatterns.size());
+    for (size_t v = 0; v < verticalPatterns.size(); ++v)
+        for (int i = 0; i < kPatternSize; ++i) verticalLoss[v][static_cast<size_t>(i)] = PatternValueLoss(verticalPatterns[v][static_cast<size_t>(i)]);
     std::array<int32_t, kMaxLandTypes> clutter{};
     for (int code = 0; code < kMaxLandTypes; ++code) clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
     const ElevationAngles elevation;
 
-    const int32_t radials = geometry_.radialCount;
-    progress.Open(N_("Hata Coverage"), 0, radials, 0);
+    const int32_t radials = model.Geometry().radialCount;
+    progress.Open(title, 0, radials, 0);
     for (int32_t j = 0; j < radials; ++j) {
-        if (progress.Step(j) && StopOnCancel(progress, N_("Hata Coverage"), radials, j)) return false;
-        const RadialPath radial = Radial(j);
+        if (progress.Step(j) && StopOnCancel(progress, title, radials, j)) return false;
+        const RadialPath radial = model.Radial(j);
         const int32_t count = radial.pointCount;
         hataUpTo(count);
-        const SampleGeometry geometry(centre_, radial.end, count);
+        const SampleGeometry geometry(model.Centre(), radial.end, count);
         const size_t sector = static_cast<size_t>(radial.sector) < verticalLoss.size() ? static_cast<size_t>(radial.sector) : 0;
         const std::array<double, kPatternSize>& vertical = verticalLoss[sector];
-        const int32_t downtilt = downtilts_[sector];
+        const int32_t downtilt = model.Downtilts()[sector];
         // The base stands on the bare raster lowered by its own clutter.
         const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
         const int32_t h0 = static_cast<int32_t>(std::trunc(EarthBulge_m(0 * step, radial.length, k) + terrain.Height(centreCell)));
@@ -91,11 +93,15 @@ bool THata::Sweep(CoverageProgress& progress) {
             const double target = (height + hm) - clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
             double loss = hata[static_cast<size_t>(i)];
             loss = loss + vertical[static_cast<size_t>(PatternIndexOf(elevation.Of(base, target, d), downtilt))];
-            StoreLoss(cell, loss);
+            model.StoreLoss(cell, loss);
         }
     }
     progress.Close();
     return true;
+}
+
+bool THata::Sweep(CoverageProgress& progress) {
+    return DistanceLossSweep(*this, progress, N_("Hata Coverage"), [this](double d_km) { return HataLoss(d_km); });
 }
 
 bool THata::Compute(CoverageProgress& progress) {

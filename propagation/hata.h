@@ -5,6 +5,7 @@
 // program's own: 26.26 for log f (not 26.16) and 3.21 in the dense-urban correction above
 // 200 MHz (not 3.2); there is no switch to the COST 231 constants above 1500 MHz.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "propagation/coverage.h"
@@ -17,6 +18,15 @@ enum HataArea : int32_t { kHataDenseUrban = 0, kHataUrban = 1, kHataSuburban = 2
 // L = 69.55 + 26.26 log f - 13.82 log hb - a + (44.9 - 6.55 log hb) log d;
 // suburban L - 2 (log(f / 28))^2 - 5.4; rural L - 4.78 (log f)^2 + 18.33 log f - 40.94.
 double HataLoss_dB(double f_MHz, double hb_m, double hm_m, double d_km, int32_t areaType);
+
+// The per-sample step that the Hata and Walfish-Ikegami models share, over an already masked grid:
+// along every radial of the bare raster (the base lowered by its own clutter), every sample from 2
+// on whose cell is still to compute gets modelLoss(its distance in km), a whole number of dB, plus
+// the vertical-pattern loss of the serving sector toward the sample (raised by the subscriber,
+// lowered by its clutter). The "stop" cancel policy; title is the progress window's. False when
+// cancelled.
+bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const char* title,
+                       const std::function<int(double d_km)>& modelLoss);
 
 class THata : public TCoverageLev {
 public:

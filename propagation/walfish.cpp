@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "app/services/texts.h"
+#include "propagation/hata.h"
+#include "propagation/warnings.h"
+
 double WalfishFreeSpace_dB(double f, double d) { return 32.4 + 20 * std::log10(d) + 20 * std::log10(f); }
 
 double WalfishRooftop_dB(const WalfishIkegamiInputs& in) {
@@ -44,4 +48,36 @@ int WalfishIkegamiLoss(const WalfishIkegamiInputs& in, double d) {
     const double l = WalfishIkegamiLoss_dB(in, d);
     if (!(std::fabs(l) < 2e9)) return l > 0 || std::isnan(l) ? 2000000000 : -2000000000;
     return static_cast<int>(l);
+}
+
+TWalfish::TWalfish(const CoverageSettings& settings) : TCoverageLev(settings) { inputs_ = Inputs(); }
+
+WalfishIkegamiInputs TWalfish::Inputs() const {
+    WalfishIkegamiInputs in;
+    in.f_MHz = frequency_ * 1000;
+    in.hb_m = baseHeight_;
+    in.hm_m = subscriberHeight_;
+    in.hroof_m = settings_.roofHeight;
+    in.w_m = settings_.streetWidth;
+    in.b_m = settings_.buildingGap;
+    in.areaType = settings_.areaType;
+    return in;
+}
+
+bool TWalfish::Sweep(CoverageProgress& progress) {
+    return DistanceLossSweep(*this, progress, N_("Walfish-Ikegami Coverage"),
+                             [this](double d_km) { return WalfishIkegamiLoss(d_km); });
+}
+
+bool TWalfish::Compute(CoverageProgress& progress) {
+    DeferredPathWarnings warnings;
+    BuildMask();
+    FillCentreCells();
+    if (!Sweep(progress)) return false;
+    ReportNegativeLosses(NegativeLossCount());
+    FillGaps();
+    MergeWithPrevious();
+    SaveAndRegister(progress);
+    warnings.Flush();
+    return true;
 }

@@ -10,6 +10,8 @@
 // log is the decimal logarithm.
 #include <cstdint>
 
+#include "propagation/coverage.h"
+
 enum WalfishArea : int32_t { kWalfishDenseUrban = 0, kWalfishUrban = 1 };
 
 struct WalfishIkegamiInputs {
@@ -51,3 +53,21 @@ double WalfishIkegamiLoss_dB(const WalfishIkegamiInputs& in, double d_km);
 // size (a distance or frequency of 0 gives minus infinity) saturates at +-2e9, which the grid then
 // stores as its largest loss or as a negative one.
 int WalfishIkegamiLoss(const WalfishIkegamiInputs& in, double d_km);
+
+// The Walfish-Ikegami coverage model: the per-sample step of the Hata model with this loss.
+class TWalfish : public TCoverageLev {
+public:
+    explicit TWalfish(const CoverageSettings& settings);
+    // The model's inputs from the run: the frequency in MHz, the two antenna heights, the roof
+    // height, street width and building gap, the area type.
+    WalfishIkegamiInputs Inputs() const;
+    // The model loss of the run at a distance (km) in whole dB.
+    int WalfishIkegamiLoss(double d_km) const { return ::WalfishIkegamiLoss(inputs_, d_km); }
+    // The sweep with the "stop" cancel policy, then gap fill, merge, save and registration.
+    bool Compute(CoverageProgress& progress) override;
+    // The sweep alone over an already masked grid; false when cancelled.
+    bool Sweep(CoverageProgress& progress);
+
+private:
+    WalfishIkegamiInputs inputs_;
+};

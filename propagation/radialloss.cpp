@@ -1,0 +1,217 @@
+#include "propagation/radialloss.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "app/services/preferences.h"
+#include "app/sites.h"
+#include "app/services/texts.h"
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "platform/error.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
+#include "propagation/warnings.h"
+
+namespace {
+int32_t ClutterOf(int32_t code) { return gLandTypes[static_cast<size_t>(code & (kMaxLandTypes - 1))].extraHeight; }
+}  // namespace
+
+ClutteredTerrain LayClutter(const CoverageTerrain& t, const char* module) {
+    ClutteredTerrain c;
+    c.side = t.side;
+    const size_t cells = static_cast<size_t>(t.side) * static_cast<size_t>(t.side);
+    try {
+        c.heights.resize(cells);
+        c.land.resize(cells);
+    } catch (const std::bad_alloc&) {
+        throw ZelError(tr("Error: Out of memory"), module, __LINE__);
+    }
+    std::array<int32_t, kMaxLandTypes> clutter{};
+    for (int code = 0; code < kMaxLandTypes; ++code) clutter[static_cast<size_t>(code)] = ClutterOf(code);
+    const bool obstacles = !t.raise.empty();
+    for (size_t i = 0; i < cells; ++i) {
+        const int land = t.Land(i);
+        c.land[i] = static_cast<uint8_t>(land);
+        const int32_t ground = t.cells[i] & t.heightMask;
+        if (obstacles && t.obstacle[i])
+            c.heights[i] = ground + t.raise[i];
+        else
+            c.heights[i] = ground + clutter[static_cast<size_t>(land & (kMaxLandTypes - 1))];
+    }
+    return c;
+}
+
+void RadialProfile::Sample(const ClutteredTerrain& terrain, int32_t half, Point centre, const RadialPath& radial) {
+    count = radial.pointCount;
+    step = MapSamplingStep();
+    length = radial.length;
+    heights.resize(static_cast<size_t>(count));
+    landTypes.resize(static_cast<size_t>(count));
+    points.resize(static_cast<size_t>(count));
+    const SampleGeometry geometry(centre, radial.end, count);
+    const double k = gPreferences.kFactor;
+    const int32_t s = terrain.side;
+    for (int32_t i = 0; i < count; ++i) {
+        const Point o = geometry.Offset(i);
+        points[static_cast<size_t>(i)] = {centre.x + o.x, centre.y + o.y};
+        const int x = o.x + half, y = o.y + half;
+        int32_t height = 0, land = 0;
+        if (static_cast<unsigned>(x) < static_cast<unsigned>(s) && static_cast<unsigned>(y) < static_cast<unsigned>(s)) {
+            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+            height = terrain.heights[cell];
+            land = terrain.land[cell];
+        }
+        landTypes[static_cast<size_t>(i)] = land;
+        heights[static_cast<size_t>(i)] = static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, length, k) + height));
+    }
+    // The first two samples stand at the station: not on the clutter that the terrain carries.
+    for (int32_t i = 0; i < std::min<int32_t>(count, 2); ++i) heights[static_cast<size_t>(i)] -= ClutterOf(landTypes[static_cast<size_t>(i)]);
+}
+
+void RadialLoss::Prepare(RadialProfile& profile, const RadialEnds& ends) {
+    profile_ = &profile;
+    ends_ = ends;
+    wavelength_ = ends.frequency > 0 ? 0.3 / ends.frequency : 0.0;
+    scattering_ = 0.0;
+    largestNu_ = -1.0;
+    edges_.Prepare(profile.heights.data(), profile.count);
+}
+
+double RadialLoss::LossTo(int32_t a, int32_t flags) {
+    RadialProfile& p = *profile_;
+    const Point to = p.points[static_cast<size_t>(a)];
+    const double d = MapDistanceAtHeights(ends_.pointA, to, ends_.heightA, ends_.heightB) * 1000;
+    const int32_t sampled = p.count;
+    const int32_t n = std::min(PathPointCount(d, p.step), std::max(sampled, 1));
+    double length = (n - 1) * p.step;
+    if (length == 0) length = 1.0;
+    // A subscriber on the ground stands below the clutter of the last two samples of the prefix.
+    struct Lowered {
+        RadialProfile& profile;
+        int32_t index[2] = {-1, -1};
+        int32_t amount[2] = {0, 0};
+        ~Lowered() {
+            for (int k = 0; k < 2; ++k)
+                if (index[k] >= 0) profile.heights[static_cast<size_t>(index[k])] += amount[k];
+        }
+    } lowered{p};
+    int32_t dirtyFrom = n;
+    if (!gPreferences.subscriberOnRoof) {
+        for (int k = 0; k < 2; ++k) {
+            const int32_t i = n - 1 - k;
+            if (i < 0 || i >= sampled) continue;
+            lowered.index[k] = i;
+            lowered.amount[k] = ClutterOf(p.landTypes[static_cast<size_t>(i)]);
+            p.heights[static_cast<size_t>(i)] -= lowered.amount[k];
+            dirtyFrom = std::min(dirtyFrom, i);
+        }
+    }
+    largestNu_ = -1.0;
+    const double freeSpace = FreeSpaceLoss_dB(ends_.frequency, std::max(d, 1.0));
+    const double land = (flags & kLossLand) ? gLandTypes[static_cast<size_t>(GetLandTypeAt(to) & (kMaxLandTypes - 1))].extraLoss : 0.0;
+    const double atmospheric = (flags & kLossAtmospheric) ? AtmosphericLoss(d) : 0.0;
+    const int32_t* h = p.heights.data();
+    const double levelA = h[0] + ends_.heightA;
+    const double levelB = h[std::clamp<int32_t>(n, 1, sampled) - 1] + ends_.heightB;
+    EdgeSearch::Chord chord;
+    chord.n = n;
+    chord.a = levelA;
+    chord.b = levelB;
+    chord.k = 0.5 * wavelength_ * p.step;
+    chord.dirtyFrom = dirtyFrom;
+    double diffraction = 0.0;
+    bool knowLargest = false;
+    if (flags & kLossDiffraction) {
+        diffraction = edges_.Diffraction(h, chord, KnifeEdgeLoss, PathWarning, largestNu_);
+        knowLargest = n >= 2;
+    }
+    double reflection = 0.0, scattering = 0.0;
+    if (flags & kLossReflection) {
+        if (n >= 3) {
+            // The direct ray first: the largest nu of the whole chord, as the diffraction found it.
+            if (!knowLargest) largestNu_ = edges_.LargestNu(h, chord);
+            if (!(largestNu_ > 0)) {
+                ReflectionProfile r;
+                r.heights = h;
+                r.landTypes = p.landTypes.data();
+                r.n = n;
+                r.a = levelA;
+                r.b = levelB;
+                r.step = p.step;
+                r.length = length;
+                r.wavelength = wavelength_;
+                r.polarization = ends_.polarization;
+                const ReflectionResult result = mirrors_.Reflect(r);
+                reflection = result.loss;
+                scattering_ = result.scattering;
+            }
+        }
+        scattering = largestNu_ <= 0 ? scattering_ : 0.0;
+    }
+    return freeSpace + land + atmospheric + reflection + scattering + diffraction;
+}
+
+double RadialWalk::VerticalLoss(int32_t a, double distance) const {
+    const double target = profile.heights[static_cast<size_t>(a)] + subscriberHeight;
+    if (!(distance > 0)) return VerticalPatternLoss(baseLevel, target, distance, downtilt, PatternArray{});
+    return (*vertical)[static_cast<size_t>(PatternIndexOf(elevation->Of(baseLevel, target, distance), downtilt))];
+}
+
+SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char* title, const char* module,
+                     const std::function<void(RadialWalk&)>& beginRadial,
+                     const std::function<double(RadialWalk&, int32_t, double)>& sampleLoss) {
+    const CoverageSettings& settings = model.Settings();
+    ClutteredTerrain terrain;
+    {
+        const CoverageTerrain raster = LoadCoverageTerrain(model.GridOrigin(), model.Side(), true);
+        terrain = LayClutter(raster, module);
+    }
+    // The dB loss of every entry of every sector's vertical pattern, once.
+    const std::vector<PatternArray>& patterns = model.VerticalPatterns();
+    std::vector<std::array<double, kPatternSize>> vertical(patterns.size());
+    for (size_t v = 0; v < patterns.size(); ++v)
+        for (size_t i = 0; i < static_cast<size_t>(kPatternSize); ++i) vertical[v][i] = PatternValueLoss(patterns[v][i]);
+    const ElevationAngles elevation;
+    // The ends of every radial's path: the antenna heights it gets (the truncated heights, where 0
+    // takes the record's own) and the transmitting end's polarization (a site's first station's).
+    const int hb = static_cast<int>(model.BaseHeight()), hm = static_cast<int>(model.SubscriberHeight());
+    const TStation* first = settings.station ? settings.station : (settings.site ? settings.site->GetStation(0) : nullptr);
+    RadialEnds ends;
+    ends.pointA = model.Centre();
+    ends.heightB = hm == 0 ? gSubscriber.antenna.height : hm;
+    ends.frequency = model.Frequency();
+    ends.polarization = first ? first->GetData().antenna.polarization : 0;
+
+    RadialWalk walk;
+    walk.subscriberHeight = model.SubscriberHeight();
+    walk.elevation = &elevation;
+    const int32_t radials = model.Geometry().radialCount;
+    progress.Open(title, 0, radials, 0);
+    for (int32_t j = 0; j < radials; ++j) {
+        if (progress.Step(j)) {
+            const CancelChoice choice = SaveOnCancel(progress, title, radials, j);
+            if (choice == CancelChoice::Discard) return SweepEnd::Discarded;
+            if (choice == CancelChoice::SaveWhatIsDone) {
+                model.CutSector(model.RadialAngle(j));
+                return SweepEnd::Cut;
+            }
+        }
+        walk.radial = model.Radial(j);
+        const size_t sector = static_cast<size_t>(walk.radial.sector) < vertical.size() ? static_cast<size_t>(walk.radial.sector) : 0;
+        walk.vertical = &vertical[sector];
+        walk.downtilt = model.Downtilts()[sector];
+        ends.heightA = hb;
+        if (hb == 0) ends.heightA = settings.station ? settings.station->GetData().antenna.height
+                                                     : GetStationHeight(*settings.site, walk.radial.sector);
+        walk.profile.Sample(terrain, model.Half(), model.Centre(), walk.radial);
+        if (walk.profile.count < 1) continue;
+        walk.loss.Prepare(walk.profile, ends);
+        walk.baseLevel = walk.profile.heights[0] + model.BaseHeight();
+        if (beginRadial) beginRadial(walk);
+        model.SteppedWalk(walk.radial, [&](int32_t a, double distance) { return sampleLoss(walk, a, distance); });
+    }
+    progress.Close();
+    return SweepEnd::Done;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The radials of the coverage models that evaluate the path's own loss budget along the way (the
+// own point-to-point model and CCIR): the terrain of the grid square with the land cover laid onto
+// it, one radial's profile sampled from it, and the loss to a sample of that profile with the terms
+// of a loss flag word, equal to the bit to what TPath::CalcLossTo gives on the same profile.
+//
+// The loss is computed without a TPath so that nothing is allocated per radial or per sample and the
+// diffraction and reflection use the quicker searches (edgesearch.h, mirrorsearch.h).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "propagation/coverage.h"
+#include "propagation/edgesearch.h"
+#include "propagation/mirrorsearch.h"
+#include "propagation/pathloss.h"
+
+// The grid square's terrain as these models see it: each cell's height plus the height of the
+// obstacle that stands on it or, where none does, the clutter height of its land type; kept in int32
+// beside the land codes, so that no sum overflows the 16-bit cells. S x S row by row.
+struct ClutteredTerrain {
+    int32_t side = 0;
+    std::vector<int32_t> heights;
+    std::vector<uint8_t> land;
+};
+// Throws ZelError("Error: Out of memory") when the arrays cannot be had.
+ClutteredTerrain LayClutter(const CoverageTerrain& terrain, const char* module);
+
+// One radial's profile as the block sampler of a path takes it (terrain + earth bulge of the whole
+// radial, land codes, map points; a sample outside the square reads as an empty cell), with the
+// first two samples, which stand at the station, lowered by their land types' clutter again.
+struct RadialProfile {
+    int32_t count = 0;
+    double step = 0;    // m
+    double length = 0;  // m, (count - 1) x step
+    std::vector<int32_t> heights;
+    std::vector<int32_t> landTypes;
+    std::vector<Point> points;
+    // Keeps the arrays' storage from radial to radial.
+    void Sample(const ClutteredTerrain& terrain, int32_t half, Point centre, const RadialPath& radial);
+};
+
+// The ends of the radials' paths: end A at the centre with the antenna height the path gets (the
+// truncated base height, or the record's own for 0), end B with the subscriber's, the frequency the
+// model runs at and end A's polarization (the reflection coefficient).
+struct RadialEnds {
+    Point pointA;
+    double heightA = 0;
+    double heightB = 0;
+    double frequency = 0;  // GHz
+    int32_t polarization = 0;
+};
+
+class RadialLoss {
+public:
+    // A new radial (the profile is kept by reference and must outlive the calls).
+    void Prepare(RadialProfile& profile, const RadialEnds& ends);
+    // TPath::CalcLossTo (points[a], flags) on the profile: free space, and the land loss (0x10),
+    // atmospheric loss (0x08), diffraction (0x02), reflection and scattering (0x04); the subscriber
+    // stands under the clutter unless the subscriber option is "Roof".
+    double LossTo(int32_t a, int32_t flags);
+    // The largest nu of the last evaluation (-1 when no diffraction or reflection was computed).
+    double LargestNu() const { return largestNu_; }
+
+private:
+    RadialProfile* profile_ = nullptr;
+    RadialEnds ends_;
+    double wavelength_ = 0;
+    double scattering_ = 0;  // what the reflection left for the scattering term, as a path keeps it
+    double largestNu_ = -1.0;
+    EdgeSearch edges_;
+    ReflectionSearch mirrors_;
+};
+
+// The sweep of the models that walk each radial in steps from its end inward (own model, CCIR), over
+// an already masked grid: per radial the profile, the ends of its path and the loss evaluator, then
+// the stepped walk of the frame with the model's loss of each sample it computes. Cancel follows the
+// "save" policy: Yes cuts off the sector not swept, No discards the run.
+struct RadialWalk {
+    RadialPath radial;
+    RadialProfile profile;
+    RadialLoss loss;
+    double baseLevel = 0;  // heights[0] + the base antenna height
+    double subscriberHeight = 0;
+    int32_t downtilt = 0;
+    const std::array<double, kPatternSize>* vertical = nullptr;  // dB of the serving sector's pattern
+    const ElevationAngles* elevation = nullptr;
+    // The vertical-pattern loss of the serving sector from the base toward sample a (its height,
+    // clutter included, plus the subscriber height) at the nominal distance D.
+    double VerticalLoss(int32_t a, double distance_m) const;
+};
+enum class SweepEnd { Done, Cut, Discarded };
+SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char* title, const char* module,
+                     const std::function<void(RadialWalk&)>& beginRadial,
+                     const std::function<double(RadialWalk&, int32_t sample, double distance_m)>& sampleLoss);

@@ -1,0 +1,35 @@
+#include "propagation/slp3.h"
+
+#include <cmath>
+
+#include "app/services/texts.h"
+#include "propagation/radialloss.h"
+#include "propagation/warnings.h"
+
+TSLP3::TSLP3(const CoverageSettings& settings) : TCoverageLev(settings) {
+    const double steps = geometry_.radius_m / settings_.step;
+    stepsPerRadial_ = steps < 2147483647.0 ? static_cast<int32_t>(steps) : 2147483647;
+}
+
+TSLP3::End TSLP3::Sweep(CoverageProgress& progress) {
+    const int32_t flags = settings_.flags;
+    const SweepEnd end = WalkRadials(*this, progress, N_("ZEL Coverage"), "slp3", nullptr,
+                                     [flags](RadialWalk& walk, int32_t a, double distance) {
+                                         const double loss = std::trunc(walk.loss.LossTo(a, flags));
+                                         return loss + walk.VerticalLoss(a, distance);
+                                     });
+    return end == SweepEnd::Done ? End::Done : end == SweepEnd::Cut ? End::Cut : End::Discarded;
+}
+
+bool TSLP3::Compute(CoverageProgress& progress) {
+    DeferredPathWarnings warnings;
+    BuildMask();
+    FillCentreCells();
+    if (Sweep(progress) == End::Discarded) return false;
+    ReportNegativeLosses(NegativeLossCount());
+    FillGaps();
+    MergeWithPrevious();
+    SaveAndRegister(progress);
+    warnings.Flush();
+    return true;
+}
