@@ -263,7 +263,9 @@ TEST_F(OwnModel, SaveCancelPolicy) {
     // Cancel pressed before the radial at the middle of the sweep.
     struct CancelAt : CoverageProgress {
         explicit CancelAt(int32_t at) : at(at) {}
-        void Open(const char* t, int32_t, int32_t, int32_t) override { title = t; }
+        void Open(const char* t, int32_t, int32_t, int32_t) override {
+            if (title.empty()) title = t;
+        }
         bool Step(int32_t v) override { return v == at && !asked++; }
         void Close() override {}
         int32_t at;

@@ -1,10 +1,16 @@
 // The Walfish-Ikegami loss of the coverage model against values computed by hand from the
-// published COST 231 terms (street at 90 degrees, each correction term kept at 0 or above).
+// published COST 231 terms (street at 90 degrees, each correction term kept at 0 or above), and the
+// coverage run on the sweep it shares with the Hata model.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "map/raster.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
 #include "propagation/walfish.h"
+#include "tests/propagation/proptest.h"
 
 namespace {
 struct WalfishCase {
@@ -80,4 +86,79 @@ TEST(WalfishIkegami, AbsurdInputsSaturateInsteadOfUndefinedConversion) {
     in.hroof_m = 0;
     in.hb_m = 0;  // refused by the dialogs: kd would be 0 / 0
     EXPECT_EQ(WalfishIkegamiLoss(in, 1.0), 2000000000);
+}
+
+// ---- the coverage run
+
+namespace {
+uint16_t Town(int x, int y) { return TestCell(80 + (x * 3 + y * 5) % 17, (x + y) % 4); }
+}  // namespace
+
+// The sweep against the text step by step: a path per radial, the base lowered by its clutter,
+// every sample still to compute given the model loss of its distance plus the vertical-pattern
+// loss, clipped.
+TEST(WalfishRun, SweepEqualsTheStraightforwardEvaluation) {
+    TestArea area({120, 120, 2.8, 1.6}, Town);
+    gLandTypes[2].extraHeight = 10;
+    gLandTypes[3].extraHeight = 20;
+    TestProject project{kCellular};
+    AddAntenna(TestAntenna("SECT", 15, true));
+    TSite* site = project.AddSite(4, {60, 60}, {0, 120, 240}, 35, "SECT");
+    site->GetStation(1)->GetData().antenna.downtilt = 4;
+    CoverageSettings s;
+    s.site = site;
+    s.maxDistance = 2.5;
+    s.step = MapSamplingStep();
+    s.baseHeight = 35;
+    s.subscriberHeight = 1.5;
+    s.areaType = kWalfishUrban;
+    s.roofHeight = 15;
+    s.streetWidth = 20;
+    s.buildingGap = 40;
+    TWalfish fast(s), reference(s);
+    EXPECT_NEAR(fast.Inputs().f_MHz, 900, 1e-9);
+    reference.BuildMask();
+    reference.FillCentreCells();
+    std::vector<uint8_t> expected = reference.Grid();
+    const int n = reference.Half(), side = reference.Side();
+    const Point centre = reference.Centre();
+    const region raster(centre.x - n, centre.y - n, side, side, 0);
+    for (int j = 0; j < reference.Geometry().radialCount; ++j) {
+        const double angle = j * reference.Geometry().angularStep_deg * 3.14159265358979323846 / 180;
+        const Point end{centre.x + static_cast<int>((2500 * std::sin(angle) + 0.5) / gMapPointX),
+                        centre.y - static_cast<int>((2500 * std::cos(angle) + 0.5) / gMapPointY)};
+        TPath path(*site, gSubscriber, end, 35, 1);
+        const int k = site->GetSectorAt(end);
+        ASSERT_EQ(path.MakeBlockProfile(raster, n), 1);
+        path.heights[0] -= gLandTypes[static_cast<size_t>(path.landTypes[0])].extraHeight;
+        const double base = path.heights[0] + s.baseHeight;
+        for (int i = 2; i < path.pointCount; ++i) {
+            const Point p = path.points[static_cast<size_t>(i)];
+            uint8_t& cell = expected[static_cast<size_t>(p.y - (centre.y - n)) * static_cast<size_t>(side) + static_cast<size_t>(p.x - (centre.x - n))];
+            if (cell != 254) continue;
+            const double d = i * path.step;
+            double l = reference.WalfishIkegamiLoss(d / 1000);
+            l = l + VerticalPatternLoss(base, path.heights[static_cast<size_t>(i)] + s.subscriberHeight -
+                                                  gLandTypes[static_cast<size_t>(path.landTypes[static_cast<size_t>(i)])].extraHeight,
+                                        d, reference.Downtilts()[static_cast<size_t>(k)], reference.VerticalPatterns()[static_cast<size_t>(k)]);
+            if (l < 0) l = 1;
+            if (l >= 254) l = 253;
+            cell = static_cast<uint8_t>(std::trunc(l));
+        }
+    }
+    fast.BuildMask();
+    fast.FillCentreCells();
+    NoProgress none;
+    ASSERT_TRUE(fast.Sweep(none));
+    EXPECT_EQ(fast.Grid(), expected);
+    // The whole run: the file, its log record and the coverage entry.
+    TWalfish run(s);
+    struct Titles : NoProgress {
+        void Open(const char* t, int32_t, int32_t, int32_t) override { titles.push_back(t); }
+        std::vector<std::string> titles;
+    } progress;
+    ASSERT_TRUE(run.Compute(progress));
+    EXPECT_EQ(progress.titles.front(), "Walfish-Ikegami Coverage");
+    EXPECT_TRUE(PathExists(project.File("n2s4.lev")));
+    EXPECT_EQ(project.Network().GetCoverageKind(4), 3);
 }
