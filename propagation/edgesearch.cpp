@@ -185,8 +185,8 @@ void EdgeSearch::Search(int node, int32_t nodeLo, int32_t nodeHi, int32_t qlo, i
     }
 }
 
-void EdgeSearch::FindMax(const Range& r, bool useMask, double& value, int32_t& index) {
-    best_ = -999.0;
+void EdgeSearch::FindMax(const Range& r, bool useMask, double floor, double& value, int32_t& index) {
+    best_ = floor;
     bestIndex_ = r.i0;
     bestOrder_ = INT64_MAX;
     middle_ = (r.i0 + r.i1) / 2;
@@ -199,11 +199,13 @@ void EdgeSearch::FindMax(const Range& r, bool useMask, double& value, int32_t& i
     }
     const int32_t qlo = r.i0 + 1, qhi = r.i1 - 1;
     const int32_t clean = std::min(dirtyFrom_, prepared_);
-    if (qlo <= std::min(qhi, clean - 1)) Search(1, 0, leafBase_ * kLeaf - 1, qlo, std::min(qhi, clean - 1), r, useMask);
+    // The samples that may have changed since Prepare are looked at one by one (first, so that the
+    // search meets a good best early).
     for (int32_t i = std::max(qlo, clean); i <= qhi; ++i) {
         if (useMask && mask_[static_cast<size_t>(i)] != 1) continue;
         Consider(i, Nu(i, r));
     }
+    if (qlo <= std::min(qhi, clean - 1)) Search(1, 0, leafBase_ * kLeaf - 1, qlo, std::min(qhi, clean - 1), r, useMask);
     value = best_;
     index = bestIndex_;
 }
@@ -239,7 +241,9 @@ double EdgeSearch::Recursive(const Range& r, const double* knownValue, const int
         v = *knownValue;
         e = *knownIndex;
     } else {
-        FindMax(r, true, v, e);
+        // Below -0.5 a sub-path's largest nu adds nothing (J = 0) and opens no edge: only values from
+        // -0.5 up need finding.
+        FindMax(r, true, -0.5, v, e);
     }
     double sum = 0.0;
     if (v > 0) {
@@ -276,7 +280,7 @@ double EdgeSearch::Diffraction(const int32_t* heights, const Chord& chord, Knife
     // At the top every interior sample is free and both ends are not: the first search of the
     // recursion is the search for the largest nu of the chord.
     int32_t index;
-    FindMax(whole, true, largestNu, index);
+    FindMax(whole, true, -999.0, largestNu, index);
     return Recursive(whole, &largestNu, &index);
 }
 
@@ -288,6 +292,6 @@ double EdgeSearch::LargestNu(const int32_t* heights, const Chord& chord) {
     dirtyFrom_ = chord.dirtyFrom;
     double value;
     int32_t ignored;
-    FindMax(MakeRange(0, chord.a, n_ - 1, chord.b), false, value, ignored);
+    FindMax(MakeRange(0, chord.a, n_ - 1, chord.b), false, -999.0, value, ignored);
     return value;
 }

@@ -64,8 +64,9 @@ private:
                      int32_t originIndex, bool left, double& best) const;
     void SlopeAt(int32_t k, double origin, int32_t originIndex, bool left, double& best) const;
     // FindMaxNu: the largest nu (> -999) among the samples of the range that the middle-out search
-    // visits and the mask allows, the first visited of equal values; -999 and i0 when none.
-    void FindMax(const Range& r, bool useMask, double& value, int32_t& index);
+    // visits and the mask allows, the first visited of equal values; -999 and i0 when none. Values
+    // below `floor` are not looked for: when none reaches it, the floor and i0 are given.
+    void FindMax(const Range& r, bool useMask, double floor, double& value, int32_t& index);
     void Search(int node, int32_t nodeLo, int32_t nodeHi, int32_t qlo, int32_t qhi, const Range& r, bool useMask);
     void Consider(int32_t i, double v);
     void ObstacleSize(int32_t& e, double& top, int32_t& lo, int32_t& hi, const Range& r);
