@@ -1,0 +1,291 @@
+// The coverage models beyond Hata and line of sight on the coverage work unit: a full circle of
+// 50 km radius on a map step of about 50 m (a grid of about 2000 x 2000 cells) around a relay station
+// 40 m up in the middle of a synthetic area of 2200 x 2200 points (rolling terrain with a ridge,
+// four land types with clutter), written once into a temporary directory. Each run is whole: raster
+// load, mask, centre cells, sweep, gap fill and the saved file.
+//
+// Beside the runs, the searches that make the own model fast against the path's own method on one
+// radial, and the CCIR height statistics against a selection per sample.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/network.h"
+#include "app/services/paths.h"
+#include "app/services/preferences.h"
+#include "app/sites.h"
+#include "equipment/antenna.h"
+#include "map/areafiles.h"
+#include "map/maparea.h"
+#include "platform/prompts.h"
+#include "platform/strutil.h"
+#include "propagation/ccir.h"
+#include "propagation/coverage.h"
+#include "propagation/path.h"
+#include "propagation/radialloss.h"
+#include "propagation/slp3.h"
+#include "propagation/walfish.h"
+
+namespace {
+constexpr int kPoints = 2200;
+constexpr int kBlock = 200;
+constexpr double kCellLon = 2.85;  // about 50.5 m east-west at 55 degrees north
+constexpr double kCellLat = 1.62;  // about 50.0 m north-south
+constexpr double kLon0 = 131520, kLat0 = 198960;
+constexpr double kRadiusKm = 50;
+
+// Rolling terrain with a ridge, 150..650 m, and four land types in patches (the terrain of the
+// coverage benchmark, so that the figures compare).
+uint16_t Cell(int x, int y) {
+    const double u = x / 20.0, v = y / 20.0;  // km
+    const double h = 250 + 120 * std::sin(u / 9) * std::cos(v / 7) + 180 * std::exp(-std::pow((u - 0.6 * v - 30) / 4, 2)) +
+                     15 * std::sin(1.7 * u + 0.4) * std::sin(1.3 * v);
+    const int land = (static_cast<int>(u * 1.3) + 3 * static_cast<int>(v * 0.9)) % 4;
+    return static_cast<uint16_t>((land << 12) | (static_cast<int>(h) & 0xFFF));
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+class Workbench {
+public:
+    Workbench() {
+        char pattern[] = "/tmp/zelmodelsbench.XXXXXX";
+        if (char* made = ::mkdtemp(pattern)) root_ = made;
+        const std::string map = root_ + "/map";
+        std::filesystem::create_directories(map);
+        std::filesystem::create_directories(root_ + "/project");
+        std::filesystem::create_directories(root_ + "/Equip");
+        WriteBytes(map + "/format", StrPrintf("12\n%d\n%d\n", kBlock, kBlock));
+        WriteBytes(map + "/projection", "Krassovsky\n\nll\n");
+        WriteBytes(map + "/menu", "0 Open\n1 Forest\n2 Town\n3 Water\n");
+        std::string index, cells(2 * kBlock * kBlock, '\0');
+        for (int by = 0; by < kPoints / kBlock; ++by)
+            for (int bx = 0; bx < kPoints / kBlock; ++bx) {
+                const std::string name = StrPrintf("b%d_%d", by, bx);
+                index += StrPrintf("%s %.4f %.4f %.4f %.4f\n", name.c_str(), kLon0 + kCellLon * kBlock * bx, kLon0 + kCellLon * kBlock * (bx + 1),
+                                   kLat0 - kCellLat * kBlock * (by + 1), kLat0 - kCellLat * kBlock * by);
+                size_t at = 0;
+                for (int c = 0; c < kBlock; ++c)
+                    for (int r = kBlock - 1; r >= 0; --r) {
+                        const uint16_t cell = Cell(bx * kBlock + c, by * kBlock + r);
+                        cells[at++] = static_cast<char>(cell & 0xFF);
+                        cells[at++] = static_cast<char>(cell >> 8);
+                    }
+                WriteBytes(map + "/" + name, cells);
+            }
+        WriteBytes(map + "/index", index);
+    }
+    ~Workbench() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    const std::string& Root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+const Workbench& Bench() {
+    static Workbench bench;
+    return bench;
+}
+
+// The area open and a project of one relay station in its middle; everything goes again after.
+class Scene {
+public:
+    Scene() {
+        SetAreaMessageEcho(false);
+        OpenMapArea(Bench().Root() + "/map");
+        gLandTypes[1].extraHeight = 15;
+        gLandTypes[2].extraHeight = 20;
+        gLandTypes[3].permittivity = 80;
+        gLandTypes[3].conductivity = 4;
+        gProjectDir = Bench().Root() + "/project";
+        gEquipmentDir = Bench().Root() + "/Equip";
+        GetDefaultPreferences(gPreferences);
+        InitSubscriberDefaults();
+        if (GetAntennaCount() < 0) CreateAntennaDatabase();
+        NetworkData d;
+        d.number = 1;
+        d.name = "Bench";
+        d.kind = kRelay;
+        d.lowerFreq = 0.89;
+        d.upperFreq = 0.91;
+        d.bandwidth = 0.0002;
+        gNetworks.clear();
+        gNetworks.push_back(std::make_unique<TNetwork>(d));
+        gCurrentNetwork = gNetworks.back().get();
+        SiteData s;
+        s.id = 1;
+        s.name = "Centre";
+        s.mapPosition = {kPoints / 2, kPoints / 2};
+        TSite* site = gCurrentNetwork->AddSite(s);
+        StationData st;
+        st.id = 10;
+        st.antenna.height = 40;
+        st.antenna.downtilt = 2;
+        st.transceiver.channel = 50;
+        station = site->AddStation(st);
+    }
+    ~Scene() {
+        gCurrentNetwork = nullptr;
+        gNetworks.clear();
+        CloseMapArea();
+        ResetLandTypeDefaults(gLandTypes);
+    }
+    CoverageSettings Settings(double step, int32_t flags) const {
+        CoverageSettings s;
+        s.station = station;
+        s.maxDistance = kRadiusKm;
+        s.step = step;
+        s.baseHeight = 40;
+        s.subscriberHeight = 1.5;
+        s.flags = flags;
+        s.areaType = kWalfishDenseUrban;
+        s.roofHeight = 15;
+        s.streetWidth = 20;
+        s.buildingGap = 40;
+        return s;
+    }
+    ScriptedPrompts prompts;
+    TStation* station = nullptr;
+};
+
+template <class Model>
+void RunWhole(benchmark::State& state, const CoverageSettings& settings) {
+    for (auto _ : state) {
+        Model model(settings);
+        NoProgress none;
+        if (!model.Compute(none)) state.SkipWithError("cancelled");
+        benchmark::DoNotOptimize(model.Grid().data());
+        state.counters["radials"] = model.Geometry().radialCount;
+        state.counters["side"] = model.Side();
+    }
+}
+
+void BM_WalfishCoverage(benchmark::State& state) {
+    const Scene scene;
+    RunWhole<TWalfish>(state, scene.Settings(MapSamplingStep(), 0));
+}
+BENCHMARK(BM_WalfishCoverage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Step 0 stands for the map step.
+void BM_CcirCoverage(benchmark::State& state) {
+    const Scene scene;
+    RunWhole<TMkkr>(state, scene.Settings(state.range(0) > 0 ? state.range(0) : MapSamplingStep(), 0));
+}
+BENCHMARK(BM_CcirCoverage)->Arg(0)->ArgName("step")->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_OwnModelCoverage(benchmark::State& state) {
+    const Scene scene;
+    RunWhole<TSLP3>(state, scene.Settings(state.range(0) > 0 ? state.range(0) : MapSamplingStep(), static_cast<int32_t>(state.range(1))));
+}
+BENCHMARK(BM_OwnModelCoverage)
+    ->Args({0, 0x02})
+    ->Args({150, 0x02})
+    ->Args({0, 0x06})
+    ->Args({150, 0x06})
+    ->ArgNames({"step", "flags"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// One radial of 50 km evaluated at every sample, as the own model walks it at step = cell: the
+// path's own budget against the radial evaluator (the same values to the bit).
+class RadialScene : public Scene {
+public:
+    RadialScene() {
+        const CoverageSettings s = Settings(MapSamplingStep(), 0x02);
+        TSLP3 model(s);
+        const CoverageTerrain raster = LoadCoverageTerrain(model.GridOrigin(), model.Side(), true);
+        terrain = LayClutter(raster, "bench");
+        radial = model.Radial(model.Geometry().radialCount / 3);
+        profile.Sample(terrain, model.Half(), model.Centre(), radial);
+        ends.pointA = model.Centre();
+        ends.heightA = 40;
+        ends.heightB = 1;
+        ends.frequency = model.Frequency();
+        path = std::make_unique<TPath>(station->GetData(), gSubscriber, model.Centre(), radial.end, 40, 1);
+        path->heights = profile.heights;
+        path->landTypes = profile.landTypes;
+        path->points = profile.points;
+        path->nu.assign(static_cast<size_t>(profile.count), 0.0);
+        path->reflectionCandidates.assign(static_cast<size_t>(profile.count), 0);
+    }
+    ClutteredTerrain terrain;
+    RadialPath radial;
+    RadialProfile profile;
+    RadialEnds ends;
+    std::unique_ptr<TPath> path;
+};
+
+void BM_RadialByPath(benchmark::State& state) {
+    RadialScene scene;
+    const int32_t flags = static_cast<int32_t>(state.range(0));
+    for (auto _ : state)
+        for (int32_t a = scene.profile.count - 1; a >= 3; --a)
+            benchmark::DoNotOptimize(scene.path->CalcLossTo(scene.profile.points[static_cast<size_t>(a)], flags));
+    state.counters["samples"] = scene.profile.count;
+}
+BENCHMARK(BM_RadialByPath)->Arg(0x02)->Arg(0x06)->ArgName("flags")->Unit(benchmark::kMillisecond);
+
+void BM_RadialByEvaluator(benchmark::State& state) {
+    RadialScene scene;
+    RadialLoss loss;
+    const int32_t flags = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        loss.Prepare(scene.profile, scene.ends);
+        for (int32_t a = scene.profile.count - 1; a >= 3; --a) benchmark::DoNotOptimize(loss.LossTo(a, flags));
+    }
+    state.counters["samples"] = scene.profile.count;
+}
+BENCHMARK(BM_RadialByEvaluator)->Arg(0x02)->Arg(0x06)->ArgName("flags")->Unit(benchmark::kMillisecond);
+
+// The CCIR height spread along one radial of 1001 samples walked inward sample by sample: two
+// selections per sample against the counting tree.
+std::vector<int32_t> RadialHeights() {
+    std::vector<int32_t> h(1001);
+    std::mt19937 random(5);
+    double level = 300;
+    for (int32_t& v : h) v = static_cast<int32_t>(level += static_cast<int>(random() % 21) - 10);
+    return h;
+}
+
+void BM_SpreadBySelection(benchmark::State& state) {
+    const std::vector<int32_t> h = RadialHeights();
+    std::vector<int32_t> scratch;
+    for (auto _ : state)
+        for (int k = 0; k < 1000; ++k) {
+            int32_t i0, i1;
+            CcirSpreadWindow(50000.0 - k * 50.0, 50000.0, 1001, i0, i1);
+            benchmark::DoNotOptimize(TerrainSpread_m(h.data(), i0, i1, scratch));
+        }
+}
+BENCHMARK(BM_SpreadBySelection)->Unit(benchmark::kMicrosecond);
+
+void BM_SpreadByTree(benchmark::State& state) {
+    const std::vector<int32_t> h = RadialHeights();
+    RadialHeightStats stats;
+    for (auto _ : state) {
+        stats.Reset(h.data(), 1001);
+        for (int k = 0; k < 1000; ++k) {
+            int32_t i0, i1;
+            CcirSpreadWindow(50000.0 - k * 50.0, 50000.0, 1001, i0, i1);
+            benchmark::DoNotOptimize(stats.Spread_m(i0, i1));
+        }
+    }
+}
+BENCHMARK(BM_SpreadByTree)->Unit(benchmark::kMicrosecond);
+}  // namespace
