@@ -1,6 +1,7 @@
 #include "propagation/covobject.h"
 
 #include "app/network.h"
+#include "app/services/messages.h"
 #include "app/services/preferences.h"
 #include "app/services/report.h"
 #include "app/services/texts.h"
@@ -10,7 +11,12 @@
 #include "map/maparea.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
+#include "propagation/covdraw.h"
 #include "propagation/covheader.h"
+#include "propagation/levfile.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
+#include "platform/mappedfile.h"
 
 namespace {
 // A label padded with blanks to a width in characters, so that Russian columns line up as the
@@ -103,6 +109,95 @@ std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const 
         return nullptr;  // AddLine has already said "Error: Out of memory"
     }
     return report;
+}
+
+bool ComputeSectorLoad(const TCoverage& coverage, const TNetwork& network, SectorLoad& out) {
+    // The owner of a relay network's coverage is a station: the site lookup by its id would load an
+    // unrelated site.
+    if (network.GetData().kind == kRelay) return false;
+    const TSite* site = network.FindSite(coverage.GetOwnerId());
+    if (!site || site->GetStationCount() == 0) return false;
+    const int count = site->GetStationCount();
+    PatternArray composite{};
+    site->GetCompositePattern(composite, gSubscriber.antenna.polarization);
+    MappedFile file;
+    if (!MapFileReadOnly(file, CoverageFileName(network.GetData().number, coverage.GetOwnerId()))) return false;
+    CoverageHeader header;
+    if (!IsLevelFileShape(file.Data(), file.Size(), &header)) return false;
+    Point centre;
+    if (!CoverageCentre(header, centre)) return false;  // another area's result
+    const int32_t side = header.side, half = (side - 1) / 2;
+    const Point corner{centre.x - half, centre.y - half};
+    const Point antenna = site->GetData().mapPosition;
+    const int azimuth0 = site->GetStation(0)->GetData().antenna.azimuth;
+    const double threshold = gSubscriber.transceiver.threshold;
+    std::vector<uint8_t> row;
+    try {
+        row.resize(static_cast<size_t>(side));
+        out.loads.assign(static_cast<size_t>(count), 0.0);
+    } catch (const std::bad_alloc&) {
+        throw ZelError(tr("Error: Out of memory"), "coverage", __LINE__);
+    }
+    // The level of every stored cell is summed into its sector as it is decoded (the same order as a
+    // matrix of levels walked row by row afterwards).
+    const FastBearing bearing(antenna);
+    int sector = -2;
+    double power = 0, gain = 0;
+    for (int32_t r = 0; r < side; ++r) {
+        DecodeCoverageRow(file.Data(), file.Size(), r, side, row.data());
+        const FastBearing::Row rowTerms = bearing.RowOf(corner.y + r);
+        for (int32_t c = 0; c < side; ++c) {
+            const int v = row[static_cast<size_t>(c)];
+            if (v == 0 || v == kToCompute) continue;  // nothing stored, or never computed
+            const Point p{corner.x + c, corner.y + r};
+            const int b = bearing.To(p, rowTerms, bearing.ColumnOf(p.x));
+            const int k = SectorAtBearing(b, count, azimuth0);
+            if (k < 0 || k >= count) continue;
+            if (k != sector) {
+                sector = k;
+                gain = site->GetStationAntennaGain(k);
+                power = GetStationPower(*site, k);
+            }
+            const double level = power + gain - v - HorizontalPatternLossAtBearing(b, azimuth0, composite);
+            if (level > threshold) {
+                const int land = GetLandTypeAt(p);
+                if (land >= 0 && land < kMaxLandTypes) out.loads[static_cast<size_t>(k)] += gLandTypes[static_cast<size_t>(land)].traffic;
+            }
+        }
+    }
+    out.siteName = site->GetName();
+    out.idText = site->GetIdText();
+    out.centre = header.centre;
+    return true;
+}
+
+std::unique_ptr<ZelReport> BuildSectorLoadReport(const SectorLoad& load) {
+    auto report = std::make_unique<ZelReport>(tr("Sector Load"), 30);
+    try {
+        ReportWriter out(*report);
+        out.Line(StrPrintf("%s: %s (#%s)", tr("Station"), load.siteName.c_str(), load.idText.c_str()));
+        out.Line(StrPrintf(tr("Longtitude: %s"), FormatLongitude(load.centre).c_str()));
+        out.Line(StrPrintf(tr("Latitude: %s"), FormatLatitude(load.centre).c_str()));
+        out.Line(StrPrintf(tr("Sectors Number: %d"), static_cast<int>(load.loads.size())));
+        const double cell = gMapPointX * gMapPointY * 0.000001;  // km2
+        for (size_t k = 0; k < load.loads.size(); ++k)
+            out.Line(StrPrintf(tr("Sector %d Load: %f"), static_cast<int>(k + 1), load.loads[k] * cell));
+    } catch (const ZelError&) {
+        return nullptr;
+    }
+    return report;
+}
+
+void ShowCoverageSectorLoad(TCoverage& coverage, ReportHost& host) {
+    if (!gCurrentNetwork) return;
+    SectorLoad load;
+    try {
+        if (!ComputeSectorLoad(coverage, *gCurrentNetwork, load)) return;
+    } catch (const ZelError& e) {
+        ReportWarning(e.what(), kMbIconExclamation);
+        return;
+    }
+    if (std::unique_ptr<ZelReport> report = BuildSectorLoadReport(load)) host.ShowReport(std::move(report), true, 1.5f);
 }
 
 // ---- the map object's own operations

@@ -6,7 +6,10 @@
 #include "app/ui/reporthost.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
+#include "propagation/covobject.h"
 #include "propagation/ui/losscalcdlg.h"
+
+#include <wx/utils.h>
 
 namespace {
 wxWindow* MapView() { return wxTheApp ? wxGetApp().View() : nullptr; }
@@ -20,9 +23,16 @@ void RegisterModelCommands() {
         WindowReportHost host(parent);
         coverage->ShowReport(host);
     };
+    Services().showCoverageSectorLoad = [](TCoverage* coverage, wxWindow* parent) {
+        if (!coverage) return;
+        wxBusyCursor busy;
+        WindowReportHost host(parent);
+        ShowCoverageSectorLoad(*coverage, host);
+    };
 }
 
 void UnregisterModelCommands() {
     for (int id : {CM_LOSSCALCULATOR}) UnregisterCommand(id);
     Services().showCoverageReport = nullptr;
+    Services().showCoverageSectorLoad = nullptr;
 }
