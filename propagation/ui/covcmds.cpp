@@ -67,6 +67,10 @@ void RunCoverage(wxWindow* view, const CoverageSettings& settings, Run&& run) {
 wxWindow* MapView() { return wxTheApp ? static_cast<wxWindow*>(wxGetApp().View()) : nullptr; }
 }  // namespace
 
+void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(CoverageProgress&)>& run) {
+    RunCoverage(view, settings, run);
+}
+
 WindowProgress::WindowProgress(wxWindow* parent) : parent_(parent) {}
 
 WindowProgress::~WindowProgress() = default;

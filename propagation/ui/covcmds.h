@@ -1,6 +1,7 @@
 #pragma once
 // The coverage commands of the Run and Project menus: Hata (143), line of sight (142) and the
 // coverage selection (121), and the progress window of a coverage run.
+#include <functional>
 #include <memory>
 
 #include "propagation/coverage.h"
@@ -27,6 +28,11 @@ private:
 // repainted after a result). During a run no other window takes input; painting goes on.
 void RunHataCoverage(wxWindow* view);
 void RunLOSCoverage(wxWindow* view);
+
+// The frame a run command shares after its dialog: the window question, then run(progress) with the
+// rest of the program held off (only painting goes on), its errors shown in a warning box, and the
+// coverage layer rebuilt when run returns true.
+void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(CoverageProgress&)>& run);
 
 // After a coverage run or selection: the map view rebuilds its layers from the coverage layer up.
 void InvalidateCoverageLayer(wxWindow* view);

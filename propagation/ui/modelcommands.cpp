@@ -1,21 +1,83 @@
 #include "propagation/ui/modelcommands.h"
 
+#include <wx/utils.h>
+
 #include "app/commands.h"
 #include "app/network.h"
+#include "app/services/messages.h"
+#include "app/services/texts.h"
+#include "app/sites.h"
 #include "app/ui/app.h"
 #include "app/ui/reporthost.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
+#include "platform/prompts.h"
+#include "propagation/ccir.h"
 #include "propagation/covobject.h"
+#include "propagation/covrun.h"
+#include "propagation/slp3.h"
+#include "propagation/ui/covcmds.h"
 #include "propagation/ui/losscalcdlg.h"
-
-#include <wx/utils.h>
+#include "propagation/ui/modeldlg.h"
+#include "propagation/walfish.h"
 
 namespace {
 wxWindow* MapView() { return wxTheApp ? wxGetApp().View() : nullptr; }
+
+bool Ask(const std::string& text) { return AskQuestion(text, kMbYesNo) == kIdYes; }
+
+// The dialog of a model on fresh settings; false when it did not end with OK.
+template <class Dialog>
+bool AskSettings(wxWindow* view, CoverageSettings& settings) {
+    Dialog dialog(view, settings);
+    if (dialog.Execute() != kIdOk) return false;
+    dialog.StoreData();
+    return true;
+}
 }  // namespace
 
+void RunWalfishCoverage(wxWindow* view) {
+    TNetwork* network = gCurrentNetwork;
+    if (!network || !CheckCoverageLists(*network)) return;
+    // The range the method was made for: 800 to 2000 MHz, a subscriber antenna of 1 to 3 m.
+    const double f = (network->GetData().lowerFreq + network->GetData().upperFreq) / 2;
+    if ((f < 0.8 || f > 2.0) && !Ask(RestrictionQuestion(N_("Frequency"), f * 1000, N_("[MHz]"), true))) return;
+    const double hm = gSubscriber.antenna.height;
+    if ((hm < 1 || hm > 3) && !Ask(RestrictionQuestion(N_("Subscriber antenna height"), hm, N_("[m]"), false))) return;
+    CoverageSettings settings;
+    if (!AskSettings<TWalfishDlg>(view, settings)) return;
+    RunCoverageModel(view, settings, [&](CoverageProgress& progress) {
+        TWalfish model(settings);
+        return model.Compute(progress);
+    });
+}
+
+void RunSLP3Coverage(wxWindow* view) {
+    TNetwork* network = gCurrentNetwork;
+    if (!network || !CheckCoverageLists(*network)) return;
+    CoverageSettings settings;
+    if (!AskSettings<TCoverage2Dlg>(view, settings)) return;
+    RunCoverageModel(view, settings, [&](CoverageProgress& progress) {
+        TSLP3 model(settings);
+        return model.Compute(progress);
+    });
+}
+
+void RunCCIRCoverage(wxWindow* view) {
+    TNetwork* network = gCurrentNetwork;
+    if (!network || !CheckCoverageLists(*network)) return;
+    CoverageSettings settings;
+    if (!AskSettings<TMkkrDlg>(view, settings)) return;
+    RunCoverageModel(view, settings, [&](CoverageProgress& progress) {
+        TMkkr model(settings);
+        return model.Compute(progress);
+    });
+}
+
 void RegisterModelCommands() {
+    RegisterCommand(CM_WALFISH, [] { RunWalfishCoverage(MapView()); });
+    RegisterCommand(CM_ZELMODEL, [] { RunSLP3Coverage(MapView()); });
+    RegisterCommand(CM_CCIR, [] { RunCCIRCoverage(MapView()); });
     RegisterCommand(CM_LOSSCALCULATOR, [] { ShowLossCalculator(MapView()); });
     // The coverage popup of the map view.
     Services().showCoverageReport = [](TCoverage* coverage, wxWindow* parent) {
@@ -32,7 +94,7 @@ void RegisterModelCommands() {
 }
 
 void UnregisterModelCommands() {
-    for (int id : {CM_LOSSCALCULATOR}) UnregisterCommand(id);
+    for (int id : {CM_WALFISH, CM_ZELMODEL, CM_CCIR, CM_LOSSCALCULATOR}) UnregisterCommand(id);
     Services().showCoverageReport = nullptr;
     Services().showCoverageSectorLoad = nullptr;
 }

@@ -1,6 +1,15 @@
 #pragma once
-// The Run menu's coverage models beyond Hata and line of sight (Walfish-Ikegami 144, CCIR 154,
-// the own point-to-point model 145) and the Tools menu's loss calculator (9071): Register makes
-// their items run with the map view as parent; Unregister takes them away again.
+// The Run menu's coverage models beyond Hata and line of sight (Walfish-Ikegami 144, the own
+// point-to-point model 145, CCIR 154), the Tools menu's loss calculator (9071) and the coverage
+// popup's Information and Station load items of the map view: Register makes them work with the
+// map view as parent (while a project is open); Unregister takes them away again.
+class wxWindow;
+
+// The run commands: the list checks, the model's range questions (Walfish-Ikegami), the dialog,
+// then the run on the coverage frame.
+void RunWalfishCoverage(wxWindow* view);
+void RunSLP3Coverage(wxWindow* view);
+void RunCCIRCoverage(wxWindow* view);
+
 void RegisterModelCommands();
 void UnregisterModelCommands();
