@@ -118,8 +118,8 @@ void EdgeSearch::SlopeAt(int32_t k, double origin, int32_t originIndex, bool lef
     best = std::max(best, (h_[k] - origin) / den);
 }
 
-double EdgeSearch::MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left) const {
-    double best = -HUGE_VAL;
+double EdgeSearch::MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left, double start) const {
+    double best = start;
     const int32_t clean = std::min(dirtyFrom_, prepared_);
     if (from <= std::min(to, clean - 1))
         SlopeSearch(1, 0, leafBase_ * kLeaf - 1, from, std::min(to, clean - 1), origin, originIndex, left, best);
@@ -220,8 +220,9 @@ void EdgeSearch::ObstacleSize(int32_t& e, double& top, int32_t& lo, int32_t& hi,
     while (lo > r.i0 && mask_[static_cast<size_t>(lo)] == 1 && NuAboveHalf(lo, r)) --lo;
     if (hi > r.i1) hi = r.i1;
     while (hi < r.i1 && mask_[static_cast<size_t>(hi)] == 1 && NuAboveHalf(hi, r)) ++hi;
-    const double sL = std::max((h_[e] - r.h0) / (e - r.i0), MaxSlope(lo + 1, e - 1, r.h0, r.i0, true));
-    const double sR = std::max((h_[e] - r.h1) / (r.i1 - e), MaxSlope(e + 1, hi - 1, r.h1, r.i1, false));
+    // The edge's own slopes start the searches: only larger ones need looking for.
+    const double sL = MaxSlope(lo + 1, e - 1, r.h0, r.i0, true, (h_[e] - r.h0) / (e - r.i0));
+    const double sR = MaxSlope(e + 1, hi - 1, r.h1, r.i1, false, (h_[e] - r.h1) / (r.i1 - e));
     if (sL + sR > 0.001) {
         const double meet = r.i0 + ((r.i1 - r.i0) * sR + (r.h1 - r.h0)) / (sR + sL);
         e = std::isfinite(meet) && std::fabs(meet) < 2e9 ? static_cast<int32_t>(meet) : -1;

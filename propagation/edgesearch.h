@@ -57,9 +57,9 @@ private:
     bool MayReach(double c, double delta, double pmin, double pmax) const;
     // Nu(i, r) > -0.5, mostly without the square root and the divisions.
     bool NuAboveHalf(int32_t i, const Range& r) const;
-    // The largest of (h[k] - origin) / (k - originIndex) (left) or (h[k] - origin) /
-    // (originIndex - k) (right) over k = from .. to, as the divisions give it; -inf for none.
-    double MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left) const;
+    // The largest of start and (h[k] - origin) / (k - originIndex) (left) or (h[k] - origin) /
+    // (originIndex - k) (right) over k = from .. to, as the divisions give it.
+    double MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left, double start) const;
     void SlopeSearch(int node, int32_t nodeLo, int32_t nodeHi, int32_t qlo, int32_t qhi, double origin,
                      int32_t originIndex, bool left, double& best) const;
     void SlopeAt(int32_t k, double origin, int32_t originIndex, bool left, double& best) const;
