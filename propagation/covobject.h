@@ -1,14 +1,15 @@
 #pragma once
 // The coverage entry of a network as a map object: its id text and geometry, its hit test from the
-// header of its result file, and its information report ("Coverage Info"). The owner (the station
-// in a relay network, the site otherwise) is looked up in the network; an owner that has gone, or a
-// site without stations, gives no report.
+// header of its result file, its information report ("Coverage Info") and the sector load of a
+// site's level coverage. The owner (the station in a relay network, the site otherwise) is looked up
+// in the network; an owner that has gone, or a site without stations, gives no report.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "map/coords.h"
 
+class ReportHost;
 class TCoverage;
 class TNetwork;
 class ZelReport;
@@ -37,5 +38,4 @@ bool ComputeSectorLoad(const TCoverage& coverage, const TNetwork& network, Secto
 std::unique_ptr<ZelReport> BuildSectorLoadReport(const SectorLoad& load);
 // Computes the sector load of a coverage of the current network and shows its report; nothing
 // when there is none ("Error: Out of memory" when its rows cannot be held).
-class ReportHost;
 void ShowCoverageSectorLoad(TCoverage& coverage, ReportHost& host);
