@@ -26,6 +26,7 @@
 #include "app/services/messages.h"
 #include "app/services/paths.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/services/ui/filedialog.h"
 #include "app/services/ui/printer.h"
 #include "app/sites.h"
@@ -56,7 +57,6 @@
 wxIMPLEMENT_APP_NO_MAIN(TZelApp);
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 
 std::string WorkingDirectory() {
     char buffer[4096];

@@ -10,15 +10,12 @@
 #include "app/services/fieldcheck.h"
 #include "app/services/help.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/services/ui/validators.h"
 #include "map/ui/choosecolor.h"
 #include "map/ui/labeldlg.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
-
-namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
-}  // namespace
 
 TLinkOptDialog::TLinkOptDialog(wxWindow* parent, LineData& line)
     : ZELDialog(parent, kResourceId, Tr("Link Attributes"), kCentreOnParent), target_(line), work_(line) {
@@ -40,18 +37,11 @@ TLinkOptDialog::TLinkOptDialog(wxWindow* parent, LineData& line)
     right->Add(label, 0, wxEXPAND);
     row->Add(right, 0, wxALL, 6);
     top->Add(row);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, Tr("OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Tr("Cancel")), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")), 0, wxALL, 4);
-    top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 4);
+    AddButtonRow(top);
     SetSizerAndFit(top);
 
     color->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseColor(this, work_.color); });
     label->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditLabelAttributes(this, work_.label); });
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpContext(kResourceId); }, wxID_HELP);
     LoadData();
 }
 

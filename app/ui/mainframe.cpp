@@ -12,13 +12,13 @@
 #include "app/services/display.h"
 #include "app/services/messages.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/ui/glyphs.h"
 #include "map/ui/mapview.h"
 #include "platform/error.h"
 #include "platform/ui/wxcanvas.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 
 wxString MenuLabel(int id) {
     const CommandInfo* info = FindCommand(id);

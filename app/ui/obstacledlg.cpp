@@ -16,6 +16,7 @@
 #include "app/services/messages.h"
 #include "app/services/objlist.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/services/ui/validators.h"
 #include "map/coords.h"
 #include "map/maparea.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/wxcanvas.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 constexpr size_t kMaxNameChars = 127;
 }  // namespace
 
@@ -71,16 +71,9 @@ TObstacleSetupDialog::TObstacleSetupDialog(wxWindow* parent, TObstacle* obstacle
     grid->Add(symbolRow);
     top->Add(grid, 0, wxALL, 8);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, Tr("OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Tr("Cancel")), 0, wxALL, 4);
     deleteButton = new wxButton(this, kDeleteButton, Tr("Delete"));
     deleteButton->Enable(obstacle_ != nullptr);
-    buttons->Add(deleteButton, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")), 0, wxALL, 4);
-    top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 4);
+    AddButtonRow(top, {deleteButton});
     SetSizerAndFit(top);
 
     symbol->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
@@ -89,7 +82,6 @@ TObstacleSetupDialog::TObstacleSetupDialog(wxWindow* parent, TObstacle* obstacle
     });
     preview->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { PaintPreview(); });
     deleteButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Delete(); });
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpContext(kResourceId); }, wxID_HELP);
     LoadData();
 }
 

@@ -13,6 +13,7 @@
 #include "app/services/messages.h"
 #include "app/services/preferences.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/services/ui/validators.h"
 #include "app/sites.h"
 #include "equipment/antenna.h"
@@ -22,7 +23,6 @@
 #include "platform/strutil.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 
 // The antenna names of the database in file order; a database that cannot be read says why
 // and lists nothing.
@@ -82,15 +82,8 @@ TDefaultUserDialog::TDefaultUserDialog(wxWindow* parent, StationData& subscriber
     groups->Add(polarization, 0, wxALL, 4);
     top->Add(groups, 0, wxLEFT | wxRIGHT, 4);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, Tr("OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Tr("Cancel")), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")), 0, wxALL, 4);
-    top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 4);
+    AddButtonRow(top);
     SetSizerAndFit(top);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpContext(GetId()); }, wxID_HELP);
     LoadData();
 }
 

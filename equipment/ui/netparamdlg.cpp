@@ -14,12 +14,12 @@
 #include "app/services/help.h"
 #include "app/services/messages.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/services/ui/validators.h"
 #include "platform/strutil.h"
 #include "platform/ui/wxprompts.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 
 // An edit as wide as the given number of characters.
 wxSize EditSize(wxWindow* window, int chars) { return wxSize(window->GetCharWidth() * (chars + 2), -1); }
@@ -150,19 +150,12 @@ NetParamDlg::NetParamDlg(const NetParamKind& kind, wxWindow* parent, NetworkData
         top->Add(terminal, 0, wxALL | wxALIGN_RIGHT, 10);
     }
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, Tr("OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Tr("Cancel")), 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")));
-    top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);
+    AddButtonRow(top);
     SetSizerAndFit(top);
 
     Bind(wxEVT_INIT_DIALOG, &NetParamDlg::OnInitDialog, this);
     Bind(wxEVT_LISTBOX, &NetParamDlg::OnStandardSelected, this, kNetStandardList);
     Bind(wxEVT_IDLE, &NetParamDlg::OnIdle, this);
-    Bind(wxEVT_BUTTON, &NetParamDlg::OnHelp, this, wxID_HELP);
     LoadData(0);
 }
 
@@ -226,7 +219,6 @@ void NetParamDlg::OnIdle(wxIdleEvent& event) {
         count_->ChangeValue(wxString::FromUTF8(text->c_str()));
 }
 
-void NetParamDlg::OnHelp(wxCommandEvent&) { ShowHelpContext(kind_.resourceId); }
 
 RelayNetParamDlg::RelayNetParamDlg(wxWindow* parent, NetworkData* target, int mode)
     : NetParamDlg(*FindNetParamKind(kRelay), parent, target, mode) {}

@@ -79,7 +79,6 @@ private:
     void OnInitDialog(wxInitDialogEvent& event);
     void OnStandardSelected(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
-    void OnHelp(wxCommandEvent& event);
 
     const NetParamKind& kind_;
     NetworkData* target_;

@@ -10,14 +10,11 @@
 #include "app/services/fieldcheck.h"
 #include "app/services/help.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/services/ui/validators.h"
 #include "map/ui/choosecolor.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
-
-namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
-}  // namespace
 
 TZelIconDialog::TZelIconDialog(wxWindow* parent, IconData& icon, int mode)
     : ZELDialog(parent, kResourceId, Tr("Icon Attributes"), kCentreOnParent), target_(icon), work_(icon), mode_(mode) {
@@ -51,15 +48,8 @@ TZelIconDialog::TZelIconDialog(wxWindow* parent, IconData& icon, int mode)
     row->Add(right, 1, wxALL, 6);
     top->Add(row, 1, wxEXPAND);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, Tr("OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Tr("Cancel")), 0, wxALL, 4);
     apply = new wxButton(this, kApplyButton, Tr("Apply"));
-    buttons->Add(apply, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")), 0, wxALL, 4);
-    top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 4);
+    AddButtonRow(top, {apply});
     SetSizerAndFit(top);
 
     kinds->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { MarkChanged(); });
@@ -69,7 +59,6 @@ TZelIconDialog::TZelIconDialog(wxWindow* parent, IconData& icon, int mode)
     color->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseColour(false); });
     bkColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseColour(true); });
     apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(); });
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpContext(kResourceId); }, wxID_HELP);
     LoadData();
 }
 

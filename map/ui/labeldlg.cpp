@@ -18,6 +18,7 @@
 #include "app/services/fieldcheck.h"
 #include "app/services/help.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/services/ui/validators.h"
 #include "map/ui/choosecolor.h"
 #include "map/ui/namevalidator.h"
@@ -25,7 +26,6 @@
 #include "platform/strutil.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 
 // Grid cells (row, column) of the eight position buttons 114..121.
 constexpr int kButtonCells[8][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
@@ -106,15 +106,8 @@ TZelLabelDialog::TZelLabelDialog(wxWindow* parent, TLabelAttributes& label)
     middle->Add(box, 0, wxALL, 6);
     top->Add(middle);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, Tr("OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Tr("Cancel")), 0, wxALL, 4);
     apply = new wxButton(this, kApplyButton, Tr("Apply"));
-    buttons->Add(apply, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")), 0, wxALL, 4);
-    top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 4);
+    AddButtonRow(top, {apply});
     SetSizerAndFit(top);
 
     for (wxTextCtrl* edit : {text, width, length, angle}) edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { MarkChanged(); });
@@ -129,7 +122,6 @@ TZelLabelDialog::TZelLabelDialog(wxWindow* parent, TLabelAttributes& label)
         if (ChooseColor(this, work_.frameColor)) MarkChanged();
     });
     apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(); });
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpContext(kResourceId); }, wxID_HELP);
     LoadData();
 }
 

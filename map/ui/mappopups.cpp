@@ -12,6 +12,7 @@
 #include "app/services/messages.h"
 #include "app/services/paths.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/sites.h"
 #include "app/ui/linkdlg.h"
 #include "app/ui/obstacledlg.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/modal.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 wxString Utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 int CurrentKind() { return gCurrentNetwork ? gCurrentNetwork->GetData().kind : -1; }

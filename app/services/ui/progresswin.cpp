@@ -12,9 +12,9 @@
 #include <algorithm>
 
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 }  // namespace
 
 MyButton::MyButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size)

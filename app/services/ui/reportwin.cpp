@@ -15,6 +15,7 @@
 #include "app/services/paths.h"
 #include "app/services/placement.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/services/ui/filedialog.h"
 #include "app/services/ui/printer.h"
 #include "app/services/ui/printing.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/wxcanvas.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 
 // Report windows opened while there is no main frame cascade on their own.
 int gOwnCascadeCount = 0;

@@ -1,10 +1,13 @@
 #include "app/services/ui/zeldialog.h"
 
+#include <wx/button.h>
 #include <wx/display.h>
 
 #include <optional>
 
+#include "app/services/help.h"
 #include "app/services/placement.h"
+#include "app/services/ui/uitext.h"
 #include "app/ui/app.h"
 #include "app/ui/mainframe.h"
 #include "platform/prompts.h"
@@ -63,4 +66,16 @@ void CenterWindow(wxWindow* window, int mode) {
         p.y += screen.y;
     }
     window->Move(p.x, p.y);
+}
+
+void ZELDialog::AddButtonRow(wxSizer* top, std::initializer_list<wxButton*> extra) {
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, wxID_OK, Tr("OK"));
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 4);
+    buttons->Add(new wxButton(this, wxID_CANCEL, Tr("Cancel")), 0, wxALL, 4);
+    for (wxButton* button : extra) buttons->Add(button, 0, wxALL, 4);
+    buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")), 0, wxALL, 4);
+    top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 4);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpContext(GetId()); }, wxID_HELP);
 }

@@ -6,6 +6,11 @@
 // its message and keeps the dialog open), then copies the fields into the data and asks
 // CheckData for cross-field checks (false keeps the dialog open).
 #include <wx/dialog.h>
+#include <wx/sizer.h>
+
+#include <initializer_list>
+
+class wxButton;
 
 enum DialogCentring : int {
     kCentreOnMainWindow = 0,  // the application's main window (the desktop before it exists)
@@ -32,6 +37,9 @@ public:
     int Execute();
 
     int Centring() const { return centring_; }
+    // Adds the OK, Cancel, the extra buttons and Help as a row at the bottom of top; Help opens
+    // the dialog's topic.
+    void AddButtonRow(wxSizer* top, std::initializer_list<wxButton*> extra = {});
     bool Show(bool show = true) override;
 
 private:
