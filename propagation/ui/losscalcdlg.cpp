@@ -12,12 +12,9 @@
 
 #include "app/services/messages.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxprompts.h"
-
-namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
-}  // namespace
 
 TLossCalcPanel::TLossCalcPanel(wxWindow* parent, LossCalcPage& page) : wxPanel(parent, page.ResourceId()), page_(page) {
     auto* top = new wxBoxSizer(wxVERTICAL);

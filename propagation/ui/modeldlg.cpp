@@ -11,6 +11,7 @@
 #include "app/services/fieldcheck.h"
 #include "app/services/messages.h"
 #include "app/services/texts.h"
+#include "app/services/ui/uitext.h"
 #include "app/services/ui/validators.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
@@ -19,8 +20,6 @@
 #include "propagation/walfish.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
-
 // The closing question of the run dialogs when the result is not appended.
 bool ConfirmOverwrite(wxWindow* dialog, bool append) {
     if (append) return true;
