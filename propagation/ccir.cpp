@@ -315,14 +315,5 @@ TMkkr::End TMkkr::Sweep(CoverageProgress& progress) {
 }
 
 bool TMkkr::Compute(CoverageProgress& progress) {
-    DeferredPathWarnings warnings;
-    BuildMask();
-    FillCentreCells();
-    if (Sweep(progress) == End::Discarded) return false;
-    ReportNegativeLosses(NegativeLossCount());
-    FillGaps();
-    MergeWithPrevious();
-    SaveAndRegister(progress);
-    warnings.Flush();
-    return true;
+    return ComputeLevels(progress, [&] { return Sweep(progress) != End::Discarded; });
 }

@@ -480,3 +480,16 @@ void TCoverageLev::StoreLoss(size_t cell, double loss) {
 void ReportNegativeLosses(int64_t count) {
     if (count > 0) PathWarning(N_("Error: Negative loss!"));
 }
+
+bool TCoverageLev::ComputeLevels(CoverageProgress& progress, const std::function<bool()>& sweep) {
+    DeferredPathWarnings warnings;
+    BuildMask();
+    FillCentreCells();
+    if (!sweep()) return false;
+    ReportNegativeLosses(NegativeLossCount());
+    FillGaps();
+    MergeWithPrevious();
+    SaveAndRegister(progress);
+    warnings.Flush();
+    return true;
+}

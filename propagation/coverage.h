@@ -182,6 +182,10 @@ public:
     bool Save(const std::string& path, CoverageProgress& progress);
     // Save, then the coverage entry of the owner with kind 3.
     bool SaveAndRegister(CoverageProgress& progress);
+    // The run every level model makes around its sweep: mask, centre cells, the sweep (false:
+    // abandoned, nothing is written), then the negative-loss warning, gap filling, the merge with
+    // the previous file, save and registration. Path warnings are shown once, at the end.
+    bool ComputeLevels(CoverageProgress& progress, const std::function<bool()>& sweep);
 
     // The radial of index j (angle = start + j x step): its end point, its path's length and the
     // serving sector.

@@ -105,14 +105,5 @@ bool THata::Sweep(CoverageProgress& progress) {
 }
 
 bool THata::Compute(CoverageProgress& progress) {
-    DeferredPathWarnings warnings;
-    BuildMask();
-    FillCentreCells();
-    if (!Sweep(progress)) return false;
-    ReportNegativeLosses(NegativeLossCount());
-    FillGaps();
-    MergeWithPrevious();
-    SaveAndRegister(progress);
-    warnings.Flush();
-    return true;
+    return ComputeLevels(progress, [&] { return Sweep(progress); });
 }

@@ -22,14 +22,5 @@ TSLP3::End TSLP3::Sweep(CoverageProgress& progress) {
 }
 
 bool TSLP3::Compute(CoverageProgress& progress) {
-    DeferredPathWarnings warnings;
-    BuildMask();
-    FillCentreCells();
-    if (Sweep(progress) == End::Discarded) return false;
-    ReportNegativeLosses(NegativeLossCount());
-    FillGaps();
-    MergeWithPrevious();
-    SaveAndRegister(progress);
-    warnings.Flush();
-    return true;
+    return ComputeLevels(progress, [&] { return Sweep(progress) != End::Discarded; });
 }

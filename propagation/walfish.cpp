@@ -70,14 +70,5 @@ bool TWalfish::Sweep(CoverageProgress& progress) {
 }
 
 bool TWalfish::Compute(CoverageProgress& progress) {
-    DeferredPathWarnings warnings;
-    BuildMask();
-    FillCentreCells();
-    if (!Sweep(progress)) return false;
-    ReportNegativeLosses(NegativeLossCount());
-    FillGaps();
-    MergeWithPrevious();
-    SaveAndRegister(progress);
-    warnings.Flush();
-    return true;
+    return ComputeLevels(progress, [&] { return Sweep(progress); });
 }
