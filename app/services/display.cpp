@@ -57,25 +57,25 @@ void InitGeneralOptions(GeneralOptions& o, int screenDpiY) {
 }
 
 FontSpec LogFontSpec(const LogFont& font, int deviceDpiY, int weight, bool italic, bool underline) {
-    FontSpec spec;
-    spec.face = font.face;
-    spec.pixelHeight = std::abs(LogFontDeviceHeight(font.height, deviceDpiY));
-    if (spec.pixelHeight == 0) spec.pixelHeight = std::abs(DefaultFontHeight(deviceDpiY));
-    spec.weight = weight != 0 ? weight : (font.weight != 0 ? font.weight : 400);
-    spec.italic = italic || font.italic != 0;
-    spec.underline = underline || font.underline != 0;
-    spec.strikeOut = font.strikeOut != 0;
-    spec.escapement = font.escapement;
-    spec.charset = gFontCharset != 0 ? gFontCharset : font.charset;
-    spec.fixedPitch = (font.pitchAndFamily & 0x03) == 1;  // FIXED_PITCH
-    return spec;
+    FontSpec desc;
+    desc.face = font.face;
+    desc.pixelHeight = std::abs(LogFontDeviceHeight(font.height, deviceDpiY));
+    if (desc.pixelHeight == 0) desc.pixelHeight = std::abs(DefaultFontHeight(deviceDpiY));
+    desc.weight = weight != 0 ? weight : (font.weight != 0 ? font.weight : 400);
+    desc.italic = italic || font.italic != 0;
+    desc.underline = underline || font.underline != 0;
+    desc.strikeOut = font.strikeOut != 0;
+    desc.escapement = font.escapement;
+    desc.charset = gFontCharset != 0 ? gFontCharset : font.charset;
+    desc.fixedPitch = (font.pitchAndFamily & 0x03) == 1;  // FIXED_PITCH
+    return desc;
 }
 
 FontSpec CourierFontSpec(const LogFont& font, int deviceDpiY, int weight, bool italic, bool underline) {
-    FontSpec spec = LogFontSpec(font, deviceDpiY, weight, italic, underline);
-    spec.face = "Courier";
-    spec.fixedPitch = true;
-    return spec;
+    FontSpec desc = LogFontSpec(font, deviceDpiY, weight, italic, underline);
+    desc.face = "Courier";
+    desc.fixedPitch = true;
+    return desc;
 }
 
 void SelectLogFont(Canvas& canvas, const LogFont& font, int weight, bool italic, bool underline) {

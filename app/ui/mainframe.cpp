@@ -167,11 +167,11 @@ void TMainFrame::CreateStatus() {
     SetStatusBarPane(kHintField);
     // The status texts use the display font at its stored pixel height.
     const LogFont& f = ReportFont();
-    FontSpec spec;
-    spec.face = f.face.empty() ? "Arial" : f.face;
-    spec.pixelHeight = f.height < 0 ? -f.height : (f.height > 0 ? f.height : 11);
-    spec.weight = f.weight ? f.weight : 400;
-    wxFont font = ToWxFont(spec);
+    FontSpec desc;
+    desc.face = f.face.empty() ? "Arial" : f.face;
+    desc.pixelHeight = f.height < 0 ? -f.height : (f.height > 0 ? f.height : 11);
+    desc.weight = f.weight ? f.weight : 400;
+    wxFont font = ToWxFont(desc);
     bar->SetFont(font);
     // Each field is as wide as the longest text it shows.
     wxClientDC dc(bar);

@@ -8,17 +8,17 @@
 wxColour ToWx(ColorRef c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
 ColorRef FromWx(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
 
-wxFont ToWxFont(const FontSpec& spec) {
-    wxFontInfo info(wxSize(0, spec.pixelHeight > 0 ? spec.pixelHeight : 12));
-    info.FaceName(wxString::FromUTF8(spec.face.c_str()));
-    if (spec.fixedPitch) info.Family(wxFONTFAMILY_TELETYPE);
-    info.Weight(spec.weight);
-    info.Italic(spec.italic).Underlined(spec.underline).Strikethrough(spec.strikeOut);
+wxFont ToWxFont(const FontSpec& desc) {
+    wxFontInfo info(wxSize(0, desc.pixelHeight > 0 ? desc.pixelHeight : 12));
+    info.FaceName(wxString::FromUTF8(desc.face.c_str()));
+    if (desc.fixedPitch) info.Family(wxFONTFAMILY_TELETYPE);
+    info.Weight(desc.weight);
+    info.Italic(desc.italic).Underlined(desc.underline).Strikethrough(desc.strikeOut);
     wxFont font(info);
-    if (spec.fixedPitch && !font.IsFixedWidth()) {
+    if (desc.fixedPitch && !font.IsFixedWidth()) {
         // The face is not on this system: take the system's fixed-pitch family.
-        wxFontInfo fixed(wxSize(0, spec.pixelHeight > 0 ? spec.pixelHeight : 12));
-        fixed.Family(wxFONTFAMILY_TELETYPE).Weight(spec.weight).Italic(spec.italic).Underlined(spec.underline);
+        wxFontInfo fixed(wxSize(0, desc.pixelHeight > 0 ? desc.pixelHeight : 12));
+        fixed.Family(wxFONTFAMILY_TELETYPE).Weight(desc.weight).Italic(desc.italic).Underlined(desc.underline);
         font = wxFont(fixed);
     }
     return font;

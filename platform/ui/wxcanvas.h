@@ -6,7 +6,7 @@
 
 wxColour ToWx(ColorRef color);
 ColorRef FromWx(const wxColour& color);
-wxFont ToWxFont(const FontSpec& spec);
+wxFont ToWxFont(const FontSpec& desc);
 
 class WxCanvas : public Canvas {
 public:

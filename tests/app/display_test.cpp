@@ -48,11 +48,11 @@ TEST(Display, SelectLogFontMergesWeightAndFlags) {
         RecordingCanvas canvas({10, 10}, 600);
         SelectLogFont(canvas, f, c.argWeight, c.argItalic);
         canvas.Text({0, 0}, "x");
-        const FontSpec& spec = canvas.ops.back().font;
-        EXPECT_EQ(spec.weight, c.expectWeight);
-        EXPECT_EQ(spec.italic, c.expectItalic);
-        EXPECT_EQ(spec.pixelHeight, 92);
-        EXPECT_EQ(spec.face, "Arial");
+        const FontSpec& desc = canvas.ops.back().font;
+        EXPECT_EQ(desc.weight, c.expectWeight);
+        EXPECT_EQ(desc.italic, c.expectItalic);
+        EXPECT_EQ(desc.pixelHeight, 92);
+        EXPECT_EQ(desc.face, "Arial");
     }
     LogFont f;
     f.height = -11;

@@ -35,12 +35,12 @@ TEST(CoverageBands, Thresholds) {
 // The fast bearing is MapBearing's whole degree everywhere, out to 100 km and more in every
 // direction, including the points where the rounding is closest to a half.
 TEST(FastBearingTest, EqualsTheGeodesicBearing) {
-    TestAreaSpec spec;
-    spec.width = 420;
-    spec.height = 420;
-    spec.cellLon = 28;  // about 500 m a point: 210 km across
-    spec.cellLat = 16;
-    TestArea area(spec, [](int, int) { return TestCell(0); });
+    TestAreaShape shape;
+    shape.width = 420;
+    shape.height = 420;
+    shape.cellLon = 28;  // about 500 m a point: 210 km across
+    shape.cellLat = 16;
+    TestArea area(shape, [](int, int) { return TestCell(0); });
     for (const Point from : {Point{210, 210}, Point{3, 400}, Point{415, 7}}) {
         const FastBearing fast(from);
         for (int y = 0; y < 420; y += 2)

@@ -30,7 +30,7 @@ inline const bool kPropagationAreaEchoOff = [] {
 // One block of width x height points of cellLon x cellLat arc-seconds whose north-west corner is
 // at (lon0, lat0) arc-seconds; cell(x, y) gives every cell (height in the low 12 bits, land type
 // above them).
-struct TestAreaSpec {
+struct TestAreaShape {
     int width = 200;
     int height = 200;
     double cellLon = 2.8;  // about 50 m at 55 degrees north
@@ -39,16 +39,16 @@ struct TestAreaSpec {
     double lat0 = 198960;  // N 55-16-0
 };
 
-inline void WriteTestArea(const std::string& dir, const TestAreaSpec& spec, const std::function<uint16_t(int, int)>& cell) {
-    WriteFile(dir + "/format", StrPrintf("12\n%d\n%d\n", spec.width, spec.height));
+inline void WriteTestArea(const std::string& dir, const TestAreaShape& shape, const std::function<uint16_t(int, int)>& cell) {
+    WriteFile(dir + "/format", StrPrintf("12\n%d\n%d\n", shape.width, shape.height));
     WriteFile(dir + "/projection", "Krassovsky\n\nll\n");
-    WriteFile(dir + "/index", StrPrintf("A %.4f %.4f %.4f %.4f\n", spec.lon0, spec.lon0 + spec.cellLon * spec.width,
-                                        spec.lat0 - spec.cellLat * spec.height, spec.lat0));
+    WriteFile(dir + "/index", StrPrintf("A %.4f %.4f %.4f %.4f\n", shape.lon0, shape.lon0 + shape.cellLon * shape.width,
+                                        shape.lat0 - shape.cellLat * shape.height, shape.lat0));
     WriteFile(dir + "/menu", "0 Open\n1 Water\n2 Forest\n3 Town\n");
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(spec.width) * static_cast<size_t>(spec.height) * 2);
-    for (int x = 0; x < spec.width; ++x)
-        for (int y = spec.height - 1; y >= 0; --y) {
+    bytes.reserve(static_cast<size_t>(shape.width) * static_cast<size_t>(shape.height) * 2);
+    for (int x = 0; x < shape.width; ++x)
+        for (int y = shape.height - 1; y >= 0; --y) {
             const uint16_t c = cell(x, y);
             bytes.push_back(static_cast<char>(c & 0xFF));
             bytes.push_back(static_cast<char>(c >> 8));
@@ -61,8 +61,8 @@ inline uint16_t TestCell(int height, int land = 0) { return static_cast<uint16_t
 // An open test area; closed (and the land types' clutter heights reset) when it goes.
 class TestArea {
 public:
-    TestArea(const TestAreaSpec& spec, const std::function<uint16_t(int, int)>& cell) {
-        WriteTestArea(dir.Path(), spec, cell);
+    TestArea(const TestAreaShape& shape, const std::function<uint16_t(int, int)>& cell) {
+        WriteTestArea(dir.Path(), shape, cell);
         OpenMapArea(dir.Path());
     }
     ~TestArea() {
