@@ -76,7 +76,12 @@ bool LineFields::Rest(std::string_view& rest) {
 
 bool ScanInt(std::string_view field, int32_t& value) { return ScanFieldInt32(field, value); }
 bool ScanUint(std::string_view field, uint32_t& value) { return ScanFieldUint32(field, value); }
-bool ScanReal(std::string_view field, double& value) { return ScanLeadingDouble(field, value); }
+bool ScanReal(std::string_view field, double& value) {
+    double v = 0;
+    if (!ScanLeadingDouble(field, v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
 
 bool ScanTruncated(std::string_view field, int32_t& value) {
     double v = 0;

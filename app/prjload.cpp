@@ -30,6 +30,13 @@ constexpr int32_t kMaxLegend = kLegendCI;
 constexpr int32_t kMaxNetworkKind = kCDMA;
 // A zoom index beyond this is no view at all (a damaged file), not a view of another window.
 constexpr int32_t kMaxZoomMagnitude = 1 << 20;
+// Antenna, obstacle and clutter heights in metres beyond any real one: the terrain profiles add
+// them to ground heights in 32-bit integers, which a damaged file must not overflow.
+constexpr int32_t kMaxHeightMagnitude = 100000;
+// The effective-earth factor's range as the preferences accept it; 0 would divide the earth's
+// bulge by zero.
+constexpr double kMinKFactor = 0.001;
+constexpr double kMaxKFactor = 1000;
 
 std::string_view NeedLine(ProjectLines& lines, const char* message) {
     std::string_view line = lines.Line();
@@ -72,6 +79,11 @@ public:
     }
     uint32_t Uint(const char* message, bool rest = false) { return Number<uint32_t>(message, rest, ScanUint); }
     double Real(const char* message, bool rest = false) { return Number<double>(message, rest, ScanReal); }
+    double RealIn(double low, double high, const char* message, bool rest = false) {
+        double v = Real(message, rest);
+        lines_.Need(v >= low && v <= high, message);
+        return v;
+    }
     int32_t Truncated(const char* message, bool rest = false) { return Number<int32_t>(message, rest, ScanTruncated); }
     uint8_t Flag(const char* message, bool rest = false) { return Number<uint8_t>(message, rest, ScanFlag); }
     uint8_t LowByte(const char* message) { return static_cast<uint8_t>(Int(message) & 0xFF); }
@@ -221,7 +233,7 @@ void ReadStationDataBlock(ProjectLines& lines, StationData& station, EquipmentCh
         AntennaData& a = r.antenna;
         a.model = std::string(f.Text(N_("Antenna model")));
         if (check) check->WarnIfUnknownAntenna(a.model);
-        a.height = f.Real(N_("Antenna height"));
+        a.height = f.RealIn(-kMaxHeightMagnitude, kMaxHeightMagnitude, N_("Antenna height"));
         a.downtilt = f.Int(N_("Antenna Downtilt"));
         a.azimuth = f.Int(N_("Antenna Azimuth"));
         a.polarization = f.Int(N_("Antenna Polarization"));
@@ -322,7 +334,7 @@ private:
             t.permittivity = f.Real(N_("Permittivity"));
             t.conductivity = f.Real(N_("Conductivity"));
             t.extraLoss = f.Real(N_("Extra loss"));
-            t.extraHeight = f.Int(N_("Extra height"));
+            t.extraHeight = f.IntIn(-kMaxHeightMagnitude, kMaxHeightMagnitude, N_("Extra height"));
             t.traffic = f.Real(N_("Traffic"));
             t.colorGrades = f.IntIn(1, kMaxPaletteLandEntries, N_("Color grade"));
             long long total = 0;  // the palette must hold every type's colour grades
@@ -372,7 +384,7 @@ private:
         p.rainZone = f.IntIn(0, kMaxRainZone, N_("Rain zone"));
         p.climateZone = f.IntIn(0, kMaxClimateZone, N_("Climate zone"));
         p.atmosphericLoss = f.Real(N_("Atm. loss per km"));
-        p.kFactor = f.Real(N_("K_factor"));
+        p.kFactor = f.RealIn(kMinKFactor, kMaxKFactor, N_("K_factor"));
         p.rainIntensity = f.Real(N_("Rain intensity"));
         p.climateKQ = f.Real(N_("Climate_KQ"));
         p.climateC = f.Real(N_("Climate_C"));
@@ -460,7 +472,7 @@ private:
             d.mapPosition = MapPointOf(lines_, lon, lat);
             d.length = f.Int(N_("Obstacle length"));
             d.width = f.Int(N_("Obstacle width"));
-            d.height = f.Int(N_("Obstacle height"));
+            d.height = f.IntIn(-kMaxHeightMagnitude, kMaxHeightMagnitude, N_("Obstacle height"));
             d.conductivity = f.Real(N_("Obstacle conductivity"));
             d.permittivity = f.Real(N_("Obstacle permittivity"), true);
             ReadIconDataLine(lines_, d.icon);

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 
 #include "app/network.h"
 #include "app/services/texts.h"
@@ -190,8 +193,11 @@ bool ScanLeadingDouble(std::string_view text, double& value) {
         r = std::from_chars(first, last, v, std::chars_format::general);
     }
     // A number too large or too small for a double is what scanf gives too: infinity or zero.
+    // from_chars says only "out of range", so the C library tells which of the two it is.
     if (r.ec == std::errc::result_out_of_range) {
-        value = negative ? -HUGE_VAL : HUGE_VAL;
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        const double magnitude = std::fabs(strtod_l(std::string(first, r.ptr).c_str(), nullptr, cLocale));
+        value = negative ? -magnitude : magnitude;
         return true;
     }
     if (r.ec != std::errc()) return false;

@@ -296,6 +296,10 @@ TEST(LossCalculator, NumberTextsAsScanfReadsThem) {
         {"1.5", true, 1.5},   {"  -2.25xyz", true, -2.25}, {"12abc", true, 12}, {"+3", true, 3},
         {"1e3", true, 1000},  {".5", true, 0.5},           {"abc", false, 0},   {"", false, 0},
         {"+-1", false, 0},    {"-", false, 0},             {"0x10", true, 16},  {"1,5", true, 1},
+        // Beyond a double's range: infinity when too large, zero (or the nearest subnormal) when
+        // too small, as scanf gives them.
+        {"1e400", true, HUGE_VAL}, {"-1e999x", true, -HUGE_VAL}, {"1e-400", true, 0}, {"-1e-400", true, 0},
+        {"4e-320", true, 4e-320},  {"0x1p-1100", true, 0},
     };
     for (const auto& c : doubles) {
         double v = -7;
