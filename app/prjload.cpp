@@ -33,6 +33,9 @@ constexpr int32_t kMaxZoomMagnitude = 1 << 20;
 // Antenna, obstacle and clutter heights in metres beyond any real one: the terrain profiles add
 // them to ground heights in 32-bit integers, which a damaged file must not overflow.
 constexpr int32_t kMaxHeightMagnitude = 100000;
+// A font height in logical units beyond any readable text; the font code scales heights between
+// resolutions in 32-bit integers.
+constexpr int32_t kMaxFontHeight = 10000;
 // The effective-earth factor's range as the preferences accept it; 0 would divide the earth's
 // bulge by zero.
 constexpr double kMinKFactor = 0.001;
@@ -155,7 +158,7 @@ void ReadFontLine(ProjectLines& lines, LogFont& font) {
     Fields f(lines, NeedLine(lines, N_("Font data")));
     f.Label("Font", N_("Font"));
     LogFont r;
-    r.height = f.Int(N_("font.lfHeight"));
+    r.height = f.IntIn(-kMaxFontHeight, kMaxFontHeight, N_("font.lfHeight"));
     r.width = f.Int(N_("font.lfWidth"));
     r.escapement = f.Int(N_("font.lfEscapement"));
     r.orientation = f.Int(N_("font.lfOrientation"));

@@ -95,8 +95,10 @@ TraceFileStatus ParseTraceFile(std::string_view text, TraceData& data) {
     data.lossFlags = flags;
     if (!t.Key("[NODES]") || !t.Key("NUMBER=") || !t.Int(count) || count < 0) return TraceFileStatus::BadData;
     for (int32_t i = 0; i < count; ++i) {
-        int32_t lon = 0, lat = 0;
-        if (!t.Int(lon) || !t.Int(lat)) return TraceFileStatus::BadData;
+        // Read as numbers, not by their integer digits: the writer keeps fractions of an
+        // arc-second, and truncating them would move a node to the next cell (or off the area).
+        double lon = 0, lat = 0;
+        if (!t.Real(lon) || !t.Real(lat)) return TraceFileStatus::BadData;
         Point p = GeoToMapPoint(lon, lat, true);
         if (gOutOfArea) return TraceFileStatus::NodesOut;
         data.nodes.push_back(p);

@@ -8,7 +8,7 @@
 //   [HEADER] / LENGTH= <km> / POINTSNUM= <n> / LOSSPOINTSNUM= <n> / LOSSFLAGS= <flags> /
 //   [NODES] / NUMBER= <n> / n lines "<lon> <lat>" (arc-seconds, "%g") /
 //   [SITES] / NUMBER= <m> / m lines "<site id>" / [DATA] / one level (dBm) a line.
-// The reader takes node coordinates by their leading integer digits (whole arc-seconds).
+// The reader takes node coordinates as numbers (whole arc-seconds or with a fraction).
 #include <cstdint>
 #include <string>
 #include <string_view>

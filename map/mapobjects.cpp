@@ -30,7 +30,7 @@ int LabelReach(const TLabelAttributes& label) {
     return Clamp(std::llabs(static_cast<long long>(label.length)) + box);
 }
 
-int ObstacleReach(const TObstacle& o, int scale) { return Clamp(static_cast<long long>(scale) * std::abs(o.GetData().icon.size) / 2 + 2); }
+int ObstacleReach(const TObstacle& o, int scale) { return Clamp(static_cast<long long>(scale) * std::llabs(static_cast<long long>(o.GetData().icon.size)) / 2 + 2); }
 
 // Cohen-Sutherland outcodes against a closed rectangle.
 int OutCode(double x, double y, double l, double t, double r, double b) {
@@ -45,7 +45,7 @@ int PrinterDrawScale(int printerDpi, int screenDpi) {
 
 int SiteReach(const TSite& site, int scale) {
     const SiteData& d = site.GetData();
-    const int symbol = Clamp(static_cast<long long>(scale) * std::abs(d.icon.size) / 2 + 2);
+    const int symbol = Clamp(static_cast<long long>(scale) * std::llabs(static_cast<long long>(d.icon.size)) / 2 + 2);
     return d.label.visible ? std::max(symbol, LabelReach(d.label)) : symbol;
 }
 

@@ -1,5 +1,7 @@
 #include "app/services/display.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "app/services/texts.h"
@@ -35,6 +37,8 @@ int MulDiv(int a, int b, int c) {
     if (c == 0) return 0;
     long long num = static_cast<long long>(a) * b;
     long long q = (std::llabs(num) + std::llabs(static_cast<long long>(c)) / 2) / std::llabs(static_cast<long long>(c));
+    // Clamped symmetrically, so that callers may negate the result.
+    q = std::min<long long>(q, INT_MAX);
     return static_cast<int>(((num < 0) != (c < 0)) ? -q : q);
 }
 

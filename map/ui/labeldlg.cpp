@@ -14,6 +14,8 @@
 #include <wx/tglbtn.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "app/services/fieldcheck.h"
 #include "app/services/help.h"
@@ -216,7 +218,8 @@ int EditLabelAttributes(wxWindow* parent, TLabelAttributes& label) {
 // ---------------------------------------------------------------------------------------------
 int LogFontPoints(int storedHeight, int screenDpiY) {
     if (screenDpiY <= 0) screenDpiY = 96;
-    return MulDiv(storedHeight < 0 ? -storedHeight : storedHeight, 72, screenDpiY);
+    const long long magnitude = std::llabs(static_cast<long long>(storedHeight));
+    return MulDiv(static_cast<int>(std::min<long long>(magnitude, INT_MAX)), 72, screenDpiY);
 }
 
 int LogFontHeightOfPoints(int points, int screenDpiY) { return -MulDiv(points, screenDpiY > 0 ? screenDpiY : 96, 72); }

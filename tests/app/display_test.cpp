@@ -1,6 +1,7 @@
 // Display defaults, colours, fonts and the object-list helpers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 #include "app/services/display.h"
@@ -23,7 +24,9 @@ TEST(Display, StoredFontHeightOnADevice) {
         int stored, dpi, created;
     };
     const Case cases[] = {{-11, 96, 15}, {-11, 600, 92}, {-11, 300, 46}, {-11, 72, 11},
-                          {-13, 120, 22}, {-13, 600, 108}, {15, 96, -20}};
+                          {-13, 120, 22}, {-13, 600, 108}, {15, 96, -20},
+                          // heights of a damaged file: clamped, never overflowing
+                          {1610612736, 96, -INT_MAX}, {INT_MIN, 72, INT_MAX}};
     for (const Case& c : cases) EXPECT_EQ(LogFontDeviceHeight(c.stored, c.dpi), c.created) << c.stored << "@" << c.dpi;
     const int defaults[][2] = {{96, -11}, {120, -13}, {144, -16}, {72, -8}};
     for (const auto& d : defaults) EXPECT_EQ(DefaultFontHeight(d[0]), d[1]);

@@ -141,6 +141,7 @@ TEST(ProjectReader, DefectsAndTheirMessages) {
         {"AntennaData,ANT-A,", "AntennaData,ANT-A,-inf,", "Antenna height"},
         {"Open,15.00,0.030,0.00,0,", "Open,15.00,0.030,0.00,2147483647,", "Extra height"},
         {",100,100,50,", ",100,100,2147483647,", "Obstacle height"},
+        {"Font,-11,", "Font,1610612736,", "font.lfHeight"},
         {"[SiteGeneral]\r\nIconData,0,13,2,1,16711680,16777215", "[SiteGeneral]\r\nIconData,0,13", "Thickness"},
         {"[SiteGeneral]\r\nIconData", "[SiteGeneral]\r\nIconDat", "IconData"},
         {"[SiteGeneral]\r\nIconData,0,13,2,1,16711680,16777215\r\n", "[SiteGeneral]\r\n\r\n", "[IconData]"},

@@ -59,10 +59,15 @@ TEST(Traces, File) {
         std::vector<Point> nodes;
     } cases[] = {
         {good, true, {}, {{0, 0}, {15, 40}}},
-        // Line breaks do not matter; a fraction or exponent counts by its leading digits.
-        {"[HEADER] LENGTH= 1.5 POINTSNUM= 3 LOSSPOINTSNUM= 3 LOSSFLAGS= 6 [NODES] NUMBER= 1 180010.9 179979.9e3 "
+        // Line breaks do not matter; a fraction or an exponent is part of the number.
+        {"[HEADER] LENGTH= 1.5 POINTSNUM= 3 LOSSPOINTSNUM= 3 LOSSFLAGS= 6 [NODES] NUMBER= 1 1.800109e5 179979.9 "
          "[SITES] NUMBER= 0 [DATA]",
          true, {}, {{1, 2}}},
+        // Fractions as the writer keeps them below 100000": truncated, 179995.4 would fall into
+        // the next row.
+        {"[HEADER] LENGTH= 0 POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAGS= 2 [NODES] NUMBER= 1 180004.6 179995.4 "
+         "[SITES] NUMBER= 0 [DATA] 0",
+         true, {}, {{0, 0}}},
         {"[HEADER] LENGTH= 0 POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAG= 2", false, {"Error reading trace data"}, {}},
         {"[header] LENGTH= 0", false, {"Error reading trace data"}, {}},
         {good.substr(0, 60), false, {"Error reading trace data"}, {}},
@@ -90,7 +95,7 @@ TEST(Traces, File) {
     }
     TTrace r{TraceData()};
     r.GetData().name = "Road";
-    WriteFile(path, cases[1].text);
+    WriteFile(path, cases[1].text);  // loss flags 6, no sites
     ASSERT_TRUE(r.ReadFile());
     EXPECT_EQ(r.GetData().lossFlags, 6);
     EXPECT_TRUE(r.GetData().siteIds.empty());

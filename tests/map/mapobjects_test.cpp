@@ -1,6 +1,8 @@
 // What the map view draws over its layers and what lies under the mouse.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/links.h"
 #include "app/network.h"
 #include "app/obstacle.h"
@@ -118,6 +120,21 @@ TEST(MapObjects, APaintDrawsWhatReachesIntoItsRectangle) {
     // The links know where their ends are on the window.
     EXPECT_EQ(crossing->ClientPositionA(), (Point{50, 150}));
     EXPECT_EQ(crossing->ClientPositionB(), (Point{350, 150}));
+}
+
+// A damaged file's symbol size (any 32-bit value) neither breaks the reach arithmetic nor hides
+// the object.
+TEST(MapObjects, SymbolsOfAnyStoredSizeAreDrawn) {
+    Scene s;
+    TSite* site = s.Site(1, {150, 150});
+    TObstacle* obstacle = s.Obstacle(1, {160, 160});
+    for (int size : {INT_MIN, INT_MAX, -16, 0}) {
+        site->GetData().icon.size = size;
+        obstacle->GetData().icon.size = size;
+        MapObjectsToDraw d = CollectMapObjects({100, 100, 200, 200}, 6);
+        EXPECT_EQ(d.sites, (std::vector<TSite*>{site})) << size;
+        EXPECT_EQ(d.obstacles, (std::vector<TObstacle*>{obstacle})) << size;
+    }
 }
 
 TEST(MapObjects, PassesInTheirOrder) {

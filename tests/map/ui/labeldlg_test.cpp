@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -167,6 +169,7 @@ TEST(LabelDialog, RefusedValues) {
 TEST(LabelDialog, FontAndTextColour) {
     ScriptedPrompts prompts;
     EXPECT_EQ(LogFontPoints(-11, 96), 8);
+    EXPECT_EQ(LogFontPoints(INT_MIN, 96), 1610612735);  // a damaged file's height: no overflow
     EXPECT_EQ(LogFontHeightOfPoints(8, 96), -11);
     EXPECT_EQ(LogFontHeightOfPoints(12, 120), -20);
     TLabelAttributes label;
