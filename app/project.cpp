@@ -211,6 +211,8 @@ std::string ProjectBackupPath(const std::string& path) {
     std::filesystem::path p(path);
     if (!p.has_filename()) return path + ".bak";
     p.replace_extension(".bak");
+    // A project saved as "x.bak" keeps its previous content as "x.bak.bak", not as itself.
+    if (p.string() == path) return path + ".bak";
     return p.string();
 }
 

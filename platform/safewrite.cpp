@@ -35,6 +35,11 @@ void SyncDirectory(const std::string& path) {
 void KeepBackup(const std::string& path, const std::string& backup) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return;  // nothing to keep
+    // A backup name that is the target itself (another spelling or a link to it) would remove
+    // the target before the new content is safely written; the target then stays as it is until
+    // the rename replaces it, with no backup.
+    struct stat old;
+    if (::stat(backup.c_str(), &old) == 0 && old.st_dev == st.st_dev && old.st_ino == st.st_ino) return;
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
         throw ZelError(Reason("Cannot remove the old backup", backup, errno), __FILE__, __LINE__);
     if (::link(path.c_str(), backup.c_str()) == 0) return;

@@ -389,6 +389,7 @@ TEST(ProjectFile, BackupNames) {
         {"/d/proj.pro", "/d/proj.bak"},
         {"/w/n.v2.pro", "/w/n.v2.bak"},
         {"/w/.hidden", "/w/.hidden.bak"},
+        {"/d/proj.bak", "/d/proj.bak.bak"},  // a backup opened and saved is not its own backup
     };
     for (const auto& [path, backup] : cases) EXPECT_EQ(ProjectBackupPath(path), backup);
     const std::string longPath = "/" + std::string(300, 'd') + "/net1.pro";

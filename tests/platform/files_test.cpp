@@ -62,6 +62,13 @@ TEST(SafeWrite, ReplacesTheFileAndKeepsTheBackup) {
     SafeWriteFile(path, "third", bak);
     EXPECT_EQ(ReadFile(bak), "second");
     EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);  // no temporary left
+    // A backup name that is the file itself, under any spelling: the file is replaced, never
+    // removed first, and nothing else is made.
+    SafeWriteFile(bak, "fourth", bak);
+    EXPECT_EQ(ReadFile(bak), "fourth");
+    SafeWriteFile(bak, "fifth", dir.Path() + "/./p.bak");
+    EXPECT_EQ(ReadFile(bak), "fifth");
+    EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);
 }
 
 TEST(SafeWrite, AFailedWriteLeavesTheOldFile) {
