@@ -18,6 +18,7 @@
 
 #include "app/links.h"
 #include "app/network.h"
+#include "app/prjlines.h"
 #include "app/project.h"
 #include "app/records.h"
 #include "app/obstacle.h"
@@ -485,7 +486,10 @@ void TZelApp::CmImportTrace() {
 
 bool TZelApp::ImportTrace(const std::string& chosen) {
     namespace fs = std::filesystem;
-    const std::string name = fs::path(chosen).stem().string();
+    // The trace takes the name the project file can hold (a comma there separates fields, blanks
+    // at the ends are not kept), and its file in the project directory that name, so that the
+    // trace finds its file again when the project is reopened.
+    const std::string name(Trim(FieldText(fs::path(chosen).stem().string(), true)));
     std::string bytes;
     if (!IsSafeFileName(name) || ReadFileBytes(chosen, bytes) != TextReadStatus::Ok) {
         ReportWarning(tr("File was not found..."), kMbIconExclamation);

@@ -393,6 +393,16 @@ TEST(ProjectCommands, ImportingATraceCopiesItIntoTheProject) {
     prompts.shown.clear();
     EXPECT_FALSE(App().ImportTrace(elsewhere.File("none.trs")));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File was not found..."});
+    // A file name the project file cannot hold as it stands (a comma, a blank at the end): the
+    // trace and its copy take the name that is saved, and the trace is there after reopening.
+    prompts.shown.clear();
+    WriteFile(elsewhere.File("Route, north .trs"), text);
+    EXPECT_TRUE(App().ImportTrace(elsewhere.File("Route, north .trs")));
+    EXPECT_EQ(ReadFile(d.dir.File("Route  north.trs")), text);
+    ASSERT_TRUE(App().CmSave());
+    ASSERT_TRUE(App().OpenProject(d.Pro()));
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
+    EXPECT_NE(gCurrentNetwork->FindTraceByName("Route  north"), nullptr);
 }
 
 TEST(ProjectCommands, DrivesTheDemoThroughZoomModesAndPopups) {
