@@ -108,7 +108,7 @@ bool TZelApp::OnInit() {
         auto* timer = new wxTimer;
         timer->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) {
             timer->Stop();
-            if (frame_) frame_->Destroy();
+            if (frame_) frame_->Close(true);  // the child windows close first
             ExitMainLoop();
         });
         timer->StartOnce(exitAfterMs_);

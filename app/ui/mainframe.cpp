@@ -259,10 +259,17 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
 
 void TMainFrame::AddChildFrame(wxFrame* child) {
     children_.push_back(child);
-    child->Bind(wxEVT_DESTROY, [this, child](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == child) children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
-        e.Skip();
-    });
+    // Bound to this frame as the handler (not a lambda holding it), so that the binding goes
+    // with the main frame when a child outlives it.
+    child->Bind(wxEVT_DESTROY, &TMainFrame::OnChildDestroyed, this);
+}
+
+void TMainFrame::OnChildDestroyed(wxWindowDestroyEvent& event) {
+    // Only the child frame itself leaves the list.
+    wxObject* source = event.GetEventObject();
+    children_.erase(std::remove_if(children_.begin(), children_.end(), [source](wxFrame* c) { return c == source; }),
+                    children_.end());
+    event.Skip();
 }
 
 wxPoint TMainFrame::NextCascadePosition() {

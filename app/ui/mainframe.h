@@ -67,6 +67,7 @@ private:
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnChildDestroyed(wxWindowDestroyEvent& event);
     void InsertRecentItems();
 
     TMapWindow* view_ = nullptr;
