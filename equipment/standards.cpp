@@ -41,7 +41,8 @@ bool ScanStandard(const std::string& line, int kind, RadioStandard& s) {
         !ParseFiniteDouble(t[3], khzBandwidth) || !ParseFiniteDouble(t[4], mhzDuplex) ||
         !ParseFiniteDouble(t[5], cni))
         return false;
-    if (khzBandwidth <= 0) return false;
+    // The bandwidth is checked as stored: a positive number of kHz can still vanish in GHz.
+    if (!(khzBandwidth * 0.000001 > 0)) return false;
     s = RadioStandard{};
     s.name = Utf8Truncate(t[0], kMaxStandardNameChars);
     s.lowerFreq = mhzLow * 0.001;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -73,15 +75,32 @@ void KeepBackup(const std::string& path, const std::string& backup) {
 }  // namespace
 
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
-    std::string pattern = path_ + ".XXXXXX";
+    // Through a symbolic link the file it names is replaced, not the link itself.
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path_.c_str(), nullptr)) {
+            path_ = real;
+            std::free(real);
+        }
+    }
+    // The temporary is named after the target when that name still fits the file system's limit
+    // (a long name, as Cyrillic names in UTF-8 soon are, must stay savable).
+    const size_t base = path_.size() - (path_.rfind('/') == std::string::npos ? 0 : path_.rfind('/') + 1);
+    std::string pattern = base + 7 <= NAME_MAX ? path_ + ".XXXXXX" : DirectoryOf(path_) + "/.zel-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = ::mkstemp(name.data());
     if (fd_ < 0) throw ZelError(Reason("Cannot create a file beside", path_, errno), __FILE__, __LINE__);
     temp_ = name.data();
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    // A file that is replaced keeps its permissions (a private file stays private); a new one
+    // gets the usual ones.
+    if (::stat(path_.c_str(), &st) == 0) {
+        ::fchmod(fd_, st.st_mode & 07777);
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
 }
 
 SafeFileWriter::~SafeFileWriter() { Abandon(); }

@@ -5,6 +5,8 @@
 
 #include <dirent.h>
 
+#include <filesystem>
+
 #include "platform/error.h"
 #include "platform/library.h"
 #include "platform/mappedfile.h"
@@ -71,6 +73,33 @@ TEST(SafeWrite, ReplacesTheFileAndKeepsTheBackup) {
     EXPECT_EQ(DirEntries(dir.Path()).size(), 2u);
 }
 
+// What the user set up around a file survives a save: a link still leads to the saved content,
+// a private file stays private, and a name at the file system's length limit can be saved.
+TEST(SafeWrite, KeepsLinksPermissionsAndLongNames) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("elsewhere"));
+    const std::string real = dir.File("elsewhere/p.pro"), link = dir.File("p.pro");
+    WriteFile(real, "old");
+    std::filesystem::create_symlink(real, link);
+    chmod(real.c_str(), 0600);
+    SafeWriteFile(link, "new", dir.File("p.bak"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_EQ(ReadFile(dir.File("p.bak")), "old");
+    struct stat st {};
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // 125 Cyrillic letters and ".pro": 254 bytes, 1 under the limit.
+    std::string longName;
+    for (int i = 0; i < 125; ++i) longName += "\xd0\xaf";
+    longName += ".pro";
+    const std::string longPath = dir.File(longName);
+    SafeWriteFile(longPath, "first");
+    SafeWriteFile(longPath, "second");
+    EXPECT_EQ(ReadFile(longPath), "second");
+    EXPECT_EQ(DirEntries(dir.Path()).size(), 4u);  // elsewhere, p.pro, p.bak, the long one
+}
+
 TEST(SafeWrite, AFailedWriteLeavesTheOldFile) {
     if (geteuid() == 0) {
         // Root ignores directory permissions: use a path whose directory does not exist.
@@ -120,6 +149,11 @@ TEST(MappedFile, MapsRegularFilesOnly) {
     EXPECT_FALSE(m.Open(dir.File("missing"), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(m.Open(dir.Path(), &error));
+    EXPECT_EQ(error, "is a directory");
+    // A named pipe is refused at once, not waited on.
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(m.Open(dir.File("pipe"), &error));
+    EXPECT_EQ(error, "is not a regular file");
 }
 
 TEST(Library, LoadsByNativeNameAndReportsMissingTools) {
