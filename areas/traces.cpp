@@ -42,7 +42,9 @@ std::string FormatTraceHeader(const TraceData& d) {
     text += StrPrintf("LOSSFLAGS= %d\n[NODES]\nNUMBER= %d\n", d.lossFlags, static_cast<int>(d.nodes.size()));
     for (Point p : d.nodes) {
         GeoPoint g = MapPointToGeo(p);
-        text += StrPrintf("%g %g\n", g.x, g.y);
+        // Digits enough for the node to come back to its own cell: "%g"'s six would round
+        // arc-seconds to whole ones, more than half a cell on fine maps.
+        text += StrPrintf("%.10g %.10g\n", g.x, g.y);
     }
     text += StrPrintf("[SITES]\nNUMBER= %d\n", static_cast<int>(d.siteIds.size()));
     for (int32_t id : d.siteIds) text += StrPrintf("%d\n", id);

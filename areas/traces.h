@@ -6,7 +6,7 @@
 //
 // Trace file (text, LF lines, read as white-space separated tokens):
 //   [HEADER] / LENGTH= <km> / POINTSNUM= <n> / LOSSPOINTSNUM= <n> / LOSSFLAGS= <flags> /
-//   [NODES] / NUMBER= <n> / n lines "<lon> <lat>" (arc-seconds, "%g") /
+//   [NODES] / NUMBER= <n> / n lines "<lon> <lat>" (arc-seconds, "%.10g") /
 //   [SITES] / NUMBER= <m> / m lines "<site id>" / [DATA] / one level (dBm) a line.
 // The reader takes node coordinates as numbers (whole arc-seconds or with a fraction).
 #include <cstdint>

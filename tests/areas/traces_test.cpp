@@ -6,6 +6,7 @@
 #include "app/network.h"
 #include "areas/traces.h"
 #include "tests/app/projtest.h"
+#include "tests/propagation/proptest.h"
 
 TEST(Traces, Defaults) {
     TraceData d;
@@ -107,4 +108,27 @@ TEST(Traces, File) {
     EXPECT_FALSE(r.ReadFile());
     EXPECT_FALSE(r.WriteHeader());
     EXPECT_TRUE(env.prompts.shown.empty());
+}
+
+// Written and read back, every node is in its own cell again: on a fine map (0.8" cells, where
+// whole arc-seconds are more than half a cell) and south of 27.8 degrees (where coordinates have
+// fewer than six integer digits and keep a fraction).
+TEST(Traces, NodesComeBackToTheirCells) {
+    TestAreaShape fine;
+    fine.width = fine.height = 100;
+    fine.cellLon = fine.cellLat = 0.8;
+    fine.lon0 = fine.lat0 = 180000;
+    TestAreaShape south;
+    south.width = south.height = 100;
+    south.lon0 = 72000;
+    south.lat0 = 90000;
+    for (const TestAreaShape& shape : {fine, south}) {
+        TestArea area(shape, [](int, int) { return TestCell(0); });
+        TraceData d;
+        for (int i = 0; i < 100; ++i) d.nodes.push_back({i, (i * 37) % 100});
+        d.nodes.push_back({100, 100});  // the far corner stays inside
+        TraceData back;
+        ASSERT_EQ(ParseTraceFile(FormatTraceHeader(d), back), TraceFileStatus::Ok) << shape.cellLon;
+        EXPECT_EQ(back.nodes, d.nodes) << shape.cellLon;
+    }
 }
