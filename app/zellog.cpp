@@ -37,7 +37,10 @@ public:
         if (!ok_) return *this;
         Ws();
         std::string_view digits = text_.substr(pos_);
-        if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+        if (!DropPlusSign(digits)) {
+            ok_ = false;
+            return *this;
+        }
         auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (ec != std::errc()) ok_ = false;
         else pos_ = static_cast<size_t>(ptr - text_.data());
@@ -47,7 +50,10 @@ public:
         if (!ok_) return *this;
         Ws();
         std::string_view rest = text_.substr(pos_);
-        if (!rest.empty() && rest[0] == '+') rest.remove_prefix(1);
+        if (!DropPlusSign(rest)) {
+            ok_ = false;
+            return *this;
+        }
         auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
         if (ec != std::errc()) ok_ = false;
         else pos_ = static_cast<size_t>(ptr - text_.data());

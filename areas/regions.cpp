@@ -29,7 +29,7 @@ namespace {
 bool ScanInt(std::string_view text, size_t& pos, int32_t& value) {
     while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
     std::string_view rest = text.substr(pos);
-    if (!rest.empty() && rest[0] == '+') rest.remove_prefix(1);
+    if (!DropPlusSign(rest)) return false;
     auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
     if (ec != std::errc()) return false;
     pos = static_cast<size_t>(ptr - text.data());

@@ -71,13 +71,13 @@ public:
     bool Int(int32_t& value) {
         std::string_view t;
         if (!Next(t)) return false;
-        if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+        if (!DropPlusSign(t)) return false;
         return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
     }
     bool Real(double& value) {
         std::string_view t;
         if (!Next(t)) return false;
-        if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+        if (!DropPlusSign(t)) return false;
         return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
     }
 

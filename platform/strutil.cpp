@@ -29,10 +29,15 @@ std::string_view Trim(std::string_view text) {
     return text.substr(b, e - b);
 }
 
+bool DropPlusSign(std::string_view& text) {
+    if (text.empty() || text.front() != '+') return true;
+    text.remove_prefix(1);
+    return text.empty() || (text.front() != '+' && text.front() != '-');
+}
+
 bool ParseDouble(std::string_view text, double& value) {
     text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
+    if (!DropPlusSign(text) || text.empty()) return false;
     double v = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || ptr != text.data() + text.size()) return false;
@@ -49,8 +54,7 @@ bool ParseFiniteDouble(std::string_view text, double& value) {
 
 bool ParseInt(std::string_view text, long long& value) {
     text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
+    if (!DropPlusSign(text) || text.empty()) return false;
     long long v = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || ptr != text.data() + text.size()) return false;

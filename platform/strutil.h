@@ -18,6 +18,9 @@ bool ParseInt(std::string_view text, long long& value);
 bool ParseInt32(std::string_view text, int32_t& value);
 
 std::string_view Trim(std::string_view text);
+// Takes off a leading '+', which C's number readers accept and from_chars does not; false when
+// another sign follows it ("+-5" is no number).
+bool DropPlusSign(std::string_view& text);
 std::vector<std::string_view> SplitWhitespace(std::string_view text);
 std::vector<std::string_view> SplitChar(std::string_view text, char separator);
 bool StartsWith(std::string_view text, std::string_view prefix);

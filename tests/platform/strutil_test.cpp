@@ -41,6 +41,14 @@ TEST(StrUtil, IntegerParsingChecksRange) {
     EXPECT_FALSE(ParseInt32("2147483648", v));
     EXPECT_FALSE(ParseInt32("4.5", v));
     EXPECT_FALSE(ParseInt32("0x10", v));
+    // One sign only.
+    EXPECT_TRUE(ParseInt32("+7", v));
+    EXPECT_EQ(v, 7);
+    double d = 0;
+    for (const char* text : {"+-5", "++5", "+"}) {
+        EXPECT_FALSE(ParseInt32(text, v)) << text;
+        EXPECT_FALSE(ParseDouble(text, d)) << text;
+    }
 }
 
 TEST(StrUtil, Utf8CountsCharactersNotBytes) {
