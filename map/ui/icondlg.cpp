@@ -101,9 +101,10 @@ bool TZelIconDialog::TransferDataFromWindow() {
 void TZelIconDialog::StoreData() { target_ = work_; }
 
 void TZelIconDialog::Apply() {
+    // Apply takes only what OK would take: the same checks, with their messages.
+    if (!Validate() || !TransferDataFromWindow()) return;
     apply->Disable();
     changed_ = false;
-    ReadControls();
     target_ = work_;
     if (GetParent()) GetParent()->Refresh();
 }

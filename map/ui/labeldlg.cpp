@@ -188,9 +188,10 @@ void TZelLabelDialog::StoreData() {
 }
 
 void TZelLabelDialog::Apply() {
+    // Apply takes only what OK would take: the same checks, with their messages.
+    if (!Validate() || !TransferDataFromWindow()) return;
     apply->Disable();
     changed_ = false;
-    ReadControls();
     StoreData();
     if (GetParent()) GetParent()->Refresh();
 }

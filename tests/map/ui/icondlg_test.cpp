@@ -108,6 +108,12 @@ TEST(IconDialog, ApplyThenCancelKeepsTheAppliedValues) {
             EXPECT_FALSE(d.apply->IsEnabled());
             EXPECT_EQ(icon.size, 21);
             EXPECT_EQ(icon.color, Rgb(255, 0, 0));
+            // Apply refuses what OK refuses, with the same message, and stores nothing.
+            d.size->SetValue("99");
+            Click(d.apply);
+            EXPECT_EQ(icon.size, 21);
+            EXPECT_TRUE(d.apply->IsEnabled());
+            EXPECT_EQ(prompts.shown.size(), 1u);
             d.size->ChangeValue("25");
             return wxID_CANCEL;
         },

@@ -116,6 +116,13 @@ TEST(LabelDialog, FieldsAndTheFlagsTheDialogDoesNotOwn) {
         EXPECT_EQ(label.text, "Hill top");
         EXPECT_EQ(label.reserved, 77);
         EXPECT_EQ(label.visible, 0);
+        // Apply refuses what OK refuses and stores nothing.
+        d.width->SetValue("0");
+        const size_t before = prompts.shown.size();
+        Click(d.apply);
+        EXPECT_EQ(label.frameWidth, 10);
+        EXPECT_EQ(prompts.shown.size(), before + 1);
+        d.width->ChangeValue("10");
         Click(d.bkColor);  // the colour dialog answers green
         d.text->ChangeValue("later");
         return wxID_CANCEL;
