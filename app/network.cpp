@@ -137,6 +137,12 @@ TStuff* TNetwork::FindTrace(int32_t id) const {
     return FindByRecord(traces_, [&](const StuffData& d) { return d.id == id; });
 }
 
+bool AnyNetworkHasTrace(const std::string& name) {
+    for (const auto& n : gNetworks)
+        if (n->FindTraceByName(name)) return true;
+    return false;
+}
+
 TStuff* TNetwork::FindTraceByName(const std::string& name) const {
     return FindByRecord(traces_, [&](const StuffData& d) { return d.name == name; });
 }

@@ -162,6 +162,9 @@ private:
 
 // The project's networks, in creation order, and the current one (null without a project).
 extern std::vector<std::unique_ptr<TNetwork>> gNetworks;
+// Whether a network of the project holds a trace of that name. Trace files are named after their
+// trace alone, so traces of one name in two networks would share one file.
+bool AnyNetworkHasTrace(const std::string& name);
 extern TNetwork* gCurrentNetwork;
 // The number given to the last network created; saved with the project.
 extern int32_t gLastNetworkId;

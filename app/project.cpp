@@ -189,7 +189,7 @@ void LoadProject(const std::string& given, Size client) {
     CommitProjectModel(std::move(model), client);
     area.Keep();
     paths.Keep();
-    OpenProjectLog(GetProjectFilePath("log"));
+    OpenProjectLog(ProjectLogPath());
 }
 
 void StartNewProject() {
@@ -205,6 +205,14 @@ void StartNewProject() {
     ResetTextLayers();
     area.Keep();
     paths.Keep();
+}
+
+std::string ProjectLogPath() {
+    const std::string log = GetProjectFilePath("log");
+    std::error_code ec;
+    const std::string project = GetProjectPath();
+    if (log == project || (!project.empty() && std::filesystem::equivalent(log, project, ec))) return std::string();
+    return log;
 }
 
 std::string ProjectBackupPath(const std::string& path) {
@@ -233,7 +241,7 @@ bool SaveProjectAs(const std::string& given) {
     SetProjectPath(path);
     if (!SaveProject(path)) return false;
     paths.Keep();
-    if (gProjectLog) gProjectLog->SetFileName(GetProjectFilePath("log"));
+    if (gProjectLog) gProjectLog->SetFileName(ProjectLogPath());
     return true;
 }
 

@@ -9,7 +9,7 @@
 // How the application's commands use this (single-threaded, inside the command):
 // - New: after the preferences sheet in new-project mode, StartNewProject(); then create the
 //   first network (the network commands); when one was created, gMapType = 4 and
-//   OpenProjectLog(GetProjectFilePath("log")); otherwise CloseProjectModel().
+//   OpenProjectLog(ProjectLogPath()); otherwise CloseProjectModel().
 // - Open: LoadProject(path, client size of the map view). Success: the project is open, the log
 //   opened; set up the map view (redraw from level 0) and the caption (BuildFrameCaption).
 //   Failure: a ZelError (ProjectLoadError for a defect of the file) whose What() the command
@@ -96,6 +96,10 @@ bool SaveProjectAs(const std::string& path);
 // Closes the open project: its log is saved and closed, every object deleted, the map area
 // closed, the project named "noname".
 void CloseProjectModel();
+
+// The log of created files beside the open project ("<name>.log"); empty (a log kept in memory
+// only) when that is the project file itself, which the log must never overwrite.
+std::string ProjectLogPath();
 
 // The backup of a project file: the extension of its file name replaced by ".bak" (or ".bak"
 // appended when the name has none).

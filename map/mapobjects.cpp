@@ -191,8 +191,10 @@ bool RemoveTrace(TNetwork& network, TStuff* trace) {
         if (d && IsSafeFileName(d->name)) {
             const std::string file = d->name + ".trs";
             if (gProjectLog) gProjectLog->RemoveRecord(file, network.GetData().name);
+            // A trace of the same name in another network (a project that holds such a pair)
+            // still reads this file.
             std::error_code ec;
-            std::filesystem::remove(TraceFilePath(d->name), ec);
+            if (!AnyNetworkHasTrace(d->name)) std::filesystem::remove(TraceFilePath(d->name), ec);
         }
         return true;
     }

@@ -387,7 +387,7 @@ void TZelApp::CmNew() {
     }
     gMapType = 4;
     AddProjectBar();
-    OpenProjectLog(GetProjectFilePath("log"));
+    OpenProjectLog(ProjectLogPath());
     if (frame_) frame_->SetTitle(wxString::FromUTF8(BuildFrameCaption(gCurrentNetwork).c_str()));
 }
 
@@ -495,7 +495,7 @@ bool TZelApp::ImportTrace(const std::string& chosen) {
         ReportWarning(tr("File was not found..."), kMbIconExclamation);
         return false;
     }
-    if (gCurrentNetwork->FindTraceByName(name)) {
+    if (AnyNetworkHasTrace(name)) {  // the file would be shared
         ReportWarning(tr("A trace of this name already exists"), kMbIconExclamation);
         return false;
     }

@@ -396,6 +396,27 @@ TEST(ProjectFile, BackupNames) {
     EXPECT_EQ(ProjectBackupPath(longPath), "/" + std::string(300, 'd') + "/net1.bak");
 }
 
+// A project named "<name>.log" is its own log's path: the log then keeps to memory and never
+// writes over the project, whether saved under that name or opened from it.
+TEST(ProjectFile, AProjectNamedLikeItsLogSurvivesClosing) {
+    ProjectEnv env;
+    BuildSampleProject();
+    const std::string path = env.ProjectFile("q.log");
+    ASSERT_TRUE(SaveProjectAs(path));
+    const std::string saved = ReadFile(path);
+    EXPECT_EQ(ProjectLogPath(), "");
+    CloseProjectModel();
+    EXPECT_EQ(ReadFile(path), saved);
+    LoadProject(path, Size{});
+    ASSERT_NE(gProjectLog, nullptr);
+    CloseProjectModel();
+    EXPECT_EQ(ReadFile(path), saved);
+    // An ordinary name keeps its log beside it.
+    LoadProject(path, Size{});
+    ASSERT_TRUE(SaveProjectAs(env.Path()));
+    EXPECT_EQ(ProjectLogPath(), env.ProjectFile("p.log"));
+}
+
 // Saving keeps the previous file as the backup; a save that fails half-way says so and leaves
 // the project file, the backup and the directory as they were.
 TEST(ProjectFile, SaveKeepsBackupAndNeverLosesTheFile) {

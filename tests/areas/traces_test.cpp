@@ -5,6 +5,7 @@
 
 #include "app/network.h"
 #include "areas/traces.h"
+#include "map/mapobjects.h"
 #include "tests/app/projtest.h"
 #include "tests/propagation/proptest.h"
 
@@ -131,4 +132,30 @@ TEST(Traces, NodesComeBackToTheirCells) {
         ASSERT_EQ(ParseTraceFile(FormatTraceHeader(d), back), TraceFileStatus::Ok) << shape.cellLon;
         EXPECT_EQ(back.nodes, d.nodes) << shape.cellLon;
     }
+}
+
+// Deleting a trace deletes its file, but not while a trace of the same name in another network
+// still reads it.
+TEST(Traces, RemovingATraceKeepsAFileAnotherNetworkReads) {
+    ProjectEnv env;
+    StartNewProject();
+    TStuff* traces[2] = {};
+    for (TStuff*& t : traces) {
+        gNetworks.push_back(std::make_unique<TNetwork>(NetworkData(kCellular)));
+        TraceData d;
+        d.name = "Route";
+        d.nodes = {{0, 0}, {15, 40}};
+        auto trace = std::make_unique<TTrace>(d);
+        ASSERT_TRUE(trace->WriteHeader());
+        t = trace.get();
+        gNetworks.back()->AddTrace(std::move(trace));
+    }
+    const std::string file = env.ProjectFile("Route.trs");
+    EXPECT_TRUE(AnyNetworkHasTrace("Route"));
+    ASSERT_TRUE(RemoveTrace(*gNetworks[0], traces[0]));
+    EXPECT_TRUE(PathExists(file));
+    ASSERT_TRUE(RemoveTrace(*gNetworks[1], traces[1]));
+    EXPECT_FALSE(PathExists(file));
+    EXPECT_FALSE(AnyNetworkHasTrace("Route"));
+    gNetworks.clear();
 }

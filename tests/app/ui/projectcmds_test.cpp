@@ -403,6 +403,16 @@ TEST(ProjectCommands, ImportingATraceCopiesItIntoTheProject) {
     ASSERT_TRUE(App().OpenProject(d.Pro()));
     EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
     EXPECT_NE(gCurrentNetwork->FindTraceByName("Route  north"), nullptr);
+    // A name another network's trace holds is refused too: the two would share one file.
+    TNetwork* cellular = gCurrentNetwork;
+    for (const auto& n : gNetworks)
+        if (n->GetData().kind == kTrunk) gCurrentNetwork = n.get();
+    ASSERT_NE(gCurrentNetwork, cellular);
+    prompts.shown.clear();
+    EXPECT_FALSE(App().ImportTrace(d.dir.File("Highway.trs")));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"A trace of this name already exists"});
+    EXPECT_EQ(gCurrentNetwork->FindTraceByName("Highway"), nullptr);
+    gCurrentNetwork = cellular;
 }
 
 TEST(ProjectCommands, DrivesTheDemoThroughZoomModesAndPopups) {
