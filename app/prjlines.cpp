@@ -99,15 +99,7 @@ bool ScanFlag(std::string_view field, uint8_t& value) {
     return true;
 }
 
-std::string FormatLf(double value) {
-    std::string text = StrPrintf("%f", value);
-    double back = 0;
-    if (ParseDouble(text, back) && back == value && std::signbit(back) == std::signbit(value)) return text;
-    char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc()) return text;
-    return std::string(buffer, ptr);
-}
+std::string FormatLf(double value) { return FormatExact(value, "%f"); }
 
 std::string FieldText(std::string_view text, bool commas) {
     std::string out(text);

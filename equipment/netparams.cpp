@@ -58,14 +58,14 @@ NetParam LoadNetParam(const NetParamKind& k, const NetworkData& work, int mode, 
     p.upper = StrPrintf("%0.4lf", work.upperFreq * 1000);
     p.duplex = StrPrintf("%0.4lf", work.duplex * 1000);
     p.bandwidth = StrPrintf("%0.3lf", work.bandwidth * k.bandwidthPerGHz);
-    p.cni = StrPrintf("%0.1lf", work.cni);
-    p.interference = StrPrintf("%0.1lf", work.externalInterference);
+    p.cni = EditText(work.cni, "%0.1lf");
+    p.interference = EditText(work.externalInterference, "%0.1lf");
     if (k.channelsAndGroups) {
         p.channelsPerBw = StrPrintf("%d", work.channelsPerBandwidth);
         p.groups = StrPrintf("%d", work.frequencyGroups);
     }
     if (k.dataRateAndTerminal) {
-        p.dataRate = StrPrintf("%0.1lf", work.bitRate);
+        p.dataRate = EditText(work.bitRate, "%0.1lf");
         p.fixedTerminal = work.subscriberKind != 0;
     }
     p.channels = StrPrintf("%d", ChannelCount(work.lowerFreq, work.upperFreq, work.bandwidth));

@@ -29,6 +29,16 @@ std::string_view Trim(std::string_view text) {
     return text.substr(b, e - b);
 }
 
+std::string FormatExact(double value, const char* format, size_t maxLength) {
+    std::string text = StrPrintf(format, value);
+    double back = 0;
+    if (ParseDouble(text, back) && back == value && std::signbit(back) == std::signbit(value)) return text;
+    char buffer[64];
+    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc() || static_cast<size_t>(ptr - buffer) > maxLength) return text;
+    return std::string(buffer, ptr);
+}
+
 bool DropPlusSign(std::string_view& text) {
     if (text.empty() || text.front() != '+') return true;
     text.remove_prefix(1);

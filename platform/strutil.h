@@ -10,6 +10,10 @@
 
 // printf into a std::string. The process keeps LC_NUMERIC at "C", so "%f" writes a point.
 std::string StrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A number as `format` (one conversion of a double) prints it when that text reads back as the
+// same value; otherwise the shortest text that does, when it has at most maxLength characters.
+// A value shown this way and read back is not rounded by its display.
+std::string FormatExact(double value, const char* format, size_t maxLength = SIZE_MAX);
 
 // Whole-token parsers: the entire text (without surrounding blanks) must be the number.
 bool ParseDouble(std::string_view text, double& value);        // accepts inf/nan

@@ -179,3 +179,5 @@ bool CoordinateFormat::IsValid(std::string_view text) const {
 std::string CoordinateFormat::Message(std::string_view name) const {
     return StrPrintf(tr("Wrong format of %s"), std::string(name).c_str());
 }
+
+std::string EditText(double value, const char* format) { return FormatExact(value, format, 16); }

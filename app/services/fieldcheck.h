@@ -64,6 +64,9 @@ private:
 bool ReadUnsignedField(std::string_view text, uint32_t& value);
 bool ReadLongField(std::string_view text, int32_t& value);
 bool ReadDoubleField(std::string_view text, double& value);
+// A stored number as its edit shows it: in the field's format, or exactly when the format would
+// round it, so that OK on a field the user left alone keeps the value.
+std::string EditText(double value, const char* format);
 
 // Geographic positions as the program shows them: "N 55-45-20.50", the form written as
 // "%c %d-%d-%.2lf". Grammar: the hemisphere letter (upper case, first character), degrees,

@@ -88,12 +88,12 @@ TDefaultUserDialog::TDefaultUserDialog(wxWindow* parent, StationData& subscriber
 }
 
 void TDefaultUserDialog::LoadData() {
-    buffer_.height = StrPrintf("%0.1f", target_.antenna.height);
-    buffer_.power = StrPrintf("%0.1f", target_.transceiver.power);
-    buffer_.txLoss = StrPrintf("%0.1f", target_.txFeeder.hardwareLoss);
-    buffer_.threshold = StrPrintf("%0.1f", target_.transceiver.threshold);
-    buffer_.rxLoss = StrPrintf("%0.1f", target_.rxFeeder.hardwareLoss);
-    buffer_.voice = StrPrintf("%0.1f", target_.voiceActivity);
+    buffer_.height = EditText(target_.antenna.height, "%0.1f");
+    buffer_.power = EditText(target_.transceiver.power, "%0.1f");
+    buffer_.txLoss = EditText(target_.txFeeder.hardwareLoss, "%0.1f");
+    buffer_.threshold = EditText(target_.transceiver.threshold, "%0.1f");
+    buffer_.rxLoss = EditText(target_.rxFeeder.hardwareLoss, "%0.1f");
+    buffer_.voice = EditText(target_.voiceActivity, "%0.1f");
     antennaIndex_ = -1;
     for (size_t i = 0; i < names_.size(); ++i)
         if (names_[i] == target_.antenna.model) {

@@ -112,11 +112,11 @@ void TCoverageDialog::FinishLayout() {
 }
 
 void TCoverageDialog::LoadData() {
-    buffer_.distance = StrPrintf("%0.1f", settings_.maxDistance);
+    buffer_.distance = EditText(settings_.maxDistance, "%0.1f");
     buffer_.step = StrPrintf("%d", static_cast<int>(std::lround(settings_.step)));
     buffer_.start = StrPrintf("%d", settings_.startAngle);
     buffer_.end = StrPrintf("%d", settings_.endAngle);
-    buffer_.base = StrPrintf("%0.1f", baseHeight_);
+    buffer_.base = EditText(baseHeight_, "%0.1f");
     buffer_.subscriber = StrPrintf("%0.1f", gSubscriber.antenna.height);
     buffer_.frequency = StrPrintf("%0.1f", frequency_ * 1000);
 }
@@ -150,7 +150,7 @@ void TCoverageDialog::OnSelect() {
 void TCoverageDialog::OnOwnerChanged() {
     baseHeight_ = OwnerBaseHeight(owners_[static_cast<size_t>(selection_)]);
     if (network_) frequency_ = OwnerFrequency(*network_, owners_[static_cast<size_t>(selection_)]);
-    buffer_.base = StrPrintf("%0.1f", baseHeight_);
+    buffer_.base = EditText(baseHeight_, "%0.1f");
     buffer_.frequency = StrPrintf("%0.1f", frequency_ * 1000);
 }
 
@@ -282,7 +282,7 @@ bool TLOSDialog::TransferDataFromWindow() {
 void TLOSDialog::OnOwnerChanged() {
     // Only the base height follows the choice; the frequency stays as it was.
     baseHeight_ = OwnerBaseHeight(owners_[static_cast<size_t>(selection_)]);
-    buffer_.base = StrPrintf("%0.1f", baseHeight_);
+    buffer_.base = EditText(baseHeight_, "%0.1f");
 }
 
 void TLOSDialog::StoreData() {

@@ -183,6 +183,25 @@ TEST(NetParams, StoreConvertsToGHzAndKeepsWhatIsNotShown) {
     EXPECT_EQ(relay.subscriberKind, 1);
 }
 
+// Loaded and stored back untouched, values with more decimals than the fields show stay exact.
+TEST(NetParams, UntouchedFieldsKeepTheirValues) {
+    NetworkProject project;
+    NetworkData work(kCDMA);
+    work.cni = 9.25;
+    work.externalInterference = -2.25;
+    work.bitRate = 9.65;
+    const NetParam p = LoadNetParam(Kind(kCDMA), work, kExistingNetwork, 0);
+    EXPECT_EQ(p.cni, "9.25");
+    NetworkData back = work;
+    StoreNetParam(Kind(kCDMA), p, back);
+    EXPECT_EQ(back.cni, 9.25);
+    EXPECT_EQ(back.externalInterference, -2.25);
+    EXPECT_EQ(back.bitRate, 9.65);
+    // Values the format shows exactly look as they always did.
+    work.cni = 9;
+    EXPECT_EQ(LoadNetParam(Kind(kCDMA), work, kExistingNetwork, 0).cni, "9.0");
+}
+
 TEST(NetParams, ZeroBandwidthGivesNoChannelsInsteadOfADivisionByZero) {
     NetworkProject project;
     NetworkData trunk(kTrunk);

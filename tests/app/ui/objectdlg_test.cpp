@@ -366,6 +366,33 @@ TEST(SubscriberDialog, CdmaVoiceActivityAndValuesTheListsLack) {
     InitSubscriberDefaults();
 }
 
+// Values with more decimals than the fields' format (typed earlier, or from the project file)
+// are shown whole and survive OK when the user changes something else.
+TEST(SubscriberDialog, OkKeepsValuesTheFormatWouldRound) {
+    EquipmentDir equipment;
+    ASSERT_TRUE(CreateAntennaDatabase());
+    InitSubscriberDefaults();
+    gSubscriber.antenna.height = 1.75;
+    gSubscriber.transceiver.power = 43.125;
+    gSubscriber.transceiver.threshold = -104.55;
+    gSubscriber.txFeeder.hardwareLoss = 0.25;
+    gSubscriber.rxFeeder.hardwareLoss = 0.04;
+    auto hook = Answer<TDefaultUserDialog>([](TDefaultUserDialog& d) {
+        EXPECT_EQ(d.height->GetValue(), "1.75");
+        EXPECT_EQ(d.threshold->GetValue(), "-104.55");
+        d.horizontal->SetValue(true);
+        return PressOk(d);
+    });
+    EXPECT_EQ(EditSubscriber(nullptr, kCellular), kIdOk);
+    EXPECT_EQ(gSubscriber.antenna.height, 1.75);
+    EXPECT_EQ(gSubscriber.transceiver.power, 43.125);
+    EXPECT_EQ(gSubscriber.transceiver.threshold, -104.55);
+    EXPECT_EQ(gSubscriber.txFeeder.hardwareLoss, 0.25);
+    EXPECT_EQ(gSubscriber.rxFeeder.hardwareLoss, 0.04);
+    EXPECT_EQ(gSubscriber.antenna.polarization, 1);
+    InitSubscriberDefaults();
+}
+
 TEST(SiteReportWindow, OpensFromTheSite) {
     EquipmentDir equipment;
     ASSERT_TRUE(CreateAntennaDatabase());

@@ -71,6 +71,20 @@ protected:
 };
 }  // namespace
 
+// A station height with more decimals than the field shows runs as it is when left alone.
+TEST_F(CoverageUi, AnUntouchedBaseHeightRunsExactly) {
+    project.Network().GetSite(0)->GetStation(0)->GetData().antenna.height = 25.25;
+    CoverageSettings settings;
+    auto hook = Answer<TLOSDialog>([&](TLOSDialog& d) {
+        EXPECT_EQ(d.baseHeight->GetValue(), "25.25");
+        return PressOk(d);
+    });
+    TLOSDialog dialog(nullptr, settings);
+    ASSERT_EQ(dialog.Execute(), kIdOk);
+    dialog.StoreData();
+    EXPECT_EQ(settings.baseHeight, 25.25);
+}
+
 TEST_F(CoverageUi, HataDialogDefaultsSelectionAndStore) {
     CoverageSettings settings;
     auto hook = Answer<THataDlg>([&](THataDlg& d) {
