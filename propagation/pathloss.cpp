@@ -247,7 +247,13 @@ int TPath::FindReflectionCandidates() {
 
 double TPath::ReflectionLoss() {
     const int32_t n = pointCount;
-    if (n < 3 || nu.size() < static_cast<size_t>(n)) return 0.0;
+    if (n < 3 || nu.size() < static_cast<size_t>(n)) {
+        // No sample between the ends: nothing reflects and nothing scatters (not the result of
+        // an earlier, longer prefix).
+        specularCount = 0;
+        scatteringResult = 0.0;
+        return 0.0;
+    }
     const double a = LevelA(), b = LevelB();
     largestNu = NuProfile(0, a, n - 1, b);
     if (largestNu > 0) return 0.0;  // the direct ray is obstructed

@@ -147,6 +147,8 @@ double RadialLoss::LossTo(int32_t a, int32_t flags) {
                 reflection = result.loss;
                 scattering_ = result.scattering;
             }
+        } else {
+            scattering_ = 0.0;  // as the path's own budget: no sample between the ends
         }
         scattering = largestNu_ <= 0 ? scattering_ : 0.0;
     }

@@ -220,6 +220,18 @@ TEST_F(LossToTest, PointCountNeverExceedsTheSampledProfile) {
     EXPECT_LE(p.pointCount, sampled);
 }
 
+// With no sample between the ends nothing reflects or scatters, whatever an earlier, longer
+// prefix left behind.
+TEST_F(LossToTest, NoSampleBetweenTheEndsNoScattering) {
+    TPath p = Radial();
+    p.scatteringResult = 5.0;
+    p.specularCount = 3;
+    const Point next = p.points[1];
+    TPath q = Radial();
+    EXPECT_EQ(p.CalcLossTo(next, kLossReflection), q.CalcLossTo(next, 0));
+    EXPECT_EQ(p.specularCount, 0);
+}
+
 TEST_F(LossToTest, ObstructedReflectionAddsNothing) {
     TPath p = Radial();
     p.heights[p.pointCount / 2] += 200;
