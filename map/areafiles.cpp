@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "app/services/texts.h"
+#include "map/layerfiles.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -207,7 +208,7 @@ std::unique_ptr<AreaProjection> ReadAreaProjection(const std::string& path) {
             ReportAreaMessage(kAreaMsgNoZone, path, count);
             ThrowAreaMessage(__LINE__);
         }
-        if (!Trim(lines[1]).empty()) {
+        if (!lines[1].empty()) {  // a line of blanks is a zone that does not read
             long zone = LeadingLong(lines[1]);
             if (zone < 1 || zone > 60) {
                 ReportAreaMessage(kAreaMsgBadZone, lines[1], 2);
@@ -217,7 +218,7 @@ std::unique_ptr<AreaProjection> ReadAreaProjection(const std::string& path) {
         }
 
         if (count < 3 || Trim(lines[2]).empty()) {
-            ReportAreaMessage(kAreaMsgNoProjection, path, count);
+            ReportAreaMessage(kAreaMsgNoProjection, path, std::min(count, 3));  // the lines read so far
             ThrowAreaMessage(__LINE__);
         }
         p->projectionText = lines[2];
@@ -227,10 +228,11 @@ std::unique_ptr<AreaProjection> ReadAreaProjection(const std::string& path) {
             return p;
         }
 
-        if (count >= 4 && !Trim(lines[3]).empty()) {
-            std::vector<std::string_view> t = SplitWhitespace(lines[3]);
-            bool ok = t.size() >= 4;
-            for (size_t i = 0; ok && i < 4; ++i) ok = ParseFiniteDouble(t[i], p->values[i]);
+        if (count >= 4 && !lines[3].empty()) {
+            // Four leading numbers, as "%lf%lf%lf%lf" reads them (what follows is not read).
+            std::string_view rest = lines[3];
+            bool ok = true;
+            for (size_t i = 0; ok && i < 4; ++i) ok = ScanLeadingDouble(rest, p->values[i]);
             if (!ok) {
                 ReportAreaMessage(kAreaMsgProjectionParse, lines[3], 4);
                 ThrowAreaMessage(__LINE__);
@@ -294,8 +296,8 @@ std::unique_ptr<AreaIndexEntry> ReadAreaIndexEntry(AreaIndexReader& reader) {
         parseError();
     entry->sixthText = TrimmedCopy(line.substr(i));
     if (!entry->sixthText.empty()) {
-        std::vector<std::string_view> rest = SplitWhitespace(entry->sixthText);
-        if (!ParseFiniteDouble(rest[0], entry->sixth)) parseError();
+        std::string_view rest = entry->sixthText;  // its leading number, as "%lf" reads it
+        if (!ScanLeadingDouble(rest, entry->sixth)) parseError();
     }
     entry->line = reader.lineCount;
 

@@ -30,11 +30,6 @@ std::string_view SkipBlanks(std::string_view text) {
 }
 
 // Drops the '+' that scanf allows and from_chars does not.
-bool DropPlus(std::string_view& text) {
-    if (text.empty() || text.front() != '+') return true;
-    text.remove_prefix(1);
-    return !text.empty() && text.front() != '-' && text.front() != '+';
-}
 }  // namespace
 
 void QueueLayerWarning(const std::string& path, const std::string& text) {
@@ -83,7 +78,7 @@ void ForgetResolvedLayerFiles() { gResolved.clear(); }
 
 bool ScanFieldInt32(std::string_view field, int32_t& value) {
     field = SkipBlanks(field);
-    if (!DropPlus(field)) return false;
+    if (!DropPlusSign(field)) return false;
     int32_t v = 0;
     auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
     if (ec != std::errc()) return false;
@@ -93,7 +88,7 @@ bool ScanFieldInt32(std::string_view field, int32_t& value) {
 
 bool ScanFieldUint32(std::string_view field, uint32_t& value) {
     field = SkipBlanks(field);
-    if (!DropPlus(field)) return false;
+    if (!DropPlusSign(field)) return false;
     uint32_t v = 0;
     auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
     if (ec != std::errc()) return false;
@@ -103,7 +98,7 @@ bool ScanFieldUint32(std::string_view field, uint32_t& value) {
 
 bool ScanLeadingDouble(std::string_view& text, double& value) {
     std::string_view rest = SkipBlanks(text);
-    if (!DropPlus(rest)) return false;
+    if (!DropPlusSign(rest)) return false;
     double v = 0;
     auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
     if (ec != std::errc() || !std::isfinite(v)) return false;

@@ -175,7 +175,10 @@ TEST(AreaFiles, ProjectionTable) {
         {"Krassovsky\n5\nmercator\n55 37 0 0\n", "krass", 5, "mercator", true, 1, nullptr},
         {"WGS-84\n37\nutm\n", "WGS84", 37, "utm", true, 0, nullptr},
         {"Krassovsky\n\ntmerc\n0 37 0 0 extra\n", "krass", 0, "tmerc", true, 1, nullptr},
-        {"Krassovsky\n\ntmerc\n   \n", "krass", 0, "tmerc", true, 0, nullptr},
+        {"Krassovsky\n\ntmerc\n39 0 0 0abc\n", "krass", 0, "tmerc", true, 1, nullptr},  // four leading numbers
+        {"Krassovsky\n\ntmerc\n   \n", nullptr, 0, nullptr, false, 0, "projection file parse error (   ), line 4"},
+        {"Krassovsky\n   \ntmerc\n", nullptr, 0, nullptr, false, 0, "bad zone number \"   \" must be 1 < z < 60, line 2"},
+        {"Krassovsky\n7\n\n0 0 0 0\n", nullptr, 0, nullptr, false, 0, "no projection type given (<p>), line 3"},
         {"Krassovsky\n0\ntmerc\n", nullptr, 0, nullptr, false, 0, "bad zone number \"0\" must be 1 < z < 60, line 2"},
         {"Krassovsky\n61\ntmerc\n", nullptr, 0, nullptr, false, 0, "bad zone number \"61\" must be 1 < z < 60, line 2"},
         {"Krassovsky\nseven\ntmerc\n", nullptr, 0, nullptr, false, 0, "bad zone number \"seven\" must be 1 < z < 60, line 2"},
@@ -285,6 +288,7 @@ TEST(AreaFiles, IndexTable) {
         {"# c\nA 0 10 3 3\n", false, 0, "zero block width and/or height in index file, line 2"},
         {"A 0 10 0 10 x\n", false, 0, "index: parse error on line1"},
         {"A 0 10 0 10 5 x\n", false, 1, nullptr},
+        {"A 0 10 0 10 5abc\n", false, 1, nullptr},  // its leading number
         {"A 0 1O 0 10\n", false, 0, "index: parse error on line1"},
         {"A 0 10 0 inf\n", false, 0, "index: parse error on line1"},
         {"A 0 10 0 nan\n", false, 0, "index: parse error on line1"},
