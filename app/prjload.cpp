@@ -314,7 +314,7 @@ private:
         if (Fields(lines_, lines_.Line()).Int(N_("Use meridian"), true) != 0) {
             std::string_view rest = lines_.Line();
             double v = 0;
-            for (int i = 0; i < 4; ++i) lines_.Need(ScanLeadingDouble(rest, v), N_("Central meridian"));
+            for (int i = 0; i < 4; ++i) lines_.Need(TakeFiniteDouble(rest, v), N_("Central meridian"));
         }
     }
 
@@ -564,7 +564,8 @@ private:
             std::string_view line = NeedLine(lines_, N_("[Link]"));
             std::vector<std::string_view> words = SplitWhitespace(line);
             int32_t idA = 0, idB = 0;
-            lines_.Need(words.size() >= 3 && ScanInt(words[1], idA) && ScanInt(words[2], idB), N_("Link IDs"));
+            // "%d%d": the first number must end where its word ends, or the second cannot follow.
+            lines_.Need(words.size() >= 3 && ParseInt32(words[1], idA) && ScanInt(words[2], idB), N_("Link IDs"));
             lines_.Need(words[0] == "Link", N_("Link"));
             LineData data;
             ReadLineDataLines(lines_, data);

@@ -232,7 +232,7 @@ std::unique_ptr<AreaProjection> ReadAreaProjection(const std::string& path) {
             // Four leading numbers, as "%lf%lf%lf%lf" reads them (what follows is not read).
             std::string_view rest = lines[3];
             bool ok = true;
-            for (size_t i = 0; ok && i < 4; ++i) ok = ScanLeadingDouble(rest, p->values[i]);
+            for (size_t i = 0; ok && i < 4; ++i) ok = TakeFiniteDouble(rest, p->values[i]);
             if (!ok) {
                 ReportAreaMessage(kAreaMsgProjectionParse, lines[3], 4);
                 ThrowAreaMessage(__LINE__);
@@ -297,7 +297,7 @@ std::unique_ptr<AreaIndexEntry> ReadAreaIndexEntry(AreaIndexReader& reader) {
     entry->sixthText = TrimmedCopy(line.substr(i));
     if (!entry->sixthText.empty()) {
         std::string_view rest = entry->sixthText;  // its leading number, as "%lf" reads it
-        if (!ScanLeadingDouble(rest, entry->sixth)) parseError();
+        if (!TakeFiniteDouble(rest, entry->sixth)) parseError();
     }
     entry->line = reader.lineCount;
 

@@ -96,14 +96,12 @@ bool ScanFieldUint32(std::string_view field, uint32_t& value) {
     return true;
 }
 
-bool ScanLeadingDouble(std::string_view& text, double& value) {
-    std::string_view rest = SkipBlanks(text);
-    if (!DropPlusSign(rest)) return false;
+bool TakeFiniteDouble(std::string_view& text, double& value) {
+    std::string_view rest = text;
     double v = 0;
-    auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
-    if (ec != std::errc() || !std::isfinite(v)) return false;
+    if (!TakeLeadingDouble(rest, v) || !std::isfinite(v)) return false;
     value = v;
-    text = rest.substr(static_cast<size_t>(ptr - rest.data()));
+    text = rest;
     return true;
 }
 

@@ -45,8 +45,8 @@ void ForgetResolvedLayerFiles();
 // ignored. False when the field does not start with a number or the number does not fit.
 bool ScanFieldInt32(std::string_view field, int32_t& value);
 bool ScanFieldUint32(std::string_view field, uint32_t& value);
-// A finite real at the start of text; on success text is advanced past it.
-bool ScanLeadingDouble(std::string_view& text, double& value);
+// A finite real at the start of text, as "%lf" reads it; on success text is advanced past it.
+bool TakeFiniteDouble(std::string_view& text, double& value);
 
 // Windows-1251 spelling of a UTF-8 text (for file names written on Windows); false when a
 // character has no Windows-1251 byte.

@@ -177,7 +177,7 @@ LabelFile ParseLabelFile(std::string_view bytes) {
         std::string_view position;
         double x = 0, y = 0;
         bool haveLine = nextLine(position, hasEnd);
-        if (!haveLine || !ScanLeadingDouble(position, x) || !ScanLeadingDouble(position, y)) {
+        if (!haveLine || !TakeFiniteDouble(position, x) || !TakeFiniteDouble(position, y)) {
             out.damaged = true;
             out.damagedLine = haveLine ? lineNumber : lineNumber + 1;
             break;

@@ -1,6 +1,8 @@
 #include "platform/strutil.h"
 
 #include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -38,6 +40,36 @@ std::string FormatExact(double value, const char* format, size_t maxLength) {
     if (ec != std::errc() || static_cast<size_t>(ptr - buffer) > maxLength) return text;
     return std::string(buffer, ptr);
 }
+
+bool TakeLeadingDouble(std::string_view& text, double& value) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    if (first == last || *first == '+' || *first == '-') return false;
+    double v = 0;
+    std::from_chars_result r;
+    if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X') &&
+        std::isxdigit(static_cast<unsigned char>(first[2]))) {
+        r = std::from_chars(first + 2, last, v, std::chars_format::hex);
+    } else {
+        r = std::from_chars(first, last, v, std::chars_format::general);
+    }
+    if (r.ec == std::errc::result_out_of_range) {
+        // from_chars says only "out of range"; the C library tells infinity from zero.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        v = std::fabs(strtod_l(std::string(first, r.ptr).c_str(), nullptr, cLocale));
+    } else if (r.ec != std::errc()) {
+        return false;
+    }
+    value = negative ? -v : v;
+    text.remove_prefix(static_cast<size_t>(r.ptr - text.data()));
+    return true;
+}
+
+bool ScanLeadingDouble(std::string_view text, double& value) { return TakeLeadingDouble(text, value); }
 
 bool DropPlusSign(std::string_view& text) {
     if (text.empty() || text.front() != '+') return true;

@@ -25,6 +25,13 @@ std::string_view Trim(std::string_view text);
 // Takes off a leading '+', which C's number readers accept and from_chars does not; false when
 // another sign follows it ("+-5" is no number).
 bool DropPlusSign(std::string_view& text);
+// The number at the start of text as C's "%lf" reads it: blanks skipped, one optional sign, a
+// decimal or hexadecimal number, "inf" or "nan"; a number beyond a double's range is infinity,
+// one below it zero (or the subnormal). On success text is advanced past the number; on failure
+// neither changes.
+bool TakeLeadingDouble(std::string_view& text, double& value);
+// The same of a whole field (the rest ignored).
+bool ScanLeadingDouble(std::string_view text, double& value);
 std::vector<std::string_view> SplitWhitespace(std::string_view text);
 std::vector<std::string_view> SplitChar(std::string_view text, char separator);
 bool StartsWith(std::string_view text, std::string_view prefix);

@@ -1,6 +1,7 @@
 #include "propagation/calcpages.h"
 
 #include "app/services/texts.h"
+#include "platform/strutil.h"
 
 LossCalcPage::LossCalcPage(int resourceId, const char* title, int calculateId)
     : resourceId_(resourceId), title_(title), calculateId_(calculateId) {}

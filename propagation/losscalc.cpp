@@ -178,33 +178,6 @@ size_t SkipBlanksAndSign(std::string_view text, bool& negative) {
 }
 }  // namespace
 
-bool ScanLeadingDouble(std::string_view text, double& value) {
-    bool negative;
-    const size_t start = SkipBlanksAndSign(text, negative);
-    const char* first = text.data() + start;
-    const char* last = text.data() + text.size();
-    if (first == last || *first == '+' || *first == '-') return false;
-    double v = 0;
-    std::from_chars_result r;
-    if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X') &&
-        std::isxdigit(static_cast<unsigned char>(first[2]))) {
-        r = std::from_chars(first + 2, last, v, std::chars_format::hex);
-    } else {
-        r = std::from_chars(first, last, v, std::chars_format::general);
-    }
-    // A number too large or too small for a double is what scanf gives too: infinity or zero.
-    // from_chars says only "out of range", so the C library tells which of the two it is.
-    if (r.ec == std::errc::result_out_of_range) {
-        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-        const double magnitude = std::fabs(strtod_l(std::string(first, r.ptr).c_str(), nullptr, cLocale));
-        value = negative ? -magnitude : magnitude;
-        return true;
-    }
-    if (r.ec != std::errc()) return false;
-    value = negative ? -v : v;
-    return true;
-}
-
 bool ScanLeadingInt(std::string_view text, int32_t& value) {
     bool negative;
     const size_t start = SkipBlanksAndSign(text, negative);

@@ -108,9 +108,8 @@ bool CheckUrbanLossRange(const UrbanLossData& data);
 bool CheckHataCalcRange(const HataCalcData& data);
 
 // ---- number texts in the C locale
-// The leading number of a text as scanf's "%lf" / "%d" reads it: blanks, an optional sign, the
-// longest number; false (value unchanged) when there is none.
-bool ScanLeadingDouble(std::string_view text, double& value);
+// The leading number of a text as scanf's "%d" reads it: blanks, an optional sign, the longest
+// number; false (value unchanged) when there is none or it does not fit. Reals: ScanLeadingDouble.
 bool ScanLeadingInt(std::string_view text, int32_t& value);
 // "%0.<decimals>lf" written with a point whatever the locale.
 std::string FormatFixed(double value, int decimals);

@@ -163,6 +163,8 @@ TEST(ProjectReader, DefectsAndTheirMessages) {
         {hill, "1,Hill,190100.00,179800.00", "Co-ordinate of site"},
         {hill, "1,Hill,180100.00", "Site latitude"},
         {"Link 1 2", "Link 1", "Link IDs"},
+        {"Link 1 2", "Link 1x 2", "Link IDs"},
+        {"Link 1 2", "Link 1,2 2", "Link IDs"},
         {"Link 1 2", "Lnk 1 2", "Link"},
         {"Link 1 2", "Link 1 9", "Create line"},
         {"Link 1 2", "Link 1 1", "Create line"},
@@ -193,6 +195,20 @@ TEST(ProjectReader, DefectsAndTheirMessages) {
 }
 
 // The message names file and line.
+// Reals read as C's "%lf" reads them: a number below a double's range is zero, a hexadecimal one
+// its value.
+TEST(ProjectReader, RealsAsScanfReadsThem) {
+    OpenSample s;
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"1e-400", 0.0}, {"0x10", 16.0}, {"2.5abc", 2.5}};
+    for (const auto& c : cases) {
+        LoadProject(s.Variant("15,7,4,0.00,", std::string("15,7,4,") + c.text + ","), Size{});
+        EXPECT_EQ(gPreferences.atmosphericLoss, c.value) << c.text;
+    }
+}
+
 TEST(ProjectReader, MessageText) {
     OpenSample s;
     int line = 0;

@@ -42,15 +42,15 @@ TEST(LayerFiles, NumbersAsScanfReadsThem) {
 
     std::string_view text = " 1.5e3\t-2.25 rest";
     double x = 0, y = 0;
-    ASSERT_TRUE(ScanLeadingDouble(text, x));
-    ASSERT_TRUE(ScanLeadingDouble(text, y));
+    ASSERT_TRUE(TakeFiniteDouble(text, x));
+    ASSERT_TRUE(TakeFiniteDouble(text, y));
     EXPECT_EQ(x, 1500);
     EXPECT_EQ(y, -2.25);
     EXPECT_EQ(text, " rest");
-    EXPECT_FALSE(ScanLeadingDouble(text, x));
+    EXPECT_FALSE(TakeFiniteDouble(text, x));
     for (const char* bad : {"", " ", "nan", "inf", "-inf", "1e999", ",1", "."}) {
         std::string_view t = bad;
-        EXPECT_FALSE(ScanLeadingDouble(t, x)) << bad;
+        EXPECT_FALSE(TakeFiniteDouble(t, x)) << bad;
         EXPECT_EQ(t, bad);
     }
 }

@@ -12,6 +12,7 @@
 #include "app/network.h"
 #include "app/sites.h"
 #include "platform/prompts.h"
+#include "platform/strutil.h"
 #include "propagation/losscalc.h"
 #include "tests/support/testutil.h"
 
