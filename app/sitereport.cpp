@@ -11,31 +11,9 @@
 #include "platform/error.h"
 #include "platform/strutil.h"
 
-namespace {
-// A label padded with blanks to a width in characters (a Cyrillic label has two bytes a letter,
-// so printf's byte padding would misalign the columns).
-std::string Pad(const char* text, size_t width) {
-    std::string s = text;
-    const size_t n = Utf8Length(s);
-    if (n < width) s.append(width - n, ' ');
-    return s;
-}
-
-class SiteReportWriter {
-public:
-    explicit SiteReportWriter(ZelReport& report) : report_(report) {}
-    void Line(std::string text, int weight = 400) {
-        if (!report_.AddLine(std::move(text), weight)) throw ZelError(tr("Error: Out of memory"), "sites", __LINE__);
-    }
-
-private:
-    ZelReport& report_;
-};
-}  // namespace
-
 std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site) {
     auto report = std::make_unique<ZelReport>(tr("Site/station parameters"), 40);
-    SiteReportWriter out(*report);
+    ReportLineWriter out(*report, "sites");
     const SiteData& d = site.GetData();
     const int kind = site.GetNetworkKind();
     const bool relay = kind == kRelay;
@@ -64,31 +42,31 @@ std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site) {
         else
             out.Line(StrPrintf("%s %d", tr("Cell"), i + 1), 700);
         out.Line(StrPrintf("%s: %s", tr("Antenna"), s.antenna.model.c_str()));
-        out.Line(StrPrintf("  %s: %6.2f %s", Pad(tr("Gain"), 11).c_str(), station.GetAntennaGain(), tr("[dBi]")));
-        out.Line(StrPrintf("  %s: %6.2f %s", Pad(tr("Height"), 11).c_str(), s.antenna.height, tr("[m]")));
-        out.Line(StrPrintf("  %s: %6d %s", Pad(tr("Azimuth"), 11).c_str(), s.antenna.azimuth, tr("[degr.]")));
-        out.Line(StrPrintf("  %s: %6d %s", Pad(tr("Downtilt"), 11).c_str(), s.antenna.downtilt, tr("[degr.]")));
-        out.Line(StrPrintf("  %s: %s", Pad(tr("Polarization"), 11).c_str(),
+        out.Line(StrPrintf("  %s: %6.2f %s", PadLabel(tr("Gain"), 11).c_str(), station.GetAntennaGain(), tr("[dBi]")));
+        out.Line(StrPrintf("  %s: %6.2f %s", PadLabel(tr("Height"), 11).c_str(), s.antenna.height, tr("[m]")));
+        out.Line(StrPrintf("  %s: %6d %s", PadLabel(tr("Azimuth"), 11).c_str(), s.antenna.azimuth, tr("[degr.]")));
+        out.Line(StrPrintf("  %s: %6d %s", PadLabel(tr("Downtilt"), 11).c_str(), s.antenna.downtilt, tr("[degr.]")));
+        out.Line(StrPrintf("  %s: %s", PadLabel(tr("Polarization"), 11).c_str(),
                            s.antenna.polarization != 0 ? tr("Horizontal") : tr("Vertical")));
         out.Line(StrPrintf("%s: %s", tr("Transceiver"), s.transceiver.model.c_str()));
-        out.Line(StrPrintf("  %s: %7.2f %s", Pad(tr("Power"), 19).c_str(), s.transceiver.power, tr("[dBm]")));
-        out.Line(StrPrintf("  %s: %7.2f %s", Pad(tr("Threshold"), 19).c_str(), s.transceiver.threshold, tr("[dBm]")));
+        out.Line(StrPrintf("  %s: %7.2f %s", PadLabel(tr("Power"), 19).c_str(), s.transceiver.power, tr("[dBm]")));
+        out.Line(StrPrintf("  %s: %7.2f %s", PadLabel(tr("Threshold"), 19).c_str(), s.transceiver.threshold, tr("[dBm]")));
         if (kind == kCellular || kind == kCDMA)
-            out.Line(StrPrintf("  %s: %7.2f %s", Pad(tr("Real Threshold"), 19).c_str(), s.transceiver.realThreshold,
+            out.Line(StrPrintf("  %s: %7.2f %s", PadLabel(tr("Real Threshold"), 19).c_str(), s.transceiver.realThreshold,
                                tr("[dBm]")));
         const int32_t ch = s.transceiver.channel;
         if (relay) {
-            std::string line = StrPrintf("  %s: %c%2lld", Pad(tr("Channel"), 13).c_str(), ch >= 0 ? 'F' : 'R',
+            std::string line = StrPrintf("  %s: %c%2lld", PadLabel(tr("Channel"), 13).c_str(), ch >= 0 ? 'F' : 'R',
                                          std::llabs(static_cast<long long>(ch)));
             if (plan) line += StrPrintf(" (%0.3f MHz)", plan->GetChannelFrequency(ch) * 1000.0);
             out.Line(line);
         } else if (kind == kCDMA) {
-            out.Line(StrPrintf("  %s: %d", Pad(tr("Channels per bandwidth"), 13).c_str(), s.transceiver.channelsPerBandwidth));
+            out.Line(StrPrintf("  %s: %d", PadLabel(tr("Channels per bandwidth"), 13).c_str(), s.transceiver.channelsPerBandwidth));
         } else {
-            out.Line(StrPrintf("  %s: %d", Pad(tr("Frequency group"), 13).c_str(), ch));
+            out.Line(StrPrintf("  %s: %d", PadLabel(tr("Frequency group"), 13).c_str(), ch));
         }
-        out.Line(StrPrintf("%s:%5.2f %s", Pad(tr("Tx Hardware Loss"), 33).c_str(), s.txFeeder.hardwareLoss, tr("[dB]")));
-        out.Line(StrPrintf("%s:%5.2f %s", Pad(tr("Rx Hardware Loss"), 33).c_str(), s.rxFeeder.hardwareLoss, tr("[dB]")));
+        out.Line(StrPrintf("%s:%5.2f %s", PadLabel(tr("Tx Hardware Loss"), 33).c_str(), s.txFeeder.hardwareLoss, tr("[dB]")));
+        out.Line(StrPrintf("%s:%5.2f %s", PadLabel(tr("Rx Hardware Loss"), 33).c_str(), s.rxFeeder.hardwareLoss, tr("[dB]")));
         if (relay && s.antenna.spaceDiversity != 0)
             out.Line(StrPrintf("%s:%6.3f %s", tr("Space diversity"), s.antenna.spaceDiversity, tr("[m]")));
         if (relay && s.antenna.frequencyDiversity != 0)

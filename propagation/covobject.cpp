@@ -19,27 +19,7 @@
 #include "platform/mappedfile.h"
 
 namespace {
-// A label padded with blanks to a width in characters, so that Russian columns line up as the
-// English ones do.
-std::string Pad(const char* text, size_t width) {
-    std::string s = text;
-    const size_t n = Utf8Length(s);
-    if (n < width) s.append(width - n, ' ');
-    return s;
-}
-
 const char* PolarizationText(int32_t polarization) { return polarization == 0 ? tr("Vertical") : tr("Horizontal"); }
-
-class ReportWriter {
-public:
-    explicit ReportWriter(ZelReport& report) : report_(report) {}
-    void Line(std::string text, int weight = 400) {
-        if (!report_.AddLine(std::move(text), weight)) throw ZelError(tr("Error: Out of memory"), "coverage", __LINE__);
-    }
-
-private:
-    ZelReport& report_;
-};
 }  // namespace
 
 std::string CoverageObjectFile(const TCoverage& coverage, const TNetwork& network) {
@@ -61,7 +41,7 @@ std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const 
 
     auto report = std::make_unique<ZelReport>(tr("Coverage Info"), 42);
     try {
-        ReportWriter out(*report);
+        ReportLineWriter out(*report, "coverage");
         const int32_t kind = coverage.GetKind();
         out.Line(kind == 3 ? tr("Signal") : kind == 1 ? tr("Line-Of-Sight") : tr("Not Line-Of-Sight"), 700);
         const std::string name = relay ? station->GetName() : site->GetName();
@@ -79,29 +59,29 @@ std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const 
         else
             out.Line(StrPrintf("%s: %4u %s", tr("Height"), ground, tr("[m]")));
         const StationData& s = first.GetData();
-        out.Line(StrPrintf("%s: %s", Pad(tr("Antenna"), 11).c_str(), s.antenna.model.c_str()));
-        out.Line(StrPrintf("  %s: %6.2lf %s", Pad(tr("Height"), 11).c_str(), header.baseHeight, tr("[m]")));
+        out.Line(StrPrintf("%s: %s", PadLabel(tr("Antenna"), 11).c_str(), s.antenna.model.c_str()));
+        out.Line(StrPrintf("  %s: %6.2lf %s", PadLabel(tr("Height"), 11).c_str(), header.baseHeight, tr("[m]")));
         if (kind == 3) {
-            out.Line(StrPrintf("  %s: %6d %s", Pad(tr("Azimuth"), 11).c_str(), s.antenna.azimuth, tr("[degr.]")));
+            out.Line(StrPrintf("  %s: %6d %s", PadLabel(tr("Azimuth"), 11).c_str(), s.antenna.azimuth, tr("[degr.]")));
             const double gain = relay ? station->GetAntennaGain() : site->GetStationAntennaGain(0);
-            out.Line(StrPrintf("  %s: %6.2lf %s", Pad(tr("Gain"), 11).c_str(), gain, tr("[dBi]")));
-            out.Line(StrPrintf("  %s: %s", Pad(tr("Polarization"), 11).c_str(), PolarizationText(s.antenna.polarization)));
+            out.Line(StrPrintf("  %s: %6.2lf %s", PadLabel(tr("Gain"), 11).c_str(), gain, tr("[dBi]")));
+            out.Line(StrPrintf("  %s: %s", PadLabel(tr("Polarization"), 11).c_str(), PolarizationText(s.antenna.polarization)));
             if (relay) {
-                out.Line(StrPrintf("%s: %6.2lf %s", Pad(tr("Power"), 11).c_str(), s.transceiver.power, tr("[dBm]")));
+                out.Line(StrPrintf("%s: %6.2lf %s", PadLabel(tr("Power"), 11).c_str(), s.transceiver.power, tr("[dBm]")));
             } else {
                 for (int k = 0; k < site->GetStationCount(); ++k)
-                    out.Line(StrPrintf("%s %d: %6.2lf %s", Pad(tr("Power"), 11).c_str(), k + 1,
+                    out.Line(StrPrintf("%s %d: %6.2lf %s", PadLabel(tr("Power"), 11).c_str(), k + 1,
                                        site->GetStation(k)->GetData().transceiver.power, tr("[dBm]")));
             }
         }
         out.Line("");
         out.Line(StrPrintf("%s:", tr("Subscriber")));
-        out.Line(StrPrintf("%s: %s", Pad(tr("Antenna"), 11).c_str(), gSubscriber.antenna.model.c_str()));
-        out.Line(StrPrintf("  %s: %6.2lf %s (%s)", Pad(tr("Height"), 11).c_str(), header.subscriberHeight, tr("[m]"),
+        out.Line(StrPrintf("%s: %s", PadLabel(tr("Antenna"), 11).c_str(), gSubscriber.antenna.model.c_str()));
+        out.Line(StrPrintf("  %s: %6.2lf %s (%s)", PadLabel(tr("Height"), 11).c_str(), header.subscriberHeight, tr("[m]"),
                            gPreferences.subscriberOnRoof ? tr("from roof") : tr("from ground")));
         if (kind == 3) {
-            out.Line(StrPrintf("  %s: %s", Pad(tr("Polarization"), 16).c_str(), PolarizationText(gSubscriber.antenna.polarization)));
-            out.Line(StrPrintf("  %s: %6.2lf %s", Pad(tr("Gain"), 16).c_str(), FindAntenna(gSubscriber.antenna.model).gain,
+            out.Line(StrPrintf("  %s: %s", PadLabel(tr("Polarization"), 16).c_str(), PolarizationText(gSubscriber.antenna.polarization)));
+            out.Line(StrPrintf("  %s: %6.2lf %s", PadLabel(tr("Gain"), 16).c_str(), FindAntenna(gSubscriber.antenna.model).gain,
                                tr("[dBi]")));
             out.Line(StrPrintf("%s: %5.2lf %s", tr("Rx Hardware Loss"), gSubscriber.rxFeeder.hardwareLoss, tr("[dB]")));
         }
@@ -174,7 +154,7 @@ bool ComputeSectorLoad(const TCoverage& coverage, const TNetwork& network, Secto
 std::unique_ptr<ZelReport> BuildSectorLoadReport(const SectorLoad& load) {
     auto report = std::make_unique<ZelReport>(tr("Sector Load"), 30);
     try {
-        ReportWriter out(*report);
+        ReportLineWriter out(*report, "coverage");
         out.Line(StrPrintf("%s: %s (#%s)", tr("Station"), load.siteName.c_str(), load.idText.c_str()));
         out.Line(StrPrintf(tr("Longtitude: %s"), FormatLongitude(load.centre).c_str()));
         out.Line(StrPrintf(tr("Latitude: %s"), FormatLatitude(load.centre).c_str()));

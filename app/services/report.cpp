@@ -8,6 +8,7 @@
 #include "app/services/placement.h"
 #include "app/services/texts.h"
 #include "app/startup.h"
+#include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -136,4 +137,15 @@ void PaintReportPage(Canvas& canvas, const ZelReport& report, bool header, const
         SelectCourierFont(canvas, font, item.weight, item.italic, item.underline);
         canvas.Text({x0, y0 + (n - first + headerLines) * layout.cellHeight}, item.text);
     }
+}
+
+void ReportLineWriter::Line(std::string text, int32_t weight) {
+    if (!report_.AddLine(std::move(text), weight)) throw ZelError(tr("Error: Out of memory"), module_, __LINE__);
+}
+
+std::string PadLabel(const char* text, size_t width) {
+    std::string s = text;
+    const size_t n = Utf8Length(s);
+    if (n < width) s.append(width - n, ' ');
+    return s;
 }

@@ -49,6 +49,22 @@ private:
     std::vector<Report_Item> lines_;
 };
 
+// A label padded with blanks to a width in characters: a Cyrillic label has two bytes a letter,
+// so printf's byte padding would misalign a report's columns.
+std::string PadLabel(const char* text, size_t width);
+
+// Fills a report line by line for a builder that stops at the first line memory cannot hold:
+// AddLine has said so already, and Line throws ZelError (module as given) to end the building.
+class ReportLineWriter {
+public:
+    ReportLineWriter(ZelReport& report, const char* module) : report_(report), module_(module) {}
+    void Line(std::string text, int32_t weight = 400);
+
+private:
+    ZelReport& report_;
+    const char* module_;
+};
+
 // The character cell of the display font on a canvas: "XYZWxyzw" measured in the report font;
 // width = measured width / 8, height = measured height + 1. Leaves that font selected.
 Size CharCellSize(Canvas& canvas);

@@ -14,7 +14,6 @@
 
 #include "app/network.h"
 #include "app/services/fieldcheck.h"
-#include "app/services/help.h"
 #include "app/services/messages.h"
 #include "app/services/preferences.h"
 #include "app/services/texts.h"
@@ -100,15 +99,8 @@ TCoverageDialog::TCoverageDialog(wxWindow* parent, int id, const wxString& title
 }
 
 void TCoverageDialog::FinishLayout() {
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, Tr("OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Tr("Cancel")), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")), 0, wxALL, 4);
-    top_->Add(buttons, 0, wxALIGN_CENTER | wxALL, 4);
+    AddButtonRow(top_);
     SetSizerAndFit(top_);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpContext(GetId()); }, wxID_HELP);
 }
 
 void TCoverageDialog::LoadData() {

@@ -8,7 +8,6 @@
 #include <wx/stattext.h>
 
 #include "app/network.h"
-#include "app/services/help.h"
 #include "app/services/messages.h"
 #include "app/services/texts.h"
 #include "propagation/ui/covcmds.h"
@@ -48,13 +47,7 @@ TSelectCoverageDlg::TSelectCoverageDlg(wxWindow* parent)
     lists->Add(right, 1, wxEXPAND | wxALL, 6);
     top->Add(lists, 1, wxEXPAND);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, Tr("OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Tr("Cancel")), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")), 0, wxALL, 4);
-    top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 4);
+    AddButtonRow(top);
     SetSizerAndFit(top);
 
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(3); }, kCoverageId);
@@ -64,7 +57,6 @@ TSelectCoverageDlg::TSelectCoverageDlg(wxWindow* parent)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowSelected(); }, kShowId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { HideSelected(); }, kHideId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { HideAll(); }, kHideAllId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpContext(GetId()); }, wxID_HELP);
     if (network_ && network_->GetData().kind == kRelay) regions->Disable();
     LoadData();
 }
