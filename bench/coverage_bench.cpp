@@ -23,6 +23,7 @@
 #include "app/services/paths.h"
 #include "app/services/preferences.h"
 #include "app/sites.h"
+#include "bench/workunit.h"
 #include "equipment/antenna.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
@@ -65,76 +66,8 @@ void operator delete(void* p, size_t) noexcept { Release(p); }
 void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
-constexpr int kAreaPoints = 2200;
-constexpr int kBlock = 200;
-constexpr double kCellLon = 2.85;  // about 50.5 m east-west at 55 degrees north
-constexpr double kCellLat = 1.62;  // about 50.0 m north-south
-constexpr double kLon0 = 131520, kLat0 = 198960;
-constexpr double kRadiusKm = 50;
-
-// Rolling terrain with a ridge, 150..650 m, and four land types in patches.
-uint16_t SyntheticCell(int x, int y) {
-    const double u = x / 20.0, v = y / 20.0;  // km
-    const double h = 250 + 120 * std::sin(u / 9) * std::cos(v / 7) + 180 * std::exp(-std::pow((u - 0.6 * v - 30) / 4, 2)) +
-                     15 * std::sin(1.7 * u + 0.4) * std::sin(1.3 * v);
-    const int land = (static_cast<int>(u * 1.3) + 3 * static_cast<int>(v * 0.9)) % 4;
-    return static_cast<uint16_t>((land << 12) | (static_cast<int>(h) & 0xFFF));
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-// The area, the equipment and the project directory, made once.
-class Workbench {
-public:
-    Workbench() {
-        char pattern[] = "/tmp/zelcovbench.XXXXXX";
-        if (char* made = ::mkdtemp(pattern)) root_ = made;
-        const std::string map = root_ + "/map";
-        std::filesystem::create_directories(map);
-        std::filesystem::create_directories(root_ + "/project");
-        std::filesystem::create_directories(root_ + "/Equip");
-        const int blocks = kAreaPoints / kBlock;
-        WriteBytes(map + "/format", StrPrintf("12\n%d\n%d\n", kBlock, kBlock));
-        WriteBytes(map + "/projection", "Krassovsky\n\nll\n");
-        WriteBytes(map + "/menu", "0 Open\n1 Forest\n2 Town\n3 Water\n");
-        std::string index;
-        std::string cells(2 * kBlock * kBlock, '\0');
-        for (int by = 0; by < blocks; ++by)
-            for (int bx = 0; bx < blocks; ++bx) {
-                const std::string name = StrPrintf("b%d_%d", by, bx);
-                index += StrPrintf("%s %.4f %.4f %.4f %.4f\n", name.c_str(), kLon0 + kCellLon * kBlock * bx,
-                                   kLon0 + kCellLon * kBlock * (bx + 1), kLat0 - kCellLat * kBlock * (by + 1),
-                                   kLat0 - kCellLat * kBlock * by);
-                size_t at = 0;
-                for (int c = 0; c < kBlock; ++c)
-                    for (int r = kBlock - 1; r >= 0; --r) {
-                        const uint16_t cell = SyntheticCell(bx * kBlock + c, by * kBlock + r);
-                        cells[at++] = static_cast<char>(cell & 0xFF);
-                        cells[at++] = static_cast<char>(cell >> 8);
-                    }
-                WriteBytes(map + "/" + name, cells);
-            }
-        WriteBytes(map + "/index", index);
-    }
-    ~Workbench() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    const std::string& Root() const { return root_; }
-
-private:
-    std::string root_;
-};
-
-const Workbench& Bench() {
-    static Workbench bench;
-    return bench;
-}
+using workunit::kRadiusKm;
+constexpr int kAreaPoints = workunit::kPoints;
 
 // Opens the area and builds the project of one relay station (or a three-sector site) in the
 // middle of it; everything goes again when the object goes, so that the other benchmarks of this
@@ -142,31 +75,8 @@ const Workbench& Bench() {
 class Scene {
 public:
     explicit Scene(int kind) {
-        SetAreaMessageEcho(false);
-        OpenMapArea(Bench().Root() + "/map");
+        site = workunit::OpenProject(kind);
         gMapPalette->Build();
-        gLandTypes[1].extraHeight = 15;
-        gLandTypes[2].extraHeight = 20;
-        gProjectDir = Bench().Root() + "/project";
-        gEquipmentDir = Bench().Root() + "/Equip";
-        GetDefaultPreferences(gPreferences);
-        InitSubscriberDefaults();
-        if (GetAntennaCount() < 0) CreateAntennaDatabase();
-        NetworkData d;
-        d.number = 1;
-        d.name = "Bench";
-        d.kind = kind;
-        d.lowerFreq = 0.89;
-        d.upperFreq = 0.91;
-        d.bandwidth = 0.0002;
-        gNetworks.clear();
-        gNetworks.push_back(std::make_unique<TNetwork>(d));
-        gCurrentNetwork = gNetworks.back().get();
-        SiteData s;
-        s.id = 1;
-        s.name = "Centre";
-        s.mapPosition = {kAreaPoints / 2, kAreaPoints / 2};
-        site = gCurrentNetwork->AddSite(s);
         const int sectors = kind == kRelay ? 1 : 3;
         for (int k = 0; k < sectors; ++k) {
             StationData st;
@@ -178,12 +88,7 @@ public:
             site->AddStation(st);
         }
     }
-    ~Scene() {
-        gCurrentNetwork = nullptr;
-        gNetworks.clear();
-        CloseMapArea();
-        ResetLandTypeDefaults(gLandTypes);
-    }
+    ~Scene() { workunit::CloseProject(); }
     CoverageSettings Settings(double step) const {
         CoverageSettings s;
         if (site->GetNetworkKind() == kRelay)

@@ -9,36 +9,16 @@
 #include <string>
 
 #include "app/services/paths.h"
+#include "bench/workunit.h"
 #include "map/maparea.h"
 #include "map/textlayers.h"
 #include "map/vectlayers.h"
 #include "platform/canvas.h"
-#include "tools/mkdemoarea/demoarea.h"
 
 namespace {
-// The demo area with its layer files, written once into a temporary directory that goes at exit.
-class DemoLayerDir {
-public:
-    DemoLayerDir() {
-        char pattern[] = "/tmp/zelbench.XXXXXX";
-        if (char* made = ::mkdtemp(pattern)) path_ = made;
-        demoarea::WriteArea(path_);
-        demoarea::WriteLayers(path_);
-    }
-    ~DemoLayerDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 void OpenDemoLayers() {
-    static DemoLayerDir dir;
-    gMapDir = dir.Path();
-    if (!IsMapAreaOpen()) OpenMapArea(dir.Path());
+    gMapDir = workunit::DemoAreaDir();
+    if (!IsMapAreaOpen()) OpenMapArea(workunit::DemoAreaDir());
 }
 
 class CountingCanvas : public Canvas {

@@ -9,38 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/workunit.h"
 #include "map/maparea.h"
 #include "map/palette.h"
 #include "map/raster.h"
-#include "tools/mkdemoarea/demoarea.h"
 
 namespace {
-// The demo area, written once into a temporary directory that goes at exit.
-class DemoDir {
-public:
-    DemoDir() {
-        char pattern[] = "/tmp/zelbench.XXXXXX";
-        if (char* made = ::mkdtemp(pattern)) path_ = made;
-        demoarea::WriteArea(path_);
-    }
-    ~DemoDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-const std::string& DemoPath() {
-    static DemoDir dir;
-    return dir.Path();
-}
-
 void OpenDemo() {
     if (!IsMapAreaOpen()) {
-        OpenMapArea(DemoPath());
+        OpenMapArea(workunit::DemoAreaDir());
         gMapPalette->Build();
     }
 }
@@ -109,9 +86,9 @@ void BM_ProfileHeights(benchmark::State& state) {
 BENCHMARK(BM_ProfileHeights)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenDemoArea(benchmark::State& state) {
-    DemoPath();
+    workunit::DemoAreaDir();
     for (auto _ : state) {
-        OpenMapArea(DemoPath());
+        OpenMapArea(workunit::DemoAreaDir());
         benchmark::DoNotOptimize(gAreaWidth);
     }
     CloseMapArea();

@@ -15,6 +15,7 @@
 #include "app/obstacle.h"
 #include "app/services/paths.h"
 #include "app/sites.h"
+#include "bench/workunit.h"
 #include "map/coords.h"
 #include "map/layercache.h"
 #include "map/mapobjects.h"
@@ -24,28 +25,9 @@
 #include "map/viewmath.h"
 #include "map/viewstate.h"
 #include "platform/canvas.h"
-#include "tools/mkdemoarea/demoarea.h"
 
 namespace {
 constexpr Size kClient{1600, 1000};
-
-class DemoDir {
-public:
-    DemoDir() {
-        char pattern[] = "/tmp/zelviewbench.XXXXXX";
-        if (char* made = ::mkdtemp(pattern)) path_ = made;
-        demoarea::WriteArea(path_);
-        demoarea::WriteLayers(path_);
-    }
-    ~DemoDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 class CountingCanvas : public Canvas {
 public:
@@ -93,12 +75,11 @@ public:
 
 // The demo area at zoom 0 with a relay network of 60 sites, 30 links and 20 obstacles.
 void OpenDemoProject() {
-    static DemoDir dir;
     static bool done = false;
     if (done) return;
     done = true;
-    gMapDir = dir.Path();
-    OpenMapArea(dir.Path());
+    gMapDir = workunit::DemoAreaDir();
+    OpenMapArea(workunit::DemoAreaDir());
     ResetAreaDefaults();
     InstallVectorLayers(MakeDefaultVectorLayers());
     gAreaView->zoom = 0;
