@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 
 namespace {
 using E = EnableRule;

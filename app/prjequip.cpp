@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/services/messages.h"
-#include "app/services/texts.h"
+#include "services/messages.h"
+#include "services/texts.h"
 #include "equipment/antenna.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"

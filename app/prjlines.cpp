@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "map/layerfiles.h"
 #include "platform/strutil.h"
 

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 #include "areas/regions.h"
 #include "equipment/standards.h"
 #include "map/layerfiles.h"

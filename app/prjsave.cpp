@@ -3,16 +3,16 @@
 #include <filesystem>
 #include <map>
 
-#include "app/network.h"
-#include "app/obstacle.h"
+#include "model/network.h"
+#include "model/obstacle.h"
 #include "app/prjequip.h"
 #include "app/prjlines.h"
 #include "app/project.h"
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/preferences.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/preferences.h"
+#include "services/texts.h"
+#include "model/sites.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
 #include "map/maparea.h"

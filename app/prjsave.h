@@ -10,8 +10,8 @@
 // when the database cannot be read it is reported once and nothing is asked.
 #include <string>
 
-#include "app/records.h"
-#include "app/services/display.h"
+#include "model/records.h"
+#include "services/display.h"
 #include "map/siteicon.h"
 
 // The whole file.

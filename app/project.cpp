@@ -5,19 +5,18 @@
 
 #include "app/prjload.h"
 #include "app/prjsave.h"
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
-#include "app/zellog.h"
-#include "map/earth.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
+#include "model/sites.h"
+#include "model/zellog.h"
+#include "services/earth.h"
 #include "map/raster.h"
 #include "platform/prompts.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 
-int32_t gMapType = 4;
 
 namespace {
 // The path settings as they were; put back unless Keep() was called.

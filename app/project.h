@@ -23,21 +23,18 @@
 #include <string>
 #include <vector>
 
-#include "app/network.h"
-#include "app/obstacle.h"
-#include "app/records.h"
-#include "app/services/display.h"
-#include "app/services/preferences.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/records.h"
+#include "services/display.h"
+#include "services/preferences.h"
 #include "areas/traces.h"
 #include "map/maparea.h"
 #include "map/siteicon.h"
 #include "map/textlayers.h"
+#include "map/viewstate.h"
 #include "map/vectlayers.h"
 #include "platform/geometry.h"
-
-// The map type of the map view: 0 no map, 1 terrain, 2 height, 4 relief, 8 added while
-// elevation lines are shown. The project file stores it.
-extern int32_t gMapType;
 
 // The state of the map view that the project file keeps ([MainWindow]).
 struct MainWindowState {

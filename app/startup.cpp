@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/services/paths.h"
+#include "services/paths.h"
 
 Rect InitialFrameRect(int screenWidth, int screenHeight) {
     return {0, 0, static_cast<int>(screenWidth * 0.8), static_cast<int>(screenHeight * 0.8)};
@@ -24,4 +24,3 @@ std::string DirectoryOfExecutable(const std::string& executablePath) {
     return p.substr(0, slash);
 }
 
-std::string MainCaption() { return std::string(kShortTitle) + ": " + kProductName; }

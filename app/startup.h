@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "services/product.h"
 
 // The main frame's first rectangle: the top-left corner of the screen, 0.8 of its size.
 Rect InitialFrameRect(int screenWidth, int screenHeight);
@@ -15,7 +16,3 @@ std::string StartupProjectPath(const std::vector<std::string>& arguments, const 
 // The program's directory from its executable path.
 std::string DirectoryOfExecutable(const std::string& executablePath);
 
-// Product texts.
-inline constexpr const char* kShortTitle = "ZEL 2.64";
-inline constexpr const char* kProductName = "Vantrel";
-std::string MainCaption();  // "ZEL 2.64: Vantrel"

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <charconv>
 
-#include "app/network.h"
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
-#include "app/zellog.h"
+#include "model/network.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
+#include "model/zellog.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"

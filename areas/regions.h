@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/records.h"
-#include "app/stuff.h"
+#include "model/records.h"
+#include "model/stuff.h"
 #include "platform/geometry.h"
 
 class TRectRegion : public TStuff {

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <charconv>
 
-#include "app/network.h"
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
+#include "model/network.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "platform/clocale.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/stuff.h"
+#include "model/stuff.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/services/paths.h"
+#include "services/paths.h"
 #include "bench/workunit.h"
 #include "map/maparea.h"
 #include "map/textlayers.h"

@@ -10,15 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "app/links.h"
-#include "app/network.h"
-#include "app/obstacle.h"
-#include "app/services/paths.h"
-#include "app/sites.h"
+#include "model/links.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "services/paths.h"
+#include "model/sites.h"
 #include "bench/workunit.h"
 #include "map/coords.h"
 #include "map/layercache.h"
-#include "map/mapobjects.h"
+#include "app/mapobjects.h"
 #include "map/maparea.h"
 #include "map/palette.h"
 #include "map/vectlayers.h"

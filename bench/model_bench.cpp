@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "app/links.h"
-#include "app/obstacle.h"
-#include "app/sites.h"
+#include "model/links.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
 #include "map/maparea.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/network.h"
-#include "app/services/paths.h"
-#include "app/services/preferences.h"
-#include "app/sites.h"
+#include "model/network.h"
+#include "services/paths.h"
+#include "services/preferences.h"
+#include "model/sites.h"
 #include "bench/workunit.h"
 #include "equipment/antenna.h"
 #include "map/areafiles.h"

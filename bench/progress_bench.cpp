@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/services/progress.h"
+#include "services/progress.h"
 
 namespace {
 // A step of a computation: `points` times a few floating-point operations (one profile point

@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "app/network.h"
-#include "app/obstacle.h"
+#include "model/network.h"
+#include "model/obstacle.h"
 #include "app/prjsave.h"
 #include "app/project.h"
-#include "app/services/display.h"
-#include "app/services/paths.h"
-#include "app/services/preferences.h"
-#include "app/sites.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/preferences.h"
+#include "model/sites.h"
 #include "equipment/antenna.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/network.h"
-#include "app/services/paths.h"
-#include "app/services/preferences.h"
-#include "app/sites.h"
+#include "model/network.h"
+#include "services/paths.h"
+#include "services/preferences.h"
+#include "model/sites.h"
 #include "equipment/antenna.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"

@@ -1,9 +1,10 @@
 # Lists the user texts (tr("...") and N_("...")) that the Russian catalogue does not translate yet.
 # A missing translation is not an error: the Russian build then shows the English text.
-file(GLOB_RECURSE sources ${SRC}/platform/*.cpp ${SRC}/platform/*.h ${SRC}/app/*.cpp ${SRC}/app/*.h
+file(GLOB_RECURSE sources ${SRC}/platform/*.cpp ${SRC}/platform/*.h ${SRC}/services/*.cpp ${SRC}/services/*.h
      ${SRC}/map/*.cpp ${SRC}/map/*.h ${SRC}/equipment/*.cpp ${SRC}/equipment/*.h
+     ${SRC}/model/*.cpp ${SRC}/model/*.h
      ${SRC}/propagation/*.cpp ${SRC}/propagation/*.h ${SRC}/links/*.cpp ${SRC}/links/*.h
-     ${SRC}/areas/*.cpp ${SRC}/areas/*.h)
+     ${SRC}/areas/*.cpp ${SRC}/areas/*.h ${SRC}/app/*.cpp ${SRC}/app/*.h)
 execute_process(COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword=tr --keyword=Tr --keyword=N_
                         --omit-header --no-location --no-wrap -o ${OUT}/texts.pot ${sources}
                 RESULT_VARIABLE rc ERROR_VARIABLE err)

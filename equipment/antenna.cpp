@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "platform/strutil.h"
 
 const SdbFormat kAntennaDatabase = {"antenna.sdb", "ANTENNA DB", 16, kAntennaRecordSize, kAntennaNameSlot,

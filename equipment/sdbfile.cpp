@@ -9,8 +9,8 @@
 #include <limits>
 #include <memory>
 
-#include "app/services/messages.h"
-#include "app/services/paths.h"
+#include "services/messages.h"
+#include "services/paths.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"

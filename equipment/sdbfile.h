@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8);
 

@@ -1,8 +1,8 @@
 #include "equipment/standards.h"
 
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 

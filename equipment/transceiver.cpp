@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "platform/strutil.h"
 
 const SdbFormat kTransceiverDatabase = {"trxdata.sdb", "ZelTransceivers", 16, kTransceiverRecordSize,

@@ -8,7 +8,7 @@
 #include <new>
 #include <unordered_set>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "map/layerfiles.h"
 #include "platform/error.h"
 #include "platform/strutil.h"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/services/dib.h"
-#include "app/services/texts.h"
+#include "services/dib.h"
+#include "services/texts.h"
 #include "map/viewmath.h"
 #include "map/viewstate.h"
 #include "platform/textfile.h"

@@ -9,8 +9,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "app/services/messages.h"
-#include "app/services/paths.h"
+#include "services/messages.h"
+#include "services/paths.h"
 #include "platform/strutil.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "app/services/paths.h"
-#include "app/services/texts.h"
+#include "services/paths.h"
+#include "services/texts.h"
 #include "map/areafiles.h"
 #include "map/palette.h"
 #include "map/projection.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "map/coords.h"
-#include "map/earth.h"
+#include "services/earth.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
 #include "platform/mappedfile.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 
 const char* const kLabelShapeNames[kLabelShapeCount] = {N_("Rectangle"), N_("RoundRect"), N_("Circle"),
                                                         N_("Ellipse")};

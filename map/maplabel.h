@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/services/display.h"
+#include "services/display.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
 

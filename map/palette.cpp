@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/services/display.h"
-#include "app/services/messages.h"
-#include "app/services/texts.h"
+#include "services/display.h"
+#include "services/messages.h"
+#include "services/texts.h"
 
 namespace {
 TMapPalette gMapPaletteInstance;

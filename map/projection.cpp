@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "map/areafiles.h"
 #include "platform/error.h"
 #include "platform/strutil.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/services/messages.h"
-#include "app/services/texts.h"
+#include "services/messages.h"
+#include "services/texts.h"
 #include "map/palette.h"
 
 int gElevationMin = 0;

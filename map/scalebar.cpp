@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/network.h"
-#include "app/services/display.h"
-#include "app/services/texts.h"
+#include "services/display.h"
+#include "services/texts.h"
 #include "platform/strutil.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 
 const char* const kSiteIconNames[kSiteIconKindCount] = {
     N_("Omni"),    N_("Directional"), N_("2sector"), N_("3sector"),  N_("4sector"),

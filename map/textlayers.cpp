@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"

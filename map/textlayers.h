@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/display.h"
+#include "services/display.h"
 #include "map/coords.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"

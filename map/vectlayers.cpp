@@ -7,8 +7,8 @@
 #include <limits>
 #include <unordered_map>
 
-#include "app/services/paths.h"
-#include "app/services/texts.h"
+#include "services/paths.h"
+#include "services/texts.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"

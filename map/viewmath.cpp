@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"
 

@@ -2,10 +2,9 @@
 
 #include <utility>
 
-#include "app/network.h"
-#include "app/obstacle.h"
 #include "map/maparea.h"
 
+int32_t gMapType = 4;
 Point gCursorMapPoint;
 LightVector gViewLight = MakeLightVector(1, 1, -3);
 
@@ -61,13 +60,6 @@ void NotifyNavigator() {
 }
 
 void SetNavigatorListener(std::function<void()> listener) { gNavigatorListener = std::move(listener); }
-
-void ClearProjectObjects() {
-    // Obstacles first, as the project closes; then the networks, each deleting what it owns.
-    while (!gObstacles.empty()) gObstacles.pop_back();
-    gCurrentNetwork = nullptr;
-    while (!gNetworks.empty()) gNetworks.pop_back();
-}
 
 bool IsInsideMapArea(Point p) {
     return IsMapAreaOpen() && p.x >= 0 && p.y >= 0 && p.x <= gAreaWidth && p.y <= gAreaHeight;

@@ -16,7 +16,7 @@
 #include "platform/geometry.h"
 
 // The map raster style: 0 no map, 1 terrain, 2 height, 4 relief, plus 8 for elevation lines
-// (defined with the project file, which keeps it).
+// (the project file keeps it).
 extern int32_t gMapType;
 inline constexpr int kElevationLinesBit = 8;
 // The map point under the mouse, written on every mouse move over the view.
@@ -54,10 +54,6 @@ void SetRedrawListener(std::function<void()> listener);
 // while no overview window is open.
 void NotifyNavigator();
 void SetNavigatorListener(std::function<void()> listener);
-
-// Deletes every obstacle, then every network (each with its sites, links, coverage entries,
-// regions and traces), and leaves no current network.
-void ClearProjectObjects();
 
 // A map point where a site, an obstacle or a trace node may stand: 0 <= x <= gAreaWidth and
 // 0 <= y <= gAreaHeight (the test of the conversion from geographic positions). False without

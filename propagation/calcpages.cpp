@@ -1,6 +1,6 @@
 #include "propagation/calcpages.h"
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "platform/strutil.h"
 
 LossCalcPage::LossCalcPage(int resourceId, const char* title, int calculateId)

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "propagation/path.h"
 #include "propagation/radialloss.h"
 #include "propagation/warnings.h"

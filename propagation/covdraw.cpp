@@ -8,11 +8,11 @@
 
 #include <geodesic.h>
 
-#include "app/network.h"
-#include "app/services/display.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
+#include "model/network.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/texts.h"
+#include "model/sites.h"
 #include "equipment/antenna.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <new>
 
-#include "app/network.h"
-#include "app/obstacle.h"
-#include "app/services/fieldcheck.h"
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "services/fieldcheck.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
+#include "model/sites.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/raster.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"
 #include "propagation/levfile.h"

@@ -1,9 +1,9 @@
 #include "propagation/covrun.h"
 
-#include "app/network.h"
-#include "app/services/messages.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
+#include "model/network.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "model/sites.h"
 #include "platform/strutil.h"
 #include "propagation/resultlog.h"
 #include "propagation/levfile.h"

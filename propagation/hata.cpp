@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "app/services/messages.h"
-#include "app/services/preferences.h"
-#include "app/services/texts.h"
+#include "services/messages.h"
+#include "services/preferences.h"
+#include "services/texts.h"
 #include "map/maparea.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"

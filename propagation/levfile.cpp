@@ -7,9 +7,9 @@
 #include <set>
 #include <tuple>
 
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"

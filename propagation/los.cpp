@@ -4,11 +4,11 @@
 #include <cmath>
 #include <new>
 
-#include "app/network.h"
-#include "app/services/messages.h"
-#include "app/services/preferences.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
+#include "model/network.h"
+#include "services/messages.h"
+#include "services/preferences.h"
+#include "services/texts.h"
+#include "model/sites.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "platform/error.h"

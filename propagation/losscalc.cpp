@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/network.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
-#include "app/services/messages.h"
+#include "model/network.h"
+#include "services/texts.h"
+#include "model/sites.h"
+#include "services/messages.h"
 #include "propagation/covrun.h"
 #include "propagation/hata.h"
 

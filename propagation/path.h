@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "model/records.h"
 #include "equipment/antenna.h"
 #include "equipment/pattern.h"
 #include "platform/geometry.h"

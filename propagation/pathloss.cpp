@@ -6,9 +6,9 @@
 #include <cmath>
 #include <complex>
 
-#include "app/services/preferences.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
+#include "services/preferences.h"
+#include "services/texts.h"
+#include "model/sites.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "propagation/path.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <new>
 
-#include "app/services/preferences.h"
-#include "app/sites.h"
-#include "app/services/texts.h"
+#include "services/preferences.h"
+#include "model/sites.h"
+#include "services/texts.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "platform/error.h"

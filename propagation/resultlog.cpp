@@ -1,6 +1,6 @@
 #include "propagation/resultlog.h"
 
-#include "app/zellog.h"
+#include "model/zellog.h"
 
 void RegisterResultFile(int32_t id, Point centre, double baseHeight, double subscriberHeight, double radius_m,
                         const std::string& networkName, const std::string& fileName) {

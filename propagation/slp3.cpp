@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "propagation/radialloss.h"
 #include "propagation/warnings.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "propagation/hata.h"
 #include "propagation/warnings.h"
 

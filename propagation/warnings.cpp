@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/services/messages.h"
-#include "app/services/texts.h"
+#include "services/messages.h"
+#include "services/texts.h"
 
 namespace {
 DeferredPathWarnings* gCollector = nullptr;

@@ -16,30 +16,33 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-#include "app/links.h"
-#include "app/network.h"
+#include "model/links.h"
+#include "model/network.h"
 #include "app/prjlines.h"
 #include "app/project.h"
-#include "app/records.h"
-#include "app/obstacle.h"
-#include "app/services/display.h"
-#include "app/services/help.h"
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
-#include "app/services/ui/uitext.h"
-#include "app/services/ui/filedialog.h"
-#include "app/services/ui/printer.h"
-#include "app/sites.h"
+#include "model/records.h"
+#include "model/obstacle.h"
+#include "services/display.h"
+#include "services/help.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
+#include "services/ui/filedialog.h"
+#include "services/ui/printer.h"
+#include "services/ui/shell.h"
+#include "model/sites.h"
 #include "app/startup.h"
 #include "app/ui/glyphs.h"
 #include "app/ui/mainframe.h"
-#include "app/ui/subscriberdlg.h"
-#include "app/zellog.h"
+#include "model/ui/linkdlg.h"
+#include "model/ui/obstacledlg.h"
+#include "model/ui/subscriberdlg.h"
+#include "model/zellog.h"
 #include "areas/traces.h"
-#include "equipment/netcommands.h"
+#include "model/netcommands.h"
 #include "equipment/standards.h"
-#include "equipment/ui/netcommands.h"
+#include "model/ui/netcommands.h"
 #include "propagation/ui/covcmds.h"
 #include "map/maplabel.h"
 #include "map/ui/mapservices.h"
@@ -82,9 +85,30 @@ std::vector<std::string> TakeProgramOptions(const std::vector<std::string>& argv
     return rest;
 }
 
-TZelApp::TZelApp(bool initOnStart) : initOnStart_(initOnStart), recent_(RecentFiles::DefaultStorePath()) {}
+namespace {
+// The main frame and its view as the windows below the application see them.
+class AppShell : public ShellWindow {
+public:
+    wxFrame* MainFrame() override { return wxGetApp().Frame(); }
+    wxWindow* MapView() override { return wxGetApp().View(); }
+    wxPoint NextCascadePosition() override {
+        TMainFrame* frame = wxGetApp().Frame();
+        return frame ? frame->NextCascadePosition() : wxPoint(0, 0);
+    }
+    void AddChildFrame(wxFrame* child) override {
+        if (TMainFrame* frame = wxGetApp().Frame()) frame->AddChildFrame(child);
+    }
+};
+AppShell gAppShell;
+}  // namespace
 
-TZelApp::~TZelApp() = default;
+TZelApp::TZelApp(bool initOnStart) : initOnStart_(initOnStart), recent_(RecentFiles::DefaultStorePath()) {
+    SetShell(&gAppShell);
+}
+
+TZelApp::~TZelApp() {
+    if (Shell() == &gAppShell) SetShell(nullptr);
+}
 
 bool TZelApp::OnInit() {
     RestoreNumericLocale();
@@ -96,6 +120,10 @@ bool TZelApp::OnInit() {
     // The program directory is known before anything reads a program file.
     gProgramDir = DirectoryOfExecutable(wxStandardPaths::Get().GetExecutablePath().utf8_string());
     recent_.Load();
+    // The view's own object dialogs live with the model's windows.
+    Services().editObstacle = EditObstacle;
+    Services().selectObstacle = SelectObstacle;
+    Services().editLinkAttributes = EditLinkAttributes;
     if (!initOnStart_) return true;
 
     std::vector<std::string> args;

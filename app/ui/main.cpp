@@ -4,7 +4,7 @@
 
 #include <wx/app.h>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "app/ui/app.h"
 #include "platform/ui/locale.h"
 

@@ -9,10 +9,10 @@
 #include <exception>
 #include <utility>
 
-#include "app/services/display.h"
-#include "app/services/messages.h"
-#include "app/services/texts.h"
-#include "app/services/ui/uitext.h"
+#include "services/display.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
 #include "app/ui/glyphs.h"
 #include "map/ui/mapview.h"
 #include "platform/error.h"

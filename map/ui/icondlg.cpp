@@ -7,11 +7,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/services/fieldcheck.h"
-#include "app/services/help.h"
-#include "app/services/texts.h"
-#include "app/services/ui/uitext.h"
-#include "app/services/ui/validators.h"
+#include "services/fieldcheck.h"
+#include "services/help.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
+#include "services/ui/validators.h"
 #include "map/ui/choosecolor.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"

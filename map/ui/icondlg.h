@@ -3,7 +3,7 @@
 // into the caller's record, Cancel copies nothing (an earlier Apply stays).
 #include <string>
 
-#include "app/services/ui/zeldialog.h"
+#include "services/ui/zeldialog.h"
 #include "map/siteicon.h"
 
 class wxButton;

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/services/ui/zeldialog.h"
+#include "services/ui/zeldialog.h"
 #include "map/maplabel.h"
 
 class wxButton;

@@ -6,16 +6,15 @@
 
 #include <algorithm>
 
-#include "app/network.h"
-#include "app/obstacle.h"
-#include "app/records.h"
-#include "app/services/messages.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
-#include "app/ui/obstacledlg.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/records.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "model/sites.h"
 #include "areas/regions.h"
 #include "map/coords.h"
-#include "map/mapobjects.h"
+#include "app/mapobjects.h"
 #include "map/maparea.h"
 #include "map/viewstate.h"
 #include "map/ui/mapcursors.h"
@@ -388,7 +387,7 @@ void TMapWindow::EditObjectAt(TStuff* o, Point p) {
             return;
         case kObstacleType:
             RequestRedraw(kRedrawObjects);
-            EditObstacle(this, static_cast<TObstacle*>(o), mp);
+            if (Services().editObstacle) Services().editObstacle(this, static_cast<TObstacle*>(o), mp);
             RequestRedraw(kRedrawObjects);
             return;
         case kRegionType: {

@@ -4,22 +4,20 @@
 
 #include <filesystem>
 
-#include "app/links.h"
-#include "app/network.h"
-#include "app/obstacle.h"
-#include "app/records.h"
-#include "app/services/display.h"
-#include "app/services/messages.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
-#include "app/services/ui/uitext.h"
-#include "app/sites.h"
-#include "app/ui/linkdlg.h"
-#include "app/ui/obstacledlg.h"
-#include "app/ui/reporthost.h"
-#include "app/zellog.h"
+#include "model/links.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/records.h"
+#include "services/display.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
+#include "model/sites.h"
+#include "services/ui/reporthost.h"
+#include "model/zellog.h"
 #include "map/coords.h"
-#include "map/mapobjects.h"
+#include "app/mapobjects.h"
 #include "map/maparea.h"
 #include "map/viewstate.h"
 #include "map/ui/mapservices.h"
@@ -77,7 +75,7 @@ std::unique_ptr<wxMenu> TMapWindow::BuildPopup(int which, TStuff* object) const 
     switch (which) {
         case kNewObjectPopup:
             Add(*menu, 1100, Tr("New site"), kind >= 0 && kind <= 3 && s.editSite[static_cast<size_t>(kind)]);
-            Add(*menu, 1101, Tr("New obstacle"), true);
+            Add(*menu, 1101, Tr("New obstacle"), static_cast<bool>(s.editObstacle));
             break;
         case kLinkSitesPopup: {
             auto* link = static_cast<TLine*>(object);
@@ -205,7 +203,7 @@ void TMapWindow::CmNewObjectMenu(int id) {
             RefreshSiteList();
         }
     } else if (id == 1101) {
-        EditObstacle(this, nullptr, anchor_);
+        if (Services().editObstacle) Services().editObstacle(this, nullptr, anchor_);
     }
     Refresh(false);
 }
@@ -218,7 +216,8 @@ void TMapWindow::CmLinkSitesMenu(int id) {
         if (site && Services().editSite[kRelay] && Services().editSite[kRelay](this, site, {0, 0}) != 2)
             RequestRedraw(kRedrawResults);
     } else if (id == 1136) {
-        if (EditLinkAttributes(this, link->GetData()) != 2) RequestRedraw(kRedrawObjects);
+        if (Services().editLinkAttributes && Services().editLinkAttributes(this, link->GetData()) != 2)
+            RequestRedraw(kRedrawObjects);
     }
     Refresh(false);
 }
@@ -377,9 +376,11 @@ void TMapWindow::CmBaseStation() {
 }
 
 void TMapWindow::CmObstacle() {
-    TObstacle* obstacle = SelectObstacle(this);
+    MapServices& s = Services();
+    if (!s.selectObstacle || !s.editObstacle) return;
+    TObstacle* obstacle = s.selectObstacle(this);
     if (!obstacle) return;
-    if (EditObstacle(this, obstacle, {0, 0}) != 2) RequestRedraw(kRedrawObjects);
+    if (s.editObstacle(this, obstacle, {0, 0}) != 2) RequestRedraw(kRedrawObjects);
 }
 
 // ---------------------------------------------------------------------------------------------

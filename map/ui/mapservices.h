@@ -15,11 +15,20 @@ class MapDib;
 class TCoverage;
 class TLine;
 class TNetwork;
+class TObstacle;
+struct LineData;
 class TSite;
 class TStuff;
 class wxWindow;
 
 struct MapServices {
+    // The map objects' own dialogs: an obstacle (a new one at the map point when null) and the
+    // display attributes of a link; the dialog's result (2 = cancelled). The obstacle picked in
+    // the project's obstacle list (null: none).
+    std::function<int(wxWindow* parent, TObstacle* obstacle, Point mapPoint)> editObstacle;
+    std::function<TObstacle*(wxWindow* parent)> selectObstacle;
+    std::function<int(wxWindow* parent, LineData& line)> editLinkAttributes;
+
     // Results drawn into the map's layers (palette indexes of the coverage and region groups).
     std::function<void(MapDib& layer, const Rect& client)> drawCoverages;
     std::function<void(MapDib& layer)> drawRegionResults;

@@ -5,7 +5,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "platform/prompts.h"
 #include "platform/ui/wxprompts.h"
 

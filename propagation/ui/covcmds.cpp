@@ -6,11 +6,11 @@
 
 #include "app/cmdids.h"
 #include "app/commands.h"
-#include "app/network.h"
-#include "app/services/messages.h"
-#include "app/services/texts.h"
-#include "app/services/ui/progresswin.h"
-#include "app/ui/app.h"
+#include "model/network.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/progresswin.h"
+#include "services/ui/shell.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
 #include "map/viewstate.h"
@@ -64,7 +64,7 @@ void RunCoverage(wxWindow* view, const CoverageSettings& settings, Run&& run) {
     if (redraw) InvalidateCoverageLayer(view);
 }
 
-wxWindow* MapView() { return wxTheApp ? static_cast<wxWindow*>(wxGetApp().View()) : nullptr; }
+wxWindow* MapView() { return ShellMapView(); }
 }  // namespace
 
 void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(CoverageProgress&)>& run) {

@@ -12,13 +12,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/network.h"
-#include "app/services/fieldcheck.h"
-#include "app/services/messages.h"
-#include "app/services/preferences.h"
-#include "app/services/texts.h"
-#include "app/services/ui/validators.h"
-#include "app/sites.h"
+#include "model/network.h"
+#include "services/fieldcheck.h"
+#include "services/messages.h"
+#include "services/preferences.h"
+#include "services/texts.h"
+#include "services/ui/validators.h"
+#include "model/sites.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/wxprompts.h"

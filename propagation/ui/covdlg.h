@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/ui/zeldialog.h"
+#include "services/ui/zeldialog.h"
 #include "propagation/coverage.h"
 #include "propagation/covrun.h"
 

@@ -7,9 +7,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "app/network.h"
-#include "app/services/messages.h"
-#include "app/services/texts.h"
+#include "model/network.h"
+#include "services/messages.h"
+#include "services/texts.h"
 #include "propagation/ui/covcmds.h"
 
 namespace {

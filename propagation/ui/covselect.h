@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/services/ui/zeldialog.h"
+#include "services/ui/zeldialog.h"
 #include "propagation/covrun.h"
 
 class wxButton;

@@ -10,9 +10,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/services/messages.h"
-#include "app/services/texts.h"
-#include "app/services/ui/uitext.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxprompts.h"
 

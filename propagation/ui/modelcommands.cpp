@@ -3,12 +3,12 @@
 #include <wx/utils.h>
 
 #include "app/commands.h"
-#include "app/network.h"
-#include "app/services/messages.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
-#include "app/ui/app.h"
-#include "app/ui/reporthost.h"
+#include "model/network.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "model/sites.h"
+#include "services/ui/shell.h"
+#include "services/ui/reporthost.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
 #include "platform/prompts.h"
@@ -22,7 +22,7 @@
 #include "propagation/walfish.h"
 
 namespace {
-wxWindow* MapView() { return wxTheApp ? wxGetApp().View() : nullptr; }
+wxWindow* MapView() { return ShellMapView(); }
 
 bool Ask(const std::string& text) { return AskQuestion(text, kMbYesNo) == kIdYes; }
 

@@ -8,11 +8,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/services/fieldcheck.h"
-#include "app/services/messages.h"
-#include "app/services/texts.h"
-#include "app/services/ui/uitext.h"
-#include "app/services/ui/validators.h"
+#include "services/fieldcheck.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
+#include "services/ui/validators.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/wxprompts.h"

@@ -1,4 +1,4 @@
 // The English build: texts as written in the code, fonts with their stored character set.
-#include "app/services/texts.h"
+#include "services/texts.h"
 
 const ZelLanguage kBuildLanguage{"en", nullptr, 0, 1};

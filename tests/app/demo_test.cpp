@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "app/network.h"
-#include "app/obstacle.h"
+#include "model/network.h"
+#include "model/obstacle.h"
 #include "app/prjsave.h"
 #include "app/project.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
-#include "tests/app/projtest.h"
+#include "tests/support/projtest.h"
 
 TEST(DemoProject, OpensWithoutMessages) {
     const std::string demo = BuildDir() + "/demo";

@@ -10,7 +10,7 @@
 #include "app/prjsave.h"
 #include "app/project.h"
 #include "platform/strutil.h"
-#include "tests/app/projtest.h"
+#include "tests/support/projtest.h"
 
 namespace {
 // The sample project saved and open; its text is kept for comparisons.

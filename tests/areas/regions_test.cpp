@@ -1,10 +1,10 @@
 // Analysis regions: the record's defaults and the ".rg0" header written, read and registered.
 #include <gtest/gtest.h>
 
-#include "app/network.h"
-#include "app/zellog.h"
+#include "model/network.h"
+#include "model/zellog.h"
 #include "areas/regions.h"
-#include "tests/app/projtest.h"
+#include "tests/support/projtest.h"
 
 TEST(Regions, Defaults) {
     RegionData d;

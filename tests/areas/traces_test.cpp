@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "app/network.h"
+#include "model/network.h"
 #include "areas/traces.h"
-#include "map/mapobjects.h"
-#include "tests/app/projtest.h"
-#include "tests/propagation/proptest.h"
+#include "app/mapobjects.h"
+#include "tests/support/projtest.h"
+#include "tests/support/proptest.h"
 
 TEST(Traces, Defaults) {
     TraceData d;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "tests/equipment/equiputil.h"
+#include "tests/support/equiputil.h"
 
 namespace {
 std::string Bytes(std::initializer_list<int> list) {

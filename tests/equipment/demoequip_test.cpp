@@ -6,7 +6,7 @@
 #include "equipment/standards.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
-#include "tests/equipment/equiputil.h"
+#include "tests/support/equiputil.h"
 
 namespace {
 long FileSize(const std::string& path) {

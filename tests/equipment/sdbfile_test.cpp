@@ -14,7 +14,7 @@
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
 #include "platform/error.h"
-#include "tests/equipment/equiputil.h"
+#include "tests/support/equiputil.h"
 
 namespace {
 std::string Bytes(std::initializer_list<int> list) {

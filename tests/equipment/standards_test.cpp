@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cmath>
 
-#include "app/services/paths.h"
+#include "services/paths.h"
 #include "platform/prompts.h"
 #include "tests/support/testutil.h"
 

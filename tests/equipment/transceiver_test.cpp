@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "equipment/waveguide.h"
-#include "tests/equipment/equiputil.h"
+#include "tests/support/equiputil.h"
 
 namespace {
 std::string Encode(const TransceiverEntry& e) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (LoadCatalog(data, size)) {

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/services/display.h"
-#include "app/services/paths.h"
-#include "app/services/preferences.h"
-#include "app/sites.h"
-#include "app/links.h"
-#include "app/obstacle.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/preferences.h"
+#include "model/sites.h"
+#include "model/links.h"
+#include "model/obstacle.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
 #include "map/maplabel.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/network.h"
-#include "app/zellog.h"
+#include "model/network.h"
+#include "model/zellog.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
 #include "tests/fuzz/fuzzproject.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/services/paths.h"
+#include "services/paths.h"
 #include "map/maparea.h"
 #include "map/vectlayers.h"
 #include "platform/canvas.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "platform/error.h"
-#include "tests/map/maptest.h"
+#include "tests/support/maptest.h"
 
 namespace {
 // Replaces "<p>" in an expected message by the file's path.

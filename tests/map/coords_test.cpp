@@ -10,7 +10,7 @@
 #include "map/maparea.h"
 #include "map/projection.h"
 #include "platform/error.h"
-#include "tests/map/maptest.h"
+#include "tests/support/maptest.h"
 
 TEST(Coordinates, DegreesMinutesSeconds) {
     struct Case {

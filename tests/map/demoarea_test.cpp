@@ -9,7 +9,7 @@
 
 #include "platform/strutil.h"
 #include "platform/textfile.h"
-#include "tests/map/maptest.h"
+#include "tests/support/maptest.h"
 
 namespace {
 std::vector<float> Floats(const std::string& bytes, size_t from) {

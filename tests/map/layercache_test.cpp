@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/dib.h"
+#include "services/dib.h"
 #include "map/layercache.h"
 #include "map/viewstate.h"
 #include "tests/support/testutil.h"

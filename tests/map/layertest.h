@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/services/paths.h"
+#include "services/paths.h"
 #include "map/layerfiles.h"
 #include "map/textlayers.h"
 #include "map/vectlayers.h"
 #include "platform/prompts.h"
 #include "platform/recordcanvas.h"
 #include "platform/strutil.h"
-#include "tests/map/maptest.h"
+#include "tests/support/maptest.h"
 
 // A one-block area of 100 x 100 points of 10" whose north-west corner is E 50-0-0 N 50-0-0,
 // also the map directory, with the map view at zoom 0, origin (0, 0) and 100 x 100 pixels.

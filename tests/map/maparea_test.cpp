@@ -8,7 +8,7 @@
 #include "map/projection.h"
 #include "map/raster.h"
 #include "platform/error.h"
-#include "tests/map/maptest.h"
+#include "tests/support/maptest.h"
 
 namespace {
 bool IsHole(int x, int y) { return (x / 4 == 2 && y / 3 == 0) || (x / 4 == 1 && y / 3 == 1); }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/display.h"
+#include "services/display.h"
 #include "platform/recordcanvas.h"
 
 namespace {

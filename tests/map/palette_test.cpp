@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/display.h"
+#include "services/display.h"
 #include "platform/prompts.h"
-#include "tests/map/maptest.h"
+#include "tests/support/maptest.h"
 
 namespace {
 // Land types 0 .. count - 1 with their default colours and the given grades.

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/error.h"
-#include "tests/map/maptest.h"
+#include "tests/support/maptest.h"
 
 namespace {
 constexpr double kDeg = 3.14159265358979323846 / 180.0;

@@ -5,7 +5,7 @@
 #include "map/palette.h"
 #include "platform/prompts.h"
 #include "platform/recordcanvas.h"
-#include "tests/map/maptest.h"
+#include "tests/support/maptest.h"
 
 namespace {
 const LightVector kViewLight{76, 76, -230};

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/services/display.h"
+#include "services/display.h"
 #include "map/scalebar.h"
 #include "platform/recordcanvas.h"
 

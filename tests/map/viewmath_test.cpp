@@ -4,7 +4,7 @@
 #include "map/coords.h"
 #include "map/viewmath.h"
 #include "map/viewstate.h"
-#include "tests/map/maptest.h"
+#include "tests/support/maptest.h"
 
 TEST(RedrawRequests, MergeByTheRebuildOrder) {
     struct Case {

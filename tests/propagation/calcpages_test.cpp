@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/network.h"
-#include "app/sites.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/prompts.h"
 #include "propagation/calcpages.h"
 

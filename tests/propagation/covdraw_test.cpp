@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <random>
 
-#include "app/services/display.h"
+#include "services/display.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "map/palette.h"
@@ -15,7 +15,7 @@
 #include "propagation/los.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 #include "tools/mkdemoarea/demoarea.h"
 
 TEST(CoverageBands, Thresholds) {

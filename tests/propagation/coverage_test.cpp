@@ -7,7 +7,7 @@
 #include "map/coords.h"
 #include "propagation/levfile.h"
 #include "propagation/path.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 
 TEST(CoverageGeometry, Table) {
     struct Case {

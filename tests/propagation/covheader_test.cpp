@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "propagation/covheader.h"
-#include "tests/app/projtest.h"
+#include "tests/support/projtest.h"
 
 TEST(CoverageHeader, FileNames) {
     ProjectEnv env;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/services/report.h"
+#include "services/report.h"
 #include "map/coords.h"
 #include "platform/strutil.h"
 #include "propagation/covobject.h"
-#include "tests/app/projtest.h"
+#include "tests/support/projtest.h"
 
 namespace {
 // Sets one cell of the test area's single block (100 x 100, columns stored bottom-up).

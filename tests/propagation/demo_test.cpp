@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "app/network.h"
+#include "model/network.h"
 #include "app/project.h"
-#include "app/zellog.h"
+#include "model/zellog.h"
 #include "map/palette.h"
 #include "map/raster.h"
 #include "propagation/covdraw.h"
@@ -16,7 +16,7 @@
 #include "propagation/hata.h"
 #include "propagation/los.h"
 #include "propagation/path.h"
-#include "tests/app/projtest.h"
+#include "tests/support/projtest.h"
 
 TEST(DemoCoverage, HataAndLineOfSightOnTheDemoProject) {
     const std::string demo = BuildDir() + "/demo/Projects/demo/demo.pro";

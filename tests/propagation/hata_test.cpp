@@ -9,7 +9,7 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 
 namespace {
 // The model loss written out from the formula with pow, as a reader of the formula would.

@@ -8,7 +8,7 @@
 
 #include "map/coords.h"
 #include "platform/error.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 
 namespace {
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }

@@ -9,7 +9,7 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 #include "tools/mkdemoarea/demoarea.h"
 
 // The whole degree of an elevation from the table equals the arc tangent's everywhere, at the half

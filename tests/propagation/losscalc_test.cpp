@@ -9,8 +9,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/network.h"
-#include "app/sites.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/losscalc.h"

@@ -5,15 +5,15 @@
 
 #include <filesystem>
 
-#include "app/network.h"
+#include "model/network.h"
 #include "app/project.h"
-#include "app/services/report.h"
+#include "services/report.h"
 #include "propagation/ccir.h"
 #include "propagation/covobject.h"
 #include "propagation/path.h"
 #include "propagation/slp3.h"
 #include "propagation/walfish.h"
-#include "tests/app/projtest.h"
+#include "tests/support/projtest.h"
 
 namespace {
 // The mean stored loss near the centre and near the edge of a grid.

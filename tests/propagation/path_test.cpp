@@ -6,7 +6,7 @@
 
 #include "map/raster.h"
 #include "propagation/pathloss.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 
 // Point count and length: trunc(length / step) + 1 samples, the length then a whole number of
 // steps; fewer than 3 samples is too short to profile.

@@ -9,7 +9,7 @@
 #include "map/raster.h"
 #include "propagation/path.h"
 #include "propagation/warnings.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 
 namespace {
 TPath SyntheticPath(const std::vector<int32_t>& h, double ha, double hb, double frequency = 0.9, double step = 100) {

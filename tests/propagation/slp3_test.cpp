@@ -11,7 +11,7 @@
 #include "map/coords.h"
 #include "propagation/levfile.h"
 #include "propagation/radialloss.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 #include "tests/propagation/walktest.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/walfish.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 
 namespace {
 struct WalfishCase {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/obstacle.h"
+#include "model/obstacle.h"
 #include "map/raster.h"
 #include "propagation/coverage.h"
 #include "propagation/path.h"

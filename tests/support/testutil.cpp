@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/services/paths.h"
+#include "services/paths.h"
 
 TempDir::TempDir() {
     char pattern[] = "/tmp/zeltest.XXXXXX";

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/paths.h"
+#include "services/paths.h"
 #include "equipment/antenna.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"

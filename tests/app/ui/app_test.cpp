@@ -6,13 +6,13 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-#include "app/links.h"
-#include "app/obstacle.h"
-#include "app/services/display.h"
-#include "app/services/help.h"
-#include "app/services/paths.h"
-#include "app/services/texts.h"
-#include "app/sites.h"
+#include "model/links.h"
+#include "model/obstacle.h"
+#include "services/display.h"
+#include "services/help.h"
+#include "services/paths.h"
+#include "services/texts.h"
+#include "model/sites.h"
 #include "app/startup.h"
 #include "platform/help.h"
 #include "platform/prompts.h"

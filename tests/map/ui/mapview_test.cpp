@@ -12,12 +12,12 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
-#include "app/services/display.h"
+#include "services/display.h"
 #include "map/coords.h"
 #include "map/ui/mapservices.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
-#include "app/zellog.h"
+#include "model/zellog.h"
 #include "areas/regions.h"
 #include "tests/support/ui/viewtest.h"
 

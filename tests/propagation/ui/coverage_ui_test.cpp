@@ -11,8 +11,8 @@
 
 #include "app/commands.h"
 #include "map/ui/mapservices.h"
-#include "app/services/preferences.h"
-#include "app/services/ui/progresswin.h"
+#include "services/preferences.h"
+#include "services/ui/progresswin.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "propagation/hata.h"
@@ -21,7 +21,7 @@
 #include "propagation/ui/covcmds.h"
 #include "propagation/ui/covdlg.h"
 #include "propagation/ui/covselect.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 #include "tests/support/ui/guiutil.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "app/cmdids.h"
 #include "app/commands.h"
-#include "app/network.h"
-#include "app/services/display.h"
+#include "model/network.h"
+#include "services/display.h"
 #include "map/palette.h"
 #include "map/viewstate.h"
 #include "map/ui/mapservices.h"

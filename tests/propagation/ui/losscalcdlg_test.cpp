@@ -8,7 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "app/commands.h"
-#include "app/network.h"
+#include "model/network.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
 #include "propagation/ui/losscalcdlg.h"

@@ -14,7 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "app/commands.h"
-#include "app/services/preferences.h"
+#include "services/preferences.h"
 #include "map/ui/mapservices.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
@@ -22,7 +22,7 @@
 #include "propagation/ui/modelcommands.h"
 #include "propagation/ui/modeldlg.h"
 #include "propagation/walfish.h"
-#include "tests/propagation/proptest.h"
+#include "tests/support/proptest.h"
 #include "tests/support/ui/guiutil.h"
 
 namespace {

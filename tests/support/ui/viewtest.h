@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "app/links.h"
-#include "app/network.h"
-#include "app/obstacle.h"
-#include "app/services/paths.h"
-#include "app/sites.h"
+#include "model/links.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "services/paths.h"
+#include "model/sites.h"
 #include "app/ui/app.h"
 #include "map/maparea.h"
 #include "map/textlayers.h"

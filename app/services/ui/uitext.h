@@ -1,7 +1,0 @@
-#pragma once
-// The translated text of a user-visible string as a wx string.
-#include <wx/string.h>
-
-#include "app/services/texts.h"
-
-inline wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }

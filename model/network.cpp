@@ -1,0 +1,339 @@
+#include "model/network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "model/obstacle.h"
+#include "services/messages.h"
+#include "services/objlist.h"
+#include "services/paths.h"
+#include "services/texts.h"
+#include "services/product.h"
+#include "platform/strutil.h"
+
+std::vector<std::unique_ptr<TNetwork>> gNetworks;
+TNetwork* gCurrentNetwork = nullptr;
+int32_t gLastNetworkId = 0;
+
+int32_t ChannelCount(double lower, double upper, double bandwidth) {
+    if (!(bandwidth > 0) || !std::isfinite(bandwidth)) return 0;
+    const double count = std::trunc((upper - lower + 1e-6) / bandwidth);
+    if (!(count > 0)) return 0;
+    return count >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                        : static_cast<int32_t>(count);
+}
+
+NetworkData::NetworkData(int32_t networkKind) : kind(networkKind) {
+    if (networkKind < 0 || networkKind >= kNetworkKindCount || gRadioStandards[networkKind].empty()) {
+        subscriberKind = networkKind == kCellular ? 0 : 1;
+        return;
+    }
+    const RadioStandard& s = gRadioStandards[networkKind].front();
+    channelsPerBandwidth = networkKind == kRelay ? 1 : s.channelsPerBandwidth;
+    bandwidth = s.bandwidth;
+    duplex = s.duplex;
+    cni = s.cni;
+    lowerFreq = s.lowerFreq;
+    upperFreq = s.upperFreq;
+    channelCount = ChannelCount(lowerFreq, upperFreq, bandwidth);
+    bitRate = networkKind == kCDMA ? s.dataRate : 64.0;
+    switch (networkKind) {
+    case kRelay:
+    case kTrunk: subscriberKind = 1; break;
+    case kCellular: subscriberKind = 0; break;
+    default: subscriberKind = s.terminal != 0 ? 1 : 0; break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+TNetwork::TNetwork(const NetworkData& data) : data_(data) {}
+
+TNetwork::~TNetwork() {
+    regions_.clear();
+    coverages_.clear();
+    traces_.clear();
+    lines_.clear();
+    sites_.clear();
+}
+
+namespace {
+double ChannelOffset(const NetworkData& d, int32_t channel) { return channel < 0 ? d.duplex : 0.0; }
+double AbsChannel(int32_t channel) { return std::fabs(static_cast<double>(channel)); }
+
+template <class T>
+T* At(const std::vector<std::unique_ptr<T>>& list, int index) {
+    return ObjectAt(list, index);
+}
+}  // namespace
+
+double TNetwork::GetChannelFrequency(int32_t channel) const {
+    return AbsChannel(channel) * data_.bandwidth + data_.lowerFreq - data_.bandwidth * 0.5 +
+           ChannelOffset(data_, channel);
+}
+
+double TNetwork::GetChannelLowerEdge(int32_t channel) const {
+    return (AbsChannel(channel) - 1) * data_.bandwidth + data_.lowerFreq + ChannelOffset(data_, channel);
+}
+
+double TNetwork::GetChannelUpperEdge(int32_t channel) const {
+    return AbsChannel(channel) * data_.bandwidth + data_.lowerFreq + ChannelOffset(data_, channel);
+}
+
+TSite* TNetwork::GetSite(int index) const { return At(sites_, index); }
+TLine* TNetwork::GetLine(int index) const { return At(lines_, index); }
+TCoverage* TNetwork::GetCoverage(int index) const { return At(coverages_, index); }
+TStuff* TNetwork::GetRegion(int index) const { return At(regions_, index); }
+TStuff* TNetwork::GetTrace(int index) const { return At(traces_, index); }
+
+TSite* TNetwork::FindSite(int32_t id) const { return FindObjectByData(sites_, id); }
+
+TStation* TNetwork::FindStation(int32_t id) const {
+    for (const auto& site : sites_)
+        if (TStation* s = FindObjectByData(site->Stations(), id)) return s;
+    return nullptr;
+}
+
+TStation* TNetwork::GetFirstStation() const {
+    for (const auto& site : sites_)
+        if (site->GetStationCount() > 0) return site->GetStation(0);
+    return nullptr;
+}
+
+int32_t TNetwork::GetMaxStationId() const {
+    int32_t best = 0;
+    bool any = false;
+    for (const auto& site : sites_)
+        for (const auto& s : site->Stations()) {
+            if (!any || s->GetId() > best) best = s->GetId();
+            any = true;
+        }
+    return best;
+}
+
+bool TNetwork::IsStationIdFree(int32_t id) const { return FindStation(id) == nullptr; }
+
+TLine* TNetwork::FindLinkOfStation(int32_t id1, int32_t id2) const {
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        const TStation* a = (*it)->GetStationA();
+        if (a && (a->GetId() == id1 || a->GetId() == id2)) return it->get();
+    }
+    return nullptr;
+}
+
+namespace {
+TStuff* FindByRecord(const std::vector<std::unique_ptr<TStuff>>& list, auto&& matches) {
+    for (const auto& object : list)
+        if (const StuffData* d = object->Data(); d && matches(*d)) return object.get();
+    return nullptr;
+}
+}  // namespace
+
+TStuff* TNetwork::FindRegion(const std::string& name) const {
+    return FindByRecord(regions_, [&](const StuffData& d) { return d.name == name; });
+}
+
+TStuff* TNetwork::FindTrace(int32_t id) const {
+    return FindByRecord(traces_, [&](const StuffData& d) { return d.id == id; });
+}
+
+bool AnyNetworkHasTrace(const std::string& name) {
+    for (const auto& n : gNetworks)
+        if (n->FindTraceByName(name)) return true;
+    return false;
+}
+
+TStuff* TNetwork::FindTraceByName(const std::string& name) const {
+    return FindByRecord(traces_, [&](const StuffData& d) { return d.name == name; });
+}
+
+int32_t TNetwork::GetCoverageKind(int32_t ownerId) const {
+    for (const auto& c : coverages_)
+        if (c->GetOwnerId() == ownerId) return c->GetKind();
+    return -1;
+}
+
+TSite* TNetwork::AddSite(const SiteData& data) {
+    sites_.push_back(std::make_unique<TSite>(data, data_.kind, this));
+    return sites_.back().get();
+}
+
+TLine* TNetwork::AddLine(int32_t idA, int32_t idB, const LineData& data) {
+    TStation* a = FindStation(idA);
+    TStation* b = FindStation(idB);
+    if (!TLine::CanLink(a, b)) return nullptr;
+    lines_.push_back(std::make_unique<TLine>(a, b, data));
+    return lines_.back().get();
+}
+
+bool TNetwork::RemoveLine(TLine* line) {
+    // By identity: station ids may repeat, and an entry found by id could be another link's.
+    auto it = std::find_if(lines_.rbegin(), lines_.rend(),
+                           [line](const std::unique_ptr<TLine>& l) { return l.get() == line; });
+    if (!line || it == lines_.rend()) {
+        ReportWarning(tr("ERROR: Bad line identifier"), kMbIconExclamation);
+        return false;
+    }
+    lines_.erase(std::next(it).base());
+    return true;
+}
+
+bool TNetwork::RemoveSite(TSite* site) {
+    // The site is looked up before anything changes, so a foreign site leaves this network as it was.
+    auto it = std::find_if(sites_.rbegin(), sites_.rend(),
+                           [site](const std::unique_ptr<TSite>& s) { return s.get() == site; });
+    if (!site || it == sites_.rend()) {
+        ReportWarning(tr("ERROR_RemoveSite: Bad site identifier"), kMbIconExclamation);
+        return false;
+    }
+    if (data_.kind == kRelay) {
+        for (const auto& station : site->Stations()) {
+            RemoveCoverage(station->GetId());
+            if (station->GetLink()) RemoveLine(station->GetLink());
+        }
+    } else {
+        RemoveCoverage(site->GetId());
+    }
+    sites_.erase(std::next(it).base());
+    return true;
+}
+
+TSite* TNetwork::DuplicateSite(int32_t siteId) {
+    const TSite* source = FindSite(siteId);
+    return source ? DuplicateSite(*source) : nullptr;
+}
+
+TSite* TNetwork::DuplicateSite(const TSite& source) {
+    SiteData copy = source.GetData();
+    copy.id = static_cast<int32_t>(MaxObjectId(sites_) + 1);
+    const std::string& base = source.GetData().name;
+    for (long long n = 2;; ++n) {
+        std::string candidate = base + " (" + std::to_string(n) + ")";
+        bool used = std::any_of(sites_.begin(), sites_.end(),
+                                [&](const std::unique_ptr<TSite>& s) { return s->GetData().name == candidate; });
+        if (!used) {
+            copy.name = candidate;
+            break;
+        }
+    }
+    copy.label.text = copy.name;
+    // The source's stations are read before the copy joins the list (the source may be a site
+    // of this network).
+    std::vector<StationData> stations;
+    for (const auto& s : source.Stations()) stations.push_back(s->GetData());
+    TSite* site = AddSite(copy);
+    for (StationData& data : stations) {
+        data.id = static_cast<int32_t>(static_cast<long long>(GetMaxStationId()) + 1);
+        data.name = StrPrintf("Station#%d", data.id);
+        site->AddStation(data);
+    }
+    return site;
+}
+
+void TNetwork::AddCoverage(int32_t ownerId, int32_t kind) {
+    if (std::any_of(coverages_.begin(), coverages_.end(), [&](const auto& c) { return c->GetOwnerId() == ownerId; })) {
+        SetCoverageKind(ownerId, kind);
+        return;
+    }
+    coverages_.push_back(std::make_unique<TCoverage>(ownerId, kind));
+}
+
+void TNetwork::SetCoverageKind(int32_t ownerId, int32_t kind) {
+    for (const auto& c : coverages_)
+        if (c->GetOwnerId() == ownerId) {
+            c->SetKind(kind);
+            return;
+        }
+}
+
+std::string TNetwork::CoverageFileName(int32_t ownerId, const char* extension) const {
+    return StrPrintf("n%ds%d.%s", data_.number, ownerId, extension);
+}
+
+int TNetwork::ProbeCoverageFiles(int32_t ownerId) const {
+    auto readable = [&](const char* extension) {
+        std::FILE* f = std::fopen(GetFilePath(DirKind::Project, CoverageFileName(ownerId, extension)).c_str(), "rb");
+        if (f) std::fclose(f);
+        return f != nullptr;
+    };
+    return (readable("lev") ? 2 : 0) + (readable("los") ? 1 : 0);
+}
+
+void TNetwork::RemoveCoverage(int32_t ownerId) {
+    auto it = std::find_if(coverages_.begin(), coverages_.end(), [&](const auto& c) { return c->GetOwnerId() == ownerId; });
+    if (it != coverages_.end()) coverages_.erase(it);
+}
+
+void TNetwork::AddRegion(std::unique_ptr<TStuff> region) {
+    if (region) regions_.push_back(std::move(region));
+}
+
+int TNetwork::IndexOfRegion(const TStuff* region) const {
+    for (size_t i = 0; i < regions_.size(); ++i)
+        if (regions_[i].get() == region) return static_cast<int>(i);
+    return -1;
+}
+
+std::unique_ptr<TStuff> TNetwork::DetachRegion(int index) {
+    if (index < 0 || index >= GetRegionCount()) return nullptr;
+    std::unique_ptr<TStuff> region = std::move(regions_[static_cast<size_t>(index)]);
+    regions_.erase(regions_.begin() + index);
+    return region;
+}
+
+void TNetwork::AddTrace(std::unique_ptr<TStuff> trace) {
+    if (trace) traces_.push_back(std::move(trace));
+}
+
+std::unique_ptr<TStuff> TNetwork::DetachTrace(int index) {
+    if (index < 0 || index >= GetTraceCount()) return nullptr;
+    std::unique_ptr<TStuff> trace = std::move(traces_[static_cast<size_t>(index)]);
+    traces_.erase(traces_.begin() + index);
+    return trace;
+}
+
+// ---------------------------------------------------------------------------------------------
+int GetNetworkIndex(const TNetwork* network) {
+    for (size_t i = 0; i < gNetworks.size(); ++i)
+        if (gNetworks[i].get() == network) return static_cast<int>(i);
+    return -1;
+}
+
+int FindNetworkIndexByName(const std::string& name) {
+    for (size_t i = 0; i < gNetworks.size(); ++i)
+        if (gNetworks[i]->GetData().name == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool NetworkNameExists(const std::string& name) { return FindNetworkIndexByName(name) >= 0; }
+
+TNetwork* FindNetworkByNumber(int32_t number) {
+    for (const auto& n : gNetworks)
+        if (n->GetData().number == number) return n.get();
+    return nullptr;
+}
+
+const char* NetworkKindSuffix(int32_t kind) {
+    switch (kind) {
+    case kRelay: return tr(" (RELAY)");
+    case kTrunk: return tr(" (TRUNK)");
+    case kCellular: return tr(" (CELLULAR)");
+    case kCDMA: return tr(" (CDMA)");
+    default: return "";
+    }
+}
+
+std::string BuildFrameCaption(const TNetwork* network) {
+    if (!network) return MainCaption();
+    return StrPrintf("%s: %s  %s: %s", tr("Project"), GetProjectName().c_str(), tr("network"),
+                     network->GetData().name.c_str()) +
+           NetworkKindSuffix(network->GetData().kind);
+}
+
+void ClearProjectObjects() {
+    // Obstacles first, as the project closes; then the networks, each deleting what it owns.
+    while (!gObstacles.empty()) gObstacles.pop_back();
+    gCurrentNetwork = nullptr;
+    while (!gNetworks.empty()) gNetworks.pop_back();
+}

@@ -1,0 +1,3 @@
+#include "services/product.h"
+
+std::string MainCaption() { return std::string(kShortTitle) + ": " + kProductName; }

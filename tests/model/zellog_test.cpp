@@ -1,0 +1,257 @@
+// The log of created files: its lines, its operations and its loading.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "model/network.h"
+#include "model/zellog.h"
+#include "areas/regions.h"
+#include "areas/traces.h"
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "tests/support/projtest.h"
+
+namespace {
+// An area whose map point (0, 1) is E 37-30-0.00 N 55-45-20.50 (cells of 0.5"), a network
+// "Net001" with a coverage entry of owner 2, the region "reg1" and the trace "Route", and a log
+// file in a directory of its own.
+class LogEnv {
+public:
+    LogEnv() {
+        WriteFile(dir.File("format"), "12\n200\n200\n");
+        WriteFile(dir.File("projection"), "Krassovsky\n\nll\n");
+        WriteFile(dir.File("index"), "A 135000 135100 200621 200721\n");
+        WriteFile(dir.File("menu"), "0 Open\n");
+        WriteFile(dir.File("A"), std::string(80000, '\0'));
+        OpenMapArea(dir.Path());
+        NetworkData d(kRelay);
+        d.name = "Net001";
+        gNetworks.push_back(std::make_unique<TNetwork>(d));
+        TNetwork& n = *gNetworks.back();
+        n.AddCoverage(2, 0);
+        RegionData r;
+        r.name = "reg1";
+        n.AddRegion(std::make_unique<TRectRegion>(0, r));
+        TraceData t;
+        t.name = "Route";
+        n.AddTrace(std::make_unique<TTrace>(t));
+    }
+    ~LogEnv() {
+        gNetworks.clear();
+        CloseMapArea();
+        if (hadTz) setenv("TZ", tz.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    void UseTimeZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    std::string Path() const { return dir.File("p.log"); }
+    std::string Text() const { return ReadFile(Path()); }
+
+    TempDir dir;
+    ScriptedPrompts prompts;
+    bool hadTz = std::getenv("TZ") != nullptr;
+    std::string tz = hadTz ? std::getenv("TZ") : "";
+};
+
+// A moment given by its local date and time in the current time zone.
+std::time_t LocalMoment(int year, int month, int day, int hour, int minute) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+std::vector<std::string> Lines(const std::string& text) { return TextLines(text); }
+}  // namespace
+
+TEST(ProjectLog, RecordLines) {
+    LogEnv env;
+    env.UseTimeZone("UTC0");
+    TZELLog log(env.Path());
+    log.clock = [] { return LocalMoment(2026, 3, 5, 14, 7); };
+    log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    log.clock = [] { return LocalMoment(2026, 12, 31, 0, 0); };
+    log.AddRegionRecord({3, 5}, Rect{0, 1, 120, 162}, "Net001", "reg1.rg1");
+    EXPECT_EQ(env.Text(),
+              "Records: 2\r\n"
+              "3.5.126 (14:7)        Net001 1      n1s2.lev  30.0 1.5 10000.0 2 XY:{E 37-30-0.00} {N 55-45-20.50}\r\n"
+              "12.31.126 (0:0)        Net001 2      reg1.rg1 Sites:(2)3, 5, XY:(2){E 37-30-0.00} {N 55-45-20.50}, "
+              "{E 37-31-0.00} {N 55-44-0.00}, \r\n");
+    // Read back: the same records, times to the minute.
+    TZELLog back(env.Path());
+    back.Load();
+    ASSERT_EQ(back.Records().size(), 2u);
+    const auto& k1 = static_cast<const TLosLevLogRecord&>(*back.Records()[0]);
+    EXPECT_EQ(k1.centre, (Point{0, 1}));
+    EXPECT_EQ(k1.distance, 10000.0);
+    EXPECT_EQ(k1.time, log.Records()[0]->time);
+    const auto& k2 = static_cast<const TRegTraceRecord&>(*back.Records()[1]);
+    EXPECT_EQ(k2.points, (std::vector<Point>{{0, 1}, {120, 162}}));
+    EXPECT_EQ(k2.siteIds, (std::vector<int32_t>{3, 5}));
+}
+
+TEST(ProjectLog, EmptyLog) {
+    LogEnv env;
+    TZELLog log(env.Path());
+    EXPECT_TRUE(log.Save());
+    EXPECT_EQ(env.Text(), "Records: 0\r\n");
+}
+
+// Local wall-clock time with summer time, and times beyond 2038.
+TEST(ProjectLog, Times) {
+    LogEnv env;
+    env.UseTimeZone("Europe/Berlin");
+    TZELLog log(env.Path());
+    log.clock = [] { return LocalMoment(2026, 7, 1, 12, 0); };
+    log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    log.clock = [] { return LocalMoment(2040, 1, 1, 0, 0); };
+    log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.los");
+    const std::vector<std::string> lines = Lines(env.Text());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(0, 15), "7.1.126 (12:0) ");
+    EXPECT_EQ(lines[2].substr(0, 14), "1.1.140 (0:0) ");
+}
+
+// Add or update by file, network and kind; rename all matches; remove the first.
+TEST(ProjectLog, Operations) {
+    LogEnv env;
+    TZELLog log(env.Path());
+    int64_t now = 1000000;
+    log.clock = [&] { return static_cast<std::time_t>(now); };
+    log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    now += 3600;
+    log.AddLosLevRecord(2, {5, 5}, 40, 2, 20000, "Net001", "n1s2.lev");
+    ASSERT_EQ(log.Records().size(), 1u);
+    const auto& r = static_cast<const TLosLevLogRecord&>(*log.Records()[0]);
+    EXPECT_EQ(r.hr, 40);
+    EXPECT_EQ(r.centre, (Point{5, 5}));
+    EXPECT_EQ(r.time, LogTimeOf(1000000));  // the first time is kept
+    log.AddTraceRecord({1}, {{1, 1}, {2, 2}}, "Net001", "n1s2.lev");
+    EXPECT_EQ(log.Records().size(), 2u);  // another kind: its own record
+    EXPECT_EQ(log.Records()[1]->kind, kRegTraceRecord);
+
+    log.RenameRecordFile("n1s2.lev", "x.lev", "Net001");
+    EXPECT_EQ(log.Records()[0]->fileName, "x.lev");
+    EXPECT_EQ(log.Records()[1]->fileName, "x.lev");
+    log.RemoveRecord("x.lev", "Net001");
+    ASSERT_EQ(log.Records().size(), 1u);
+    EXPECT_EQ(log.Records()[0]->kind, kRegTraceRecord);
+    EXPECT_EQ(Lines(env.Text())[0], "Records: 1");
+
+    gNetworks[0]->GetData().name = "Renamed";
+    log.RenameNetwork("Net001", "Renamed");
+    EXPECT_EQ(log.Records()[0]->networkName, "Renamed");
+    EXPECT_EQ(log.NetworkOf(*log.Records()[0]), gNetworks[0].get());
+}
+
+// A deleted network's records stay in memory but are no longer written.
+TEST(ProjectLog, DetachedNetwork) {
+    LogEnv env;
+    NetworkData other(kRelay);
+    other.name = "Other";
+    gNetworks.push_back(std::make_unique<TNetwork>(other));
+    gNetworks.back()->AddCoverage(7, 0);
+    TZELLog log(env.Path());
+    log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    log.AddLosLevRecord(7, {0, 1}, 30, 1.5, 10000, "Other", "n2s7.lev");
+    log.DetachNetwork("Other");
+    EXPECT_EQ(log.Records().size(), 2u);
+    EXPECT_EQ(log.NetworkOf(*log.Records()[1]), nullptr);
+    EXPECT_EQ(Lines(env.Text())[0], "Records: 2");  // DetachNetwork itself does not save
+    EXPECT_TRUE(log.Save());
+    EXPECT_EQ(Lines(env.Text())[0], "Records: 1");
+    TZELLog back(env.Path());
+    back.Load();
+    ASSERT_EQ(back.Records().size(), 1u);
+    EXPECT_EQ(back.Records()[0]->networkName, "Net001");
+    // A record of a network that does not exist is kept in memory only.
+    log.AddLosLevRecord(1, {0, 0}, 1, 1, 1, "Nowhere", "n9s1.lev");
+    EXPECT_TRUE(log.Records().back()->detached);
+    EXPECT_EQ(Lines(env.Text())[0], "Records: 1");
+}
+
+// Loading keeps the records whose result is still in the project, and rewrites the file.
+TEST(ProjectLog, LoadFilters) {
+    LogEnv env;
+    {
+        TZELLog log(env.Path());
+        log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");     // entry of owner 2
+        log.AddLosLevRecord(3, {0, 1}, 30, 1.5, 10000, "Net001", "n1s3.lev");     // no entry
+        log.AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Net001", "reg1.rg1");         // region exists
+        log.AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Net001", "gone.rg0");         // region deleted
+        log.AddTraceRecord({1}, {{1, 1}}, "Net001", "Route.trs");                 // trace exists
+        log.AddTraceRecord({1}, {{1, 1}}, "Net001", "Lost.trs");                  // trace deleted
+    }
+    EXPECT_EQ(Lines(env.Text())[0], "Records: 6");
+    TZELLog log(env.Path());
+    log.Load();
+    ASSERT_EQ(log.Records().size(), 3u);
+    EXPECT_EQ(log.Records()[0]->fileName, "n1s2.lev");
+    EXPECT_EQ(log.Records()[1]->fileName, "reg1.rg1");
+    EXPECT_EQ(log.Records()[2]->fileName, "Route.trs");
+    EXPECT_EQ(Lines(env.Text())[0], "Records: 3");
+    EXPECT_TRUE(env.prompts.shown.empty());
+}
+
+// Names longer than 13 characters read back; a damaged line is skipped and only that line is
+// lost; a bad count leaves the log empty and the file alone.
+TEST(ProjectLog, DamagedAndLongLines) {
+    LogEnv env;
+    gNetworks[0]->GetData().name = "Network_Number_1";
+    gNetworks[0]->GetRegion(0)->Data()->name = "Downtown_north";
+    {
+        TZELLog log(env.Path());
+        log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Network_Number_1", "n1s2.lev");
+        log.AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Network_Number_1", "Downtown_north.rg1");
+    }
+    std::vector<std::string> lines = Lines(env.Text());
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string good = lines[1], region = lines[2];
+    WriteFile(env.Path(), "Records: 3\r\n" + good + "\r\n" + good.substr(0, 30) + "\r\n" + region + "\r\n");
+    const std::string damaged = env.Text();
+    TZELLog log(env.Path());
+    log.Load();
+    ASSERT_EQ(log.Records().size(), 2u);
+    EXPECT_EQ(log.Records()[0]->networkName, "Network_Number_1");
+    EXPECT_EQ(log.Records()[1]->fileName, "Downtown_north.rg1");
+    EXPECT_EQ(env.Text(), damaged);  // not rewritten after a damaged line
+
+    for (const char* text : {"Records: x\r\n", "Recs: 1\r\n", "", "Records: -1\r\n"}) {
+        WriteFile(env.Path(), text);
+        TZELLog other(env.Path());
+        other.Load();
+        EXPECT_TRUE(other.Records().empty()) << text;
+        EXPECT_EQ(env.Text(), text);
+        other.SetFileName("");  // nothing written when it goes
+    }
+}
+
+// Save As: the path changes, the file is written at the next change; the destructor saves; a
+// log that cannot be written says nothing.
+TEST(ProjectLog, PathsAndSaving) {
+    LogEnv env;
+    OpenProjectLog(env.Path());
+    ASSERT_NE(gProjectLog, nullptr);
+    gProjectLog->AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    gProjectLog->SetFileName(env.dir.File("q.log"));
+    EXPECT_FALSE(std::filesystem::exists(env.dir.File("q.log")));
+    gProjectLog->DetachNetwork("Nobody");
+    CloseProjectLog();
+    EXPECT_EQ(gProjectLog, nullptr);
+    EXPECT_EQ(Lines(ReadFile(env.dir.File("q.log")))[0], "Records: 1");
+    EXPECT_EQ(Lines(env.Text())[0], "Records: 1");
+
+    TZELLog lost(env.dir.File("missing/dir/p.log"));
+    lost.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    EXPECT_FALSE(lost.Save());
+    EXPECT_TRUE(env.prompts.shown.empty());
+}

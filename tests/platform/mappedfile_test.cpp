@@ -1,0 +1,32 @@
+// Read-only mapped files: regular files only.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <filesystem>
+
+#include "platform/mappedfile.h"
+#include "tests/support/testutil.h"
+
+TEST(MappedFile, MapsRegularFilesOnly) {
+    TempDir dir;
+    WriteFile(dir.File("a"), "hello");
+    WriteFile(dir.File("empty"), "");
+    MappedFile m;
+    ASSERT_TRUE(m.Open(dir.File("a")));
+    ASSERT_EQ(m.Size(), 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Data()), 5), "hello");
+    MappedFile moved = std::move(m);
+    EXPECT_FALSE(m.IsOpen());
+    EXPECT_TRUE(moved.IsOpen());
+    ASSERT_TRUE(m.Open(dir.File("empty")));
+    EXPECT_EQ(m.Size(), 0u);
+    std::string error;
+    EXPECT_FALSE(m.Open(dir.File("missing"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(m.Open(dir.Path(), &error));
+    EXPECT_EQ(error, "is a directory");
+    // A named pipe is refused at once, not waited on.
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(m.Open(dir.File("pipe"), &error));
+    EXPECT_EQ(error, "is not a regular file");
+}
