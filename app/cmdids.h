@@ -1,5 +1,6 @@
 #pragma once
 // Command ids of the menus, the tool bar and the popups.
+// clang-format off
 enum CommandId : int {
     CM_NEW = 100, CM_OPEN = 101, CM_SAVE = 102, CM_SAVEAS = 103, CM_CLOSE = 104,
     CM_PREFERENCES = 105, CM_PAGESETUP = 106,
@@ -27,3 +28,4 @@ enum CommandId : int {
     CM_HEALTH = 9070, CM_LOSSCALCULATOR = 9071,
     CM_EXIT = 24310, CM_CASCADE = 24361, CM_TILE = 24362, CM_ARRANGEICONS = 24364, CM_CLOSEALL = 24365,
 };
+// clang-format on

@@ -66,10 +66,13 @@ const std::vector<CommandInfo> kTable = {
     {CM_HISTORY, N_("&History"), N_("View history of created files"), E::Always, C::None, 0},
 
     {CM_LOS, N_("&Line-Of-Sight..."), N_("Line-of-Sight analysis"), E::Always, C::None, 0},
-    {CM_HATA, N_("&Hata (COST 231)..."), N_("Signal strength prediction based on Hata (COST 231) model"), E::Always, C::None, 0},
-    {CM_WALFISH, N_("&Walfish-Ikegami..."), N_("Signal strength prediction based on Walfish-Ikegami (COST 231) model"), E::Always, C::None, 0},
+    {CM_HATA, N_("&Hata (COST 231)..."), N_("Signal strength prediction based on Hata (COST 231) model"), E::Always,
+     C::None, 0},
+    {CM_WALFISH, N_("&Walfish-Ikegami..."), N_("Signal strength prediction based on Walfish-Ikegami (COST 231) model"),
+     E::Always, C::None, 0},
     {CM_CCIR, N_("&CCIR..."), nullptr, E::Always, C::None, 0},
-    {CM_ZELMODEL, N_("&ZEL..."), N_("Signal strength prediction based on Point-to-Point link analysis"), E::Always, C::None, 0},
+    {CM_ZELMODEL, N_("&ZEL..."), N_("Signal strength prediction based on Point-to-Point link analysis"), E::Always,
+     C::None, 0},
     {CM_MAXSIGNAL, N_("&Max. signal..."), nullptr, E::KindNot0, C::None, 0},
     {CM_SIGNALNOISE, N_("&Signal/Noise..."), nullptr, E::KindNot0, C::None, 0},
     {CM_SERVICESECTORS, N_("S&ervice sectors..."), nullptr, E::Kind2or3, C::None, 0},
@@ -84,7 +87,8 @@ const std::vector<CommandInfo> kTable = {
     {CM_LINKBUDGET, N_("Link &Budget..."), N_("Link budget"), E::Kind0, C::None, 0},
     {CM_OUTAGEANT, N_("&ANT  model..."), N_("Outage report (ANT model)"), E::Kind0, C::None, 0},
     {CM_OUTAGECCIR, N_("&CCIR model..."), N_("Outage report (CCIR model)"), E::Kind0, C::None, 0},
-    {CM_OUTAGEVIGANT, N_("&Vigant && Barnett model..."), N_("Outage report (Vigant & Barnett model)"), E::Kind0, C::None, 0},
+    {CM_OUTAGEVIGANT, N_("&Vigant && Barnett model..."), N_("Outage report (Vigant & Barnett model)"), E::Kind0,
+     C::None, 0},
     {CM_FARINTERFERENCE, N_("&Far  Interference..."), N_("Far interference report"), E::Kind0, C::None, 0},
     {CM_EMS, N_("Calculate  &EMS..."), nullptr, E::Always, C::None, 0},
     {CM_NEARINTERFERENCE, N_("&Near Interference..."), N_("Near interference report"), E::Kind0, C::None, 0},
@@ -116,7 +120,9 @@ std::unordered_map<int, CommandHandler>& Handlers() {
 
 MenuNode Item(int id) { return MenuNode{nullptr, id, {}, false}; }
 MenuNode Sep() { return MenuNode{nullptr, 0, {}, true}; }
-MenuNode Popup(const char* label, std::vector<MenuNode> children) { return MenuNode{label, 0, std::move(children), false}; }
+MenuNode Popup(const char* label, std::vector<MenuNode> children) {
+    return MenuNode{label, 0, std::move(children), false};
+}
 }  // namespace
 
 const std::vector<CommandInfo>& CommandTable() { return kTable; }
@@ -189,24 +195,23 @@ const std::vector<MenuNode>& ProjectMenu() {
         Popup(N_("&Network"),
               {Popup(N_("&New"), {Item(CM_NEWRELAY), Item(CM_NEWTRUNK), Item(CM_NEWCELLULAR), Item(CM_NEWCDMA)}),
                Item(CM_NETWORKPARAMS), Item(CM_SWITCHNETWORK), Item(CM_DELETENETWORK)}),
-        Popup(N_("E&dit"), {Item(CM_BASESTATION), Item(CM_SUBSCRIBER), Item(CM_OBSTACLE), Item(CM_EDITREGION),
-                            Item(CM_EDITTRACE)}),
+        Popup(N_("E&dit"),
+              {Item(CM_BASESTATION), Item(CM_SUBSCRIBER), Item(CM_OBSTACLE), Item(CM_EDITREGION), Item(CM_EDITTRACE)}),
         Popup(N_("&View"),
               {Item(CM_NAVIGATOR), Item(CM_SITELIST),
                Popup(N_("Map &type"), {Item(CM_RELIEF), Item(CM_TERRAIN), Item(CM_HEIGHT), Item(CM_NOMAP)}),
-               Popup(N_("Zoom &Factor"),
-                     {Item(200), Item(201), Item(202), Item(203), Item(204), Item(205), Item(206), Item(207),
-                      Item(208), Item(209)}),
-               Popup(N_("Move &Window"), {Item(CM_POSITION), Item(CM_MOVELEFT), Item(CM_MOVERIGHT), Item(CM_MOVEUP),
-                                          Item(CM_MOVEDOWN)}),
-               Sep(), Item(CM_CREATEMODE), Item(CM_MOVEMODE), Item(CM_ZOOMMODE), Item(CM_REGIONMODE),
-               Item(CM_LINEMODE), Item(CM_TRACEMODE), Sep(), Item(CM_COVERAGE), Item(CM_HISTORY)}),
+               Popup(N_("Zoom &Factor"), {Item(200), Item(201), Item(202), Item(203), Item(204), Item(205), Item(206),
+                                          Item(207), Item(208), Item(209)}),
+               Popup(N_("Move &Window"),
+                     {Item(CM_POSITION), Item(CM_MOVELEFT), Item(CM_MOVERIGHT), Item(CM_MOVEUP), Item(CM_MOVEDOWN)}),
+               Sep(), Item(CM_CREATEMODE), Item(CM_MOVEMODE), Item(CM_ZOOMMODE), Item(CM_REGIONMODE), Item(CM_LINEMODE),
+               Item(CM_TRACEMODE), Sep(), Item(CM_COVERAGE), Item(CM_HISTORY)}),
         Popup(N_("&Run"),
               {Item(CM_LOS),
                Popup(N_("&Coverage model"), {Item(CM_HATA), Item(CM_WALFISH), Item(CM_CCIR), Item(CM_ZELMODEL)}),
                Popup(N_("&Multisite coverage"),
-                     {Popup(N_("&Forward line"), {Item(CM_MAXSIGNAL), Item(CM_SIGNALNOISE), Item(CM_SERVICESECTORS),
-                                                  Item(CM_HANDOFF)}),
+                     {Popup(N_("&Forward line"),
+                            {Item(CM_MAXSIGNAL), Item(CM_SIGNALNOISE), Item(CM_SERVICESECTORS), Item(CM_HANDOFF)}),
                       Popup(N_("&Reverse line"), {Item(CM_ERP), Item(CM_RXTHRESHOLD), Item(CM_RESTORERX)}),
                       Item(CM_LINKBALANCE)}),
                Sep(), Item(CM_STATIONLOAD), Item(CM_TRACEPROFILE), Sep(), Item(CM_LINKPROFILE), Item(CM_LINKBUDGET),
@@ -225,10 +230,22 @@ const std::vector<ToolInfo>& BaseTools() {
 
 const std::vector<ToolInfo>& ProjectTools() {
     static const std::vector<ToolInfo> tools = {
-        {CM_SAVE, false},      {0, false},           {CM_CREATEMODE, true}, {CM_MOVEMODE, true},
-        {CM_ZOOMMODE, true},   {CM_REGIONMODE, true}, {CM_LINEMODE, true},  {CM_TRACEMODE, true},
-        {0, false},            {CM_NAVIGATOR, false}, {CM_MOVELEFT, false}, {CM_MOVERIGHT, false},
-        {CM_MOVEUP, false},    {CM_MOVEDOWN, false},  {0, false},           {CM_MAPPARAMS, false},
+        {CM_SAVE, false},
+        {0, false},
+        {CM_CREATEMODE, true},
+        {CM_MOVEMODE, true},
+        {CM_ZOOMMODE, true},
+        {CM_REGIONMODE, true},
+        {CM_LINEMODE, true},
+        {CM_TRACEMODE, true},
+        {0, false},
+        {CM_NAVIGATOR, false},
+        {CM_MOVELEFT, false},
+        {CM_MOVERIGHT, false},
+        {CM_MOVEUP, false},
+        {CM_MOVEDOWN, false},
+        {0, false},
+        {CM_MAPPARAMS, false},
         {CM_OBJECTPARAMS, false},
     };
     return tools;

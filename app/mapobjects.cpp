@@ -6,21 +6,23 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "areas/regions.h"
+#include "areas/traces.h"
+#include "map/maparea.h"
 #include "model/links.h"
 #include "model/network.h"
 #include "model/obstacle.h"
 #include "model/sites.h"
 #include "model/zellog.h"
-#include "areas/regions.h"
-#include "areas/traces.h"
-#include "services/paths.h"
-#include "map/maparea.h"
 #include "platform/strutil.h"
+#include "services/paths.h"
 
 namespace {
 int Clamp(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); }
 
-Rect Inflate(const Rect& r, int d) { return {Clamp(1LL * r.left - d), Clamp(1LL * r.top - d), Clamp(1LL * r.right + d), Clamp(1LL * r.bottom + d)}; }
+Rect Inflate(const Rect& r, int d) {
+    return {Clamp(1LL * r.left - d), Clamp(1LL * r.top - d), Clamp(1LL * r.right + d), Clamp(1LL * r.bottom + d)};
+}
 
 // How far a label hung on a connector can reach from the point it hangs on.
 int LabelReach(const TLabelAttributes& label) {
@@ -30,7 +32,9 @@ int LabelReach(const TLabelAttributes& label) {
     return Clamp(std::llabs(static_cast<long long>(label.length)) + box);
 }
 
-int ObstacleReach(const TObstacle& o, int scale) { return Clamp(static_cast<long long>(scale) * std::llabs(static_cast<long long>(o.GetData().icon.size)) / 2 + 2); }
+int ObstacleReach(const TObstacle& o, int scale) {
+    return Clamp(static_cast<long long>(scale) * std::llabs(static_cast<long long>(o.GetData().icon.size)) / 2 + 2);
+}
 
 // Cohen-Sutherland outcodes against a closed rectangle.
 int OutCode(double x, double y, double l, double t, double r, double b) {
@@ -128,7 +132,9 @@ namespace {
 const RegionData* RegionOf(const TStuff& o) {
     return o.GetTypeCode() == kRegionType ? static_cast<const RegionData*>(o.Data()) : nullptr;
 }
-const TTrace* TraceOf(const TStuff& o) { return o.GetTypeCode() == kTraceType ? dynamic_cast<const TTrace*>(&o) : nullptr; }
+const TTrace* TraceOf(const TStuff& o) {
+    return o.GetTypeCode() == kTraceType ? dynamic_cast<const TTrace*>(&o) : nullptr;
+}
 }  // namespace
 
 void DrawRegionFrames(Canvas& canvas) {
@@ -169,8 +175,8 @@ bool TraceHit(const TStuff& t, Point p) {
     if (!trace || !trace->IsVisible()) return false;
     const std::vector<Point>& nodes = trace->GetData().nodes;
     for (size_t i = 0; i + 1 < nodes.size(); ++i)
-        if (SegmentProbeHit(MapPointToScreen(nodes[i], gAreaView->zoom), MapPointToScreen(nodes[i + 1], gAreaView->zoom),
-                            10, p))
+        if (SegmentProbeHit(MapPointToScreen(nodes[i], gAreaView->zoom),
+                            MapPointToScreen(nodes[i + 1], gAreaView->zoom), 10, p))
             return true;
     return false;
 }
@@ -277,14 +283,26 @@ int RegionHandleAt(const Rect& r, Point p, int& handle) {
 Rect ResizeByHandle(const Rect& rect, int handle, Point p) {
     Rect r = rect;
     switch (handle) {
-        case 0: r.left = p.x; r.top = p.y; break;
+        case 0:
+            r.left = p.x;
+            r.top = p.y;
+            break;
         case 1: r.left = p.x; break;
-        case 2: r.left = p.x; r.bottom = p.y; break;
+        case 2:
+            r.left = p.x;
+            r.bottom = p.y;
+            break;
         case 3: r.top = p.y; break;
         case 4: r.bottom = p.y; break;
-        case 5: r.right = p.x; r.top = p.y; break;
+        case 5:
+            r.right = p.x;
+            r.top = p.y;
+            break;
         case 6: r.right = p.x; break;
-        case 7: r.right = p.x; r.bottom = p.y; break;
+        case 7:
+            r.right = p.x;
+            r.bottom = p.y;
+            break;
         default: return rect;
     }
     r = r.Normalized();

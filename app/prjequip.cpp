@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "services/messages.h"
-#include "services/texts.h"
 #include "equipment/antenna.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
 #include "platform/prompts.h"
+#include "services/messages.h"
+#include "services/texts.h"
 
 namespace {
 // Keeps the warnings that a database look-up shows; questions go on to the prompts in use.

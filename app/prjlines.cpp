@@ -4,14 +4,16 @@
 #include <charconv>
 #include <cmath>
 
-#include "services/texts.h"
 #include "map/layerfiles.h"
 #include "platform/strutil.h"
+#include "services/texts.h"
 
 ProjectLoadError::ProjectLoadError(const std::string& message, const std::string& file, int line)
     : ZelError(line > 0 ? StrPrintf(tr("%s\n%s, line %d"), message.c_str(), file.c_str(), line) : message, "prjload",
                line),
-      message_(message), file_(file), lineNumber_(line) {}
+      message_(message),
+      file_(file),
+      lineNumber_(line) {}
 
 ProjectLines::ProjectLines(std::string_view text, std::string path) : path_(std::move(path)) {
     if (StartsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);

@@ -58,7 +58,7 @@ private:
     std::string text_;
     std::string path_;
     size_t pos_ = 0;
-    int nextLine_ = 1;   // line number of the character at pos_
+    int nextLine_ = 1;  // line number of the character at pos_
     int lineNumber_ = 0;
 };
 
@@ -77,11 +77,11 @@ private:
 };
 
 // Numbers of a field, as C's scanf reads them.
-bool ScanInt(std::string_view field, int32_t& value);      // %d
-bool ScanUint(std::string_view field, uint32_t& value);    // %u
-bool ScanReal(std::string_view field, double& value);      // %lf, finite
+bool ScanInt(std::string_view field, int32_t& value);        // %d
+bool ScanUint(std::string_view field, uint32_t& value);      // %u
+bool ScanReal(std::string_view field, double& value);        // %lf, finite
 bool ScanTruncated(std::string_view field, int32_t& value);  // %lf kept as an integer, towards zero
-bool ScanFlag(std::string_view field, uint8_t& value);     // %d, non-zero is 1
+bool ScanFlag(std::string_view field, uint8_t& value);       // %d, non-zero is 1
 
 // A real written with "%lf" (six decimals) when that text reads back as the same number, else
 // with the shortest text that does (never losing a precise frequency or factor).

@@ -7,9 +7,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/texts.h"
 #include "areas/regions.h"
 #include "equipment/standards.h"
 #include "map/layerfiles.h"
@@ -17,6 +14,9 @@
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "propagation/covheader.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 namespace {
 constexpr const char* kCurrentFormat = "ZEL_project_data(ver.1.01)";
@@ -328,7 +328,8 @@ private:
             const std::string key = Utf8Truncate(name, kMaxLandTypeNameChars);
             LandType* type = nullptr;
             for (int k = 0; k < model_.landTypeCount && !type; ++k)
-                if (model_.landTypes[static_cast<size_t>(k)].name == key) type = &model_.landTypes[static_cast<size_t>(k)];
+                if (model_.landTypes[static_cast<size_t>(k)].name == key)
+                    type = &model_.landTypes[static_cast<size_t>(k)];
             if (!type) {
                 ReportWarning(StrPrintf("%s: %s", tr("Undefined land name"), name.c_str()), kMbIconExclamation);
                 continue;
@@ -424,11 +425,14 @@ private:
             o.scaleBar = f.Flag(N_("scalebar"));
             o.currentLegend = f.IntIn(0, kMaxLegend, N_("currentlegend"), true);
         }
-        ReadTableLine(o.losColors, "LOS_colors", N_("GeneralOptions LOS_colors"), N_("LOS_colors"), N_("LOSColor"), ScanUint);
+        ReadTableLine(o.losColors, "LOS_colors", N_("GeneralOptions LOS_colors"), N_("LOS_colors"), N_("LOSColor"),
+                      ScanUint);
         ReadTableLine(o.signalColors, "Signal_colors", N_("GeneralOptions Signal_colors"), N_("Signal_colors"),
                       N_("SIGColor"), ScanUint);
-        ReadTableLine(o.erpColors, "ERP_colors", N_("GeneralOptions ERP_colors"), N_("ERP_colors"), N_("ERPColor"), ScanUint);
-        ReadTableLine(o.ciColors, "C/I_colors", N_("GeneralOptions C/I_colors"), N_("C/I_colors"), N_("C/IColor"), ScanUint);
+        ReadTableLine(o.erpColors, "ERP_colors", N_("GeneralOptions ERP_colors"), N_("ERP_colors"), N_("ERPColor"),
+                      ScanUint);
+        ReadTableLine(o.ciColors, "C/I_colors", N_("GeneralOptions C/I_colors"), N_("C/I_colors"), N_("C/IColor"),
+                      ScanUint);
         ReadTableLine(o.balanceColors, "Link_Balance_colors", N_("GeneralOptions Link_Balance_colors"),
                       N_("Link_Balance_colors"), N_("Link_Balance_Color"), ScanUint);
         ReadTableLine(o.serviceColors, "Service_colors", N_("GeneralOptions Service_colors"), N_("Service_colors"),
@@ -439,7 +443,8 @@ private:
                       N_("levels"), ScanInt);
         ReadTableLine(o.erpLevels, "ERP_levels", N_("GeneralOptions ERP_levels"), N_("ERP_levels"), N_("erp_levels"),
                       ScanInt);
-        ReadTableLine(o.ciLevels, "CI_levels", N_("GeneralOptions CI_levels"), N_("CI_levels"), N_("ci_levels"), ScanInt);
+        ReadTableLine(o.ciLevels, "CI_levels", N_("GeneralOptions CI_levels"), N_("CI_levels"), N_("ci_levels"),
+                      ScanInt);
         ReadFontLine(lines_, o.font);
         model_.generalOptions = std::move(o);
     }
@@ -645,8 +650,10 @@ private:
             for (int32_t owner : owners) {
                 if (network.GetCoverageKind(owner) >= 0) continue;
                 std::string path;
-                if (ProjectFileExists(network.CoverageFileName(owner, "lev"))) path = CoverageFileName(number, owner);
-                else if (ProjectFileExists(network.CoverageFileName(owner, "los"))) path = LosFileName(number, owner);
+                if (ProjectFileExists(network.CoverageFileName(owner, "lev")))
+                    path = CoverageFileName(number, owner);
+                else if (ProjectFileExists(network.CoverageFileName(owner, "los")))
+                    path = LosFileName(number, owner);
                 if (!path.empty() && Accepted(path, *site)) network.AddCoverage(owner, 0);
             }
         }
@@ -678,7 +685,8 @@ private:
             }
             RegionHeader header;
             bool valid = ParseRegionHeader(text, header) == RegionHeaderStatus::Ok;
-            for (size_t k = 0; valid && k < header.siteIds.size(); ++k) valid = network.FindSite(header.siteIds[k]) != nullptr;
+            for (size_t k = 0; valid && k < header.siteIds.size(); ++k)
+                valid = network.FindSite(header.siteIds[k]) != nullptr;
             const Rect& r = header.rect;
             valid = valid && r.Width() >= 1 && r.Height() >= 1 && r.left >= 0 && r.top >= 0 && r.right <= gAreaWidth &&
                     r.bottom <= gAreaHeight;
@@ -751,8 +759,10 @@ void ReadProjectFile(ProjectLines& lines, ProjectModel& model) {
     if (format != kCurrentFormat) {
         if (AskQuestion(tr("Obsolete project file\nProceed with loading?"), kMbYesNo) != kIdYes)
             throw ProjectLoadError(tr("Obsolete project file"), lines.Path(), 0);
-        if (format != kObsoleteFormat) throw ProjectLoadError(tr("Invalid version of ZEL project file"), lines.Path(), 0);
-        throw ProjectLoadError(tr("Project files of the obsolete format cannot be read by this version"), lines.Path(), 0);
+        if (format != kObsoleteFormat)
+            throw ProjectLoadError(tr("Invalid version of ZEL project file"), lines.Path(), 0);
+        throw ProjectLoadError(tr("Project files of the obsolete format cannot be read by this version"), lines.Path(),
+                               0);
     }
     ProjectReader(lines, model).ReadProjectSections();
 }

@@ -3,24 +3,24 @@
 #include <filesystem>
 #include <map>
 
-#include "model/network.h"
-#include "model/obstacle.h"
 #include "app/prjequip.h"
 #include "app/prjlines.h"
 #include "app/project.h"
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "services/texts.h"
-#include "model/sites.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
 #include "map/maparea.h"
 #include "map/raster.h"
 #include "map/textlayers.h"
 #include "map/vectlayers.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
 #include "platform/clocale.h"
 #include "platform/strutil.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/preferences.h"
+#include "services/texts.h"
 
 namespace {
 void Line(std::string& out, std::string_view text) {
@@ -80,10 +80,10 @@ private:
         Line(out_, StrPrintf("%d", gLandTypeCount));
         for (int i = 0; i < gLandTypeCount; ++i) {
             const LandType& t = gLandTypes[static_cast<size_t>(i)];
-            Line(out_, FieldText(t.name, false) +
-                           StrPrintf(",%0.2lf,%0.3lf,%0.2lf,%d,%0.4lf,%d,%u,%u,%d", t.permittivity, t.conductivity,
-                                     t.extraLoss, t.extraHeight, t.traffic, t.colorGrades, t.darkColor, t.lightColor,
-                                     t.visible ? 1 : 0));
+            Line(out_,
+                 FieldText(t.name, false) + StrPrintf(",%0.2lf,%0.3lf,%0.2lf,%d,%0.4lf,%d,%u,%u,%d", t.permittivity,
+                                                      t.conductivity, t.extraLoss, t.extraHeight, t.traffic,
+                                                      t.colorGrades, t.darkColor, t.lightColor, t.visible ? 1 : 0));
         }
     }
 
@@ -164,9 +164,9 @@ private:
         for (const auto& obstacle : gObstacles) {
             ObstacleData& d = obstacle->GetData();
             MakeFieldText(d.name, ' ');
-            Line(out_, StrPrintf("ObstacleData,%d,", d.id) + d.name + "," + Position(d.mapPosition) +
-                           StrPrintf(",%d,%d,%d,%0.3lf,%0.3lf", d.length, d.width, d.height, d.conductivity,
-                                     d.permittivity));
+            Line(out_,
+                 StrPrintf("ObstacleData,%d,", d.id) + d.name + "," + Position(d.mapPosition) +
+                     StrPrintf(",%d,%d,%d,%0.3lf,%0.3lf", d.length, d.width, d.height, d.conductivity, d.permittivity));
             WriteIconDataLine(out_, d.icon);
         }
     }
@@ -224,7 +224,8 @@ private:
     void WriteCoveragesSection(TNetwork& network) {
         Line(out_, "[Coverages]");
         Line(out_, StrPrintf("%d", network.GetCoverageCount()));
-        for (const auto& c : network.Coverages()) Line(out_, StrPrintf("CoverageData,%d,%d", c->GetOwnerId(), c->GetKind()));
+        for (const auto& c : network.Coverages())
+            Line(out_, StrPrintf("CoverageData,%d,%d", c->GetOwnerId(), c->GetKind()));
     }
 
     void WriteRegionsSection(TNetwork& network) {
@@ -271,7 +272,8 @@ private:
         if (equipment_.AntennaKnown(model) != false) return;
         auto answer = answers_.find(model);
         if (answer == answers_.end()) {
-            const std::string question = StrPrintf("%s \"%s\".\n %s", tr("Unknown antenna"), model.c_str(), tr("Set to default?"));
+            const std::string question =
+                StrPrintf("%s \"%s\".\n %s", tr("Unknown antenna"), model.c_str(), tr("Set to default?"));
             answer = answers_.emplace(model, AskQuestion(question, kMbYesNo) == kIdYes).first;
         }
         if (answer->second) model = gSubscriber.antenna.model;
@@ -287,14 +289,16 @@ private:
         Line(out_, "[StationData]");
         Line(out_, StrPrintf("%d,", s.id) + s.name + StrPrintf(",%0.1lf", s.voiceActivity));
         const AntennaData& a = s.antenna;
-        Line(out_, "AntennaData," + a.model + StrPrintf(",%0.2lf,%d,%d,%d,", a.height, a.downtilt, a.azimuth, a.polarization) +
+        Line(out_, "AntennaData," + a.model +
+                       StrPrintf(",%0.2lf,%d,%d,%d,", a.height, a.downtilt, a.azimuth, a.polarization) +
                        FormatLf(a.frequencyDiversity) + "," + FormatLf(a.spaceDiversity));
         const TransceiverData& t = s.transceiver;
         Line(out_, "TransceiverData," + t.model +
                        StrPrintf(",%0.3lf,%d,%0.3lf,%0.3lf,%d", t.power, t.channelsPerBandwidth, t.threshold,
                                  t.realThreshold, t.channel));
         for (const HardwareLossData* h : {&s.txFeeder, &s.rxFeeder})
-            Line(out_, "HardwareData," + h->model + StrPrintf(",%d,%0.2lf,%0.2lf", h->length, h->otherLoss, h->hardwareLoss));
+            Line(out_,
+                 "HardwareData," + h->model + StrPrintf(",%d,%0.2lf,%0.2lf", h->length, h->otherLoss, h->hardwareLoss));
     }
 
     std::string& out_;

@@ -10,9 +10,9 @@
 // when the database cannot be read it is reported once and nothing is asked.
 #include <string>
 
+#include "map/siteicon.h"
 #include "model/records.h"
 #include "services/display.h"
-#include "map/siteicon.h"
 
 // The whole file.
 std::string WriteProjectFile();

@@ -5,25 +5,28 @@
 
 #include "app/prjload.h"
 #include "app/prjsave.h"
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/texts.h"
+#include "map/raster.h"
 #include "model/sites.h"
 #include "model/zellog.h"
-#include "services/earth.h"
-#include "map/raster.h"
 #include "platform/prompts.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
-
+#include "services/earth.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 namespace {
 // The path settings as they were; put back unless Keep() was called.
 class PathSettingsGuard {
 public:
     PathSettingsGuard()
-        : map_(gMapDir), equipment_(gEquipmentDir), project_(gProjectDir), name_(gProjectName), file_(gProjectFile),
+        : map_(gMapDir),
+          equipment_(gEquipmentDir),
+          project_(gProjectDir),
+          name_(gProjectName),
+          file_(gProjectFile),
           path_(gProjectPath) {}
     ~PathSettingsGuard() {
         if (keep_) return;

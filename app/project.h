@@ -23,18 +23,18 @@
 #include <string>
 #include <vector>
 
-#include "model/network.h"
-#include "model/obstacle.h"
-#include "model/records.h"
-#include "services/display.h"
-#include "services/preferences.h"
 #include "areas/traces.h"
 #include "map/maparea.h"
 #include "map/siteicon.h"
 #include "map/textlayers.h"
-#include "map/viewstate.h"
 #include "map/vectlayers.h"
+#include "map/viewstate.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/records.h"
 #include "platform/geometry.h"
+#include "services/display.h"
+#include "services/preferences.h"
 
 // The state of the map view that the project file keeps ([MainWindow]).
 struct MainWindowState {

@@ -12,7 +12,7 @@ public:
 
     const std::vector<std::string>& Entries() const { return entries_; }
     bool Contains(const std::string& path) const;
-    void Add(const std::string& path);     // to the top; an existing entry moves up
+    void Add(const std::string& path);  // to the top; an existing entry moves up
     void Remove(const std::string& path);
     // Loads the store (a missing or unreadable store gives an empty list); Save writes it and
     // returns false when it cannot.

@@ -23,4 +23,3 @@ std::string DirectoryOfExecutable(const std::string& executablePath) {
     if (slash == 0) return "/";
     return p.substr(0, slash);
 }
-

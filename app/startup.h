@@ -15,4 +15,3 @@ std::string StartupProjectPath(const std::vector<std::string>& arguments, const 
 
 // The program's directory from its executable path.
 std::string DirectoryOfExecutable(const std::string& executablePath);
-

@@ -4,13 +4,13 @@
 #include <charconv>
 
 #include "model/network.h"
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/texts.h"
 #include "model/zellog.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 std::string RegionFilePath(const std::string& name, std::string_view extension) {
     return GetFilePath(DirKind::Project, name + std::string(extension));

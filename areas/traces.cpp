@@ -4,17 +4,17 @@
 #include <cctype>
 #include <charconv>
 
-#include "model/network.h"
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/texts.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "model/network.h"
 #include "platform/clocale.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 TTraceViewMode gTraceGeneral;
 

@@ -29,9 +29,9 @@ enum TraceLossFlag : int32_t {
 };
 
 struct TraceData : StuffData {
-    std::vector<Point> nodes;        // map points, in drawing order
-    std::vector<int32_t> siteIds;    // sites of the network that serve the trace
-    uint8_t visible = 1;             // 1: drawn and hit by the mouse
+    std::vector<Point> nodes;      // map points, in drawing order
+    std::vector<int32_t> siteIds;  // sites of the network that serve the trace
+    uint8_t visible = 1;           // 1: drawn and hit by the mouse
     int32_t lossFlags = kTraceDiffraction;
 
     TraceData() { name = "Noname"; }

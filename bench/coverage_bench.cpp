@@ -18,17 +18,14 @@
 #include <new>
 #include <string>
 
-#include "model/network.h"
-#include "services/display.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "model/sites.h"
 #include "bench/workunit.h"
 #include "equipment/antenna.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
 #include "map/palette.h"
 #include "map/raster.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/covdraw.h"
@@ -36,6 +33,9 @@
 #include "propagation/hata.h"
 #include "propagation/los.h"
 #include "propagation/path.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/preferences.h"
 
 // ---- heap accounting of this program (single-threaded benchmarks)
 namespace {

@@ -89,9 +89,8 @@ void BM_PatternLossFromValues(benchmark::State& state) {
     const Directions d(kDirections);
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            PatternValueLoss(sector.horizontal[static_cast<size_t>(PatternIndex(d.bearing[i]))]) +
-            PatternValueLoss(sector.vertical[static_cast<size_t>(PatternIndex(d.elevation[i]))]));
+        benchmark::DoNotOptimize(PatternValueLoss(sector.horizontal[static_cast<size_t>(PatternIndex(d.bearing[i]))]) +
+                                 PatternValueLoss(sector.vertical[static_cast<size_t>(PatternIndex(d.elevation[i]))]));
         i = (i + 1) & (kDirections - 1);
     }
     state.SetItemsProcessed(state.iterations());

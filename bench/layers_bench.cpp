@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "services/paths.h"
 #include "bench/workunit.h"
 #include "map/maparea.h"
 #include "map/textlayers.h"
 #include "map/vectlayers.h"
 #include "platform/canvas.h"
+#include "services/paths.h"
 
 namespace {
 void OpenDemoLayers() {

@@ -10,21 +10,21 @@
 #include <memory>
 #include <string>
 
-#include "model/links.h"
-#include "model/network.h"
-#include "model/obstacle.h"
-#include "services/paths.h"
-#include "model/sites.h"
+#include "app/mapobjects.h"
 #include "bench/workunit.h"
 #include "map/coords.h"
 #include "map/layercache.h"
-#include "app/mapobjects.h"
 #include "map/maparea.h"
 #include "map/palette.h"
 #include "map/vectlayers.h"
 #include "map/viewmath.h"
 #include "map/viewstate.h"
+#include "model/links.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
 #include "platform/canvas.h"
+#include "services/paths.h"
 
 namespace {
 constexpr Size kClient{1600, 1000};
@@ -58,8 +58,8 @@ class CoreDrawers : public LayerDrawers {
 public:
     void BuildPalette() override { gMapPalette->Build(); }
     std::unique_ptr<MapDib> RenderRaster(Size client, std::unique_ptr<MapDib> old) override {
-        return RenderMapDib(std::move(old), gViewLight, gAreaView->view.left, gAreaView->view.top, client.width, client.height,
-                            gAreaView->zoom, gMapType);
+        return RenderMapDib(std::move(old), gViewLight, gAreaView->view.left, gAreaView->view.top, client.width,
+                            client.height, gAreaView->zoom, gMapType);
     }
     const ColorRef* PaletteColors() override { return gMapPalette->Colors(); }
     bool ApplyUnderlay(IndexedLayer&) override { return false; }

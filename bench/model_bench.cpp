@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
+#include "map/maparea.h"
 #include "model/links.h"
 #include "model/obstacle.h"
 #include "model/sites.h"
-#include "map/maparea.h"
 
 namespace {
 // A project with n obstacles spread over a 4000 x 4000 point area of 25 m points.

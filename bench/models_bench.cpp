@@ -18,14 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "model/network.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "model/sites.h"
 #include "bench/workunit.h"
 #include "equipment/antenna.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/ccir.h"
@@ -34,6 +32,8 @@
 #include "propagation/radialloss.h"
 #include "propagation/slp3.h"
 #include "propagation/walfish.h"
+#include "services/paths.h"
+#include "services/preferences.h"
 
 namespace {
 using workunit::kPoints;
@@ -99,7 +99,8 @@ BENCHMARK(BM_CcirCoverage)->Arg(0)->ArgName("step")->Unit(benchmark::kSecond)->I
 
 void BM_OwnModelCoverage(benchmark::State& state) {
     const Scene scene;
-    RunWhole<TSLP3>(state, scene.Settings(state.range(0) > 0 ? state.range(0) : MapSamplingStep(), static_cast<int32_t>(state.range(1))));
+    RunWhole<TSLP3>(state, scene.Settings(state.range(0) > 0 ? state.range(0) : MapSamplingStep(),
+                                          static_cast<int32_t>(state.range(1))));
 }
 BENCHMARK(BM_OwnModelCoverage)
     ->Args({0, 0x02})

@@ -9,20 +9,20 @@
 #include <memory>
 #include <string>
 
-#include "model/network.h"
-#include "model/obstacle.h"
 #include "app/prjsave.h"
 #include "app/project.h"
-#include "services/display.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "model/sites.h"
 #include "equipment/antenna.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
 #include "map/areafiles.h"
 #include "map/maplabel.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
 #include "platform/prompts.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/preferences.h"
 
 namespace {
 class QuietPrompts : public Prompts {

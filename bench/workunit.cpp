@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "model/network.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "model/sites.h"
 #include "equipment/antenna.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/strutil.h"
+#include "services/paths.h"
+#include "services/preferences.h"
 #include "tools/mkdemoarea/demoarea.h"
 
 namespace workunit {
@@ -27,7 +27,8 @@ constexpr double kLon0 = 131520, kLat0 = 198960;
 
 uint16_t SyntheticCell(int x, int y) {
     const double u = x / 20.0, v = y / 20.0;  // km
-    const double h = 250 + 120 * std::sin(u / 9) * std::cos(v / 7) + 180 * std::exp(-std::pow((u - 0.6 * v - 30) / 4, 2)) +
+    const double h = 250 + 120 * std::sin(u / 9) * std::cos(v / 7) +
+                     180 * std::exp(-std::pow((u - 0.6 * v - 30) / 4, 2)) +
                      15 * std::sin(1.7 * u + 0.4) * std::sin(1.3 * v);
     const int land = (static_cast<int>(u * 1.3) + 3 * static_cast<int>(v * 0.9)) % 4;
     return static_cast<uint16_t>((land << 12) | (static_cast<int>(h) & 0xFFF));

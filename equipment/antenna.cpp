@@ -6,11 +6,11 @@
 #include <cmath>
 #include <set>
 
-#include "services/texts.h"
 #include "platform/strutil.h"
+#include "services/texts.h"
 
-const SdbFormat kAntennaDatabase = {"antenna.sdb", "ANTENNA DB", 16, kAntennaRecordSize, kAntennaNameSlot,
-                                    N_("Invalid Antenna database index")};
+const SdbFormat kAntennaDatabase = {"antenna.sdb",      "ANTENNA DB",     16,
+                                    kAntennaRecordSize, kAntennaNameSlot, N_("Invalid Antenna database index")};
 
 namespace {
 constexpr size_t kManufacturerAt = 16;
@@ -163,9 +163,7 @@ std::vector<Antenna_Data> ReadAntennaDatabase() {
 
 bool CreateAntennaDatabase() { return SdbCreate<Antenna_Data>(kAntennaDatabase, WriteAntennaRecord); }
 
-SdbEditResult AddAntenna(const Antenna_Data& antenna) {
-    return SdbAdd(kAntennaDatabase, antenna, WriteAntennaRecord);
-}
+SdbEditResult AddAntenna(const Antenna_Data& antenna) { return SdbAdd(kAntennaDatabase, antenna, WriteAntennaRecord); }
 
 SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& antenna) {
     return SdbChange(kAntennaDatabase, oldName, antenna, WriteAntennaRecord);

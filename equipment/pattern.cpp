@@ -59,8 +59,10 @@ int PatternIndex(double degrees) {
     // Round half away from zero; the difference to the truncated value is exact.
     long long whole = static_cast<long long>(degrees);
     const double fraction = degrees - static_cast<double>(whole);
-    if (fraction >= 0.5) ++whole;
-    else if (fraction <= -0.5) --whole;
+    if (fraction >= 0.5)
+        ++whole;
+    else if (fraction <= -0.5)
+        --whole;
     return PatternIndex(static_cast<int>(whole % 360));
 }
 

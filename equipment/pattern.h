@@ -44,8 +44,10 @@ PatternTable CompressPatternTable(const PatternArray& array);
 // (so any bearing difference or azimuth read from a file lands inside the array).
 inline int PatternIndex(int degrees) {
     int d = degrees % 360;
-    if (d > 180) d -= 360;
-    else if (d < -180) d += 360;
+    if (d > 180)
+        d -= 360;
+    else if (d < -180)
+        d += 360;
     return d + 180;
 }
 // The same for an angle in degrees with a fraction, rounded half away from zero first; an

@@ -9,12 +9,12 @@
 #include <limits>
 #include <memory>
 
-#include "services/messages.h"
-#include "services/paths.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/messages.h"
+#include "services/paths.h"
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 

@@ -1,10 +1,10 @@
 #include "equipment/standards.h"
 
+#include "platform/strutil.h"
+#include "platform/textfile.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
-#include "platform/strutil.h"
-#include "platform/textfile.h"
 
 std::array<std::vector<RadioStandard>, kNetworkKindCount> gRadioStandards;
 
@@ -21,11 +21,16 @@ RadioStandard DefaultRadioStandard(NetworkKind kind) {
 
 namespace {
 bool HeaderKind(const std::string& line, int& kind) {
-    if (line == "[RELAY]") kind = kRelay;
-    else if (line == "[CELLULAR]") kind = kCellular;
-    else if (line == "[TRUNK]") kind = kTrunk;
-    else if (line == "[CDMA]") kind = kCDMA;
-    else return false;
+    if (line == "[RELAY]")
+        kind = kRelay;
+    else if (line == "[CELLULAR]")
+        kind = kCellular;
+    else if (line == "[TRUNK]")
+        kind = kTrunk;
+    else if (line == "[CDMA]")
+        kind = kCDMA;
+    else
+        return false;
     return true;
 }
 
@@ -38,8 +43,7 @@ bool ScanStandard(const std::string& line, int kind, RadioStandard& s) {
     if (t.size() < needed) return false;
     double mhzLow, mhzHigh, khzBandwidth, mhzDuplex, cni;
     if (!ParseFiniteDouble(t[1], mhzLow) || !ParseFiniteDouble(t[2], mhzHigh) ||
-        !ParseFiniteDouble(t[3], khzBandwidth) || !ParseFiniteDouble(t[4], mhzDuplex) ||
-        !ParseFiniteDouble(t[5], cni))
+        !ParseFiniteDouble(t[3], khzBandwidth) || !ParseFiniteDouble(t[4], mhzDuplex) || !ParseFiniteDouble(t[5], cni))
         return false;
     // The bandwidth is checked as stored: a positive number of kHz can still vanish in GHz.
     if (!(khzBandwidth * 0.000001 > 0)) return false;

@@ -10,14 +10,14 @@ enum NetworkKind : int32_t { kRelay = 0, kTrunk = 1, kCellular = 2, kCDMA = 3 };
 inline constexpr int kNetworkKindCount = 4;
 
 struct RadioStandard {
-    std::string name;          // at most 19 characters
-    double lowerFreq = 0;      // GHz
-    double upperFreq = 0;      // GHz
-    double bandwidth = 0;      // GHz, width of one channel
-    double duplex = 0;         // GHz, offset of the reverse half of the band
-    double cni = 0;            // dB, required C/(N+I)
-    double dataRate = 64.0;    // kb/s
-    double terminal = 1.0;     // 0 mobile, otherwise fixed
+    std::string name;        // at most 19 characters
+    double lowerFreq = 0;    // GHz
+    double upperFreq = 0;    // GHz
+    double bandwidth = 0;    // GHz, width of one channel
+    double duplex = 0;       // GHz, offset of the reverse half of the band
+    double cni = 0;          // dB, required C/(N+I)
+    double dataRate = 64.0;  // kb/s
+    double terminal = 1.0;   // 0 mobile, otherwise fixed
     int32_t channelsPerBandwidth = 1;
 };
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "services/texts.h"
 #include "platform/strutil.h"
+#include "services/texts.h"
 
-const SdbFormat kTransceiverDatabase = {"trxdata.sdb", "ZelTransceivers", 16, kTransceiverRecordSize,
-                                        kTransceiverNameSlot, N_("Invalid TRx database index")};
+const SdbFormat kTransceiverDatabase = {"trxdata.sdb",          "ZelTransceivers",    16,
+                                        kTransceiverRecordSize, kTransceiverNameSlot, N_("Invalid TRx database index")};
 
 namespace {
 constexpr size_t kFminAt = 32;

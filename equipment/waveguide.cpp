@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "services/texts.h"
 #include "platform/strutil.h"
+#include "services/texts.h"
 
-const SdbFormat kWaveguideDatabase = {"wgdata.sdb", "ZelWaveguides", 14, kWaveguideRecordSize, kWaveguideNameSlot,
-                                      N_("Invalid WG database index")};
+const SdbFormat kWaveguideDatabase = {"wgdata.sdb",         "ZelWaveguides",    14,
+                                      kWaveguideRecordSize, kWaveguideNameSlot, N_("Invalid WG database index")};
 
 namespace {
 constexpr size_t kReservedAt = 32;

@@ -8,16 +8,17 @@
 #include <new>
 #include <unordered_set>
 
-#include "services/texts.h"
 #include "map/layerfiles.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/texts.h"
 
 const std::array<const char*, 5> kAreaFileNames{"", "index", "projection", "menu", "format"};
 
 std::filesystem::path AreaFilePath(const std::filesystem::path& dir, int file) {
-    const char* name = (file >= 0 && file < static_cast<int>(kAreaFileNames.size())) ? kAreaFileNames[static_cast<size_t>(file)] : "";
+    const char* name =
+        (file >= 0 && file < static_cast<int>(kAreaFileNames.size())) ? kAreaFileNames[static_cast<size_t>(file)] : "";
     return dir / name;
 }
 
@@ -146,9 +147,12 @@ AreaFormat ReadAreaFormat(const std::string& path) {
         }
         long bits = LeadingLong(lines[0]), size1 = LeadingLong(lines[1]), size2 = LeadingLong(lines[2]);
         int bad = 0;
-        if (bits < 10 || bits > 16) bad = 1;
-        else if (size1 <= 0 || size1 > INT_MAX) bad = 2;
-        else if (size2 <= 0 || size2 > INT_MAX) bad = 3;
+        if (bits < 10 || bits > 16)
+            bad = 1;
+        else if (size1 <= 0 || size1 > INT_MAX)
+            bad = 2;
+        else if (size2 <= 0 || size2 > INT_MAX)
+            bad = 3;
         if (bad) {
             ReportAreaMessage(kAreaMsgFormatRange, lines[static_cast<size_t>(bad - 1)], bad);
             ThrowAreaMessage(__LINE__);

@@ -57,7 +57,7 @@ void ReportAreaMessage(int number, const std::string& text, int value);
 // Puts a text that is not in the numbered table into the message buffer (same echo).
 void ReportAreaText(const std::string& text);
 const std::string& AreaMessageText();
-int LastAreaMessage();  // -1 at start and after every OpenAreaIndex
+int LastAreaMessage();             // -1 at start and after every OpenAreaIndex
 void SetAreaMessageEcho(bool on);  // on at start
 bool AreaMessageEcho();
 // Throws the loader exception (module "libcf") with the message buffer's text.

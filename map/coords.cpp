@@ -8,9 +8,9 @@
 #include "map/projection.h"
 #include "platform/strutil.h"
 
-GeoPoint::GeoPoint(int lonDegrees, int lonMinutes, double lonSeconds, int latDegrees, int latMinutes,
-                   double latSeconds)
-    : x(lonDegrees * 3600.0 + lonMinutes * 60.0 + lonSeconds), y(latDegrees * 3600.0 + latMinutes * 60.0 + latSeconds) {}
+GeoPoint::GeoPoint(int lonDegrees, int lonMinutes, double lonSeconds, int latDegrees, int latMinutes, double latSeconds)
+    : x(lonDegrees * 3600.0 + lonMinutes * 60.0 + lonSeconds),
+      y(latDegrees * 3600.0 + latMinutes * 60.0 + latSeconds) {}
 
 namespace {
 // Integer parts of a coordinate of far more than a full turn are of no use; clamping keeps the
@@ -45,7 +45,8 @@ bool ReadPosition(const std::string& text, char& letter, double& arcSeconds) {
     int degrees = 0, minutes = 0;
     char sep1 = 0, sep2 = 0;
     float seconds = 0;
-    if (std::sscanf(text.c_str(), "%c%d%c%d%c%f", &letter, &degrees, &sep1, &minutes, &sep2, &seconds) != 6) return false;
+    if (std::sscanf(text.c_str(), "%c%d%c%d%c%f", &letter, &degrees, &sep1, &minutes, &sep2, &seconds) != 6)
+        return false;
     arcSeconds = degrees * 3600.0 + minutes * 60.0 + seconds;
     return true;
 }
@@ -108,7 +109,8 @@ Point ScreenToMapPoint(Point w, int zoom) {
 }
 
 Point MapPointToScreen(Point m, int zoom) {
-    long long x = static_cast<long long>(m.x) - gAreaView->view.left, y = static_cast<long long>(m.y) - gAreaView->view.top;
+    long long x = static_cast<long long>(m.x) - gAreaView->view.left,
+              y = static_cast<long long>(m.y) - gAreaView->view.top;
     if (zoom > 0) {
         x *= zoom + 1LL;
         y *= zoom + 1LL;

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "services/dib.h"
-#include "services/texts.h"
 #include "map/viewmath.h"
 #include "map/viewstate.h"
 #include "platform/textfile.h"
+#include "services/dib.h"
+#include "services/texts.h"
 
 namespace {
 constexpr size_t kFileHeader = 14;
@@ -152,7 +152,8 @@ bool DecodeIndexedLayer(std::string_view b, Size expected, IndexedLayer& out) {
     }
     for (size_t i = 0; i < 256; ++i) {
         const size_t at = kFileHeader + kInfoHeader + 4 * i;
-        out.colors[i] = Rgb(static_cast<uint8_t>(b[at + 2]), static_cast<uint8_t>(b[at + 1]), static_cast<uint8_t>(b[at]));
+        out.colors[i] =
+            Rgb(static_cast<uint8_t>(b[at + 2]), static_cast<uint8_t>(b[at + 1]), static_cast<uint8_t>(b[at]));
     }
     std::memcpy(out.dib->Bits(), b.data() + offBits, rowBytes * static_cast<size_t>(expected.height));
     return true;
@@ -293,7 +294,8 @@ void ApplyUnderlay(IndexedLayer& layer, const DibImage& underlay, const Underlay
         uint8_t* row = layer.dib->Row(y);
         for (int x = plan.dest.left; x < plan.dest.right; ++x) {
             const Point m = ClientToMapPoint({x, y}, plan.zoom, plan.origin);
-            if (m.x < plan.source.left || m.y < plan.source.top || m.x >= plan.source.right || m.y >= plan.source.bottom)
+            if (m.x < plan.source.left || m.y < plan.source.top || m.x >= plan.source.right ||
+                m.y >= plan.source.bottom)
                 continue;
             row[x] = indexOf(underlay.PixelColor(m.x, m.y));
         }
@@ -319,7 +321,9 @@ bool LayerCache::EnsureDirectory() {
     return true;
 }
 
-std::string LayerCache::FilePath(int file) const { return dir_.empty() ? std::string() : dir_ + "/" + kFileNames[file]; }
+std::string LayerCache::FilePath(int file) const {
+    return dir_.empty() ? std::string() : dir_ + "/" + kFileNames[file];
+}
 
 bool LayerCache::Write(int file, const std::string& bytes) {
     Slot& slot = slots_[static_cast<size_t>(file)];

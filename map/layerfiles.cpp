@@ -9,9 +9,9 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/strutil.h"
 #include "services/messages.h"
 #include "services/paths.h"
-#include "platform/strutil.h"
 
 namespace {
 std::vector<std::string> gQueuedWarnings;

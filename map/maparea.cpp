@@ -6,13 +6,13 @@
 #include <memory>
 #include <new>
 
-#include "services/paths.h"
-#include "services/texts.h"
 #include "map/areafiles.h"
 #include "map/palette.h"
 #include "map/projection.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 int gHeightBits = 12;
 int gLandTypeCount = 0;
@@ -85,9 +85,10 @@ void ReadIndex(const std::filesystem::path& dir, MapAreaState& s) {
     while (std::unique_ptr<AreaIndexEntry> e = ReadAreaIndexEntry(*reader)) {
         if (std::abs(e->x1) > kMaxArcSecondsLon || std::abs(e->x2) > kMaxArcSecondsLon ||
             std::abs(e->y1) > kMaxArcSecondsLat || std::abs(e->y2) > kMaxArcSecondsLat)
-            ThrowText(StrPrintf(tr("index: block coordinates are not arc-seconds of longitude and latitude (%s), line %d"),
-                                e->name.c_str(), e->line),
-                      __LINE__);
+            ThrowText(
+                StrPrintf(tr("index: block coordinates are not arc-seconds of longitude and latitude (%s), line %d"),
+                          e->name.c_str(), e->line),
+                __LINE__);
         if (entries.size() >= static_cast<size_t>(kMaxAreaBlocks))
             ThrowText(StrPrintf(tr("index: area too large (%s)"), path.c_str()), __LINE__);
         entries.push_back(std::move(*e));
@@ -369,7 +370,8 @@ void ResetLandTypeDefaults(std::array<LandType, kMaxLandTypes>& types) {
         LandType& t = types[code];
         t.colorGrades = r.grades;
         t.darkColor = Rgb(static_cast<unsigned>(r.dr), static_cast<unsigned>(r.dg), static_cast<unsigned>(r.db));
-        if (r.lr >= 0) t.lightColor = Rgb(static_cast<unsigned>(r.lr), static_cast<unsigned>(r.lg), static_cast<unsigned>(r.lb));
+        if (r.lr >= 0)
+            t.lightColor = Rgb(static_cast<unsigned>(r.lr), static_cast<unsigned>(r.lg), static_cast<unsigned>(r.lb));
     }
 }
 

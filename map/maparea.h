@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "map/coords.h"
-#include "services/earth.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
 #include "platform/mappedfile.h"
+#include "services/earth.h"
 
 struct AreaProjection;
 
@@ -30,16 +30,16 @@ inline constexpr size_t kMaxLandTypeNameChars = 127;  // names are cut to this w
 
 // One land type (fields in the order of the project file's land-type lines).
 struct LandType {
-    std::string name;           // from the area's "menu"
-    double permittivity = 0;    // relative permittivity
-    double conductivity = 0;    // S/m
-    double extraLoss = 0;       // dB
-    int32_t extraHeight = 0;    // clutter height added to the terrain, m
-    double traffic = 0;         // Erlang per km²
-    int32_t colorGrades = 0;    // palette shades of the type
-    ColorRef darkColor = 0;     // first colour of the shade ramp
-    ColorRef lightColor = 0;    // last colour of the shade ramp
-    uint8_t visible = 0;        // 0: drawn as land type 0
+    std::string name;         // from the area's "menu"
+    double permittivity = 0;  // relative permittivity
+    double conductivity = 0;  // S/m
+    double extraLoss = 0;     // dB
+    int32_t extraHeight = 0;  // clutter height added to the terrain, m
+    double traffic = 0;       // Erlang per km²
+    int32_t colorGrades = 0;  // palette shades of the type
+    ColorRef darkColor = 0;   // first colour of the shade ramp
+    ColorRef lightColor = 0;  // last colour of the shade ramp
+    uint8_t visible = 0;      // 0: drawn as land type 0
 };
 
 // One block file: its path and the geographic position of its north-west corner (arc-seconds).
@@ -50,22 +50,22 @@ struct AreaBlock {
     MappedFile file;
 };
 
-extern int gHeightBits;          // 12 at start
-extern int gLandTypeCount;       // land types in use: 0 .. gLandTypeCount - 1
-extern uint16_t gHeightMask;     // (1 << gHeightBits) - 1
-extern uint16_t gLandTypeMask;   // the cell bits above the height bits
-extern int gBlockWidth;          // map points per block, west to east
-extern int gBlockHeight;         // map points per block, north to south
-extern int gAreaWidth;           // map points
+extern int gHeightBits;         // 12 at start
+extern int gLandTypeCount;      // land types in use: 0 .. gLandTypeCount - 1
+extern uint16_t gHeightMask;    // (1 << gHeightBits) - 1
+extern uint16_t gLandTypeMask;  // the cell bits above the height bits
+extern int gBlockWidth;         // map points per block, west to east
+extern int gBlockHeight;        // map points per block, north to south
+extern int gAreaWidth;          // map points
 extern int gAreaHeight;
-extern int gBlocksX;             // block columns and rows of gBlockIndex
+extern int gBlocksX;  // block columns and rows of gBlockIndex
 extern int gBlocksY;
-extern double gAreaOriginLon;    // position of map point (0, 0), arc-seconds
+extern double gAreaOriginLon;  // position of map point (0, 0), arc-seconds
 extern double gAreaOriginLat;
-extern double gMapPointX;        // nominal metres per map point east-west (at the area's middle)
-extern double gMapPointY;        // nominal metres per map point north-south
-extern double gMapCellX;         // arc-seconds per map point east-west
-extern double gMapCellY;         // arc-seconds per map point north-south
+extern double gMapPointX;  // nominal metres per map point east-west (at the area's middle)
+extern double gMapPointY;  // nominal metres per map point north-south
+extern double gMapCellX;   // arc-seconds per map point east-west
+extern double gMapCellY;   // arc-seconds per map point north-south
 extern int gAreaBlockCount;
 extern std::vector<AreaBlock> gAreaBlocks;
 // gBlocksY rows of gBlocksX block numbers (row by * gBlocksX + bx), -1 where there is no block.

@@ -8,8 +8,7 @@
 
 #include "services/texts.h"
 
-const char* const kLabelShapeNames[kLabelShapeCount] = {N_("Rectangle"), N_("RoundRect"), N_("Circle"),
-                                                        N_("Ellipse")};
+const char* const kLabelShapeNames[kLabelShapeCount] = {N_("Rectangle"), N_("RoundRect"), N_("Circle"), N_("Ellipse")};
 
 TLabelAttributes gDefaultLabel;
 
@@ -85,10 +84,10 @@ Size LabelBoxSize(Canvas& canvas, const TLabelAttributes& label) {
 
 int LabelInset(int shape, int boxHeight) {
     switch (shape) {
-    case kLabelRoundRect: return static_cast<int>(boxHeight * 0.1 + 0.5);
-    case kLabelCircle: return static_cast<int>(boxHeight * 0.2 + 0.5);
-    case kLabelEllipse: return static_cast<int>(boxHeight * 0.15 + 0.5);
-    default: return 0;
+        case kLabelRoundRect: return static_cast<int>(boxHeight * 0.1 + 0.5);
+        case kLabelCircle: return static_cast<int>(boxHeight * 0.2 + 0.5);
+        case kLabelEllipse: return static_cast<int>(boxHeight * 0.15 + 0.5);
+        default: return 0;
     }
 }
 
@@ -96,15 +95,39 @@ Point LabelBoxOrigin(Point at, int position, Size box, int b) {
     const long long x = at.x, y = at.y, w = box.width, h = box.height;
     long long left = x, top = y;
     switch (position) {
-    case 0: left = x - w + b; top = y - b; break;            // top-right corner
-    case 1: left = x - w; top = y - h / 2; break;            // middle of the right side
-    case 2: left = x - w + b; top = y - h + b; break;        // bottom-right corner
-    case 3: left = x - w / 2; top = y - h; break;            // middle of the bottom
-    case 4: left = x - b; top = y - h + b; break;            // bottom-left corner
-    case 5: left = x; top = y - h / 2; break;                // middle of the left side
-    case 6: left = x - b; top = y - b; break;                // top-left corner
-    case 7: left = x - w / 2; top = y; break;                // middle of the top
-    default: break;
+        case 0:
+            left = x - w + b;
+            top = y - b;
+            break;  // top-right corner
+        case 1:
+            left = x - w;
+            top = y - h / 2;
+            break;  // middle of the right side
+        case 2:
+            left = x - w + b;
+            top = y - h + b;
+            break;  // bottom-right corner
+        case 3:
+            left = x - w / 2;
+            top = y - h;
+            break;  // middle of the bottom
+        case 4:
+            left = x - b;
+            top = y - h + b;
+            break;  // bottom-left corner
+        case 5:
+            left = x;
+            top = y - h / 2;
+            break;  // middle of the left side
+        case 6:
+            left = x - b;
+            top = y - b;
+            break;  // top-left corner
+        case 7:
+            left = x - w / 2;
+            top = y;
+            break;  // middle of the top
+        default: break;
     }
     return {ClampToInt(left), ClampToInt(top)};
 }
@@ -119,15 +142,15 @@ void DrawLabel(Canvas& canvas, const TLabelAttributes& label, Point at) {
     canvas.SetTextColor(label.textColor);
     if (!label.transparent) {
         switch (label.shape) {
-        case kLabelRectangle: canvas.Rectangle(r); break;
-        case kLabelRoundRect: {
-            std::vector<Point> outline = RoundRectOutline(r, box.width / 4, box.height / 4);
-            canvas.Polygon(outline.data(), outline.size());
-            break;
-        }
-        case kLabelCircle:
-        case kLabelEllipse: canvas.Ellipse(r); break;
-        default: break;
+            case kLabelRectangle: canvas.Rectangle(r); break;
+            case kLabelRoundRect: {
+                std::vector<Point> outline = RoundRectOutline(r, box.width / 4, box.height / 4);
+                canvas.Polygon(outline.data(), outline.size());
+                break;
+            }
+            case kLabelCircle:
+            case kLabelEllipse: canvas.Ellipse(r); break;
+            default: break;
         }
     }
     // The text is measured in the same font as the box (LabelBoxSize left it selected) and

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "services/display.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
+#include "services/display.h"
 
 // Box shapes.
 enum LabelShape : int32_t { kLabelRectangle = 0, kLabelRoundRect = 1, kLabelCircle = 2, kLabelEllipse = 3 };

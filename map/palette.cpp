@@ -118,11 +118,13 @@ bool TMapPalette::set_color_range(ColorRef from, ColorRef to, int first, int end
         flags_[static_cast<size_t>(first)] = 1;
     } else if (n >= 2) {
         auto channel = [n](unsigned a, unsigned b, int i) {
-            return static_cast<unsigned>(static_cast<int>(a) + i * (static_cast<int>(b) - static_cast<int>(a)) / (n - 1));
+            return static_cast<unsigned>(static_cast<int>(a) +
+                                         i * (static_cast<int>(b) - static_cast<int>(a)) / (n - 1));
         };
         for (int i = 0; i < n; ++i) {
-            colors_[static_cast<size_t>(first + i)] = Rgb(channel(RedOf(from), RedOf(to), i), channel(GreenOf(from), GreenOf(to), i),
-                                                          channel(BlueOf(from), BlueOf(to), i));
+            colors_[static_cast<size_t>(first + i)] =
+                Rgb(channel(RedOf(from), RedOf(to), i), channel(GreenOf(from), GreenOf(to), i),
+                    channel(BlueOf(from), BlueOf(to), i));
             flags_[static_cast<size_t>(first + i)] = 1;
         }
     }

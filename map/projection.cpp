@@ -7,10 +7,10 @@
 #include <cstring>
 #include <new>
 
-#include "services/texts.h"
 #include "map/areafiles.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
+#include "services/texts.h"
 
 void PjDeleter::operator()(PJconsts* pj) const { proj_destroy(pj); }
 
@@ -186,12 +186,18 @@ geod_geodesic MakeGeodesic(const std::vector<std::string>& texts) {
             if (key == "units" && !haveUnits) {
                 haveUnits = true;
                 units = value;
-            } else if (key == "lat_1") haveLat1 = true;
-            else if (key == "lat_2") haveLat2 = true;
-            else if (key == "n_A" && nA.empty()) nA = value.empty() ? "0" : value;
-            else if (key == "del_A" && delA.empty()) delA = value.empty() ? "0" : value;
-            else if (key == "del_S" && delS.empty()) delS = value.empty() ? "0" : value;
-            else if (key == "n_S" && nS.empty()) nS = value.empty() ? "0" : value;
+            } else if (key == "lat_1")
+                haveLat1 = true;
+            else if (key == "lat_2")
+                haveLat2 = true;
+            else if (key == "n_A" && nA.empty())
+                nA = value.empty() ? "0" : value;
+            else if (key == "del_A" && delA.empty())
+                delA = value.empty() ? "0" : value;
+            else if (key == "del_S" && delS.empty())
+                delS = value.empty() ? "0" : value;
+            else if (key == "n_S" && nS.empty())
+                nS = value.empty() ? "0" : value;
         }
         ellipsoidTexts.push_back("type=crs");
         if (!haveSize) ThrowGeoFun(N_("ellipse setup failure"));

@@ -20,14 +20,14 @@ using ProjHandle = std::unique_ptr<PJconsts, PjDeleter>;
 
 // The record of the "projection" file.
 struct AreaProjection {
-    int zone = 0;                   // line 2; 0 when empty
-    std::string projectionText;     // line 3 as written
-    std::string ellipsoid;          // the ellipsoid name as handed to PROJ ("krass")
-    std::string keyword;            // the mapped, lower-cased keyword ("tmerc", "ll", ...)
-    std::array<double, 4> values{};  // line 4: degrees, degrees, radians, radians
-    int offsetsGiven = 0;           // 1 when line 4 was read
+    int zone = 0;                         // line 2; 0 when empty
+    std::string projectionText;           // line 3 as written
+    std::string ellipsoid;                // the ellipsoid name as handed to PROJ ("krass")
+    std::string keyword;                  // the mapped, lower-cased keyword ("tmerc", "ll", ...)
+    std::array<double, 4> values{};       // line 4: degrees, degrees, radians, radians
+    int offsetsGiven = 0;                 // 1 when line 4 was read
     std::vector<std::string> parameters;  // the list handed to PROJ (key=value, no '+')
-    ProjHandle converter;           // null for geographic areas ("ll", "ull")
+    ProjHandle converter;                 // null for geographic areas ("ll", "ull")
 
     bool IsGeographic() const { return keyword == "ll" || keyword == "ull"; }
 };

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "map/palette.h"
 #include "services/messages.h"
 #include "services/texts.h"
-#include "map/palette.h"
 
 int gElevationMin = 0;
 int gElevationStep = 100;
@@ -47,7 +47,8 @@ struct BlockCells {
 // towards zero, kept within 0 .. mask (a falling slope never wraps to a peak).
 class Steps {
 public:
-    explicit Steps(long long s) : s_(static_cast<int>(s)), inverse_(1.0 / static_cast<double>(s)), epsilon_(0.5 / static_cast<double>(s)) {}
+    explicit Steps(long long s)
+        : s_(static_cast<int>(s)), inverse_(1.0 / static_cast<double>(s)), epsilon_(0.5 / static_cast<double>(s)) {}
     int Height(int a, int d, int j, int mask) const {
         long long numerator = static_cast<long long>(a) * s_ + static_cast<long long>(d) * j;
         if (numerator <= 0) return 0;
@@ -100,7 +101,8 @@ inline int Brightness(const LightVector& l, int dx, int dy) {
 // Land-type code of each code as drawn: types whose visible flag is off draw as type 0.
 std::array<int, kMaxLandTypes> DrawnCodes() {
     std::array<int, kMaxLandTypes> codes{};
-    for (int c = 0; c < kMaxLandTypes; ++c) codes[static_cast<size_t>(c)] = gLandTypes[static_cast<size_t>(c)].visible ? c : 0;
+    for (int c = 0; c < kMaxLandTypes; ++c)
+        codes[static_cast<size_t>(c)] = gLandTypes[static_cast<size_t>(c)].visible ? c : 0;
     return codes;
 }
 
@@ -108,7 +110,8 @@ std::array<int, kMaxLandTypes> DrawnCodes() {
 std::array<const uint8_t*, kMaxLandTypes> DrawnShades() {
     std::array<int, kMaxLandTypes> codes = DrawnCodes();
     std::array<const uint8_t*, kMaxLandTypes> shades{};
-    for (int c = 0; c < kMaxLandTypes; ++c) shades[static_cast<size_t>(c)] = gMapPalette->ShadeIndexes(codes[static_cast<size_t>(c)]);
+    for (int c = 0; c < kMaxLandTypes; ++c)
+        shades[static_cast<size_t>(c)] = gMapPalette->ShadeIndexes(codes[static_cast<size_t>(c)]);
     return shades;
 }
 
@@ -165,8 +168,10 @@ region::region(int x0, int y0, int width, int height, int zoom) : x0_(x0), y0_(y
 
 void region::ClearRect(int dx, int dy, int w, int h) {
     for (int k = 0; k < h; ++k)
-        std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(dy + k) * static_cast<size_t>(width_) + static_cast<size_t>(dx)),
-                    w, uint16_t{0});
+        std::fill_n(
+            cells_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(dy + k) * static_cast<size_t>(width_) +
+                                                         static_cast<size_t>(dx)),
+            w, uint16_t{0});
 }
 
 void region::Fill(int x, int y, int w, int h, int dx, int dy) {
@@ -274,7 +279,8 @@ bool region::ReadBlock(const AreaBlock& block, int ox, int oy, int w, int h, int
         for (int i = 0; i < w; ++i) {
             int v = ox + i, c = v / s - c0, j = v % s;
             int a = anchors[static_cast<size_t>(c)];
-            int d = c + c0 < c1 ? anchors[static_cast<size_t>(c + 1)] - a : (c > 0 ? a - anchors[static_cast<size_t>(c - 1)] : 0);
+            int d = c + c0 < c1 ? anchors[static_cast<size_t>(c + 1)] - a
+                                : (c > 0 ? a - anchors[static_cast<size_t>(c - 1)] : 0);
             hr[i] = j == 0 ? a : steps.Height(a, d, j, mask);
             lr[i] = anchorLand[static_cast<size_t>(c)];
         }
@@ -282,8 +288,8 @@ bool region::ReadBlock(const AreaBlock& block, int ox, int oy, int w, int h, int
     for (int k = 0; k < h; ++k) {
         int t = oy + k, r = t / s - r0, j = t % s;
         const int* ha = heights + static_cast<size_t>(r) * static_cast<size_t>(w);
-        const int* hn = r + r0 < r1 ? ha + w : nullptr;                                      // next anchor row
-        const int* hp = r > 0 ? ha - w : nullptr;                                            // previous one
+        const int* hn = r + r0 < r1 ? ha + w : nullptr;  // next anchor row
+        const int* hp = r > 0 ? ha - w : nullptr;        // previous one
         const int* la = lands + static_cast<size_t>(r) * static_cast<size_t>(w);
         uint16_t* o = out + static_cast<size_t>(k) * stride;
         for (int i = 0; i < w; ++i) {
@@ -385,7 +391,8 @@ std::unique_ptr<MapDib> RenderHeight(std::unique_ptr<MapDib> old, int x0, int y0
 std::unique_ptr<MapDib> RenderNoMap(std::unique_ptr<MapDib> old, int width, int height) {
     try {
         std::unique_ptr<MapDib> dib = NewImage(std::move(old), width, height);
-        for (int j = 0; j < dib->Height(); ++j) std::memset(dib->Row(j), gPaletteBackground, static_cast<size_t>(dib->Width()));
+        for (int j = 0; j < dib->Height(); ++j)
+            std::memset(dib->Row(j), gPaletteBackground, static_cast<size_t>(dib->Width()));
         return dib;
     } catch (const std::bad_alloc&) {
         return nullptr;

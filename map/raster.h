@@ -61,7 +61,9 @@ public:
     int GetZoom() const { return zoom_; }
     const uint16_t* GetCells() const { return cells_.data(); }
     uint16_t* GetCells() { return cells_.data(); }
-    uint16_t Cell(int x, int y) const { return cells_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]; }
+    uint16_t Cell(int x, int y) const {
+        return cells_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    }
     int GetHeightAt(int x, int y) const { return Cell(x, y) & gHeightMask; }
     int GetLandTypeAt(int x, int y) const { return (Cell(x, y) & gLandTypeMask) >> gHeightBits; }
 

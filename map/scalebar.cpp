@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/strutil.h"
 #include "services/display.h"
 #include "services/texts.h"
-#include "platform/strutil.h"
 
 namespace {
 int MmToPixels(int pixels, int millimetres, int mm) {

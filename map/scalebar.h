@@ -28,10 +28,10 @@ int RoundDownScaleLength(int metres);
 struct ScaleBarLayout {
     bool drawn = false;  // false: a pixel covers less than half a metre
     int metresPerPixel = 0;
-    int halfMetres = 0;  // m
-    int barPixels = 0;   // o = 2m / l
-    Point anchor;        // the bar's bottom-right corner
-    std::string unit;    // "[km]" or "[m]"
+    int halfMetres = 0;     // m
+    int barPixels = 0;      // o = 2m / l
+    Point anchor;           // the bar's bottom-right corner
+    std::string unit;       // "[km]" or "[m]"
     std::string labels[3];  // "0", w, 2w: above the left, middle and right ticks
 };
 ScaleBarLayout PlanScaleBar(const Rect& rect, const DeviceMm& mm, double metresPerMapPoint, int zoom);

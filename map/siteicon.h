@@ -9,9 +9,9 @@
 
 // Fields in the order of the project file's icon line.
 struct IconData {
-    int32_t kind = 0;       // site kind 0..9 or obstacle kind 0..2
-    int32_t size = 13;      // side of the symbol's square before the caller's scaling
-    int32_t thickness = 2;  // pen width of the symbol's lines
+    int32_t kind = 0;         // site kind 0..9 or obstacle kind 0..2
+    int32_t size = 13;        // side of the symbol's square before the caller's scaling
+    int32_t thickness = 2;    // pen width of the symbol's lines
     uint8_t transparent = 1;  // 1: no background square
     ColorRef color = Rgb(0, 0, 255);
     ColorRef background = Rgb(255, 255, 255);

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/texts.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 TextLayerList gTextLayers;
 
@@ -63,9 +63,7 @@ bool CanOpenForReading(const std::string& path) {
     return true;
 }
 
-std::string LabelFilePath(const TMapText& layer) {
-    return ResolveLayerFile(GetFilePath(DirKind::MapText, layer.file));
-}
+std::string LabelFilePath(const TMapText& layer) { return ResolveLayerFile(GetFilePath(DirKind::MapText, layer.file)); }
 
 }  // namespace
 
@@ -142,7 +140,8 @@ const char* ParseMapTextLine(std::string_view line, uint8_t& visible, std::strin
     std::string_view field = rest.substr(0, second);
     if (field.empty()) return N_("MapText description");
     uint32_t value = 0;
-    if (second == std::string_view::npos || !ScanFieldUint32(rest.substr(second + 1), value)) return N_("MapText Color");
+    if (second == std::string_view::npos || !ScanFieldUint32(rest.substr(second + 1), value))
+        return N_("MapText Color");
     visible = flag != 0 ? 1 : 0;
     name.assign(field);
     color = value;

@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "services/display.h"
 #include "map/coords.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
+#include "services/display.h"
 
 // One text-label layer.
 struct TMapText {

@@ -7,12 +7,12 @@
 #include <limits>
 #include <unordered_map>
 
-#include "services/paths.h"
-#include "services/texts.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 VectorLayerList gVectorLayers;
 
@@ -230,8 +230,10 @@ public:
         lastMap_ = b;
     }
     void Flush() {
-        if (run_.size() == 2) canvas_.Line(run_[0], run_[1]);
-        else if (run_.size() > 2) canvas_.Polyline(run_.data(), run_.size());
+        if (run_.size() == 2)
+            canvas_.Line(run_[0], run_[1]);
+        else if (run_.size() > 2)
+            canvas_.Polyline(run_.data(), run_.size());
         run_.clear();
     }
 
@@ -304,7 +306,9 @@ int DrawLayers(Canvas& canvas, int widthFactor) {
                 QueueLayerWarning(path, std::string(tr("File was not found...")) + " " + path);
                 break;
             case VectorFileStatus::ShortHeader:
-            case VectorFileStatus::ReadError: QueueLayerWarning(path, std::string(tr("Read Error")) + " " + path); break;
+            case VectorFileStatus::ReadError:
+                QueueLayerWarning(path, std::string(tr("Read Error")) + " " + path);
+                break;
         }
     }
     return drawn;

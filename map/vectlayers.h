@@ -34,12 +34,12 @@
 
 // One vector layer.
 struct TGeneralVectViewMode {
-    std::string name;      // shown on the settings page; the layer's key in the project file
-    std::string file;      // file name in the map directory (directory kind 3)
-    ColorRef color = 0;    // pen colour
-    int32_t style = 0;     // pen style 0..4: solid, dash, dot, dash-dot, dash-dot-dot
-    int32_t width = 1;     // pen width in screen pixels (multiplied on paper)
-    uint8_t visible = 0;   // drawn only when set
+    std::string name;     // shown on the settings page; the layer's key in the project file
+    std::string file;     // file name in the map directory (directory kind 3)
+    ColorRef color = 0;   // pen colour
+    int32_t style = 0;    // pen style 0..4: solid, dash, dot, dash-dot, dash-dot-dot
+    int32_t width = 1;    // pen width in screen pixels (multiplied on paper)
+    uint8_t visible = 0;  // drawn only when set
     friend bool operator==(const TGeneralVectViewMode&, const TGeneralVectViewMode&) = default;
 };
 

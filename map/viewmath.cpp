@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "services/texts.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"
+#include "services/texts.h"
 
 namespace {
 int Clamp(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
@@ -18,7 +18,9 @@ long long Span(long long pixels, int zoom) {
 
 int SpanInMapPoints(int pixels, int zoom) { return Clamp(Span(pixels, zoom)); }
 
-Size ViewSpan(Size client, int zoom) { return {SpanInMapPoints(client.width, zoom), SpanInMapPoints(client.height, zoom)}; }
+Size ViewSpan(Size client, int zoom) {
+    return {SpanInMapPoints(client.width, zoom), SpanInMapPoints(client.height, zoom)};
+}
 
 bool ViewCoversArea(Size client, int zoom, Size area) {
     return Span(client.width, zoom) >= area.width && Span(client.height, zoom) >= area.height;
@@ -50,9 +52,7 @@ ZoomPlan PlanZoomAt(Point client, int step, int zoom, Point origin, Size clientS
     return plan;
 }
 
-std::string ZoomLabel(int zoom) {
-    return zoom > 0 ? StrPrintf("%d:1", zoom + 1) : StrPrintf("1:%lld", 1LL - zoom);
-}
+std::string ZoomLabel(int zoom) { return zoom > 0 ? StrPrintf("%d:1", zoom + 1) : StrPrintf("1:%lld", 1LL - zoom); }
 
 ZoomMenu BuildZoomItems(int zoom, Size clientSize, Size area) {
     ZoomMenu menu;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "services/texts.h"
-#include "model/sites.h"
 #include "map/maparea.h"
+#include "model/sites.h"
 #include "platform/error.h"
+#include "services/texts.h"
 
 LineData gLineGeneral;
 
@@ -25,9 +25,7 @@ TLine::~TLine() {
     if (b_ && b_->link_ == this) b_->link_ = nullptr;
 }
 
-bool TLine::CanLink(const TStation* a, const TStation* b) {
-    return a && b && a != b && !a->GetLink() && !b->GetLink();
-}
+bool TLine::CanLink(const TStation* a, const TStation* b) { return a && b && a != b && !a->GetLink() && !b->GetLink(); }
 
 void TLine::Forget(const TStation* station) {
     if (a_ == station) a_ = nullptr;
@@ -54,17 +52,18 @@ void TLine::Paint(Canvas& canvas, int /*scale*/, int pass) {
     const Point m{static_cast<int>((static_cast<long long>(clientA_.x) + clientB_.x) / 2),
                   static_cast<int>((static_cast<long long>(clientA_.y) + clientB_.y) / 2)};
     switch (pass) {
-    case 1:
-        canvas.SetPen(Pen{data_.color, std::max(1, data_.width), LinkPenStyle(data_.style)});
-        canvas.Line(clientA_, clientB_);
-        break;
-    case 2:
-        if (label.connector) DrawLabelConnector(canvas, label, m, LabelConnectorEnd(m, label.angle, label.length));
-        break;
-    case 3:
-        if (label.connector || label.frame) DrawLabel(canvas, label, LabelConnectorEnd(m, label.angle, label.length));
-        break;
-    default: break;
+        case 1:
+            canvas.SetPen(Pen{data_.color, std::max(1, data_.width), LinkPenStyle(data_.style)});
+            canvas.Line(clientA_, clientB_);
+            break;
+        case 2:
+            if (label.connector) DrawLabelConnector(canvas, label, m, LabelConnectorEnd(m, label.angle, label.length));
+            break;
+        case 3:
+            if (label.connector || label.frame)
+                DrawLabel(canvas, label, LabelConnectorEnd(m, label.angle, label.length));
+            break;
+        default: break;
     }
 }
 

@@ -21,8 +21,7 @@ bool PrepareNewNetwork(int32_t kind, NetworkData& record) {
     record = NetworkData(kind);
     if (gNetworks.empty()) gLastNetworkId = 0;
     int64_t number = int64_t(gLastNetworkId) + 1;
-    while (number <= std::numeric_limits<int32_t>::max() && FindNetworkByNumber(static_cast<int32_t>(number)))
-        ++number;
+    while (number <= std::numeric_limits<int32_t>::max() && FindNetworkByNumber(static_cast<int32_t>(number))) ++number;
     if (number > std::numeric_limits<int32_t>::max()) return false;
     record.number = static_cast<int32_t>(number);
     record.name = ProposedNetworkName(record.number);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "services/fieldcheck.h"
-#include "services/texts.h"
 #include "equipment/standards.h"
 #include "platform/strutil.h"
+#include "services/fieldcheck.h"
+#include "services/texts.h"
 
 namespace {
 // Edits hold 20 characters unless a kind says otherwise. The bandwidth is kHz (1 .. 1e6) for
@@ -141,8 +141,8 @@ std::string CheckNetParam(const NetParamKind& k, const NetParam& p, const Networ
     return {};
 }
 
-std::optional<std::string> LiveChannelCount(const NetParamKind& k, std::string_view lowerMHz,
-                                            std::string_view upperMHz, std::string_view bandwidth) {
+std::optional<std::string> LiveChannelCount(const NetParamKind& k, std::string_view lowerMHz, std::string_view upperMHz,
+                                            std::string_view bandwidth) {
     double lower = 0, upper = 0, shown = 0;
     if (!ReadDoubleField(lowerMHz, lower) || !ReadDoubleField(upperMHz, upper) || !ReadDoubleField(bandwidth, shown))
         return std::nullopt;

@@ -14,17 +14,17 @@
 
 // What differs between the four parameter dialogs.
 struct NetParamKind {
-    int32_t kind;             // NetworkKind
-    int resourceId;           // the dialog's id, also its help context
-    const char* caption;      // translated where shown
-    int nameWidth;            // text limit of the name, counting the terminating NUL
-    int countWidth;           // text limit of the channel count
-    double bandwidthPerGHz;   // shown bandwidth units per GHz: 1e6 (kHz) or 1e3 (MHz)
-    double ghzPerBandwidth;   // and back: 1e-6 or 1e-3
+    int32_t kind;            // NetworkKind
+    int resourceId;          // the dialog's id, also its help context
+    const char* caption;     // translated where shown
+    int nameWidth;           // text limit of the name, counting the terminating NUL
+    int countWidth;          // text limit of the channel count
+    double bandwidthPerGHz;  // shown bandwidth units per GHz: 1e6 (kHz) or 1e3 (MHz)
+    double ghzPerBandwidth;  // and back: 1e-6 or 1e-3
     const char* bandwidthUnit;
     double bandwidthMin, bandwidthMax;  // in the shown unit
-    bool channelsAndGroups;   // channels per bandwidth and frequency groups are edited
-    bool dataRateAndTerminal; // data rate and the mobile/fixed choice are edited
+    bool channelsAndGroups;             // channels per bandwidth and frequency groups are edited
+    bool dataRateAndTerminal;           // data rate and the mobile/fixed choice are edited
 };
 
 // The entry of a kind; null for a kind outside 0..3.
@@ -41,8 +41,8 @@ struct NetParam {
     std::string bandwidth;             // kHz, CDMA MHz
     std::string cni;                   // dB
     std::string channelsPerBw, groups;
-    std::string dataRate;              // kb/s
-    std::string interference;          // dB
+    std::string dataRate;      // kb/s
+    std::string interference;  // dB
     bool fixedTerminal = false;
 };
 using RelayNetParam = NetParam;
@@ -71,8 +71,8 @@ std::string CheckNetParam(const NetParamKind& k, const NetParam& p, const Networ
 
 // The channel count shown while the band is typed: the count of the three texts, "0" for a
 // bandwidth that is not positive, nothing (leave the shown count) while a text is no number.
-std::optional<std::string> LiveChannelCount(const NetParamKind& k, std::string_view lowerMHz,
-                                            std::string_view upperMHz, std::string_view bandwidth);
+std::optional<std::string> LiveChannelCount(const NetParamKind& k, std::string_view lowerMHz, std::string_view upperMHz,
+                                            std::string_view bandwidth);
 
 // Why a network name cannot be taken, empty when it can: names go into comma-separated
 // project lines, the log of created files and file names, so an empty (or blank) name and

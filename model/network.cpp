@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "model/obstacle.h"
+#include "platform/strutil.h"
 #include "services/messages.h"
 #include "services/objlist.h"
 #include "services/paths.h"
-#include "services/texts.h"
 #include "services/product.h"
-#include "platform/strutil.h"
+#include "services/texts.h"
 
 std::vector<std::unique_ptr<TNetwork>> gNetworks;
 TNetwork* gCurrentNetwork = nullptr;
@@ -40,10 +40,10 @@ NetworkData::NetworkData(int32_t networkKind) : kind(networkKind) {
     channelCount = ChannelCount(lowerFreq, upperFreq, bandwidth);
     bitRate = networkKind == kCDMA ? s.dataRate : 64.0;
     switch (networkKind) {
-    case kRelay:
-    case kTrunk: subscriberKind = 1; break;
-    case kCellular: subscriberKind = 0; break;
-    default: subscriberKind = s.terminal != 0 ? 1 : 0; break;
+        case kRelay:
+        case kTrunk: subscriberKind = 1; break;
+        case kCellular: subscriberKind = 0; break;
+        default: subscriberKind = s.terminal != 0 ? 1 : 0; break;
     }
 }
 
@@ -261,7 +261,8 @@ int TNetwork::ProbeCoverageFiles(int32_t ownerId) const {
 }
 
 void TNetwork::RemoveCoverage(int32_t ownerId) {
-    auto it = std::find_if(coverages_.begin(), coverages_.end(), [&](const auto& c) { return c->GetOwnerId() == ownerId; });
+    auto it =
+        std::find_if(coverages_.begin(), coverages_.end(), [&](const auto& c) { return c->GetOwnerId() == ownerId; });
     if (it != coverages_.end()) coverages_.erase(it);
 }
 
@@ -316,11 +317,11 @@ TNetwork* FindNetworkByNumber(int32_t number) {
 
 const char* NetworkKindSuffix(int32_t kind) {
     switch (kind) {
-    case kRelay: return tr(" (RELAY)");
-    case kTrunk: return tr(" (TRUNK)");
-    case kCellular: return tr(" (CELLULAR)");
-    case kCDMA: return tr(" (CDMA)");
-    default: return "";
+        case kRelay: return tr(" (RELAY)");
+        case kTrunk: return tr(" (TRUNK)");
+        case kCellular: return tr(" (CELLULAR)");
+        case kCDMA: return tr(" (CDMA)");
+        default: return "";
     }
 }
 

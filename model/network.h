@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "equipment/standards.h"
 #include "model/links.h"
 #include "model/records.h"
 #include "model/sites.h"
 #include "model/stuff.h"
-#include "equipment/standards.h"
 
 // Fields in the order of the project file. Frequencies in GHz.
 struct NetworkData {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "map/maparea.h"
+#include "platform/strutil.h"
 #include "services/messages.h"
 #include "services/objlist.h"
 #include "services/texts.h"
-#include "map/maparea.h"
-#include "platform/strutil.h"
 
 std::vector<std::unique_ptr<TObstacle>> gObstacles;
 IconData gObstacleGeneral;

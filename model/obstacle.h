@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "map/siteicon.h"
 #include "model/records.h"
 #include "model/stuff.h"
-#include "map/siteicon.h"
 
 class TObstacle : public TStuff {
 public:

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "model/stuff.h"
 #include "map/maplabel.h"
 #include "map/siteicon.h"
+#include "model/stuff.h"
 #include "platform/canvas.h"
 
 // The antenna of a station.
 struct AntennaData {
-    std::string model = "Default";  // key into antenna.sdb
-    double height = 30.0;           // m above ground
-    int32_t downtilt = 0;           // degrees
-    int32_t azimuth = 0;            // degrees, bearing of the main lobe
-    int32_t polarization = 0;       // 0 vertical; any other value reads as horizontal
+    std::string model = "Default";    // key into antenna.sdb
+    double height = 30.0;             // m above ground
+    int32_t downtilt = 0;             // degrees
+    int32_t azimuth = 0;              // degrees, bearing of the main lobe
+    int32_t polarization = 0;         // 0 vertical; any other value reads as horizontal
     double frequencyDiversity = 0.0;  // MHz, 0 = none
     double spaceDiversity = 0.0;      // m, 0 = none
     friend bool operator==(const AntennaData&, const AntennaData&) = default;
@@ -54,8 +54,8 @@ struct HardwareLossData {
 struct StationData : StuffData {
     AntennaData antenna;
     TransceiverData transceiver;
-    HardwareLossData txFeeder;  // "Tx Hardware Loss"
-    HardwareLossData rxFeeder;  // "Rx Hardware Loss"
+    HardwareLossData txFeeder;   // "Tx Hardware Loss"
+    HardwareLossData rxFeeder;   // "Rx Hardware Loss"
     double voiceActivity = 1.0;  // CDMA voice-activity factor, 0..1
     friend bool operator==(const StationData&, const StationData&) = default;
 };
@@ -73,9 +73,9 @@ struct SiteData : StuffData {
 
 // An obstacle (building, mast, hill); the map position is the centre of its footprint.
 struct ObstacleData : StuffData {
-    int32_t length = 100;  // m along the map's x axis (east-west)
-    int32_t width = 100;   // m along the y axis (north-south)
-    int32_t height = 50;   // m above ground
+    int32_t length = 100;        // m along the map's x axis (east-west)
+    int32_t width = 100;         // m along the y axis (north-south)
+    int32_t height = 50;         // m above ground
     double conductivity = 0.03;  // S/m
     double permittivity = 81.0;  // relative
     IconData icon;               // its kind selects one of the three obstacle symbols

@@ -2,14 +2,14 @@
 // antenna, transceiver, channel and feeders.
 #include <cstdlib>
 
-#include "model/network.h"
-#include "services/report.h"
-#include "services/texts.h"
-#include "model/sites.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
+#include "services/report.h"
+#include "services/texts.h"
 
 std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site) {
     auto report = std::make_unique<ZelReport>(tr("Site/station parameters"), 40);
@@ -26,7 +26,8 @@ std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site) {
     out.Line(StrPrintf("%-12s", FormatLatitude(geo).c_str()));
     const unsigned height = GetTerrainHeight(d.mapPosition);
     const int landType = GetLandTypeAt(d.mapPosition);
-    const int extra = landType >= 0 && landType < kMaxLandTypes ? gLandTypes[static_cast<size_t>(landType)].extraHeight : 0;
+    const int extra =
+        landType >= 0 && landType < kMaxLandTypes ? gLandTypes[static_cast<size_t>(landType)].extraHeight : 0;
     if (extra != 0)
         out.Line(StrPrintf("%s: %4u(%+d) %s", tr("Height"), height, extra, tr("[m]")));
     else
@@ -50,10 +51,11 @@ std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site) {
                            s.antenna.polarization != 0 ? tr("Horizontal") : tr("Vertical")));
         out.Line(StrPrintf("%s: %s", tr("Transceiver"), s.transceiver.model.c_str()));
         out.Line(StrPrintf("  %s: %7.2f %s", PadLabel(tr("Power"), 19).c_str(), s.transceiver.power, tr("[dBm]")));
-        out.Line(StrPrintf("  %s: %7.2f %s", PadLabel(tr("Threshold"), 19).c_str(), s.transceiver.threshold, tr("[dBm]")));
+        out.Line(
+            StrPrintf("  %s: %7.2f %s", PadLabel(tr("Threshold"), 19).c_str(), s.transceiver.threshold, tr("[dBm]")));
         if (kind == kCellular || kind == kCDMA)
-            out.Line(StrPrintf("  %s: %7.2f %s", PadLabel(tr("Real Threshold"), 19).c_str(), s.transceiver.realThreshold,
-                               tr("[dBm]")));
+            out.Line(StrPrintf("  %s: %7.2f %s", PadLabel(tr("Real Threshold"), 19).c_str(),
+                               s.transceiver.realThreshold, tr("[dBm]")));
         const int32_t ch = s.transceiver.channel;
         if (relay) {
             std::string line = StrPrintf("  %s: %c%2lld", PadLabel(tr("Channel"), 13).c_str(), ch >= 0 ? 'F' : 'R',
@@ -61,12 +63,15 @@ std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site) {
             if (plan) line += StrPrintf(" (%0.3f MHz)", plan->GetChannelFrequency(ch) * 1000.0);
             out.Line(line);
         } else if (kind == kCDMA) {
-            out.Line(StrPrintf("  %s: %d", PadLabel(tr("Channels per bandwidth"), 13).c_str(), s.transceiver.channelsPerBandwidth));
+            out.Line(StrPrintf("  %s: %d", PadLabel(tr("Channels per bandwidth"), 13).c_str(),
+                               s.transceiver.channelsPerBandwidth));
         } else {
             out.Line(StrPrintf("  %s: %d", PadLabel(tr("Frequency group"), 13).c_str(), ch));
         }
-        out.Line(StrPrintf("%s:%5.2f %s", PadLabel(tr("Tx Hardware Loss"), 33).c_str(), s.txFeeder.hardwareLoss, tr("[dB]")));
-        out.Line(StrPrintf("%s:%5.2f %s", PadLabel(tr("Rx Hardware Loss"), 33).c_str(), s.rxFeeder.hardwareLoss, tr("[dB]")));
+        out.Line(StrPrintf("%s:%5.2f %s", PadLabel(tr("Tx Hardware Loss"), 33).c_str(), s.txFeeder.hardwareLoss,
+                           tr("[dB]")));
+        out.Line(StrPrintf("%s:%5.2f %s", PadLabel(tr("Rx Hardware Loss"), 33).c_str(), s.rxFeeder.hardwareLoss,
+                           tr("[dB]")));
         if (relay && s.antenna.spaceDiversity != 0)
             out.Line(StrPrintf("%s:%6.3f %s", tr("Space diversity"), s.antenna.spaceDiversity, tr("[m]")));
         if (relay && s.antenna.frequencyDiversity != 0)

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "model/links.h"
-#include "model/network.h"
-#include "services/messages.h"
-#include "services/report.h"
-#include "services/texts.h"
 #include "equipment/antenna.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "model/links.h"
+#include "model/network.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
+#include "services/messages.h"
+#include "services/report.h"
+#include "services/texts.h"
 
 SiteGeneralOptions gSiteGeneralOptions;
 StationData gSubscriber;
@@ -151,20 +151,21 @@ Point TSite::ClientPosition() const { return MapPointToScreen(data_.mapPosition,
 void TSite::Paint(Canvas& canvas, int scale, int pass) {
     const Point p = ClientPosition();
     switch (pass) {
-    case 1: {
-        const int azimuth = stations_.empty() ? 0 : stations_.front()->GetData().antenna.azimuth;
-        DrawSiteIcon(canvas, IconSquare(p, ScaledSide(scale, data_.icon.size)), data_.icon, kSiteIconCategory,
-                     azimuth);
-        break;
-    }
-    case 2:
-        if (data_.label.visible)
-            DrawLabelConnector(canvas, data_.label, p, LabelConnectorEnd(p, data_.label.angle, data_.label.length));
-        break;
-    case 3:
-        if (data_.label.visible) DrawLabel(canvas, data_.label, LabelConnectorEnd(p, data_.label.angle, data_.label.length));
-        break;
-    default: break;
+        case 1: {
+            const int azimuth = stations_.empty() ? 0 : stations_.front()->GetData().antenna.azimuth;
+            DrawSiteIcon(canvas, IconSquare(p, ScaledSide(scale, data_.icon.size)), data_.icon, kSiteIconCategory,
+                         azimuth);
+            break;
+        }
+        case 2:
+            if (data_.label.visible)
+                DrawLabelConnector(canvas, data_.label, p, LabelConnectorEnd(p, data_.label.angle, data_.label.length));
+            break;
+        case 3:
+            if (data_.label.visible)
+                DrawLabel(canvas, data_.label, LabelConnectorEnd(p, data_.label.angle, data_.label.length));
+            break;
+        default: break;
     }
 }
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
-#include "model/stuff.h"
 #include "equipment/pattern.h"
 #include "map/siteicon.h"
+#include "model/records.h"
+#include "model/stuff.h"
 
 class TLine;
 class TNetwork;

@@ -23,7 +23,6 @@
 #include "platform/geometry.h"
 #include "services/report.h"
 
-
 // The common head of the data records of map objects.
 struct StuffData {
     int32_t id = 0;     // unique within its list; the project's subscriber uses -1

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "model/network.h"
 #include "map/coords.h"
+#include "model/network.h"
 #include "platform/clocale.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
@@ -29,8 +29,10 @@ public:
         return *this;
     }
     Scanner& Lit(std::string_view literal) {
-        if (ok_ && text_.substr(pos_, literal.size()) == literal) pos_ += literal.size();
-        else ok_ = false;
+        if (ok_ && text_.substr(pos_, literal.size()) == literal)
+            pos_ += literal.size();
+        else
+            ok_ = false;
         return *this;
     }
     Scanner& Int(int32_t& value) {
@@ -42,8 +44,10 @@ public:
             return *this;
         }
         auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (ec != std::errc()) ok_ = false;
-        else pos_ = static_cast<size_t>(ptr - text_.data());
+        if (ec != std::errc())
+            ok_ = false;
+        else
+            pos_ = static_cast<size_t>(ptr - text_.data());
         return *this;
     }
     Scanner& Real(double& value) {
@@ -55,8 +59,10 @@ public:
             return *this;
         }
         auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-        if (ec != std::errc()) ok_ = false;
-        else pos_ = static_cast<size_t>(ptr - text_.data());
+        if (ec != std::errc())
+            ok_ = false;
+        else
+            pos_ = static_cast<size_t>(ptr - text_.data());
         return *this;
     }
     // %s: a word of any length (white space before it skipped).
@@ -65,14 +71,18 @@ public:
         Ws();
         size_t b = pos_;
         while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        if (pos_ == b) ok_ = false;
-        else word.assign(text_.substr(b, pos_ - b));
+        if (pos_ == b)
+            ok_ = false;
+        else
+            word.assign(text_.substr(b, pos_ - b));
         return *this;
     }
     // %c: the next character as it is.
     Scanner& Char(char& c) {
-        if (ok_ && pos_ < text_.size()) c = text_[pos_++];
-        else ok_ = false;
+        if (ok_ && pos_ < text_.size())
+            c = text_[pos_++];
+        else
+            ok_ = false;
         return *this;
     }
     bool Ok() const { return ok_; }
@@ -95,8 +105,10 @@ bool ReadPosition(Scanner& s, Point& p) {
         s.Lit("{").Char(hemi[k]).Int(deg[k]).Lit("-").Int(min[k]).Lit("-").Real(sec[k]).Lit("}");
     }
     if (!s.Ok()) return false;
-    std::string lon = StrPrintf("%c %d-%d-%.2f", hemi[0], deg[0], min[0], static_cast<double>(static_cast<float>(sec[0])));
-    std::string lat = StrPrintf("%c %d-%d-%.2f", hemi[1], deg[1], min[1], static_cast<double>(static_cast<float>(sec[1])));
+    std::string lon =
+        StrPrintf("%c %d-%d-%.2f", hemi[0], deg[0], min[0], static_cast<double>(static_cast<float>(sec[0])));
+    std::string lat =
+        StrPrintf("%c %d-%d-%.2f", hemi[1], deg[1], min[1], static_cast<double>(static_cast<float>(sec[1])));
     p = ParseMapPoint(lon, lat);
     return true;
 }
@@ -195,7 +207,9 @@ std::string FormatLogRecord(const TZELLogRecord& r) {
     std::tm tm{};
     ::gmtime_r(&t, &tm);
     // "%13s" by hand: a name may hold any byte, a NUL included.
-    auto right13 = [](const std::string& name) { return std::string(name.size() < 13 ? 13 - name.size() : 0, ' ') + name; };
+    auto right13 = [](const std::string& name) {
+        return std::string(name.size() < 13 ? 13 - name.size() : 0, ' ') + name;
+    };
     std::string line = StrPrintf("%d.%d.%d (%d:%d) ", tm.tm_mon + 1, tm.tm_mday, tm.tm_year, tm.tm_hour, tm.tm_min) +
                        right13(r.networkName) + StrPrintf(" %d ", r.kind) + right13(r.fileName) + " ";
     if (r.kind == kLosLevRecord) {

@@ -41,10 +41,10 @@ struct TZELLogRecord {
 
 // A coverage level file or line-of-sight file.
 struct TLosLevLogRecord : TZELLogRecord {
-    int32_t id = 0;   // station id (relay networks) or site id
-    Point centre;     // map point of the coverage centre
-    double hr = 0;    // first height of the calculation, m
-    double ht = 0;    // second height, m
+    int32_t id = 0;       // station id (relay networks) or site id
+    Point centre;         // map point of the coverage centre
+    double hr = 0;        // first height of the calculation, m
+    double ht = 0;        // second height, m
     double distance = 0;  // maximum distance, m
 };
 

@@ -11,7 +11,9 @@
 
 // Colours are stored as in the project files: red in the low byte, then green, then blue.
 using ColorRef = uint32_t;
-constexpr ColorRef Rgb(unsigned r, unsigned g, unsigned b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+constexpr ColorRef Rgb(unsigned r, unsigned g, unsigned b) {
+    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
 constexpr unsigned RedOf(ColorRef c) { return c & 0xFF; }
 constexpr unsigned GreenOf(ColorRef c) { return (c >> 8) & 0xFF; }
 constexpr unsigned BlueOf(ColorRef c) { return (c >> 16) & 0xFF; }

@@ -18,7 +18,8 @@ std::string Library::NativeBaseName(const std::string& toolName) {
     std::string base = toolName;
     size_t slash = base.find_last_of("/\\");
     if (slash != std::string::npos) base.erase(0, slash + 1);
-    if (base.size() > 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".dll")) base.resize(base.size() - 4);
+    if (base.size() > 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".dll"))
+        base.resize(base.size() - 4);
     return base;
 }
 

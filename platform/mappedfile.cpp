@@ -33,7 +33,8 @@ bool MappedFile::Open(const std::string& path, std::string* error) {
     struct stat st {};
     const bool statted = ::fstat(fd, &st) == 0;
     if (!statted || !S_ISREG(st.st_mode)) {
-        if (error) *error = !statted ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+        if (error)
+            *error = !statted ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
         ::close(fd);
         return false;
     }

@@ -21,10 +21,8 @@ void SetPrompts(Prompts* prompts) { gPrompts = prompts ? prompts : &gStderrPromp
 int FirstButton(unsigned flags) {
     switch (flags & kMbButtonMask) {
         case kMbYesNo:
-        case kMbYesNoCancel:
-            return kIdYes;
-        default:
-            return kIdOk;
+        case kMbYesNoCancel: return kIdYes;
+        default: return kIdOk;
     }
 }
 

@@ -40,9 +40,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // UTF-8.
 bool IsValidUtf8(std::string_view text);
-size_t Utf8Length(std::string_view text);                            // code points
-std::string Utf8Truncate(std::string_view text, size_t maxChars);    // first maxChars code points
-std::string Utf8CutBytes(std::string_view text, size_t maxBytes);    // at most maxBytes, whole characters
+size_t Utf8Length(std::string_view text);                          // code points
+std::string Utf8Truncate(std::string_view text, size_t maxChars);  // first maxChars code points
+std::string Utf8CutBytes(std::string_view text, size_t maxBytes);  // at most maxBytes, whole characters
 void AppendUtf8(std::string& out, uint32_t codePoint);
 
 // Windows-1251 (the code page of Russian texts in older files) to UTF-8.

@@ -1,7 +1,7 @@
 #include "propagation/calcpages.h"
 
-#include "services/texts.h"
 #include "platform/strutil.h"
+#include "services/texts.h"
 
 LossCalcPage::LossCalcPage(int resourceId, const char* title, int calculateId)
     : resourceId_(resourceId), title_(title), calculateId_(calculateId) {}
@@ -108,7 +108,8 @@ HataPage::HataPage() : LossCalcPage(263, N_("COST 231 Hata"), 111) {
     AddField({108, N_("Base Station"), N_("m"), 1, false}, &data.hb_m);
     AddField({109, N_("Distance"), N_("km"), 1, false}, &data.d_km);
     AddField({116, N_("Loss"), N_("dB"), 1, true}, &data.loss_dB);
-    SetRadios(N_("Terrain"), {{112, N_("Rural"), 3}, {113, N_("Suburban"), 2}, {114, N_("Urban"), 1}, {115, N_("Dense Urban"), 0}});
+    SetRadios(N_("Terrain"),
+              {{112, N_("Rural"), 3}, {113, N_("Suburban"), 2}, {114, N_("Urban"), 1}, {115, N_("Dense Urban"), 0}});
 }
 
 std::vector<std::unique_ptr<LossCalcPage>> MakeLossCalcPages() {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <functional>
 
-#include "services/texts.h"
 #include "propagation/path.h"
 #include "propagation/radialloss.h"
 #include "propagation/warnings.h"
+#include "services/texts.h"
 
-const float kCcirDistances_km[kCcirRows] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 70,
+const float kCcirDistances_km[kCcirRows] = {10, 15, 20,  25,  30,  35,  40,  45,  50,  60,  70,
                                             80, 90, 100, 150, 200, 250, 300, 350, 400, 450, 500};
 const float kCcirHeights_m[kCcirHeights] = {37.5f, 75, 150, 300, 600, 1200};
 
@@ -69,18 +69,18 @@ const float kCcirFieldFrom1GHz[kCcirRows][kCcirHeights + 1] = {
 const float kCcirCorrectionDistances_km[kCcirCorrectionRows] = {10, 50, 100, 150, 200, 250};
 const float kCcirCorrectionSpread_m[kCcirCorrectionColumns] = {10, 20, 30, 50, 80, 100, 150, 300, 500};
 const float kCcirCorrection_dB[kCcirCorrectionRows][kCcirCorrectionColumns] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},          // 10 km
-    {-7, -4, -3, 0, 3, 5, 8, 14, 19},     // 50
-    {-7, -4, -3, 0, 3, 5, 8, 14, 19},     // 100
-    {-5, -3, -2, 0, 3, 4, 6, 11, 14},     // 150
-    {-3, -2, -2, 0, 2, 3, 5, 9, 10},      // 200
-    {-3, -2, -2, 0, 2, 3, 5, 9, 10},      // 250
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},       // 10 km
+    {-7, -4, -3, 0, 3, 5, 8, 14, 19},  // 50
+    {-7, -4, -3, 0, 3, 5, 8, 14, 19},  // 100
+    {-5, -3, -2, 0, 3, 4, 6, 11, 14},  // 150
+    {-3, -2, -2, 0, 2, 3, 5, 9, 10},   // 200
+    {-3, -2, -2, 0, 2, 3, 5, 9, 10},   // 250
 };
 
-const float kCcirSubscriberSpread_m[kCcirSubscriberColumns] = {10, 15, 20, 30, 40, 50, 60, 70,
-                                                                80, 90, 100, 150, 200, 300, 400, 500};
+const float kCcirSubscriberSpread_m[kCcirSubscriberColumns] = {10, 15, 20,  30,  40,  50,  60,  70,
+                                                               80, 90, 100, 150, 200, 300, 400, 500};
 const float kCcirSubscriberLoss_dB[2][kCcirSubscriberColumns] = {
-    {10, 9, 8.3f, 7.3f, 6.5f, 6, 5.5f, 5, 4.7f, 4.3f, 4, 3, 2.4f, 1.4f, 0.5f, 0},   // below 50 km
+    {10, 9, 8.3f, 7.3f, 6.5f, 6, 5.5f, 5, 4.7f, 4.3f, 4, 3, 2.4f, 1.4f, 0.5f, 0},          // below 50 km
     {5, 4.5f, 4.1f, 3.7f, 3.3f, 3, 2.8f, 2.6f, 2.4f, 2.2f, 2, 1.6f, 1.2f, 0.8f, 0.3f, 0},  // 50 km and more
 };
 
@@ -219,7 +219,8 @@ void RadialHeightStats::Reset(const int32_t* heights, int32_t count) {
     heights_ = heights;
     count_ = std::max<int32_t>(count, 0);
     prefix_.assign(static_cast<size_t>(count_) + 1, 0);
-    for (int32_t i = 0; i < count_; ++i) prefix_[static_cast<size_t>(i) + 1] = prefix_[static_cast<size_t>(i)] + heights[i];
+    for (int32_t i = 0; i < count_; ++i)
+        prefix_[static_cast<size_t>(i) + 1] = prefix_[static_cast<size_t>(i)] + heights[i];
     lo_ = hi_ = 0;
     useTree_ = false;
     if (count_ == 0) return;
@@ -283,11 +284,13 @@ TMkkr::TMkkr(const CoverageSettings& settings) : TCoverageLev(settings) {
 double TMkkr::SampleLoss(const SampleInputs& in, RadialHeightStats& stats) {
     double loss = std::trunc(in.pathLoss_dB);
     loss = loss + in.vertical_dB;
-    const double heff = stats.EffectiveHeight_m(in.baseLevel_m, CcirMeanCount(in.distance_m, in.radius_m, in.pointCount));
+    const double heff =
+        stats.EffectiveHeight_m(in.baseLevel_m, CcirMeanCount(in.distance_m, in.radius_m, in.pointCount));
     int32_t i0, i1;
     CcirSpreadWindow(in.distance_m, in.radius_m, in.pointCount, i0, i1);
     const int32_t spread = stats.Spread_m(i0, i1);
-    const CcirCurveTerms terms = CcirCurves(in.frequency_GHz, in.distance_m / 1000, heff, spread, in.subscriberHeight_m);
+    const CcirCurveTerms terms =
+        CcirCurves(in.frequency_GHz, in.distance_m / 1000, heff, spread, in.subscriberHeight_m);
     return CcirAddCurveTerms(loss, terms);
 }
 

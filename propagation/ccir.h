@@ -14,9 +14,9 @@
 
 #include "propagation/coverage.h"
 
-inline constexpr int kCcirRows = 22;        // distances of the field-strength tables
-inline constexpr int kCcirHeights = 6;      // effective-height columns; a seventh holds free space
-inline constexpr int kCcirFreeSpace = 6;    // the free-space column
+inline constexpr int kCcirRows = 22;      // distances of the field-strength tables
+inline constexpr int kCcirHeights = 6;    // effective-height columns; a seventh holds free space
+inline constexpr int kCcirFreeSpace = 6;  // the free-space column
 inline constexpr int kCcirCorrectionRows = 6;
 inline constexpr int kCcirCorrectionColumns = 9;
 inline constexpr int kCcirSubscriberColumns = 16;
@@ -56,9 +56,9 @@ double CcirTerrainCorrection_dB(double d_km, double spread_m);
 double CcirSubscriberLoss_dB(double f_GHz, double d_km, double spread_m, double hm_m);
 
 struct CcirCurveTerms {
-    double excessLoss_dB = 0;   // A1
-    double correction_dB = 0;   // C
-    double subscriber_dB = 0;   // b
+    double excessLoss_dB = 0;  // A1
+    double correction_dB = 0;  // C
+    double subscriber_dB = 0;  // b
 };
 CcirCurveTerms CcirCurves(double f_GHz, double d_km, double heff_m, double spread_m, double hm_m);
 // A sample's loss with the curve terms added: L + trunc(C), then + A1 + b when A1 + b > 0.

@@ -8,11 +8,6 @@
 
 #include <geodesic.h>
 
-#include "model/network.h"
-#include "services/display.h"
-#include "services/paths.h"
-#include "services/texts.h"
-#include "model/sites.h"
 #include "equipment/antenna.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
@@ -20,12 +15,17 @@
 #include "map/palette.h"
 #include "map/projection.h"
 #include "map/raster.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/prompts.h"
-#include "propagation/resultlog.h"
 #include "propagation/levfile.h"
 #include "propagation/los.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "propagation/resultlog.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -80,7 +80,8 @@ public:
                 grids_.splice(grids_.begin(), grids_, it);
                 return grids_.front();
             }
-        const size_t cells = static_cast<size_t>(square.right - square.left) * static_cast<size_t>(square.bottom - square.top);
+        const size_t cells =
+            static_cast<size_t>(square.right - square.left) * static_cast<size_t>(square.bottom - square.top);
         while (!grids_.empty() && total_ + cells > kMaxCells) {
             total_ -= grids_.back().values.size();
             grids_.pop_back();
@@ -108,7 +109,8 @@ BearingCache& Bearings() {
 // the warning once.
 bool MapResultFile(MappedFile& file, const std::string& path, bool level, CoverageHeader& header, Point& centre) {
     if (!MapFileReadOnly(file, path)) return false;
-    const bool shape = level ? IsLevelFileShape(file.Data(), file.Size(), &header) : IsLosFileShape(file.Data(), file.Size(), &header);
+    const bool shape =
+        level ? IsLevelFileShape(file.Data(), file.Size(), &header) : IsLosFileShape(file.Data(), file.Size(), &header);
     if (!shape) {
         QueueLayerWarning(path, std::string(tr("Damaged coverage file")) + " " + path);
         return false;
@@ -267,29 +269,35 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     if (relay) {
         station->GetAntennaPattern(pattern, kHorizontalPlane,
                                    IsCoPolar(station->GetData().antenna.polarization, subscriberPolarization));
-        sectors.push_back({station->GetAntennaGain(), station->GetData().transceiver.power, station->GetData().txFeeder.hardwareLoss});
+        sectors.push_back({station->GetAntennaGain(), station->GetData().transceiver.power,
+                           station->GetData().txFeeder.hardwareLoss});
         azimuth = station->GetData().antenna.azimuth;
         antenna = station->GetSite()->GetData().mapPosition;
     } else {
         site->GetCompositePattern(pattern, subscriberPolarization);
         for (int k = 0; k < site->GetStationCount(); ++k)
-            sectors.push_back({site->GetStationAntennaGain(k), GetStationPower(*site, k), GetStationTxHardwareLoss(*site, k)});
+            sectors.push_back(
+                {site->GetStationAntennaGain(k), GetStationPower(*site, k), GetStationTxHardwareLoss(*site, k)});
         azimuth = site->GetStation(0)->GetData().antenna.azimuth;
         antenna = site->GetData().mapPosition;
     }
     std::array<double, kPatternSize> horizontalLoss;
-    for (int i = 0; i < kPatternSize; ++i) horizontalLoss[static_cast<size_t>(i)] = PatternValueLoss(pattern[static_cast<size_t>(i)]);
+    for (int i = 0; i < kPatternSize; ++i)
+        horizontalLoss[static_cast<size_t>(i)] = PatternValueLoss(pattern[static_cast<size_t>(i)]);
     const std::array<int32_t, 6>& thresholds = gGeneralOptions.signalLevels;
     // The band of every whole-degree bearing (-180..180) and stored loss (1..255): the level the
     // pixel formula gives, with the serving sector's power, gain and hardware loss and the pattern
     // loss toward that bearing, banded. A pixel then costs its bearing and one look-up.
     std::vector<uint8_t> bands(361 * 256, 0);
     for (int b = -180; b <= 180; ++b) {
-        const Sector& s = sectors[relay ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
+        const Sector& s =
+            sectors[relay ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
         const double hl = horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))];
         uint8_t* row = bands.data() + static_cast<size_t>(b + 180) * 256;
         for (int loss = 1; loss < 256; ++loss)
-            row[loss] = static_cast<uint8_t>(SignalBand(static_cast<int16_t>(ReceivedLevel(s.power, s.gain, subscriberGain, loss, hl, s.txLoss + rxLoss)), thresholds));
+            row[loss] = static_cast<uint8_t>(SignalBand(
+                static_cast<int16_t>(ReceivedLevel(s.power, s.gain, subscriberGain, loss, hl, s.txLoss + rxLoss)),
+                thresholds));
     }
 
     const ZoomMap zoom{gAreaView->zoom};
@@ -319,7 +327,9 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
             const Point m{origin.x + zoom.Points(x), my};
             const int kx = m.x - square.left, ky = m.y - square.top;
             const bool inside = kx >= 0 && kx < side && ky >= 0 && ky < side;
-            int16_t* slot = inside ? &kept.values[static_cast<size_t>(ky) * static_cast<size_t>(side) + static_cast<size_t>(kx)] : nullptr;
+            int16_t* slot =
+                inside ? &kept.values[static_cast<size_t>(ky) * static_cast<size_t>(side) + static_cast<size_t>(kx)]
+                       : nullptr;
             int b;
             if (slot && *slot != kUnknownBearing) {
                 b = *slot;
@@ -330,7 +340,8 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
                 }
                 if (columns.empty()) {
                     columns.reserve(static_cast<size_t>(part.right - part.left));
-                    for (int px = part.left; px < part.right; ++px) columns.push_back(bearing.ColumnOf(origin.x + zoom.Points(px)));
+                    for (int px = part.left; px < part.right; ++px)
+                        columns.push_back(bearing.ColumnOf(origin.x + zoom.Points(px)));
                 }
                 b = bearing.To(m, rowTerms, columns[static_cast<size_t>(x - part.left)]);
                 if (slot) *slot = static_cast<int16_t>(b);

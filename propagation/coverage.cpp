@@ -4,22 +4,22 @@
 #include <cmath>
 #include <new>
 
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "map/raster.h"
 #include "model/network.h"
 #include "model/obstacle.h"
+#include "model/sites.h"
+#include "platform/error.h"
+#include "platform/strutil.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
+#include "propagation/resultlog.h"
+#include "propagation/warnings.h"
 #include "services/fieldcheck.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
-#include "model/sites.h"
-#include "map/coords.h"
-#include "map/maparea.h"
-#include "map/raster.h"
-#include "platform/error.h"
-#include "platform/strutil.h"
-#include "propagation/resultlog.h"
-#include "propagation/path.h"
-#include "propagation/pathloss.h"
-#include "propagation/warnings.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -46,8 +46,7 @@ std::string CheckCoverageGeometry(double maxDistance, double step, int32_t start
         const double highest = std::min(maxAllowed, std::floor(16383.5 * cell - 1) / 1000);
         return DoubleRange(lowest, highest).Message(tr("Distance"));
     }
-    if (!(step > 0) || !(0.5 * step / r <= 1))
-        return DoubleRange(std::round(cell), 2 * r).Message(tr("Step"));
+    if (!(step > 0) || !(0.5 * step / r <= 1)) return DoubleRange(std::round(cell), 2 * r).Message(tr("Step"));
     const int32_t span = end < start ? end + 360 - start : end - start;
     if (span <= 0) return tr("End angle must differ from Start angle");
     return {};
@@ -103,11 +102,9 @@ bool StopOnCancel(CoverageProgress& progress, const char* title, int32_t radials
 CancelChoice SaveOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial) {
     progress.Close();
     switch (AskQuestion(tr("Do you want to save result?"), kMbYesNoCancel)) {
-    case kIdYes: return CancelChoice::SaveWhatIsDone;
-    case kIdNo: return CancelChoice::Discard;
-    default:
-        progress.Open(title, 0, radials, radial);
-        return CancelChoice::GoOn;
+        case kIdYes: return CancelChoice::SaveWhatIsDone;
+        case kIdNo: return CancelChoice::Discard;
+        default: progress.Open(title, 0, radials, radial); return CancelChoice::GoOn;
     }
 }
 
@@ -137,8 +134,10 @@ CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool withObstacl
         const ObstacleData& d = o->GetData();
         const long long cx = FootprintPoints(d.length, gMapPointX), cy = FootprintPoints(d.width, gMapPointY);
         const long long left = d.mapPosition.x - cx / 2, top = d.mapPosition.y - cy / 2;
-        const long long x0 = std::max<long long>(left - origin.x, 0), x1 = std::min<long long>(left + cx - origin.x, side);
-        const long long y0 = std::max<long long>(top - origin.y, 0), y1 = std::min<long long>(top + cy - origin.y, side);
+        const long long x0 = std::max<long long>(left - origin.x, 0),
+                        x1 = std::min<long long>(left + cx - origin.x, side);
+        const long long y0 = std::max<long long>(top - origin.y, 0),
+                        y1 = std::min<long long>(top + cy - origin.y, side);
         if (x0 >= x1 || y0 >= y1) continue;
         if (t.raise.empty()) {
             try {
@@ -165,7 +164,8 @@ TCoverageLev::TCoverageLev(const CoverageSettings& settings) : settings_(setting
     if (!network) throw ZelError(tr("Site list is empty"), "coverage", __LINE__);
     auto addStation = [this](const TStation& s) {
         PatternArray p{};
-        s.GetAntennaPattern(p, kVerticalPlane, IsCoPolar(s.GetData().antenna.polarization, gSubscriber.antenna.polarization));
+        s.GetAntennaPattern(p, kVerticalPlane,
+                            IsCoPolar(s.GetData().antenna.polarization, gSubscriber.antenna.polarization));
         verticalPatterns_.push_back(p);
         downtilts_.push_back(s.GetData().antenna.downtilt);
     };
@@ -184,8 +184,8 @@ TCoverageLev::TCoverageLev(const CoverageSettings& settings) : settings_(setting
         frequency_ = (network->GetData().lowerFreq + network->GetData().upperFreq) / 2;
         for (const auto& s : site.Stations()) addStation(*s);
     } else {
-        throw ZelError(tr(network->GetData().kind == kRelay ? "Station list is empty" : "Site list is empty"), "coverage",
-                       __LINE__);
+        throw ZelError(tr(network->GetData().kind == kRelay ? "Station list is empty" : "Site list is empty"),
+                       "coverage", __LINE__);
     }
     baseHeight_ = settings_.baseHeight;
     subscriberHeight_ = settings_.subscriberHeight;
@@ -315,7 +315,8 @@ bool TCoverageLev::PasteLevelFile(const std::string& path, int32_t side) {
             damaged = true;
             continue;
         }
-        uint8_t* row = grid_.data() + static_cast<size_t>(r + offset) * static_cast<size_t>(side) + static_cast<size_t>(offset);
+        uint8_t* row =
+            grid_.data() + static_cast<size_t>(r + offset) * static_cast<size_t>(side) + static_cast<size_t>(offset);
         for (const CoverageRun& run : runs)
             for (int k = 0; k < run.length; ++k)
                 if (run.bytes[k] != kNoValue) row[run.start + k] = run.bytes[k];
@@ -357,7 +358,9 @@ void TCoverageLev::MergeWithPrevious() {
     for (int r = 0; r < newSide; ++r)
         for (int c = 0; c < newSide; ++c) {
             const uint8_t v = fresh[static_cast<size_t>(r) * static_cast<size_t>(newSide) + static_cast<size_t>(c)];
-            if (v != kNoValue) grid_[static_cast<size_t>(r + offset) * static_cast<size_t>(side) + static_cast<size_t>(c + offset)] = v;
+            if (v != kNoValue)
+                grid_[static_cast<size_t>(r + offset) * static_cast<size_t>(side) + static_cast<size_t>(c + offset)] =
+                    v;
         }
     // The header keeps the larger grid's reach, so that the outer ring of the old run stays found.
     if (side > newSide) {
@@ -433,7 +436,9 @@ void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossA
     auto cellOf = [&](int32_t i) -> uint8_t* {
         const Point o = geometry.Offset(i);
         const int x = o.x + n, y = o.y + n;
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) || static_cast<unsigned>(y) >= static_cast<unsigned>(s)) return nullptr;
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(s))
+            return nullptr;
         return &grid_[static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x)];
     };
     const long long steps = static_cast<long long>(std::trunc(r / step));
@@ -460,7 +465,8 @@ void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossA
                 if (!between || *between == kNoValue) continue;
                 *between = lastValue == kNoValue
                                ? static_cast<uint8_t>(li)
-                               : static_cast<uint8_t>(std::trunc(li + static_cast<double>(lastValue - li) * (j - a) / (last - a) + 0.5));
+                               : static_cast<uint8_t>(
+                                     std::trunc(li + static_cast<double>(lastValue - li) * (j - a) / (last - a) + 0.5));
             }
         }
         last = a;

@@ -46,7 +46,7 @@ struct CoverageSettings {
     int32_t flags = 0;            // loss flags; the line-of-sight view (1 or 2)
     int32_t areaType = 1;         // Hata and Walfish-Ikegami: 0 dense urban, 1 urban, 2 suburban, 3 rural
     uint8_t append = 0;
-    int32_t roofHeight = 0;       // Walfish-Ikegami
+    int32_t roofHeight = 0;  // Walfish-Ikegami
     int32_t streetWidth = 0;
     int32_t buildingGap = 0;
 };
@@ -126,7 +126,7 @@ public:
 struct CoverageTerrain {
     int32_t side = 0;
     std::unique_ptr<region> raster;
-    std::vector<int32_t> raise;  // empty when no obstacle stands on the square
+    std::vector<int32_t> raise;     // empty when no obstacle stands on the square
     std::vector<uint8_t> obstacle;  // 1 where an obstacle stands (whatever its height); empty with raise
     const uint16_t* cells = nullptr;
     uint16_t heightMask = 0;
@@ -219,7 +219,9 @@ public:
     double HeaderDistance() const { return headerDistance_; }
     std::vector<uint8_t>& Grid() { return grid_; }
     const std::vector<uint8_t>& Grid() const { return grid_; }
-    uint8_t& Cell(int c, int r) { return grid_[static_cast<size_t>(r) * static_cast<size_t>(geometry_.side) + static_cast<size_t>(c)]; }
+    uint8_t& Cell(int c, int r) {
+        return grid_[static_cast<size_t>(r) * static_cast<size_t>(geometry_.side) + static_cast<size_t>(c)];
+    }
     const std::vector<PatternArray>& VerticalPatterns() const { return verticalPatterns_; }
     const std::vector<int32_t>& Downtilts() const { return downtilts_; }
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/texts.h"
 #include "map/maparea.h"
 #include "platform/strutil.h"
 #include "propagation/levfile.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 namespace {
 std::string ResultPath(int32_t network, int32_t owner, const char* extension) {

@@ -16,9 +16,9 @@
 #include "map/coords.h"
 
 struct CoverageHeader {
-    int32_t side = 0;  // cells per row and rows, 2n + 1
-    int32_t id = 0;    // owner id
-    GeoPoint centre;   // of the centre cell, arc-seconds
+    int32_t side = 0;             // cells per row and rows, 2n + 1
+    int32_t id = 0;               // owner id
+    GeoPoint centre;              // of the centre cell, arc-seconds
     double baseHeight = 0;        // m (the log keeps it as Hr)
     double subscriberHeight = 0;  // m (Ht)
     double maxDistance = 0;       // km

@@ -1,22 +1,22 @@
 #include "propagation/covobject.h"
 
-#include "model/network.h"
-#include "services/messages.h"
-#include "services/preferences.h"
-#include "services/report.h"
-#include "services/texts.h"
-#include "model/sites.h"
 #include "equipment/antenna.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/error.h"
+#include "platform/mappedfile.h"
 #include "platform/strutil.h"
 #include "propagation/covdraw.h"
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
-#include "platform/mappedfile.h"
+#include "services/messages.h"
+#include "services/preferences.h"
+#include "services/report.h"
+#include "services/texts.h"
 
 namespace {
 const char* PolarizationText(int32_t polarization) { return polarization == 0 ? tr("Vertical") : tr("Horizontal"); }
@@ -65,9 +65,11 @@ std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const 
             out.Line(StrPrintf("  %s: %6d %s", PadLabel(tr("Azimuth"), 11).c_str(), s.antenna.azimuth, tr("[degr.]")));
             const double gain = relay ? station->GetAntennaGain() : site->GetStationAntennaGain(0);
             out.Line(StrPrintf("  %s: %6.2lf %s", PadLabel(tr("Gain"), 11).c_str(), gain, tr("[dBi]")));
-            out.Line(StrPrintf("  %s: %s", PadLabel(tr("Polarization"), 11).c_str(), PolarizationText(s.antenna.polarization)));
+            out.Line(StrPrintf("  %s: %s", PadLabel(tr("Polarization"), 11).c_str(),
+                               PolarizationText(s.antenna.polarization)));
             if (relay) {
-                out.Line(StrPrintf("%s: %6.2lf %s", PadLabel(tr("Power"), 11).c_str(), s.transceiver.power, tr("[dBm]")));
+                out.Line(
+                    StrPrintf("%s: %6.2lf %s", PadLabel(tr("Power"), 11).c_str(), s.transceiver.power, tr("[dBm]")));
             } else {
                 for (int k = 0; k < site->GetStationCount(); ++k)
                     out.Line(StrPrintf("%s %d: %6.2lf %s", PadLabel(tr("Power"), 11).c_str(), k + 1,
@@ -77,12 +79,13 @@ std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const 
         out.Line("");
         out.Line(StrPrintf("%s:", tr("Subscriber")));
         out.Line(StrPrintf("%s: %s", PadLabel(tr("Antenna"), 11).c_str(), gSubscriber.antenna.model.c_str()));
-        out.Line(StrPrintf("  %s: %6.2lf %s (%s)", PadLabel(tr("Height"), 11).c_str(), header.subscriberHeight, tr("[m]"),
-                           gPreferences.subscriberOnRoof ? tr("from roof") : tr("from ground")));
+        out.Line(StrPrintf("  %s: %6.2lf %s (%s)", PadLabel(tr("Height"), 11).c_str(), header.subscriberHeight,
+                           tr("[m]"), gPreferences.subscriberOnRoof ? tr("from roof") : tr("from ground")));
         if (kind == 3) {
-            out.Line(StrPrintf("  %s: %s", PadLabel(tr("Polarization"), 16).c_str(), PolarizationText(gSubscriber.antenna.polarization)));
-            out.Line(StrPrintf("  %s: %6.2lf %s", PadLabel(tr("Gain"), 16).c_str(), FindAntenna(gSubscriber.antenna.model).gain,
-                               tr("[dBi]")));
+            out.Line(StrPrintf("  %s: %s", PadLabel(tr("Polarization"), 16).c_str(),
+                               PolarizationText(gSubscriber.antenna.polarization)));
+            out.Line(StrPrintf("  %s: %6.2lf %s", PadLabel(tr("Gain"), 16).c_str(),
+                               FindAntenna(gSubscriber.antenna.model).gain, tr("[dBi]")));
             out.Line(StrPrintf("%s: %5.2lf %s", tr("Rx Hardware Loss"), gSubscriber.rxFeeder.hardwareLoss, tr("[dB]")));
         }
     } catch (const ZelError&) {
@@ -141,7 +144,8 @@ bool ComputeSectorLoad(const TCoverage& coverage, const TNetwork& network, Secto
             const double level = power + gain - v - HorizontalPatternLossAtBearing(b, azimuth0, composite);
             if (level > threshold) {
                 const int land = GetLandTypeAt(p);
-                if (land >= 0 && land < kMaxLandTypes) out.loads[static_cast<size_t>(k)] += gLandTypes[static_cast<size_t>(land)].traffic;
+                if (land >= 0 && land < kMaxLandTypes)
+                    out.loads[static_cast<size_t>(k)] += gLandTypes[static_cast<size_t>(land)].traffic;
             }
         }
     }
@@ -200,5 +204,6 @@ bool TCoverage::HitTest(Point client) const {
 
 void TCoverage::ShowReport(ReportHost& host) {
     if (!gCurrentNetwork) return;
-    if (std::unique_ptr<ZelReport> report = BuildCoverageReport(*this, *gCurrentNetwork)) host.ShowReport(std::move(report), true, 1.5f);
+    if (std::unique_ptr<ZelReport> report = BuildCoverageReport(*this, *gCurrentNetwork))
+        host.ShowReport(std::move(report), true, 1.5f);
 }

@@ -1,12 +1,12 @@
 #include "propagation/covrun.h"
 
 #include "model/network.h"
-#include "services/messages.h"
-#include "services/texts.h"
 #include "model/sites.h"
 #include "platform/strutil.h"
-#include "propagation/resultlog.h"
 #include "propagation/levfile.h"
+#include "propagation/resultlog.h"
+#include "services/messages.h"
+#include "services/texts.h"
 
 int32_t CoverageOwner::Id() const {
     if (station) return station->GetId();
@@ -22,7 +22,8 @@ std::vector<CoverageOwner> CoverageOwners(const TNetwork& network) {
             continue;
         }
         for (const auto& station : site->Stations())
-            owners.push_back({station->GetName() + " (" + tr("site") + " " + site->GetName() + ")", station.get(), nullptr});
+            owners.push_back(
+                {station->GetName() + " (" + tr("site") + " " + site->GetName() + ")", station.get(), nullptr});
     }
     return owners;
 }
@@ -58,7 +59,8 @@ bool CheckHataRange(const TNetwork& network, double hm) {
                       kMbIconExclamation);
         return false;
     }
-    if ((hm < 1 || hm > 10) && !ask(RestrictionQuestion(N_("Subscriber antenna height"), hm, N_("[m]"), false))) return false;
+    if ((hm < 1 || hm > 10) && !ask(RestrictionQuestion(N_("Subscriber antenna height"), hm, N_("[m]"), false)))
+        return false;
     return true;
 }
 
@@ -91,7 +93,8 @@ std::vector<CoverageChoice> CoverageChoices(const TNetwork& network) {
         const int32_t id = c->GetOwnerId();
         if (relay) {
             const TStation* s = network.FindStation(id);
-            choice.caption = s ? s->GetName() + " (" + tr("Site") + " " + (s->GetSite() ? s->GetSite()->GetName() : std::string()) + ")"
+            choice.caption = s ? s->GetName() + " (" + tr("Site") + " " +
+                                     (s->GetSite() ? s->GetSite()->GetName() : std::string()) + ")"
                                : StrPrintf("#%d", id);
         } else {
             const TSite* s = network.FindSite(id);

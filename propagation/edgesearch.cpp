@@ -72,7 +72,7 @@ bool EdgeSearch::NuAboveHalf(int32_t i, const Range& r) const {
         if (c + delta <= 0) {
             const double quarter = 0.25 * r.kSpan * (static_cast<double>(r.i1 - i) * static_cast<double>(i - r.i0));
             const double most = -(c - delta), least = -(c + delta);
-            if (most * most * (1 + kSlack) < quarter) return true;   // |c| < r / 2
+            if (most * most * (1 + kSlack) < quarter) return true;     // |c| < r / 2
             if (least * least > quarter * (1 + kSlack)) return false;  // |c| > r / 2
         }
     }
@@ -118,7 +118,8 @@ void EdgeSearch::SlopeAt(int32_t k, double origin, int32_t originIndex, bool lef
     best = std::max(best, (h_[k] - origin) / den);
 }
 
-double EdgeSearch::MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left, double start) const {
+double EdgeSearch::MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left,
+                            double start) const {
     double best = start;
     const int32_t clean = std::min(dirtyFrom_, prepared_);
     if (from <= std::min(to, clean - 1))

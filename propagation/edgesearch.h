@@ -27,10 +27,10 @@ public:
     void Prepare(const int32_t* heights, int32_t count);
 
     struct Chord {
-        int32_t n = 0;       // samples of the prefix: 0 .. n-1
-        double a = 0;        // antenna level at sample 0 (m)
-        double b = 0;        // antenna level at sample n-1 (m)
-        double k = 0;        // 0.5 x wavelength x step
+        int32_t n = 0;          // samples of the prefix: 0 .. n-1
+        double a = 0;           // antenna level at sample 0 (m)
+        double b = 0;           // antenna level at sample n-1 (m)
+        double k = 0;           // 0.5 x wavelength x step
         int32_t dirtyFrom = 0;  // samples from here on may differ from the prepared heights
     };
     // The diffraction loss of the prefix (heights must hold its samples); largestNu receives the

@@ -3,13 +3,13 @@
 #include <array>
 #include <cmath>
 
-#include "services/messages.h"
-#include "services/preferences.h"
-#include "services/texts.h"
 #include "map/maparea.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/warnings.h"
+#include "services/messages.h"
+#include "services/preferences.h"
+#include "services/texts.h"
 
 double HataLoss_dB(double f, double hb, double hm, double d, int32_t areaType) {
     const double logF = std::log10(f), logHb = std::log10(hb);
@@ -57,14 +57,17 @@ bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const ch
     // dB loss of every pattern entry of every sector, the clutter height of every land code.
     std::vector<int> hata;
     auto hataUpTo = [&](int32_t count) {
-        while (static_cast<int32_t>(hata.size()) < count) hata.push_back(modelLoss(static_cast<int>(hata.size()) * step / 1000));
+        while (static_cast<int32_t>(hata.size()) < count)
+            hata.push_back(modelLoss(static_cast<int>(hata.size()) * step / 1000));
     };
     const std::vector<PatternArray>& verticalPatterns = model.VerticalPatterns();
     std::vector<std::array<double, kPatternSize>> verticalLoss(verticalPatterns.size());
     for (size_t v = 0; v < verticalPatterns.size(); ++v)
-        for (int i = 0; i < kPatternSize; ++i) verticalLoss[v][static_cast<size_t>(i)] = PatternValueLoss(verticalPatterns[v][static_cast<size_t>(i)]);
+        for (int i = 0; i < kPatternSize; ++i)
+            verticalLoss[v][static_cast<size_t>(i)] = PatternValueLoss(verticalPatterns[v][static_cast<size_t>(i)]);
     std::array<int32_t, kMaxLandTypes> clutter{};
-    for (int code = 0; code < kMaxLandTypes; ++code) clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
+    for (int code = 0; code < kMaxLandTypes; ++code)
+        clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
     const ElevationAngles elevation;
 
     const int32_t radials = model.Geometry().radialCount;
@@ -75,22 +78,28 @@ bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const ch
         const int32_t count = radial.pointCount;
         hataUpTo(count);
         const SampleGeometry geometry(model.Centre(), radial.end, count);
-        const size_t sector = static_cast<size_t>(radial.sector) < verticalLoss.size() ? static_cast<size_t>(radial.sector) : 0;
+        const size_t sector =
+            static_cast<size_t>(radial.sector) < verticalLoss.size() ? static_cast<size_t>(radial.sector) : 0;
         const std::array<double, kPatternSize>& vertical = verticalLoss[sector];
         const int32_t downtilt = model.Downtilts()[sector];
         // The base stands on the bare raster lowered by its own clutter.
         const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
-        const int32_t h0 = static_cast<int32_t>(std::trunc(EarthBulge_m(0 * step, radial.length, k) + terrain.Height(centreCell)));
+        const int32_t h0 =
+            static_cast<int32_t>(std::trunc(EarthBulge_m(0 * step, radial.length, k) + terrain.Height(centreCell)));
         const double base = (h0 - clutter[static_cast<size_t>(terrain.Land(centreCell) & (kMaxLandTypes - 1))]) + hb;
         for (int32_t i = 2; i < count; ++i) {
             const Point o = geometry.Offset(i);
             const int x = o.x + n, y = o.y + n;
-            if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) || static_cast<unsigned>(y) >= static_cast<unsigned>(s)) continue;
+            if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
+                static_cast<unsigned>(y) >= static_cast<unsigned>(s))
+                continue;
             const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
             if (grid[cell] != kToCompute) continue;  // computed by an earlier radial, or outside
-            const int32_t height = static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, radial.length, k) + terrain.Height(cell)));
+            const int32_t height =
+                static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, radial.length, k) + terrain.Height(cell)));
             const double d = i * step;
-            const double target = (height + hm) - clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
+            const double target =
+                (height + hm) - clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
             double loss = hata[static_cast<size_t>(i)];
             loss = loss + vertical[static_cast<size_t>(PatternIndexOf(elevation.Of(base, target, d), downtilt))];
             model.StoreLoss(cell, loss);

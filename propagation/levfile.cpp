@@ -7,13 +7,13 @@
 #include <set>
 #include <tuple>
 
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/texts.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"
 #include "platform/safewrite.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
 
 static_assert(std::endian::native == std::endian::little, "the file codecs below assume a little-endian host");
 
@@ -85,7 +85,8 @@ void EmitLevelFile(const CoverageHeader& header, const uint8_t* grid, Put&& put)
             PutInt16(record, length);
             PutInt16(record, start);
         }
-        for (const auto& [length, start] : runs) record.append(reinterpret_cast<const char*>(row + start), static_cast<size_t>(length));
+        for (const auto& [length, start] : runs)
+            record.append(reinterpret_cast<const char*>(row + start), static_cast<size_t>(length));
         put(record.data(), record.size());
     }
 }
@@ -123,7 +124,9 @@ void WriteLosFile(const std::string& path, const CoverageHeader& header, const u
 
 bool IsLevelFileShape(const uint8_t* file, size_t size, CoverageHeader* header) {
     CoverageHeader h;
-    if (!file || !DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(file), size), h) || !IsValidCoverageSide(h.side)) return false;
+    if (!file || !DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(file), size), h) ||
+        !IsValidCoverageSide(h.side))
+        return false;
     if (size < kCoverageHeaderSize + 4 * static_cast<size_t>(h.side)) return false;
     if (header) *header = h;
     return true;
@@ -131,7 +134,9 @@ bool IsLevelFileShape(const uint8_t* file, size_t size, CoverageHeader* header) 
 
 bool IsLosFileShape(const uint8_t* file, size_t size, CoverageHeader* header) {
     CoverageHeader h;
-    if (!file || !DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(file), size), h) || !IsValidCoverageSide(h.side)) return false;
+    if (!file || !DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(file), size), h) ||
+        !IsValidCoverageSide(h.side))
+        return false;
     if (size != kCoverageHeaderSize + static_cast<size_t>(h.side) * static_cast<size_t>(h.side)) return false;
     if (header) *header = h;
     return true;
@@ -216,7 +221,8 @@ bool ReadCoverageRow(std::FILE* file, int row, int side, uint8_t* out) {
     if (end < 0) return false;
     const size_t size = static_cast<size_t>(end);
     auto readAt = [&](size_t at, void* to, size_t n) {
-        return at + n <= size && std::fseek(file, static_cast<long>(at), SEEK_SET) == 0 && std::fread(to, 1, n, file) == n;
+        return at + n <= size && std::fseek(file, static_cast<long>(at), SEEK_SET) == 0 &&
+               std::fread(to, 1, n, file) == n;
     };
     uint8_t word[4];
     if (!readAt(kCoverageHeaderSize + 4 * static_cast<size_t>(row), word, 4)) return false;
@@ -248,4 +254,3 @@ bool MapFileReadOnly(MappedFile& mapping, const std::string& path) {
 }
 
 void WriteResultFile(const std::string& path, std::string_view bytes) { SafeWriteFile(path, bytes); }
-

@@ -23,8 +23,8 @@
 #include "propagation/covheader.h"
 
 // Grid cell codes of the level grid while it is computed.
-inline constexpr uint8_t kNoValue = 255;      // outside the map, the circle or the sector
-inline constexpr uint8_t kToCompute = 254;    // inside, not computed yet
+inline constexpr uint8_t kNoValue = 255;        // outside the map, the circle or the sector
+inline constexpr uint8_t kToCompute = 254;      // inside, not computed yet
 inline constexpr uint8_t kMaxStoredLoss = 253;  // computed losses are clipped here (254 is the mark)
 
 // The largest side: the run entries hold columns and lengths in 16 bits.

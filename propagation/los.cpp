@@ -4,16 +4,16 @@
 #include <cmath>
 #include <new>
 
+#include "map/coords.h"
+#include "map/maparea.h"
 #include "model/network.h"
+#include "model/sites.h"
+#include "platform/error.h"
+#include "propagation/path.h"
+#include "propagation/resultlog.h"
 #include "services/messages.h"
 #include "services/preferences.h"
 #include "services/texts.h"
-#include "model/sites.h"
-#include "map/coords.h"
-#include "map/maparea.h"
-#include "platform/error.h"
-#include "propagation/resultlog.h"
-#include "propagation/path.h"
 
 TLOS::TLOS(const CoverageSettings& settings) : settings_(settings) {
     if (settings_.station) {
@@ -66,7 +66,8 @@ bool TLOS::Sweep(CoverageProgress& progress) {
     const double hb = baseHeight_, hm = subscriberHeight_;
     const bool roof = gPreferences.subscriberOnRoof != 0;
     std::array<int32_t, kMaxLandTypes> clutter{};
-    for (int code = 0; code < kMaxLandTypes; ++code) clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
+    for (int code = 0; code < kMaxLandTypes; ++code)
+        clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
     const double spread = std::sin(geometry_.angularStep_rad);
     uint8_t* grid = grid_.data();
     // The two-point path of every radial: the heights truncated to whole metres, as given.
@@ -75,7 +76,8 @@ bool TLOS::Sweep(CoverageProgress& progress) {
     const int32_t radials = geometry_.radialCount;
     for (int32_t j = 0; j < radials; ++j) {
         if (progress.Step(j) && StopOnCancel(progress, N_("Line-of-Sight"), radials, j)) return false;
-        const Point end = RadialEndPoint(centre_, geometry_.radius_m, settings_.startAngle + j * geometry_.angularStep_deg);
+        const Point end =
+            RadialEndPoint(centre_, geometry_.radius_m, settings_.startAngle + j * geometry_.angularStep_deg);
         const int32_t count = PathPointCount(MapDistanceAtHeights(centre_, end, heightA, heightB) * 1000, step);
         const double length = (count - 1) * step;
         const SampleGeometry geometry(centre_, end, count);
@@ -88,7 +90,9 @@ bool TLOS::Sweep(CoverageProgress& progress) {
         for (int32_t i = 2; i < count; ++i) {
             const Point o = geometry.Offset(i);
             const int x = o.x + n, y = o.y + n;
-            if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) || static_cast<unsigned>(y) >= static_cast<unsigned>(s)) continue;
+            if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
+                static_cast<unsigned>(y) >= static_cast<unsigned>(s))
+                continue;
             const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
             const int32_t height = heightAt(cell, i);
             const int32_t cover = clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
@@ -103,10 +107,14 @@ bool TLOS::Sweep(CoverageProgress& progress) {
             const int w = static_cast<int>(spread * i * step / cellSize * 0.5 + 0.5);
             for (int q = 1; q <= w; ++q)
                 for (int p = 0; p <= q; ++p) {
-                    const int ring[4][2] = {{x - q + p, y - q}, {x + q, y - q + p}, {x + q - p, y + q}, {x - q, y + q - p}};
+                    const int ring[4][2] = {
+                        {x - q + p, y - q}, {x + q, y - q + p}, {x + q - p, y + q}, {x - q, y + q - p}};
                     for (const auto& c : ring) {
-                        if (static_cast<unsigned>(c[0]) >= static_cast<unsigned>(s) || static_cast<unsigned>(c[1]) >= static_cast<unsigned>(s)) continue;
-                        uint8_t& near = grid[static_cast<size_t>(c[1]) * static_cast<size_t>(s) + static_cast<size_t>(c[0])];
+                        if (static_cast<unsigned>(c[0]) >= static_cast<unsigned>(s) ||
+                            static_cast<unsigned>(c[1]) >= static_cast<unsigned>(s))
+                            continue;
+                        uint8_t& near =
+                            grid[static_cast<size_t>(c[1]) * static_cast<size_t>(s) + static_cast<size_t>(c[0])];
                         if (near == kLosToCompute) near = v;
                     }
                 }

@@ -37,7 +37,9 @@ public:
     Point Centre() const { return centre_; }
     int32_t View() const { return view_; }
     std::vector<uint8_t>& Grid() { return grid_; }
-    uint8_t& Cell(int c, int r) { return grid_[static_cast<size_t>(r) * static_cast<size_t>(geometry_.side) + static_cast<size_t>(c)]; }
+    uint8_t& Cell(int c, int r) {
+        return grid_[static_cast<size_t>(r) * static_cast<size_t>(geometry_.side) + static_cast<size_t>(c)];
+    }
 
 private:
     CoverageSettings settings_;

@@ -2,17 +2,17 @@
 
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "model/network.h"
-#include "services/texts.h"
 #include "model/sites.h"
-#include "services/messages.h"
 #include "propagation/covrun.h"
 #include "propagation/hata.h"
+#include "services/messages.h"
+#include "services/texts.h"
 
 namespace {
 bool Finite(double x) { return std::isfinite(x); }
@@ -37,11 +37,13 @@ int UrbanLossWI(UrbanLossData& r) {
     if (!StreetOrientation_dB(r.streetAngle_deg, lori)) return 1;
     // Logarithms of these would be minus infinity or not a number; a roof of 0 m with the base
     // antenna at or below it divides 0 by 0 in kd.
-    if (!(r.streetWidth_m > 0 && r.buildingGap_m > 0 && r.d_km > 0 && r.f_MHz > 0 && r.hb_m > 0 && r.hm_m > 0)) return 2;
+    if (!(r.streetWidth_m > 0 && r.buildingGap_m > 0 && r.d_km > 0 && r.f_MHz > 0 && r.hb_m > 0 && r.hm_m > 0))
+        return 2;
     if (!(hroof > 0) && !(r.hb_m > hroof)) return 2;
     const double f = r.f_MHz, d = r.d_km;
     double lrts = 0;
-    if (hroof > r.hm_m) lrts = -16.9 - 10 * std::log10(r.streetWidth_m) + 10 * std::log10(f) + 20 * std::log10(hroof - r.hm_m) + lori;
+    if (hroof > r.hm_m)
+        lrts = -16.9 - 10 * std::log10(r.streetWidth_m) + 10 * std::log10(f) + 20 * std::log10(hroof - r.hm_m) + lori;
     if (lrts < 0) lrts = 0;
     const double l0 = 20 * (std::log10(d) + std::log10(f)) + 32.4;
     double lbsh, ka, kd;
@@ -95,8 +97,8 @@ int GasAttenuation(AtmosphericLossData& r) {
         oxygen = (3.79e-7 * f + 0.24 / ((f - 63) * (f - 63) + 1.59) + 0.028 / ((f - 118) * (f - 118) + 1.47)) *
                  ((f + 198) * (f + 198)) * 0.001;
     }
-    const double water = (0.05 + 0.0021 * rho + 3.6 / ((f - 22.2) * (f - 22.2) + 8.5) + 10.6 / ((f - 183.3) * (f - 183.3) + 9.0) +
-                          8.9 / ((f - 325.4) * (f - 325.4) + 26.3)) *
+    const double water = (0.05 + 0.0021 * rho + 3.6 / ((f - 22.2) * (f - 22.2) + 8.5) +
+                          10.6 / ((f - 183.3) * (f - 183.3) + 9.0) + 8.9 / ((f - 325.4) * (f - 325.4) + 26.3)) *
                          (f * f) * rho * 0.0001;
     const double loss = (oxygen + water) * r.distance_km;
     if (!Finite(loss)) return 2;
@@ -149,8 +151,7 @@ bool Proceed(const char* quantity, double value, const char* unit, bool threeDec
 bool CheckUrbanLossRange(const UrbanLossData& r) {
     const double f = r.f_MHz / 1000;
     if ((f < 0.8 || f > 2.0) && !Proceed(N_("Frequency"), r.f_MHz, N_("[MHz]"), true)) return false;
-    if ((r.hm_m < 1 || r.hm_m > 3) && !Proceed(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), false))
-        return false;
+    if ((r.hm_m < 1 || r.hm_m > 3) && !Proceed(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), false)) return false;
     return true;
 }
 

@@ -14,16 +14,16 @@
 
 // ---- records (fields in the order of the pages' data)
 struct UrbanLossData {
-    double streetWidth_m = 15;   // w
-    double buildingGap_m = 30;   // b
+    double streetWidth_m = 15;  // w
+    double buildingGap_m = 30;  // b
     int32_t floors = 10;
-    double roofHeight_m = 0;     // added to 3 m a floor
-    double hb_m = 30;            // base antenna
-    double hm_m = 1.5;           // mobile antenna
+    double roofHeight_m = 0;       // added to 3 m a floor
+    double hb_m = 30;              // base antenna
+    double hm_m = 1.5;             // mobile antenna
     int32_t streetAngle_deg = 90;  // phi
     double f_MHz = 880;
     double d_km = 1;
-    uint8_t townType = 1;  // 1 "Midsized city", 0 "Metropolitan center"
+    uint8_t townType = 1;       // 1 "Midsized city", 0 "Metropolitan center"
     double freeSpace_dB = 0;    // L0
     double rooftop_dB = 0;      // Lrts
     double multiScreen_dB = 0;  // Lmsd

@@ -115,7 +115,8 @@ ReflectionResult ReflectionSearch::Reflect(const ReflectionProfile& p) {
         const std::complex<double> q = std::sqrt(eps - cosPsi * cosPsi);
         const std::complex<double> r =
             p.polarization == 0 ? (eps * sinPsi - q) / (eps * sinPsi + q) : (sinPsi - q) / (sinPsi + q);
-        const double delta = std::sqrt((a - H(i)) * (a - H(i)) + xA * xA) + std::sqrt((b - H(i)) * (b - H(i)) + xB * xB) -
+        const double delta = std::sqrt((a - H(i)) * (a - H(i)) + xA * xA) +
+                             std::sqrt((b - H(i)) * (b - H(i)) + xB * xB) -
                              std::sqrt((b - a) * (b - a) + (xA + xB) * (xA + xB));
         const std::complex<double> term = rho * r * std::exp(std::complex<double>(0, -2 * kPi * delta / lambda));
         if (rho < 0.999) {

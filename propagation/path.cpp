@@ -4,15 +4,15 @@
 #include <cmath>
 #include <new>
 
-#include "model/network.h"
-#include "model/obstacle.h"
-#include "services/preferences.h"
-#include "services/texts.h"
-#include "model/sites.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/raster.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
 #include "propagation/warnings.h"
+#include "services/preferences.h"
+#include "services/texts.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -250,7 +250,8 @@ double TPath::LevelA() const { return (heights.empty() ? 0 : heights.front()) + 
 
 double TPath::LevelB() const {
     if (heights.empty()) return antennaHeightB;
-    const size_t last = static_cast<size_t>(std::clamp<int32_t>(pointCount, 1, static_cast<int32_t>(heights.size())) - 1);
+    const size_t last =
+        static_cast<size_t>(std::clamp<int32_t>(pointCount, 1, static_cast<int32_t>(heights.size())) - 1);
     return heights[last] + antennaHeightB;
 }
 

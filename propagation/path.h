@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
 #include "equipment/antenna.h"
 #include "equipment/pattern.h"
+#include "model/records.h"
 #include "platform/geometry.h"
 
 class TSite;
@@ -149,9 +149,9 @@ public:
     int32_t meanHeight = 0;
     int32_t heightDeviation = 0;
     double step = 0;
-    std::vector<int32_t> heights;     // terrain + earth bulge + obstacle or clutter
-    std::vector<int32_t> landTypes;   // the map's land-type codes, as stored
-    std::vector<uint8_t> obstacles;   // 1 where an obstacle stands (MakeProfile only)
+    std::vector<int32_t> heights;    // terrain + earth bulge + obstacle or clutter
+    std::vector<int32_t> landTypes;  // the map's land-type codes, as stored
+    std::vector<uint8_t> obstacles;  // 1 where an obstacle stands (MakeProfile only)
     int32_t specularCount = 0;
     std::array<int32_t, kMaxSpecularPoints> specularPoints{};
     int32_t pointCount = 0;

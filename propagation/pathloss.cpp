@@ -6,13 +6,13 @@
 #include <cmath>
 #include <complex>
 
-#include "services/preferences.h"
-#include "services/texts.h"
-#include "model/sites.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "model/sites.h"
 #include "propagation/path.h"
 #include "propagation/warnings.h"
+#include "services/preferences.h"
+#include "services/texts.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -66,7 +66,8 @@ double VerticalPatternLoss(double from, double to, double distance, int downtilt
         PathWarning(N_("Error: Distance < 0"));
         return 0.0;
     }
-    return PatternValueLoss(pattern[static_cast<size_t>(PatternIndexOf(ElevationAngle_deg(from, to, distance), downtilt))]);
+    return PatternValueLoss(
+        pattern[static_cast<size_t>(PatternIndexOf(ElevationAngle_deg(from, to, distance), downtilt))]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,7 +238,8 @@ int TPath::FindReflectionCandidates() {
     for (int i = 1; i <= n - 2; ++i) {
         const bool fromA = !decide(prefix, (H(i) - a) / i, [&] { return hiddenFromA(i); });
         if (fromA) {
-            const bool fromB = !decide(suffix[static_cast<size_t>(i)], (H(i) - b) / (l - i * s), [&] { return hiddenFromB(i); });
+            const bool fromB =
+                !decide(suffix[static_cast<size_t>(i)], (H(i) - b) / (l - i * s), [&] { return hiddenFromB(i); });
             if (fromB) reflectionCandidates[static_cast<size_t>(count++)] = i;
         }
         prefix = std::max(prefix, (H(i) - a) / i);
@@ -284,9 +286,10 @@ double TPath::ReflectionLoss() {
         const std::complex<double> eps(land.permittivity, -60 * lambda * land.conductivity);
         const double sinPsi = std::sin(psi), cosPsi = std::cos(psi);
         const std::complex<double> q = std::sqrt(eps - cosPsi * cosPsi);
-        const std::complex<double> r = endA.antenna.polarization == 0 ? (eps * sinPsi - q) / (eps * sinPsi + q)
-                                                                      : (sinPsi - q) / (sinPsi + q);
-        const double delta = std::sqrt((a - H(i)) * (a - H(i)) + xA * xA) + std::sqrt((b - H(i)) * (b - H(i)) + xB * xB) -
+        const std::complex<double> r =
+            endA.antenna.polarization == 0 ? (eps * sinPsi - q) / (eps * sinPsi + q) : (sinPsi - q) / (sinPsi + q);
+        const double delta = std::sqrt((a - H(i)) * (a - H(i)) + xA * xA) +
+                             std::sqrt((b - H(i)) * (b - H(i)) + xB * xB) -
                              std::sqrt((b - a) * (b - a) + (xA + xB) * (xA + xB));
         const std::complex<double> term = rho * r * std::exp(std::complex<double>(0, -2 * kPi * delta / lambda));
         if (rho < 0.999) {

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <new>
 
-#include "services/preferences.h"
-#include "model/sites.h"
-#include "services/texts.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "model/sites.h"
 #include "platform/error.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/warnings.h"
+#include "services/preferences.h"
+#include "services/texts.h"
 
 namespace {
 int32_t ClutterOf(int32_t code) { return gLandTypes[static_cast<size_t>(code & (kMaxLandTypes - 1))].extraHeight; }
@@ -58,7 +58,8 @@ void RadialProfile::Sample(const ClutteredTerrain& terrain, int32_t half, Point 
         points[static_cast<size_t>(i)] = {centre.x + o.x, centre.y + o.y};
         const int x = o.x + half, y = o.y + half;
         int32_t height = 0, land = 0;
-        if (static_cast<unsigned>(x) < static_cast<unsigned>(s) && static_cast<unsigned>(y) < static_cast<unsigned>(s)) {
+        if (static_cast<unsigned>(x) < static_cast<unsigned>(s) &&
+            static_cast<unsigned>(y) < static_cast<unsigned>(s)) {
             const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
             height = terrain.heights[cell];
             land = terrain.land[cell];
@@ -67,7 +68,8 @@ void RadialProfile::Sample(const ClutteredTerrain& terrain, int32_t half, Point 
         heights[static_cast<size_t>(i)] = static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, length, k) + height));
     }
     // The first two samples stand at the station: not on the clutter that the terrain carries.
-    for (int32_t i = 0; i < std::min<int32_t>(count, 2); ++i) heights[static_cast<size_t>(i)] -= ClutterOf(landTypes[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < std::min<int32_t>(count, 2); ++i)
+        heights[static_cast<size_t>(i)] -= ClutterOf(landTypes[static_cast<size_t>(i)]);
 }
 
 void RadialLoss::Prepare(RadialProfile& profile, const RadialEnds& ends) {
@@ -110,7 +112,8 @@ double RadialLoss::LossTo(int32_t a, int32_t flags) {
     }
     largestNu_ = -1.0;
     const double freeSpace = FreeSpaceLoss_dB(ends_.frequency, std::max(d, 1.0));
-    const double land = (flags & kLossLand) ? gLandTypes[static_cast<size_t>(GetLandTypeAt(to) & (kMaxLandTypes - 1))].extraLoss : 0.0;
+    const double land =
+        (flags & kLossLand) ? gLandTypes[static_cast<size_t>(GetLandTypeAt(to) & (kMaxLandTypes - 1))].extraLoss : 0.0;
     const double atmospheric = (flags & kLossAtmospheric) ? AtmosphericLoss(d) : 0.0;
     const int32_t* h = p.heights.data();
     const double levelA = h[0] + ends_.heightA;
@@ -174,12 +177,14 @@ SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char
     const std::vector<PatternArray>& patterns = model.VerticalPatterns();
     std::vector<std::array<double, kPatternSize>> vertical(patterns.size());
     for (size_t v = 0; v < patterns.size(); ++v)
-        for (size_t i = 0; i < static_cast<size_t>(kPatternSize); ++i) vertical[v][i] = PatternValueLoss(patterns[v][i]);
+        for (size_t i = 0; i < static_cast<size_t>(kPatternSize); ++i)
+            vertical[v][i] = PatternValueLoss(patterns[v][i]);
     const ElevationAngles elevation;
     // The ends of every radial's path: the antenna heights it gets (the truncated heights, where 0
     // takes the record's own) and the transmitting end's polarization (a site's first station's).
     const int hb = static_cast<int>(model.BaseHeight()), hm = static_cast<int>(model.SubscriberHeight());
-    const TStation* first = settings.station ? settings.station : (settings.site ? settings.site->GetStation(0) : nullptr);
+    const TStation* first =
+        settings.station ? settings.station : (settings.site ? settings.site->GetStation(0) : nullptr);
     RadialEnds ends;
     ends.pointA = model.Centre();
     ends.heightB = hm == 0 ? gSubscriber.antenna.height : hm;
@@ -201,12 +206,14 @@ SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char
             }
         }
         walk.radial = model.Radial(j);
-        const size_t sector = static_cast<size_t>(walk.radial.sector) < vertical.size() ? static_cast<size_t>(walk.radial.sector) : 0;
+        const size_t sector =
+            static_cast<size_t>(walk.radial.sector) < vertical.size() ? static_cast<size_t>(walk.radial.sector) : 0;
         walk.vertical = &vertical[sector];
         walk.downtilt = model.Downtilts()[sector];
         ends.heightA = hb;
-        if (hb == 0) ends.heightA = settings.station ? settings.station->GetData().antenna.height
-                                                     : GetStationHeight(*settings.site, walk.radial.sector);
+        if (hb == 0)
+            ends.heightA = settings.station ? settings.station->GetData().antenna.height
+                                            : GetStationHeight(*settings.site, walk.radial.sector);
         walk.profile.Sample(terrain, model.Half(), model.Centre(), walk.radial);
         if (walk.profile.count < 1) continue;
         walk.loss.Prepare(walk.profile, ends);

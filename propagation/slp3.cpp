@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "services/texts.h"
 #include "propagation/radialloss.h"
 #include "propagation/warnings.h"
+#include "services/texts.h"
 
 TSLP3::TSLP3(const CoverageSettings& settings) : TCoverageLev(settings) {
     const double steps = geometry_.radius_m / settings_.step;

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "services/texts.h"
 #include "propagation/hata.h"
 #include "propagation/warnings.h"
+#include "services/texts.h"
 
 double WalfishFreeSpace_dB(double f, double d) { return 32.4 + 20 * std::log10(d) + 20 * std::log10(f); }
 
 double WalfishRooftop_dB(const WalfishIkegamiInputs& in) {
     if (!(in.hroof_m > in.hm_m)) return 0.0;
-    const double l = -16.9 - 10 * std::log10(in.w_m) + 10 * std::log10(in.f_MHz) + 20 * std::log10(in.hroof_m - in.hm_m) +
-                     kWalfishStreetOrientation_dB;
+    const double l = -16.9 - 10 * std::log10(in.w_m) + 10 * std::log10(in.f_MHz) +
+                     20 * std::log10(in.hroof_m - in.hm_m) + kWalfishStreetOrientation_dB;
     return l < 0 ? 0.0 : l;
 }
 
@@ -29,7 +29,8 @@ double WalfishMultiScreen_dB(const WalfishIkegamiInputs& in, double d) {
         // or below, so hroof = 0 always takes the branch above.
         kd = 18 - 15 * dh / in.hroof_m;
     }
-    const double kf = in.areaType == kWalfishDenseUrban ? -4 + 1.5 * (in.f_MHz / 925 - 1) : -4 + 0.7 * (in.f_MHz / 925 - 1);
+    const double kf =
+        in.areaType == kWalfishDenseUrban ? -4 + 1.5 * (in.f_MHz / 925 - 1) : -4 + 0.7 * (in.f_MHz / 925 - 1);
     const double l = lbsh + ka + kd * std::log10(d) + kf * std::log10(in.f_MHz) - 9 * std::log10(in.b_m);
     return l < 0 ? 0.0 : l;
 }
@@ -42,7 +43,9 @@ WalfishIkegamiTerms WalfishIkegamiTerms_dB(const WalfishIkegamiInputs& in, doubl
     return t;
 }
 
-double WalfishIkegamiLoss_dB(const WalfishIkegamiInputs& in, double d) { return WalfishIkegamiTerms_dB(in, d).Total_dB(); }
+double WalfishIkegamiLoss_dB(const WalfishIkegamiInputs& in, double d) {
+    return WalfishIkegamiTerms_dB(in, d).Total_dB();
+}
 
 int WalfishIkegamiLoss(const WalfishIkegamiInputs& in, double d) {
     const double l = WalfishIkegamiLoss_dB(in, d);

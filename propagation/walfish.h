@@ -16,11 +16,11 @@ enum WalfishArea : int32_t { kWalfishDenseUrban = 0, kWalfishUrban = 1 };
 
 struct WalfishIkegamiInputs {
     double f_MHz = 900;
-    double hb_m = 30;      // base antenna
-    double hm_m = 1.5;     // subscriber antenna
-    double hroof_m = 15;   // roof height of the buildings
-    double w_m = 20;       // street width
-    double b_m = 40;       // building gap
+    double hb_m = 30;                       // base antenna
+    double hm_m = 1.5;                      // subscriber antenna
+    double hroof_m = 15;                    // roof height of the buildings
+    double w_m = 20;                        // street width
+    double b_m = 40;                        // building gap
     int32_t areaType = kWalfishDenseUrban;  // 0 dense urban, any other urban
 };
 

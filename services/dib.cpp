@@ -5,11 +5,11 @@
 #include <cstring>
 #include <limits>
 
-#include "services/texts.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/texts.h"
 
 namespace {
 // Little-endian fields; the caller has checked that the bytes are there.
@@ -29,8 +29,17 @@ void Put32(uint8_t* p, uint32_t v) {
 
 // Offsets of the fields of the 40-byte information header.
 enum : size_t {
-    kInfoSize = 0, kInfoWidth = 4, kInfoHeight = 8, kInfoPlanes = 12, kInfoBitCount = 14, kInfoCompression = 16,
-    kInfoSizeImage = 20, kInfoXPels = 24, kInfoYPels = 28, kInfoClrUsed = 32, kInfoClrImportant = 36,
+    kInfoSize = 0,
+    kInfoWidth = 4,
+    kInfoHeight = 8,
+    kInfoPlanes = 12,
+    kInfoBitCount = 14,
+    kInfoCompression = 16,
+    kInfoSizeImage = 20,
+    kInfoXPels = 24,
+    kInfoYPels = 28,
+    kInfoClrUsed = 32,
+    kInfoClrImportant = 36,
 };
 // Offsets of the fields of the 12-byte core header.
 enum : size_t { kCoreWidth = 4, kCoreHeight = 6, kCorePlanes = 8, kCoreBitCount = 10 };
@@ -128,9 +137,7 @@ size_t DibImage::BitsOffset() const { return kDibInfoHeaderSize + (bitCount_ == 
 
 uint8_t* DibImage::Row(int y) { return bytes_.data() + BitsOffset() + size_t(height_ - 1 - y) * stride_; }
 
-const uint8_t* DibImage::Row(int y) const {
-    return bytes_.data() + BitsOffset() + size_t(height_ - 1 - y) * stride_;
-}
+const uint8_t* DibImage::Row(int y) const { return bytes_.data() + BitsOffset() + size_t(height_ - 1 - y) * stride_; }
 
 ColorRef DibImage::PaletteEntry(int index) const {
     if (bitCount_ != 8 || index < 0 || index > 255) return 0;
@@ -229,7 +236,8 @@ DibImage DecodeBmp(std::string_view text, const std::string& name) {
         throw ZelError(StrPrintf(tr("Bitmap file %s has an unsupported format (%d bits per pixel, compression %u)"),
                                  name.c_str(), bits, compression));
     const size_t fileStride = DibStride(static_cast<int>(std::min<int64_t>(width, kMaxDibSide + 1)), bits);
-    const size_t keptStride = DibStride(static_cast<int>(std::min<int64_t>(width, kMaxDibSide + 1)), bits == 24 ? 24 : 8);
+    const size_t keptStride =
+        DibStride(static_cast<int>(std::min<int64_t>(width, kMaxDibSide + 1)), bits == 24 ? 24 : 8);
     if (width > kMaxDibSide || height > kMaxDibSide || keptStride * size_t(height) > kMaxDibPixelBytes)
         throw ZelError(StrPrintf(tr("Bitmap file %s is too large (%lld x %lld)"), name.c_str(),
                                  static_cast<long long>(width), static_cast<long long>(height)));
@@ -293,16 +301,15 @@ void WriteBmpFile(const std::string& path, const DibImage& image) {
 
 bool FitPrintArea(const DeviceMetrics& d, Rect& rect, int mode, int bitmapWidth, int bitmapHeight) {
     auto clampInt = [](int64_t v) {
-        return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        return static_cast<int>(
+            std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     switch (mode) {
         case kPrintAreaInches:
             rect = {clampInt(int64_t(rect.left) * d.dpiX), clampInt(int64_t(rect.top) * d.dpiY),
                     clampInt(int64_t(rect.right) * d.dpiX), clampInt(int64_t(rect.bottom) * d.dpiY)};
             return true;
-        case kPrintAreaPage:
-            rect = {0, 0, d.horzRes, d.vertRes};
-            return true;
+        case kPrintAreaPage: rect = {0, 0, d.horzRes, d.vertRes}; return true;
         case kPrintAreaMargins: {
             if (bitmapWidth <= 0 || bitmapHeight <= 0 || d.dpiX <= 0 || d.dpiY <= 0) return false;
             const double mmToInch = 0.03937007874015748;

@@ -38,7 +38,7 @@ size_t FindDibBits(std::span<const uint8_t> dib);
 // one order every bitmap is kept in, whatever the file had). Row(y) counts from the top.
 class DibImage {
 public:
-    DibImage() = default;  // no bitmap
+    DibImage() = default;                                         // no bitmap
     static DibImage Create(int width, int height, int bitCount);  // 8 or 24; all black
 
     bool Empty() const { return bytes_.empty(); }
@@ -53,7 +53,7 @@ public:
     ColorRef PaletteEntry(int index) const;  // 8-bit only
     void SetPaletteEntry(int index, ColorRef color);
     ColorRef PixelColor(int x, int y) const;
-    void SetPixel(int x, int y, ColorRef color);  // 24-bit
+    void SetPixel(int x, int y, ColorRef color);      // 24-bit
     void SetPixelIndex(int x, int y, uint8_t index);  // 8-bit
     void SetResolution(int32_t xPelsPerMeter, int32_t yPelsPerMeter);
     friend bool operator==(const DibImage&, const DibImage&) = default;

@@ -24,11 +24,11 @@ void SetDefaultColors(GeneralOptions& o) {
     o.erpColors = o.signalColors;
     o.ciColors = o.signalColors;
     o.balanceColors = {Rgb(192, 192, 192), Rgb(0, 0, 255), Rgb(255, 0, 0), Rgb(0, 255, 0)};
-    o.serviceColors = {Rgb(0, 0, 255),     Rgb(0, 255, 0),     Rgb(255, 0, 0),     Rgb(255, 0, 255),
-                       Rgb(0, 255, 255),   Rgb(255, 255, 0),   Rgb(128, 128, 128), Rgb(0, 128, 255),
-                       Rgb(128, 0, 255),   Rgb(0, 255, 128),   Rgb(128, 255, 0),   Rgb(255, 128, 0),
-                       Rgb(255, 0, 128),   Rgb(255, 128, 128), Rgb(128, 255, 128), Rgb(128, 128, 255),
-                       Rgb(64, 128, 255),  Rgb(64, 255, 128),  Rgb(128, 64, 255),  Rgb(255, 64, 128),
+    o.serviceColors = {Rgb(0, 0, 255),    Rgb(0, 255, 0),     Rgb(255, 0, 0),     Rgb(255, 0, 255),
+                       Rgb(0, 255, 255),  Rgb(255, 255, 0),   Rgb(128, 128, 128), Rgb(0, 128, 255),
+                       Rgb(128, 0, 255),  Rgb(0, 255, 128),   Rgb(128, 255, 0),   Rgb(255, 128, 0),
+                       Rgb(255, 0, 128),  Rgb(255, 128, 128), Rgb(128, 255, 128), Rgb(128, 128, 255),
+                       Rgb(64, 128, 255), Rgb(64, 255, 128),  Rgb(128, 64, 255),  Rgb(255, 64, 128),
                        Rgb(255, 128, 64)};
     o.handoffColors = {Rgb(192, 192, 192), Rgb(0, 255, 255), Rgb(255, 0, 255), Rgb(255, 0, 0), Rgb(255, 255, 0)};
 }

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "services/texts.h"
 #include "platform/strutil.h"
+#include "services/texts.h"
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -24,7 +24,8 @@ bool ReadDigits(std::string_view text, uint64_t& value) {
 }
 
 std::string RangeMessage(std::string_view name, const std::string& minimum, const std::string& maximum) {
-    return StrPrintf(tr("%s must be in the range %s - %s"), std::string(name).c_str(), minimum.c_str(), maximum.c_str());
+    return StrPrintf(tr("%s must be in the range %s - %s"), std::string(name).c_str(), minimum.c_str(),
+                     maximum.c_str());
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include "platform/help.h"
+#include "platform/strutil.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
-#include "platform/help.h"
-#include "platform/strutil.h"
 
 bool gHelpOpened = false;
 

@@ -8,7 +8,7 @@ inline constexpr const char* kHelpContentsFile = "zel27.chm";
 
 extern bool gHelpOpened;
 
-void ShowHelpContents();          // zel27.chm in the current directory
-void ShowHelpOnHelp();            // Zel2.hlp in the program directory; records gHelpOpened
+void ShowHelpContents();            // zel27.chm in the current directory
+void ShowHelpOnHelp();              // Zel2.hlp in the program directory; records gHelpOpened
 void ShowHelpContext(int context);  // a dialog's Help button
-void QuitHelp();                  // at exit, only when gHelpOpened
+void QuitHelp();                    // at exit, only when gHelpOpened

@@ -5,6 +5,6 @@
 
 #include "platform/prompts.h"
 
-int ReportError(const std::string& text);                                      // "Error", hand icon, OK
+int ReportError(const std::string& text);                                         // "Error", hand icon, OK
 int ReportWarning(const std::string& text, unsigned flags = kMbIconExclamation);  // "Warning"
-int AskQuestion(const std::string& text, unsigned flags);                       // "Warning", question icon
+int AskQuestion(const std::string& text, unsigned flags);                         // "Warning", question icon

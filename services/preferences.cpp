@@ -1,7 +1,7 @@
 #include "services/preferences.h"
 
-#include "services/texts.h"
 #include "services/earth.h"
+#include "services/texts.h"
 
 namespace {
 Preferences MakeDefaults() {
@@ -14,8 +14,13 @@ Preferences MakeDefaults() {
 Preferences gPreferences = MakeDefaults();
 
 const char* const kClimateZoneNames[7] = {
-    N_("Equatorial"),           N_("Subtropical-continental"), N_("Subtropical-maritime"), N_("Desert"),
-    N_("Continental-temperate"), N_("Maritime-temp. (Land)"),  N_("Maritime-temp. (Sea)"),
+    N_("Equatorial"),
+    N_("Subtropical-continental"),
+    N_("Subtropical-maritime"),
+    N_("Desert"),
+    N_("Continental-temperate"),
+    N_("Maritime-temp. (Land)"),
+    N_("Maritime-temp. (Sea)"),
 };
 
 void GetDefaultPreferences(Preferences& p) {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <new>
 
-#include "services/display.h"
-#include "services/messages.h"
-#include "services/placement.h"
-#include "services/texts.h"
-#include "services/product.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/display.h"
+#include "services/messages.h"
+#include "services/placement.h"
+#include "services/product.h"
+#include "services/texts.h"
 
 ZelReport::ZelReport(std::string title, int32_t lineWidth) : title_(std::move(title)), lineWidth_(lineWidth) {}
 
@@ -39,9 +39,7 @@ bool ZelReport::AppendAtColumn(std::string_view text, int column) {
     return true;
 }
 
-void ZelReport::Clear() {
-    std::vector<Report_Item>().swap(lines_);
-}
+void ZelReport::Clear() { std::vector<Report_Item>().swap(lines_); }
 
 std::string ZelReport::FileText() const {
     TextFileWriter w(false);

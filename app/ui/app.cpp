@@ -16,38 +16,28 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-#include "model/links.h"
-#include "model/network.h"
 #include "app/prjlines.h"
 #include "app/project.h"
-#include "model/records.h"
-#include "model/obstacle.h"
-#include "services/display.h"
-#include "services/help.h"
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/texts.h"
-#include "services/ui/uitext.h"
-#include "services/ui/filedialog.h"
-#include "services/ui/printer.h"
-#include "services/ui/shell.h"
-#include "model/sites.h"
 #include "app/startup.h"
 #include "app/ui/glyphs.h"
 #include "app/ui/mainframe.h"
-#include "model/ui/linkdlg.h"
-#include "model/ui/obstacledlg.h"
-#include "model/ui/subscriberdlg.h"
-#include "model/zellog.h"
 #include "areas/traces.h"
-#include "model/netcommands.h"
 #include "equipment/standards.h"
-#include "model/ui/netcommands.h"
-#include "propagation/ui/covcmds.h"
 #include "map/maplabel.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
 #include "map/viewstate.h"
+#include "model/links.h"
+#include "model/netcommands.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/records.h"
+#include "model/sites.h"
+#include "model/ui/linkdlg.h"
+#include "model/ui/netcommands.h"
+#include "model/ui/obstacledlg.h"
+#include "model/ui/subscriberdlg.h"
+#include "model/zellog.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
@@ -56,7 +46,17 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/wxhelp.h"
 #include "platform/ui/wxprompts.h"
+#include "propagation/ui/covcmds.h"
 #include "propagation/ui/modelcommands.h"
+#include "services/display.h"
+#include "services/help.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
+#include "services/ui/filedialog.h"
+#include "services/ui/printer.h"
+#include "services/ui/shell.h"
+#include "services/ui/uitext.h"
 
 wxIMPLEMENT_APP_NO_MAIN(TZelApp);
 
@@ -112,8 +112,7 @@ TZelApp::~TZelApp() {
 
 bool TZelApp::OnInit() {
     RestoreNumericLocale();
-    gWxPrompts = std::make_unique<WxPrompts>(
-        WxPrompts::Labels{Tr("OK"), Tr("Cancel"), Tr("&Yes"), Tr("&No")});
+    gWxPrompts = std::make_unique<WxPrompts>(WxPrompts::Labels{Tr("OK"), Tr("Cancel"), Tr("&Yes"), Tr("&No")});
     SetPrompts(gWxPrompts.get());
     SetHelp(&gWxHelp);
     SetAppName("zel2_64");
@@ -238,10 +237,18 @@ void TZelApp::RegisterViewCommands() {
         RegisterCommand(id, [view, type] {
             if (view()) view()->SetMapType(type);
         });
-    RegisterCommand(CM_MOVELEFT, [view] { if (view()) view()->CmMoveLeft(); });
-    RegisterCommand(CM_MOVERIGHT, [view] { if (view()) view()->CmMoveRight(); });
-    RegisterCommand(CM_MOVEUP, [view] { if (view()) view()->CmMoveUp(); });
-    RegisterCommand(CM_MOVEDOWN, [view] { if (view()) view()->CmMoveDown(); });
+    RegisterCommand(CM_MOVELEFT, [view] {
+        if (view()) view()->CmMoveLeft();
+    });
+    RegisterCommand(CM_MOVERIGHT, [view] {
+        if (view()) view()->CmMoveRight();
+    });
+    RegisterCommand(CM_MOVEUP, [view] {
+        if (view()) view()->CmMoveUp();
+    });
+    RegisterCommand(CM_MOVEDOWN, [view] {
+        if (view()) view()->CmMoveDown();
+    });
     for (int id = CM_ZOOM0; id <= CM_ZOOM9; ++id)
         RegisterCommand(id, [view, id] {
             if (view()) view()->CmZoom(id);
@@ -288,7 +295,8 @@ void TZelApp::CmRegionAnalysis(int id) {
     TStuff* region = Services().selectRegion(view_);
     if (!region) return;
     // An analysis needs the region's sites, as the region popup greys it without them.
-    const auto* record = region->GetTypeCode() == kRegionType ? static_cast<const RegionData*>(region->Data()) : nullptr;
+    const auto* record =
+        region->GetTypeCode() == kRegionType ? static_cast<const RegionData*>(region->Data()) : nullptr;
     if (!record || record->siteIds.empty()) {
         ReportWarning(tr("Site list is empty"), kMbIconExclamation);
         return;

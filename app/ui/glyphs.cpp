@@ -101,7 +101,8 @@ wxBitmap ToolGlyph(int id, int size) {
         case CM_TRACEMODE:  // a polyline
             return Paint(size, [](wxGraphicsContext& gc, double s) {
                 gc.SetPen(wxPen(kAccent, 2));
-                wxPoint2DDouble p[] = {{s * 0.1, s * 0.8}, {s * 0.35, s * 0.3}, {s * 0.6, s * 0.65}, {s * 0.9, s * 0.2}};
+                wxPoint2DDouble p[] = {
+                    {s * 0.1, s * 0.8}, {s * 0.35, s * 0.3}, {s * 0.6, s * 0.65}, {s * 0.9, s * 0.2}};
                 gc.StrokeLines(4, p);
             });
         case CM_NAVIGATOR:  // a small map with the view frame
@@ -118,8 +119,10 @@ wxBitmap ToolGlyph(int id, int size) {
                 gc.SetPen(wxPen(kInk, 1));
                 for (int i = 2; i >= 0; --i) {
                     gc.SetBrush(wxBrush(i == 0 ? wxColour(120, 180, 90) : wxColour(200, 200, 170)));
-                    wxPoint2DDouble p[] = {{s * 0.5, s * (0.15 + 0.2 * i)}, {s * 0.92, s * (0.32 + 0.2 * i)},
-                                           {s * 0.5, s * (0.49 + 0.2 * i)}, {s * 0.08, s * (0.32 + 0.2 * i)},
+                    wxPoint2DDouble p[] = {{s * 0.5, s * (0.15 + 0.2 * i)},
+                                           {s * 0.92, s * (0.32 + 0.2 * i)},
+                                           {s * 0.5, s * (0.49 + 0.2 * i)},
+                                           {s * 0.08, s * (0.32 + 0.2 * i)},
                                            {s * 0.5, s * (0.15 + 0.2 * i)}};
                     gc.DrawLines(5, p);
                 }

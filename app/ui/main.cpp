@@ -4,9 +4,9 @@
 
 #include <wx/app.h>
 
-#include "services/texts.h"
 #include "app/ui/app.h"
 #include "platform/ui/locale.h"
+#include "services/texts.h"
 
 int main(int argc, char** argv) {
     EnsureUtf8Locale(argv);

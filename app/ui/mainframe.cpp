@@ -9,14 +9,14 @@
 #include <exception>
 #include <utility>
 
-#include "services/display.h"
-#include "services/messages.h"
-#include "services/texts.h"
-#include "services/ui/uitext.h"
 #include "app/ui/glyphs.h"
 #include "map/ui/mapview.h"
 #include "platform/error.h"
 #include "platform/ui/wxcanvas.h"
+#include "services/display.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
 
 namespace {
 
@@ -148,7 +148,8 @@ void TMainFrame::AddProjectTools() {
         if (t.id == 0)
             tb->AddSeparator();
         else
-            tb->AddTool(t.id, ShortLabel(t.id), ToolGlyph(t.id), ShortLabel(t.id), t.radio ? wxITEM_RADIO : wxITEM_NORMAL)
+            tb->AddTool(t.id, ShortLabel(t.id), ToolGlyph(t.id), ShortLabel(t.id),
+                        t.radio ? wxITEM_RADIO : wxITEM_NORMAL)
                 ->SetLongHelp(Hint(t.id));
     }
     tb->Realize();
@@ -177,9 +178,11 @@ void TMainFrame::CreateStatus() {
     wxClientDC dc(bar);
     dc.SetFont(font);
     const wxString samples[5] = {
-        "W 180-59-59.99", "S 89-59-59.99",
+        "W 180-59-59.99",
+        "S 89-59-59.99",
         wxString::Format("%s: 65535(+999) %s", Tr("Height"), Tr("[m]")),
-        wxString::Format("%s: 1:99", Tr("Scale")), "",
+        wxString::Format("%s: 1:99", Tr("Scale")),
+        "",
     };
     int widths[kStatusFields];
     int styles[kStatusFields];

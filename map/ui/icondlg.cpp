@@ -7,14 +7,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "map/ui/choosecolor.h"
+#include "platform/prompts.h"
+#include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/help.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
-#include "map/ui/choosecolor.h"
-#include "platform/prompts.h"
-#include "platform/strutil.h"
 
 TZelIconDialog::TZelIconDialog(wxWindow* parent, IconData& icon, int mode)
     : ZELDialog(parent, kResourceId, Tr("Icon Attributes"), kCentreOnParent), target_(icon), work_(icon), mode_(mode) {

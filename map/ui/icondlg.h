@@ -3,8 +3,8 @@
 // into the caller's record, Cancel copies nothing (an earlier Apply stays).
 #include <string>
 
-#include "services/ui/zeldialog.h"
 #include "map/siteicon.h"
+#include "services/ui/zeldialog.h"
 
 class wxButton;
 class wxCheckBox;

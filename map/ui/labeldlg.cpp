@@ -17,15 +17,15 @@
 #include <climits>
 #include <cstdlib>
 
+#include "map/ui/choosecolor.h"
+#include "map/ui/namevalidator.h"
+#include "platform/prompts.h"
+#include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/help.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
-#include "map/ui/choosecolor.h"
-#include "map/ui/namevalidator.h"
-#include "platform/prompts.h"
-#include "platform/strutil.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ TZelLabelDialog::TZelLabelDialog(wxWindow* parent, TLabelAttributes& label)
     AddButtonRow(top, {apply});
     SetSizerAndFit(top);
 
-    for (wxTextCtrl* edit : {text, width, length, angle}) edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { MarkChanged(); });
+    for (wxTextCtrl* edit : {text, width, length, angle})
+        edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { MarkChanged(); });
     shapes->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { MarkChanged(); });
     for (wxCheckBox* check : {transparent, frame, attachment})
         check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { MarkChanged(); });
@@ -235,8 +236,8 @@ TLabelFontDialog::TLabelFontDialog(wxWindow* parent, const LogFont& font, ColorR
     faces = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
     fields->Add(faces, 1, wxEXPAND);
     fields->Add(new wxStaticText(this, wxID_ANY, Tr("Size")), 0, wxALIGN_CENTER_VERTICAL);
-    points = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, kMinPoints, kMaxPoints,
-                            8);
+    points = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, kMinPoints,
+                            kMaxPoints, 8);
     fields->Add(points);
     top->Add(fields, 0, wxALL | wxEXPAND, 6);
     bold = new wxCheckBox(this, wxID_ANY, Tr("Bold"));
@@ -254,7 +255,8 @@ TLabelFontDialog::TLabelFontDialog(wxWindow* parent, const LogFont& font, ColorR
 void TLabelFontDialog::LoadData() {
     const wxString face = wxString::FromUTF8(font_.face);
     int at = faces->FindString(face);
-    if (at == wxNOT_FOUND && !face.empty()) at = static_cast<int>(faces->Append(face));  // keep a face this system lacks
+    if (at == wxNOT_FOUND && !face.empty())
+        at = static_cast<int>(faces->Append(face));  // keep a face this system lacks
     faces->SetSelection(at);
     points->SetValue(std::clamp(LogFontPoints(font_.height, dpi_), kMinPoints, kMaxPoints));
     bold->SetValue(font_.weight >= 600);

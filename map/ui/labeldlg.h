@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "services/ui/zeldialog.h"
 #include "map/maplabel.h"
+#include "services/ui/zeldialog.h"
 
 class wxButton;
 class wxCheckBox;

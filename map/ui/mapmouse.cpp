@@ -6,20 +6,20 @@
 
 #include <algorithm>
 
-#include "model/network.h"
-#include "model/obstacle.h"
-#include "model/records.h"
-#include "services/messages.h"
-#include "services/texts.h"
-#include "model/sites.h"
+#include "app/mapobjects.h"
 #include "areas/regions.h"
 #include "map/coords.h"
-#include "app/mapobjects.h"
 #include "map/maparea.h"
-#include "map/viewstate.h"
 #include "map/ui/mapcursors.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
+#include "map/viewstate.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/records.h"
+#include "model/sites.h"
+#include "services/messages.h"
+#include "services/texts.h"
 
 namespace {
 int Zoom() { return gAreaView->zoom; }
@@ -60,9 +60,7 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 
 // The corner of a map rectangle that MoveByCorner puts at its point.
-Point ExactCorner(const Rect& r, int corner) {
-    return {corner >= 2 ? r.right : r.left, corner % 2 ? r.bottom : r.top};
-}
+Point ExactCorner(const Rect& r, int corner) { return {corner >= 2 ? r.right : r.left, corner % 2 ? r.bottom : r.top}; }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -300,7 +298,8 @@ void TMapWindow::MouseLeftDown(Point p) {
             if (anchor_ != current_) {
                 const Point a = ToClient(anchor_), b = ToClient(current_);
                 TStuff* o = HitTest(a);
-                TSite* site = CurrentKind() != kRelay && o && o->GetTypeCode() == kSiteType ? static_cast<TSite*>(o) : nullptr;
+                TSite* site =
+                    CurrentKind() != kRelay && o && o->GetTypeCode() == kSiteType ? static_cast<TSite*>(o) : nullptr;
                 s.showPointProfile(this, a, b, site);
             }
             RequestRedraw(kRedrawObjects);
@@ -428,7 +427,9 @@ void TMapWindow::UpdateHoverCursor(Point p) {
             case kRegionType: {
                 const RegionData* r = RegionRecord(o);
                 int handle = -1;
-                const int cursor = r && RegionEditable(o) ? RegionHandleAt(MapRectToScreen(r->rect.Normalized(), Zoom()), p, handle) : 0;
+                const int cursor = r && RegionEditable(o)
+                                       ? RegionHandleAt(MapRectToScreen(r->rect.Normalized(), Zoom()), p, handle)
+                                       : 0;
                 return SetCursorId(cursor ? cursor : 1337);
             }
             case kTraceType: return SetCursorId(1338);
@@ -515,9 +516,10 @@ void TMapWindow::MouseLeftUp(Point p) {
     if (drag_ == Drag::RegionResize || drag_ == Drag::RegionMove) {
         TStuff* region = draggedObject_;
         draggedObject_ = nullptr;
-        Rect rect = ClipToMapArea(drag_ == Drag::RegionMove
-                                      ? MoveByCorner(dragStart_, moveCorner_, {mp.x + cornerOffset_.x, mp.y + cornerOffset_.y})
-                                      : ResizeByHandle(dragStart_, resizeHandle_, mp));
+        Rect rect =
+            ClipToMapArea(drag_ == Drag::RegionMove
+                              ? MoveByCorner(dragStart_, moveCorner_, {mp.x + cornerOffset_.x, mp.y + cornerOffset_.y})
+                              : ResizeByHandle(dragStart_, resizeHandle_, mp));
         endDrag();
         RegionData* r = IsProjectObject(region) ? RegionRecord(region) : nullptr;
         if (r && !rect.IsEmpty() && rect != r->rect) {

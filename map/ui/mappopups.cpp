@@ -4,25 +4,25 @@
 
 #include <filesystem>
 
+#include "app/mapobjects.h"
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "map/ui/mapservices.h"
+#include "map/ui/mapview.h"
+#include "map/viewstate.h"
 #include "model/links.h"
 #include "model/network.h"
 #include "model/obstacle.h"
 #include "model/records.h"
+#include "model/sites.h"
+#include "model/zellog.h"
+#include "platform/ui/modal.h"
 #include "services/display.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
-#include "services/ui/uitext.h"
-#include "model/sites.h"
 #include "services/ui/reporthost.h"
-#include "model/zellog.h"
-#include "map/coords.h"
-#include "app/mapobjects.h"
-#include "map/maparea.h"
-#include "map/viewstate.h"
-#include "map/ui/mapservices.h"
-#include "map/ui/mapview.h"
-#include "platform/ui/modal.h"
+#include "services/ui/uitext.h"
 
 namespace {
 wxString Utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
@@ -56,8 +56,14 @@ struct RegionCommand {
     int legend;  // -1: the legend stays
 };
 constexpr RegionCommand kRegionCommands[] = {
-    {1110, 1, kLegendHandoff}, {1111, 2, kLegendCI},      {1112, 3, kLegendErp}, {1113, 4, kLegendSignal},
-    {1114, 6, kLegendBalance}, {1115, 5, kLegendService}, {1117, 7, -1},         {1118, 8, -1},
+    {1110, 1, kLegendHandoff},
+    {1111, 2, kLegendCI},
+    {1112, 3, kLegendErp},
+    {1113, 4, kLegendSignal},
+    {1114, 6, kLegendBalance},
+    {1115, 5, kLegendService},
+    {1117, 7, -1},
+    {1118, 8, -1},
     {1119, 9, -1},
 };
 
@@ -168,7 +174,8 @@ void TMapWindow::ShowPopup(int which, TStuff* object, Point at) {
 
 void TMapWindow::RunPopupCommand(int which, int id) {
     // A command whose item is greyed never runs.
-    std::unique_ptr<wxMenu> menu = BuildPopup(which, which == kRegionPopup || which == kTracePopup ? popupObject_ : hitObject_);
+    std::unique_ptr<wxMenu> menu =
+        BuildPopup(which, which == kRegionPopup || which == kTracePopup ? popupObject_ : hitObject_);
     wxMenuItem* item = menu->FindItem(id);
     if (!item || !item->IsEnabled()) return;
     menu.reset();

@@ -13,26 +13,26 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/network.h"
-#include "services/dib.h"
-#include "services/display.h"
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/texts.h"
-#include "services/product.h"
+#include "app/mapobjects.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
-#include "app/mapobjects.h"
 #include "map/maparea.h"
 #include "map/palette.h"
 #include "map/scalebar.h"
 #include "map/textlayers.h"
-#include "map/vectlayers.h"
-#include "map/viewstate.h"
 #include "map/ui/mapcursors.h"
 #include "map/ui/mapservices.h"
+#include "map/vectlayers.h"
+#include "map/viewstate.h"
+#include "model/network.h"
 #include "platform/error.h"
 #include "platform/ui/wxcanvas.h"
+#include "services/dib.h"
+#include "services/display.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/product.h"
+#include "services/texts.h"
 
 namespace {
 constexpr int kStartupWidth = 400;
@@ -67,7 +67,6 @@ bool AnyVectorLayerVisible() {
 // What the layers of the cache are drawn with.
 class TMapWindow::Drawers : public LayerDrawers {
 public:
-
     void BuildPalette() override { gMapPalette->Build(); }
 
     std::unique_ptr<MapDib> RenderRaster(Size client, std::unique_ptr<MapDib> old) override {
@@ -77,7 +76,8 @@ public:
             long long r = z > 0 ? static_cast<long long>(v) * (z + 1) : z < 0 ? v / (1LL - z) : v;
             return static_cast<int>(std::clamp<long long>(r, -(1LL << 30), 1LL << 30));
         };
-        return RenderMapDib(std::move(old), gViewLight, zoomed(o.x), zoomed(o.y), client.width, client.height, z, gMapType);
+        return RenderMapDib(std::move(old), gViewLight, zoomed(o.x), zoomed(o.y), client.width, client.height, z,
+                            gMapType);
     }
 
     const ColorRef* PaletteColors() override { return gMapPalette->Colors(); }
@@ -161,7 +161,8 @@ wxBitmap StartupPicture() {
             wxGraphicsPath path = gc->CreatePath();
             path.MoveToPoint(0, h);
             for (int x = 0; x <= kStartupWidth; x += 8) {
-                double y = h * (0.55 + 0.12 * k) - 18 * std::sin(x / (37.0 + 11 * k) + k) - 9 * std::sin(x / 13.0 + 2 * k);
+                double y =
+                    h * (0.55 + 0.12 * k) - 18 * std::sin(x / (37.0 + 11 * k) + k) - 9 * std::sin(x / 13.0 + 2 * k);
                 path.AddLineToPoint(x, y);
             }
             path.AddLineToPoint(w, h);

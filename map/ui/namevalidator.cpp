@@ -5,9 +5,9 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "services/texts.h"
 #include "platform/prompts.h"
 #include "platform/ui/wxprompts.h"
+#include "services/texts.h"
 
 bool IsRefusedNameChar(int ch) { return ch == ',' || ch == '\r' || ch == '\n' || ch == '/' || ch == '\\' || ch == 0; }
 
@@ -50,7 +50,8 @@ bool ZelNameValidator::Validate(wxWindow* parent) {
     {
         wxWindow* owner = parent ? wxGetTopLevelParent(parent) : wxGetTopLevelParent(GetWindow());
         ScopedPromptOwner own(owner);
-        CurrentPrompts().Show(std::string(tr("Wrong format of ")) + name_, tr("ZEL Validator"), kMbOk | kMbIconExclamation);
+        CurrentPrompts().Show(std::string(tr("Wrong format of ")) + name_, tr("ZEL Validator"),
+                              kMbOk | kMbIconExclamation);
     }
     GetWindow()->SetFocus();
     return false;

@@ -6,16 +6,16 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "map/ui/choosecolor.h"
+#include "map/ui/labeldlg.h"
+#include "platform/prompts.h"
+#include "platform/strutil.h"
 #include "services/display.h"
 #include "services/fieldcheck.h"
 #include "services/help.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
-#include "map/ui/choosecolor.h"
-#include "map/ui/labeldlg.h"
-#include "platform/prompts.h"
-#include "platform/strutil.h"
 
 TLinkOptDialog::TLinkOptDialog(wxWindow* parent, LineData& line)
     : ZELDialog(parent, kResourceId, Tr("Link Attributes"), kCentreOnParent), target_(line), work_(line) {

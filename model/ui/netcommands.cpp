@@ -5,13 +5,13 @@
 #include <new>
 
 #include "app/commands.h"
+#include "map/ui/mapview.h"
+#include "model/netcommands.h"
 #include "model/network.h"
+#include "model/ui/netparamdlg.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/shell.h"
-#include "model/netcommands.h"
-#include "model/ui/netparamdlg.h"
-#include "map/ui/mapview.h"
 
 namespace {
 // The layer level from which the map view rebuilds when the network it shows changes.
@@ -79,8 +79,8 @@ bool NewCDMANetwork(wxWindow* parent) { return NewNetwork(kCDMA, parent); }
 void EditNetworkParameters(TNetwork* network, wxWindow* parent) {
     if (!network) return;
     // A kind outside 0..3 only comes from a damaged project; it has no dialog.
-    std::unique_ptr<NetParamDlg> dialog =
-        MakeOrReport([&] { return MakeNetParamDlg(network->GetData().kind, parent, &network->GetData(), kExistingNetwork); });
+    std::unique_ptr<NetParamDlg> dialog = MakeOrReport(
+        [&] { return MakeNetParamDlg(network->GetData().kind, parent, &network->GetData(), kExistingNetwork); });
     if (!dialog) return;
     if (dialog->Execute() != kIdOk) return;
     const std::string oldName = network->GetData().name;
@@ -98,7 +98,8 @@ void EditNetworkParameters(TNetwork* network, wxWindow* parent) {
 
 void SwitchNetwork(wxWindow* parent) {
     NetSelectData data{static_cast<int>(gNetworks.size()), GetNetworkIndex(gCurrentNetwork)};
-    std::unique_ptr<TSelectNetDialog> dialog = MakeOrReport([&] { return std::make_unique<TSelectNetDialog>(parent, &data); });
+    std::unique_ptr<TSelectNetDialog> dialog =
+        MakeOrReport([&] { return std::make_unique<TSelectNetDialog>(parent, &data); });
     if (!dialog) return;
     if (dialog->Execute() != kIdOk) return;
     dialog->StoreData();
@@ -136,7 +137,7 @@ void RegisterNetworkCommands() {
 }
 
 void UnregisterNetworkCommands() {
-    for (int id : {CM_NEWRELAY, CM_NEWTRUNK, CM_NEWCELLULAR, CM_NEWCDMA, CM_NETWORKPARAMS, CM_SWITCHNETWORK,
-                   CM_DELETENETWORK})
+    for (int id :
+         {CM_NEWRELAY, CM_NEWTRUNK, CM_NEWCELLULAR, CM_NEWCDMA, CM_NETWORKPARAMS, CM_SWITCHNETWORK, CM_DELETENETWORK})
         UnregisterCommand(id);
 }

@@ -11,13 +11,13 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include "platform/strutil.h"
+#include "platform/ui/wxprompts.h"
 #include "services/help.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
-#include "platform/strutil.h"
-#include "platform/ui/wxprompts.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ NetParamDlg::NetParamDlg(const NetParamKind& kind, wxWindow* parent, NetworkData
     auto* name = new wxTextCtrl(this, kNetNameEdit, "", wxDefaultPosition, EditSize(this, kind.nameWidth), 0,
                                 NetworkNameValidator(&buffer_.name));
     // A name read from a project may be longer than the edit takes: it is shown whole.
-    name->SetMaxLength(static_cast<unsigned long>(
-        std::max<size_t>(static_cast<size_t>(kind.nameWidth - 1), Utf8Length(work_.name))));
+    name->SetMaxLength(
+        static_cast<unsigned long>(std::max<size_t>(static_cast<size_t>(kind.nameWidth - 1), Utf8Length(work_.name))));
     head->Add(name, 1, wxEXPAND);
     head->Add(new wxStaticText(this, wxID_ANY, Tr("Freq. channels")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     count_ = new wxTextCtrl(this, kNetChannelCountEdit, "", wxDefaultPosition, EditSize(this, kind.countWidth));
@@ -101,8 +101,8 @@ NetParamDlg::NetParamDlg(const NetParamKind& kind, wxWindow* parent, NetworkData
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(new wxStaticText(this, wxID_ANY, Tr("Radio standard")), 0, wxBOTTOM, 4);
-    standards_ = new wxListBox(this, kNetStandardList, wxDefaultPosition, wxSize(EditSize(this, 20).x, 160), 0,
-                               nullptr, wxLB_SINGLE);
+    standards_ = new wxListBox(this, kNetStandardList, wxDefaultPosition, wxSize(EditSize(this, 20).x, 160), 0, nullptr,
+                               wxLB_SINGLE);
     if (mode_ != kNewNetwork) standards_->Disable();
     left->Add(standards_, 1, wxEXPAND);
     body->Add(left, 0, wxEXPAND | wxRIGHT, 10);
@@ -122,10 +122,10 @@ NetParamDlg::NetParamDlg(const NetParamKind& kind, wxWindow* parent, NetworkData
                    ZelDoubleValidator(1, 200000, tr("Upper frequency"), &buffer_.upper), N_("MHz"));
     field(kNetDuplexEdit, N_("Duplex frequency"),
           ZelDoubleValidator(-10000, 10000, tr("Frequency duplex"), &buffer_.duplex), N_("MHz"));
-    bandwidth_ = field(kNetBandwidthEdit, N_("Channel bandwidth"),
-                       ZelDoubleValidator(kind.bandwidthMin, kind.bandwidthMax, tr("Channel bandwidth"),
-                                          &buffer_.bandwidth),
-                       kind.bandwidthUnit);
+    bandwidth_ =
+        field(kNetBandwidthEdit, N_("Channel bandwidth"),
+              ZelDoubleValidator(kind.bandwidthMin, kind.bandwidthMax, tr("Channel bandwidth"), &buffer_.bandwidth),
+              kind.bandwidthUnit);
     field(kNetCniEdit, N_("C/NI"), ZelDoubleValidator(-100, 100, tr("C/NI"), &buffer_.cni), N_("dB"));
     if (kind.channelsAndGroups) {
         field(kNetChannelsPerBwEdit, N_("Channels"),
@@ -219,7 +219,6 @@ void NetParamDlg::OnIdle(wxIdleEvent& event) {
         count_->ChangeValue(wxString::FromUTF8(text->c_str()));
 }
 
-
 RelayNetParamDlg::RelayNetParamDlg(wxWindow* parent, NetworkData* target, int mode)
     : NetParamDlg(*FindNetParamKind(kRelay), parent, target, mode) {}
 TrunkNetParamDlg::TrunkNetParamDlg(wxWindow* parent, NetworkData* target, int mode)
@@ -231,11 +230,11 @@ CDMANetParamDlg::CDMANetParamDlg(wxWindow* parent, NetworkData* target, int mode
 
 std::unique_ptr<NetParamDlg> MakeNetParamDlg(int32_t kind, wxWindow* parent, NetworkData* target, int mode) {
     switch (kind) {
-    case kRelay: return std::make_unique<RelayNetParamDlg>(parent, target, mode);
-    case kTrunk: return std::make_unique<TrunkNetParamDlg>(parent, target, mode);
-    case kCellular: return std::make_unique<CellularNetParamDlg>(parent, target, mode);
-    case kCDMA: return std::make_unique<CDMANetParamDlg>(parent, target, mode);
-    default: return nullptr;
+        case kRelay: return std::make_unique<RelayNetParamDlg>(parent, target, mode);
+        case kTrunk: return std::make_unique<TrunkNetParamDlg>(parent, target, mode);
+        case kCellular: return std::make_unique<CellularNetParamDlg>(parent, target, mode);
+        case kCDMA: return std::make_unique<CDMANetParamDlg>(parent, target, mode);
+        default: return nullptr;
     }
 }
 

@@ -10,9 +10,9 @@
 
 #include <wx/validate.h>
 
+#include "model/netparams.h"
 #include "model/network.h"
 #include "services/ui/zeldialog.h"
-#include "model/netparams.h"
 
 class wxListBox;
 class wxRadioButton;

@@ -11,13 +11,6 @@
 
 #include <algorithm>
 
-#include "services/fieldcheck.h"
-#include "services/help.h"
-#include "services/messages.h"
-#include "services/objlist.h"
-#include "services/texts.h"
-#include "services/ui/uitext.h"
-#include "services/ui/validators.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/siteicon.h"
@@ -26,6 +19,13 @@
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxcanvas.h"
+#include "services/fieldcheck.h"
+#include "services/help.h"
+#include "services/messages.h"
+#include "services/objlist.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
+#include "services/ui/validators.h"
 
 namespace {
 constexpr size_t kMaxNameChars = 127;
@@ -46,21 +46,24 @@ TObstacleSetupDialog::TObstacleSetupDialog(wxWindow* parent, TObstacle* obstacle
     const wxSize wide(200, -1);
     id = field(N_("Id"), new wxTextCtrl(this, kIdEdit, "", wxDefaultPosition, wide, wxTE_READONLY));
     name = field(N_("Name"), new wxTextCtrl(this, kNameEdit, "", wxDefaultPosition, wide, 0,
-                                        ZelNameValidator(tr("Name"), &buffer_.name, kMaxNameChars)));
-    longitude = field(N_("Longitude"), new wxTextCtrl(this, kLongitudeEdit, "", wxDefaultPosition, wide, 0,
-                                                  ZelCoordinateValidator(false, tr("Longitude"), &buffer_.longitude)));
+                                            ZelNameValidator(tr("Name"), &buffer_.name, kMaxNameChars)));
+    longitude =
+        field(N_("Longitude"), new wxTextCtrl(this, kLongitudeEdit, "", wxDefaultPosition, wide, 0,
+                                              ZelCoordinateValidator(false, tr("Longitude"), &buffer_.longitude)));
     latitude = field(N_("Latitude"), new wxTextCtrl(this, kLatitudeEdit, "", wxDefaultPosition, wide, 0,
-                                                ZelCoordinateValidator(true, tr("Latitude"), &buffer_.latitude)));
+                                                    ZelCoordinateValidator(true, tr("Latitude"), &buffer_.latitude)));
     length = field(N_("Length [m]"), new wxTextCtrl(this, kLengthEdit, "", wxDefaultPosition, wxDefaultSize, 0,
-                                                ZelLongValidator(1, 1000, tr("Obstacle Length"), &buffer_.length)));
+                                                    ZelLongValidator(1, 1000, tr("Obstacle Length"), &buffer_.length)));
     width = field(N_("Width [m]"), new wxTextCtrl(this, kWidthEdit, "", wxDefaultPosition, wxDefaultSize, 0,
-                                              ZelLongValidator(1, 1000, tr("Obstacle Width"), &buffer_.width)));
+                                                  ZelLongValidator(1, 1000, tr("Obstacle Width"), &buffer_.width)));
     height = field(N_("Height [m]"), new wxTextCtrl(this, kHeightEdit, "", wxDefaultPosition, wxDefaultSize, 0,
-                                                ZelLongValidator(1, 1000, tr("Obstacle Height"), &buffer_.height)));
-    conductivity = field(N_("Conductivity"), new wxTextCtrl(this, kConductivityEdit, "", wxDefaultPosition, wxDefaultSize, 0,
-                                                        ZelDoubleValidator(0, 10, tr("Conductivity"), &buffer_.conductivity)));
-    permittivity = field(N_("Permittivity"), new wxTextCtrl(this, kPermittivityEdit, "", wxDefaultPosition, wxDefaultSize, 0,
-                                                        ZelDoubleValidator(0, 100, tr("Permittivity"), &buffer_.permittivity)));
+                                                    ZelLongValidator(1, 1000, tr("Obstacle Height"), &buffer_.height)));
+    conductivity =
+        field(N_("Conductivity"), new wxTextCtrl(this, kConductivityEdit, "", wxDefaultPosition, wxDefaultSize, 0,
+                                                 ZelDoubleValidator(0, 10, tr("Conductivity"), &buffer_.conductivity)));
+    permittivity = field(N_("Permittivity"),
+                         new wxTextCtrl(this, kPermittivityEdit, "", wxDefaultPosition, wxDefaultSize, 0,
+                                        ZelDoubleValidator(0, 100, tr("Permittivity"), &buffer_.permittivity)));
     grid->Add(new wxStaticText(this, wxID_ANY, Tr("Symbol")), 0, wxALIGN_CENTER_VERTICAL);
     auto* symbolRow = new wxBoxSizer(wxHORIZONTAL);
     symbol = new wxChoice(this, kSymbolChoice);

@@ -8,6 +8,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "equipment/antenna.h"
+#include "equipment/standards.h"
+#include "model/sites.h"
+#include "platform/error.h"
+#include "platform/prompts.h"
+#include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/help.h"
 #include "services/messages.h"
@@ -15,12 +21,6 @@
 #include "services/texts.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
-#include "model/sites.h"
-#include "equipment/antenna.h"
-#include "equipment/standards.h"
-#include "platform/error.h"
-#include "platform/prompts.h"
-#include "platform/strutil.h"
 
 namespace {
 
@@ -46,7 +46,9 @@ TDefaultUserDialog::TDefaultUserDialog(wxWindow* parent, StationData& subscriber
     names_ = AntennaNames();
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, 4, 8);
-    auto label = [&](const char* text) { grid->Add(new wxStaticText(this, wxID_ANY, Tr(text)), 0, wxALIGN_CENTER_VERTICAL); };
+    auto label = [&](const char* text) {
+        grid->Add(new wxStaticText(this, wxID_ANY, Tr(text)), 0, wxALIGN_CENTER_VERTICAL);
+    };
     label(N_("Antenna"));
     antenna = new wxChoice(this, kAntennaChoice);
     for (const std::string& n : names_) antenna->Append(wxString::FromUTF8(n));
@@ -68,7 +70,8 @@ TDefaultUserDialog::TDefaultUserDialog(wxWindow* parent, StationData& subscriber
 
     auto* groups = new wxBoxSizer(wxHORIZONTAL);
     auto* position = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Position"));
-    roof = new wxRadioButton(position->GetStaticBox(), kRoofRadio, Tr("Roof"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    roof = new wxRadioButton(position->GetStaticBox(), kRoofRadio, Tr("Roof"), wxDefaultPosition, wxDefaultSize,
+                             wxRB_GROUP);
     ground = new wxRadioButton(position->GetStaticBox(), kGroundRadio, Tr("Ground"));
     position->Add(roof);
     position->Add(ground);

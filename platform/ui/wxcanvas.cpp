@@ -139,7 +139,8 @@ void WxCanvas::IndexedImage(const Rect& dest, const uint8_t* pixels, int width, 
             *rgb++ = static_cast<unsigned char>(BlueOf(c));
         }
     }
-    if (dest.Width() != width || dest.Height() != height) image.Rescale(dest.Width(), dest.Height(), wxIMAGE_QUALITY_NEAREST);
+    if (dest.Width() != width || dest.Height() != height)
+        image.Rescale(dest.Width(), dest.Height(), wxIMAGE_QUALITY_NEAREST);
     dc_.DrawBitmap(wxBitmap(image), dest.left, dest.top, false);
 }
 

@@ -6,16 +6,12 @@
 
 #include "app/cmdids.h"
 #include "app/commands.h"
-#include "model/network.h"
-#include "services/messages.h"
-#include "services/texts.h"
-#include "services/ui/progresswin.h"
-#include "services/ui/shell.h"
+#include "map/coords.h"
+#include "map/maparea.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
 #include "map/viewstate.h"
-#include "map/coords.h"
-#include "map/maparea.h"
+#include "model/network.h"
 #include "platform/error.h"
 #include "propagation/covdraw.h"
 #include "propagation/covrun.h"
@@ -23,6 +19,10 @@
 #include "propagation/los.h"
 #include "propagation/ui/covdlg.h"
 #include "propagation/ui/covselect.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/progresswin.h"
+#include "services/ui/shell.h"
 
 namespace {
 wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
@@ -67,7 +67,8 @@ void RunCoverage(wxWindow* view, const CoverageSettings& settings, Run&& run) {
 wxWindow* MapView() { return ShellMapView(); }
 }  // namespace
 
-void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(CoverageProgress&)>& run) {
+void RunCoverageModel(wxWindow* view, const CoverageSettings& settings,
+                      const std::function<bool(CoverageProgress&)>& run) {
     RunCoverage(view, settings, run);
 }
 

@@ -32,7 +32,8 @@ void RunLOSCoverage(wxWindow* view);
 // The frame a run command shares after its dialog: the window question, then run(progress) with the
 // rest of the program held off (only painting goes on), its errors shown in a warning box, and the
 // coverage layer rebuilt when run returns true.
-void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(CoverageProgress&)>& run);
+void RunCoverageModel(wxWindow* view, const CoverageSettings& settings,
+                      const std::function<bool(CoverageProgress&)>& run);
 
 // After a coverage run or selection: the map view rebuilds its layers from the coverage layer up.
 void InvalidateCoverageLayer(wxWindow* view);

@@ -13,17 +13,17 @@
 #include <wx/textctrl.h>
 
 #include "model/network.h"
-#include "services/fieldcheck.h"
-#include "services/messages.h"
-#include "services/preferences.h"
-#include "services/texts.h"
-#include "services/ui/validators.h"
 #include "model/sites.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/wxprompts.h"
 #include "propagation/hata.h"
 #include "propagation/path.h"
+#include "services/fieldcheck.h"
+#include "services/messages.h"
+#include "services/preferences.h"
+#include "services/texts.h"
+#include "services/ui/validators.h"
 
 namespace {
 wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
@@ -35,9 +35,9 @@ void ShowRefusal(wxWindow* dialog, const std::string& text) {
 }
 }  // namespace
 
-TCoverageDialog::TCoverageDialog(wxWindow* parent, int id, const wxString& title, CoverageSettings& settings, const Ids& ids,
-                                 double minDistance, double defaultDistance, double minBase, const char* baseField,
-                                 bool stepEditable)
+TCoverageDialog::TCoverageDialog(wxWindow* parent, int id, const wxString& title, CoverageSettings& settings,
+                                 const Ids& ids, double minDistance, double defaultDistance, double minBase,
+                                 const char* baseField, bool stepEditable)
     : ZELDialog(parent, id, title, kCentreOnParent),
       settings_(settings),
       network_(gCurrentNetwork),
@@ -79,13 +79,17 @@ TCoverageDialog::TCoverageDialog(wxWindow* parent, int id, const wxString& title
     distance = field(N_("Max distance"), ids.distance, N_("km"),
                      ZelDoubleValidator(minDistance, maxDistance, tr("Distance"), &buffer_.distance));
     if (stepEditable)
-        step = field(N_("Step"), ids.step, N_("m"),
-                     ZelDoubleValidator(std::round(cell_), std::trunc(maxDistance * 1000 * 0.5), tr("Step"), &buffer_.step));
+        step = field(
+            N_("Step"), ids.step, N_("m"),
+            ZelDoubleValidator(std::round(cell_), std::trunc(maxDistance * 1000 * 0.5), tr("Step"), &buffer_.step));
     else
         step = field(N_("Step"), ids.step, N_("m"), wxDefaultValidator);
-    startAngle = field(N_("Start angle"), ids.start, N_("degr."), ZelUnsignedValidator(0, 360, tr("Start angle "), &buffer_.start));
-    endAngle = field(N_("End angle"), ids.end, N_("degr."), ZelUnsignedValidator(0, 360, tr("End angle "), &buffer_.end));
-    baseHeight = field(N_("Antenna (base)"), ids.base, N_("m"), ZelDoubleValidator(minBase, 1000, tr(baseField), &buffer_.base));
+    startAngle = field(N_("Start angle"), ids.start, N_("degr."),
+                       ZelUnsignedValidator(0, 360, tr("Start angle "), &buffer_.start));
+    endAngle =
+        field(N_("End angle"), ids.end, N_("degr."), ZelUnsignedValidator(0, 360, tr("End angle "), &buffer_.end));
+    baseHeight =
+        field(N_("Antenna (base)"), ids.base, N_("m"), ZelDoubleValidator(minBase, 1000, tr(baseField), &buffer_.base));
     subscriber = field(N_("Subscriber"), ids.subscriber, N_("m"), wxDefaultValidator, wxTE_READONLY);
     frequency = field(N_("Frequency"), ids.frequency, N_("MHz"), wxDefaultValidator, wxTE_READONLY);
     if (!stepEditable) step->Disable();
@@ -116,7 +120,8 @@ void TCoverageDialog::LoadData() {
 bool TCoverageDialog::TransferDataToWindow() {
     if (!ZELDialog::TransferDataToWindow()) return false;
     if (!owners_.empty()) list->SetSelection(std::clamp(selection_, 0, static_cast<int>(owners_.size()) - 1));
-    if (!step->GetValidator() || !dynamic_cast<ZelTextValidator*>(step->GetValidator())) step->ChangeValue(buffer_.step);
+    if (!step->GetValidator() || !dynamic_cast<ZelTextValidator*>(step->GetValidator()))
+        step->ChangeValue(buffer_.step);
     subscriber->ChangeValue(buffer_.subscriber);
     frequency->ChangeValue(buffer_.frequency);
     return true;
@@ -168,8 +173,8 @@ bool TCoverageDialog::CheckData() {
     if (step->IsEnabled()) ReadDoubleField(buffer_.step, stepM);
     ReadUnsignedField(buffer_.start, start);
     ReadUnsignedField(buffer_.end, end);
-    const std::string refusal = CheckCoverageGeometry(km, stepM, static_cast<int32_t>(start), static_cast<int32_t>(end), cell_,
-                                                      minDistance_, gPreferences.maxDistance);
+    const std::string refusal = CheckCoverageGeometry(km, stepM, static_cast<int32_t>(start), static_cast<int32_t>(end),
+                                                      cell_, minDistance_, gPreferences.maxDistance);
     if (!refusal.empty()) {
         ShowRefusal(this, refusal);
         return false;
@@ -188,8 +193,8 @@ THataDlg::THataDlg(wxWindow* parent, CoverageSettings& settings)
     auto* terrain = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Terrain"));
     const char* names[4] = {N_("Dense urban"), N_("Urban"), N_("Suburban"), N_("Rural")};
     for (int k = 0; k < 4; ++k) {
-        area[k] = new wxRadioButton(terrain->GetStaticBox(), kDenseUrbanId + k, Tr(names[k]), wxDefaultPosition, wxDefaultSize,
-                                    k == 0 ? wxRB_GROUP : 0);
+        area[k] = new wxRadioButton(terrain->GetStaticBox(), kDenseUrbanId + k, Tr(names[k]), wxDefaultPosition,
+                                    wxDefaultSize, k == 0 ? wxRB_GROUP : 0);
         terrain->Add(area[k], 0, wxALL, 2);
     }
     ModelArea()->Add(terrain, 0, wxEXPAND);
@@ -244,7 +249,8 @@ TLOSDialog::TLOSDialog(wxWindow* parent, CoverageSettings& settings)
                       N_("Antenna(base) height"), true) {
     settings_.flags = 1;
     auto* view = new wxStaticBoxSizer(wxVERTICAL, this, Tr("View"));
-    visible = new wxRadioButton(view->GetStaticBox(), kVisibleId, Tr("Line-of-Sight"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    visible = new wxRadioButton(view->GetStaticBox(), kVisibleId, Tr("Line-of-Sight"), wxDefaultPosition, wxDefaultSize,
+                                wxRB_GROUP);
     hidden = new wxRadioButton(view->GetStaticBox(), kHiddenId, Tr("Not Line-of-Sight"));
     view->Add(visible, 0, wxALL, 2);
     view->Add(hidden, 0, wxALL, 2);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "services/ui/zeldialog.h"
 #include "propagation/coverage.h"
 #include "propagation/covrun.h"
+#include "services/ui/zeldialog.h"
 
 class wxCheckBox;
 class wxListBox;
@@ -45,7 +45,8 @@ protected:
         int distance, step, start, end, base, subscriber, frequency;
     };
     TCoverageDialog(wxWindow* parent, int id, const wxString& title, CoverageSettings& settings, const Ids& ids,
-                    double minDistance, double defaultDistance, double minBase, const char* baseField, bool stepEditable);
+                    double minDistance, double defaultDistance, double minBase, const char* baseField,
+                    bool stepEditable);
     // The model's own controls go into this sizer, between the fields and the buttons.
     wxSizer* ModelArea() const { return modelArea_; }
     void FinishLayout();

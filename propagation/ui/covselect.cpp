@@ -8,9 +8,9 @@
 #include <wx/stattext.h>
 
 #include "model/network.h"
+#include "propagation/ui/covcmds.h"
 #include "services/messages.h"
 #include "services/texts.h"
-#include "propagation/ui/covcmds.h"
 
 namespace {
 wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
@@ -20,7 +20,8 @@ TSelectCoverageDlg::TSelectCoverageDlg(wxWindow* parent)
     : ZELDialog(parent, kDialogId, Tr("Coverage selection"), kCentreOnParent), network_(gCurrentNetwork) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* types = new wxStaticBoxSizer(wxHORIZONTAL, this, Tr("Type"));
-    coverage = new wxRadioButton(types->GetStaticBox(), kCoverageId, Tr("Coverage"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    coverage = new wxRadioButton(types->GetStaticBox(), kCoverageId, Tr("Coverage"), wxDefaultPosition, wxDefaultSize,
+                                 wxRB_GROUP);
     regions = new wxRadioButton(types->GetStaticBox(), kRegionsId, Tr("Multisite coverage"));
     los = new wxRadioButton(types->GetStaticBox(), kLosId, Tr("Line-Of-Sight"));
     nlos = new wxRadioButton(types->GetStaticBox(), kNlosId, Tr("Not Line-Of-Sight"));
@@ -50,13 +51,20 @@ TSelectCoverageDlg::TSelectCoverageDlg(wxWindow* parent)
     AddButtonRow(top);
     SetSizerAndFit(top);
 
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(3); }, kCoverageId);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(4); }, kRegionsId);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(1); }, kLosId);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(2); }, kNlosId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowSelected(); }, kShowId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { HideSelected(); }, kHideId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { HideAll(); }, kHideAllId);
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(3); }, kCoverageId);
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(4); }, kRegionsId);
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(1); }, kLosId);
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(2); }, kNlosId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ShowSelected(); }, kShowId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { HideSelected(); }, kHideId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { HideAll(); }, kHideAllId);
     if (network_ && network_->GetData().kind == kRelay) regions->Disable();
     LoadData();
 }

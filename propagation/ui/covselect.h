@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/ui/zeldialog.h"
 #include "propagation/covrun.h"
+#include "services/ui/zeldialog.h"
 
 class wxButton;
 class wxListBox;
@@ -54,8 +54,8 @@ private:
     TNetwork* network_;
     int type_ = 3;
     std::vector<CoverageChoice> choices_;
-    std::vector<int32_t> kinds_;     // per choice, as chosen so far
-    std::vector<uint8_t> shown_;     // per region
+    std::vector<int32_t> kinds_;       // per choice, as chosen so far
+    std::vector<uint8_t> shown_;       // per region
     std::vector<int> availableItems_;  // list entry -> choice or region index
     std::vector<int> selectedItems_;
 };

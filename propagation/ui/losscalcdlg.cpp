@@ -10,11 +10,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/ui/modal.h"
+#include "platform/ui/wxprompts.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
-#include "platform/ui/modal.h"
-#include "platform/ui/wxprompts.h"
 
 TLossCalcPanel::TLossCalcPanel(wxWindow* parent, LossCalcPage& page) : wxPanel(parent, page.ResourceId()), page_(page) {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -45,7 +45,8 @@ TLossCalcPanel::TLossCalcPanel(wxWindow* parent, LossCalcPage& page) : wxPanel(p
     auto* calculate = new wxButton(this, page.CalculateId(), Tr("Calculate"));
     top->Add(calculate, 0, wxALL | wxALIGN_RIGHT, 10);
     SetSizer(top);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Calculate(); }, page.CalculateId());
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Calculate(); }, page.CalculateId());
     ShowTexts();
 }
 

@@ -3,14 +3,10 @@
 #include <wx/utils.h>
 
 #include "app/commands.h"
-#include "model/network.h"
-#include "services/messages.h"
-#include "services/texts.h"
-#include "model/sites.h"
-#include "services/ui/shell.h"
-#include "services/ui/reporthost.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/prompts.h"
 #include "propagation/ccir.h"
 #include "propagation/covobject.h"
@@ -20,6 +16,10 @@
 #include "propagation/ui/losscalcdlg.h"
 #include "propagation/ui/modeldlg.h"
 #include "propagation/walfish.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/reporthost.h"
+#include "services/ui/shell.h"
 
 namespace {
 wxWindow* MapView() { return ShellMapView(); }

@@ -8,16 +8,16 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "services/fieldcheck.h"
-#include "services/messages.h"
-#include "services/texts.h"
-#include "services/ui/uitext.h"
-#include "services/ui/validators.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/wxprompts.h"
 #include "propagation/path.h"
 #include "propagation/walfish.h"
+#include "services/fieldcheck.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
+#include "services/ui/validators.h"
 
 namespace {
 // The closing question of the run dialogs when the result is not appended.
@@ -38,7 +38,8 @@ void Relabel(wxWindow* dialog, const char* from, const char* to) {
 }
 
 // A row of label, edit and unit for the model's own fields.
-wxTextCtrl* ModelField(wxWindow* parent, wxFlexGridSizer* grid, int id, const char* label, const char* unit, const wxValidator& validator) {
+wxTextCtrl* ModelField(wxWindow* parent, wxFlexGridSizer* grid, int id, const char* label, const char* unit,
+                       const wxValidator& validator) {
     grid->Add(new wxStaticText(parent, wxID_ANY, Tr(label)), 0, wxALIGN_CENTER_VERTICAL);
     auto* edit = new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(90, -1), 0, validator);
     grid->Add(edit);
@@ -55,7 +56,8 @@ int32_t ReadWhole(const std::string& text, int32_t fallback) {
 // ---------------------------------------------------------------------------------------------
 TWalfishDlg::TWalfishDlg(wxWindow* parent, CoverageSettings& settings)
     : TCoverageDialog(parent, kDialogId, Tr("Coverage (Walfish-Ikegami model)"), settings,
-                      {kDistanceId, kStepId, kStartId, kEndId, kBaseId, kSubscriberId, kFrequencyId}, MapSamplingStep() * 0.001, 5,
+                      {kDistanceId, kStepId, kStartId, kEndId, kBaseId, kSubscriberId, kFrequencyId},
+                      MapSamplingStep() * 0.001, 5,
                       // A base antenna of 0 m or below would divide 0 by 0 in the model over roofs of 0 m.
                       0.1, N_("Antenna height"), false) {
     settings_.areaType = kWalfishDenseUrban;
@@ -65,16 +67,19 @@ TWalfishDlg::TWalfishDlg(wxWindow* parent, CoverageSettings& settings)
     settings_.append = 0;
     settings_.flags = 0;
     auto* terrain = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Terrain"));
-    denseUrban = new wxRadioButton(terrain->GetStaticBox(), kDenseUrbanId, Tr("Dense urban"), wxDefaultPosition, wxDefaultSize,
-                                   wxRB_GROUP);
+    denseUrban = new wxRadioButton(terrain->GetStaticBox(), kDenseUrbanId, Tr("Dense urban"), wxDefaultPosition,
+                                   wxDefaultSize, wxRB_GROUP);
     urban = new wxRadioButton(terrain->GetStaticBox(), kUrbanId, Tr("Urban"));
     terrain->Add(denseUrban, 0, wxALL, 2);
     terrain->Add(urban, 0, wxALL, 2);
     ModelArea()->Add(terrain, 0, wxEXPAND);
     auto* grid = new wxFlexGridSizer(3, 4, 8);
-    ModelField(this, grid, kRoofId, N_("Height (roof)"), N_("m"), ZelUnsignedValidator(0, 100, tr("Roof height "), &roof_));
-    ModelField(this, grid, kStreetId, N_("Street width"), N_("m"), ZelUnsignedValidator(10, 200, tr("Street width "), &street_));
-    ModelField(this, grid, kGapId, N_("Building gap"), N_("m"), ZelUnsignedValidator(10, 500, tr("Building distance "), &gap_));
+    ModelField(this, grid, kRoofId, N_("Height (roof)"), N_("m"),
+               ZelUnsignedValidator(0, 100, tr("Roof height "), &roof_));
+    ModelField(this, grid, kStreetId, N_("Street width"), N_("m"),
+               ZelUnsignedValidator(10, 200, tr("Street width "), &street_));
+    ModelField(this, grid, kGapId, N_("Building gap"), N_("m"),
+               ZelUnsignedValidator(10, 500, tr("Building distance "), &gap_));
     ModelArea()->Add(grid, 0, wxTOP, 6);
     append = new wxCheckBox(this, kAppendId, Tr("Append"));
     ModelArea()->Add(append, 0, wxTOP, 6);
@@ -193,8 +198,10 @@ TMkkrDlg::TMkkrDlg(wxWindow* parent, CoverageSettings& settings)
     Relabel(this, N_("Subscriber"), N_("Abonent"));
     if (list && list->GetParent()) list->GetParent()->SetLabel(Tr("Site | station"));
     auto* grid = new wxFlexGridSizer(3, 4, 8);
-    timePercent = ModelField(this, grid, kTimeId, N_("time percent"), nullptr, ZelDoubleValidator(0, 100, tr("Time percent"), &time_));
-    placePercent = ModelField(this, grid, kPlaceId, N_("place percent"), nullptr, ZelDoubleValidator(0, 100, tr("Place percent"), &place_));
+    timePercent = ModelField(this, grid, kTimeId, N_("time percent"), nullptr,
+                             ZelDoubleValidator(0, 100, tr("Time percent"), &time_));
+    placePercent = ModelField(this, grid, kPlaceId, N_("place percent"), nullptr,
+                              ZelDoubleValidator(0, 100, tr("Place percent"), &place_));
     ModelArea()->Add(grid, 0, wxBOTTOM, 6);
     atmospheric = new wxCheckBox(this, kAtmosphericId, Tr("Atmospheric"));
     extraLoss = new wxCheckBox(this, kExtraLossId, Tr("Extra loss"));

@@ -3,9 +3,9 @@
 #include <wx/print.h>
 #include <wx/toplevel.h>
 
+#include "platform/ui/modal.h"
 #include "services/ui/printer.h"
 #include "services/ui/shell.h"
-#include "platform/ui/modal.h"
 
 bool PrintWithDialog(wxWindow* parent, wxPrintout& printout) {
     wxPrintDialogData data(PrinterData());

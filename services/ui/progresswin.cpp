@@ -14,8 +14,7 @@
 #include "services/texts.h"
 #include "services/ui/uitext.h"
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 MyButton::MyButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size)
     : wxButton(parent, id, label, pos, size) {}

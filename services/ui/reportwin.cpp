@@ -10,21 +10,21 @@
 
 #include <algorithm>
 
-#include "services/display.h"
-#include "services/messages.h"
-#include "services/paths.h"
-#include "services/placement.h"
-#include "services/texts.h"
-#include "services/ui/uitext.h"
-#include "services/ui/filedialog.h"
-#include "services/ui/printer.h"
-#include "services/ui/printing.h"
-#include "services/product.h"
-#include "services/ui/shell.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxcanvas.h"
+#include "services/display.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/placement.h"
+#include "services/product.h"
+#include "services/texts.h"
+#include "services/ui/filedialog.h"
+#include "services/ui/printer.h"
+#include "services/ui/printing.h"
+#include "services/ui/shell.h"
+#include "services/ui/uitext.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ TReportWindow::TReportWindow(wxWindow* parent, std::unique_ptr<ZelReport> report
     }
     int referenceHeight = reference ? reference->GetClientSize().y : wxDisplay(0u).GetGeometry().height;
     ShellWindow* main = ShellFrame() ? Shell() : nullptr;
-    ReportWindowGeometry g = ReportWindowLayout(main ? 0 : gOwnCascadeCount++, referenceHeight, cell_,
-                                                report_->LineWidth());
+    ReportWindowGeometry g =
+        ReportWindowLayout(main ? 0 : gOwnCascadeCount++, referenceHeight, cell_, report_->LineWidth());
     visibleLines_ = g.visibleLines;
     wxPoint origin;
     if (main)
@@ -143,8 +143,9 @@ void TReportWindow::CmPrint() {
 }
 
 void TReportWindow::CmSaveToFile() {
-    ZelFileDialog dialog(this, wxString::FromUTF8(kProductName), wxString::FromUTF8(GetDirectory(DirKind::Project).c_str()), wxEmptyString,
-                        Tr("Report Files (*.rep)|*.rep|All Files (*.*)|*.*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    ZelFileDialog dialog(this, wxString::FromUTF8(kProductName),
+                         wxString::FromUTF8(GetDirectory(DirKind::Project).c_str()), wxEmptyString,
+                         Tr("Report Files (*.rep)|*.rep|All Files (*.*)|*.*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (RunModal(dialog) != wxID_OK) return;
     std::string path = dialog.ChosenPath().utf8_string();
     if (path.empty()) return;
@@ -153,7 +154,8 @@ void TReportWindow::CmSaveToFile() {
     if (dialog.ChosenFilterIndex() == 0 && !HasExtension(path)) {
         path += ".rep";
         if (FileExists(path) &&
-            AskQuestion(StrPrintf(tr("%s already exists. Do you want to replace it?"), path.c_str()), kMbYesNo) != kIdYes)
+            AskQuestion(StrPrintf(tr("%s already exists. Do you want to replace it?"), path.c_str()), kMbYesNo) !=
+                kIdYes)
             return;
     }
     try {

@@ -5,9 +5,9 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "services/texts.h"
 #include "platform/prompts.h"
 #include "platform/ui/wxprompts.h"
+#include "services/texts.h"
 
 ZelTextValidator::ZelTextValidator(std::string chars, std::string fieldName, std::string* buffer)
     : chars_(std::move(chars)), name_(std::move(fieldName)), buffer_(buffer) {

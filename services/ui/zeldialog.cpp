@@ -5,12 +5,12 @@
 
 #include <optional>
 
-#include "services/help.h"
-#include "services/placement.h"
-#include "services/ui/uitext.h"
-#include "services/ui/shell.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "services/help.h"
+#include "services/placement.h"
+#include "services/ui/shell.h"
+#include "services/ui/uitext.h"
 
 ZELDialog::ZELDialog(wxWindow* parent, int resourceId, const wxString& title, int centring, long style)
     : wxDialog(parent, resourceId, title, wxDefaultPosition, wxDefaultSize, style), centring_(centring) {
@@ -76,5 +76,6 @@ void ZELDialog::AddButtonRow(wxSizer* top, std::initializer_list<wxButton*> extr
     for (wxButton* button : extra) buttons->Add(button, 0, wxALL, 4);
     buttons->Add(new wxButton(this, wxID_HELP, Tr("Help")), 0, wxALL, 4);
     top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 4);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpContext(GetId()); }, wxID_HELP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpContext(GetId()); }, wxID_HELP);
 }

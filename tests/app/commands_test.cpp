@@ -18,8 +18,10 @@ struct Registered {
 
 void CollectIds(const std::vector<MenuNode>& nodes, std::vector<int>& out) {
     for (const MenuNode& n : nodes) {
-        if (n.IsPopup()) CollectIds(n.children, out);
-        else if (!n.separator) out.push_back(n.id);
+        if (n.IsPopup())
+            CollectIds(n.children, out);
+        else if (!n.separator)
+            out.push_back(n.id);
     }
 }
 }  // namespace
@@ -35,15 +37,16 @@ TEST(Commands, WithoutAHandlerACommandStaysGreyed) {
 }
 
 TEST(Commands, EnableRulesByNetworkKind) {
-    const int relayOnly[] = {CM_LINKPROFILE, CM_LINKBUDGET, CM_OUTAGEANT, CM_OUTAGECCIR, CM_OUTAGEVIGANT,
-                             CM_NEARINTERFERENCE, CM_FARINTERFERENCE};
-    const int notRelay[] = {CM_EDITTRACE, CM_EDITREGION, CM_TRACEPROFILE, CM_MAXSIGNAL, CM_SIGNALNOISE, CM_ERP,
-                            CM_LINKBALANCE};
+    const int relayOnly[] = {CM_LINKPROFILE,  CM_LINKBUDGET,       CM_OUTAGEANT,      CM_OUTAGECCIR,
+                             CM_OUTAGEVIGANT, CM_NEARINTERFERENCE, CM_FARINTERFERENCE};
+    const int notRelay[] = {CM_EDITTRACE,   CM_EDITREGION, CM_TRACEPROFILE, CM_MAXSIGNAL,
+                            CM_SIGNALNOISE, CM_ERP,        CM_LINKBALANCE};
     const int cellularCdma[] = {CM_SERVICESECTORS, CM_HANDOFF, CM_RXTHRESHOLD, CM_RESTORERX};
-    Registered r{CM_LINKPROFILE, CM_LINKBUDGET, CM_OUTAGEANT, CM_OUTAGECCIR, CM_OUTAGEVIGANT, CM_NEARINTERFERENCE,
-                 CM_FARINTERFERENCE, CM_EDITTRACE, CM_EDITREGION, CM_TRACEPROFILE, CM_MAXSIGNAL, CM_SIGNALNOISE, CM_ERP,
-                 CM_LINKBALANCE, CM_SERVICESECTORS, CM_HANDOFF, CM_RXTHRESHOLD, CM_RESTORERX, CM_TRACEMODE,
-                 CM_IMPORTTRACE, CM_STATIONLOAD};
+    Registered r{CM_LINKPROFILE,      CM_LINKBUDGET,      CM_OUTAGEANT, CM_OUTAGECCIR,  CM_OUTAGEVIGANT,
+                 CM_NEARINTERFERENCE, CM_FARINTERFERENCE, CM_EDITTRACE, CM_EDITREGION,  CM_TRACEPROFILE,
+                 CM_MAXSIGNAL,        CM_SIGNALNOISE,     CM_ERP,       CM_LINKBALANCE, CM_SERVICESECTORS,
+                 CM_HANDOFF,          CM_RXTHRESHOLD,     CM_RESTORERX, CM_TRACEMODE,   CM_IMPORTTRACE,
+                 CM_STATIONLOAD};
     for (int kind = 0; kind < 4; ++kind) {
         CommandState s;
         s.projectOpen = true;

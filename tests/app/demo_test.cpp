@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "model/network.h"
-#include "model/obstacle.h"
 #include "app/prjsave.h"
 #include "app/project.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
+#include "model/network.h"
+#include "model/obstacle.h"
 #include "tests/support/projtest.h"
 
 TEST(DemoProject, OpensWithoutMessages) {

@@ -3,15 +3,15 @@
 
 #include <climits>
 
+#include "app/mapobjects.h"
+#include "areas/regions.h"
+#include "areas/traces.h"
+#include "map/maparea.h"
+#include "map/viewstate.h"
 #include "model/links.h"
 #include "model/network.h"
 #include "model/obstacle.h"
 #include "model/sites.h"
-#include "areas/regions.h"
-#include "areas/traces.h"
-#include "app/mapobjects.h"
-#include "map/maparea.h"
-#include "map/viewstate.h"
 #include "platform/prompts.h"
 #include "platform/recordcanvas.h"
 #include "tests/support/maptest.h"
@@ -90,11 +90,12 @@ TEST(MapObjects, SegmentsThatCrossARectangle) {
         bool touches;
     };
     const Case cases[] = {
-        {{150, 150}, {160, 160}, true},  {{0, 150}, {300, 150}, true},   {{0, 0}, {300, 300}, true},
-        {{0, 0}, {90, 300}, false},      {{0, 250}, {250, 0}, true},     {{0, 190}, {190, 0}, false},
-        {{199, 0}, {199, 300}, true},    {{200, 0}, {200, 300}, false},  {{-100000, 150}, {100000, 150}, true},
+        {{150, 150}, {160, 160}, true}, {{0, 150}, {300, 150}, true},  {{0, 0}, {300, 300}, true},
+        {{0, 0}, {90, 300}, false},     {{0, 250}, {250, 0}, true},    {{0, 190}, {190, 0}, false},
+        {{199, 0}, {199, 300}, true},   {{200, 0}, {200, 300}, false}, {{-100000, 150}, {100000, 150}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(SegmentTouchesRect(c.a, c.b, r), c.touches) << c.a.x << "," << c.a.y << " " << c.b.x;
+    for (const Case& c : cases)
+        EXPECT_EQ(SegmentTouchesRect(c.a, c.b, r), c.touches) << c.a.x << "," << c.a.y << " " << c.b.x;
 }
 
 TEST(MapObjects, APaintDrawsWhatReachesIntoItsRectangle) {
@@ -109,7 +110,7 @@ TEST(MapObjects, APaintDrawsWhatReachesIntoItsRectangle) {
     TLine* oneEnd = s.Link(inside, outside);
     TLine* crossing = s.Link(left, right);
     TLine* away = s.Link(outside, s.Site(6, {600, 500}));
-    TObstacle* near = s.Obstacle(1, {203, 150});   // its symbol straddles the edge
+    TObstacle* near = s.Obstacle(1, {203, 150});  // its symbol straddles the edge
     TObstacle* far = s.Obstacle(2, {400, 400});
     MapObjectsToDraw d = CollectMapObjects({100, 100, 200, 200}, 1);
     EXPECT_EQ(d.sites, (std::vector<TSite*>{inside, labelled}));
@@ -147,7 +148,12 @@ TEST(MapObjects, PassesInTheirOrder) {
     MapObjectsToDraw d = CollectMapObjects({0, 0, 800, 600}, 1);
     std::vector<std::string> order;
     PaintInOrder(d, [&](TStuff& obj, int pass) {
-        std::string name = &obj == l1 ? "L1" : &obj == l2 ? "L2" : &obj == s1 ? "S1" : &obj == s2 ? "S2" : &obj == o ? "O" : "?";
+        std::string name = &obj == l1   ? "L1"
+                           : &obj == l2 ? "L2"
+                           : &obj == s1 ? "S1"
+                           : &obj == s2 ? "S2"
+                           : &obj == o  ? "O"
+                                        : "?";
         order.push_back(name + "p" + std::to_string(pass));
     });
     EXPECT_EQ(order, (std::vector<std::string>{"L1p1", "L2p1", "L1p2", "L2p2", "S1p2", "S2p2", "L1p3", "L2p3", "Op1",
@@ -245,8 +251,8 @@ TEST(RegionGeometry, HandlesByTheirOrder) {
 TEST(RegionGeometry, ResizeIsNormalisedAndNeverEmpty) {
     const Rect r{100, 100, 200, 180};
     const Rect expected[8] = {
-        {90, 70, 200, 180}, {90, 100, 200, 180}, {90, 70, 200, 100}, {100, 70, 200, 180},
-        {100, 70, 200, 100}, {90, 70, 100, 180}, {90, 100, 100, 180}, {90, 70, 100, 100},
+        {90, 70, 200, 180},  {90, 100, 200, 180}, {90, 70, 200, 100},  {100, 70, 200, 180},
+        {100, 70, 200, 100}, {90, 70, 100, 180},  {90, 100, 100, 180}, {90, 70, 100, 100},
     };
     for (int h = 0; h < 8; ++h) EXPECT_EQ(ResizeByHandle(r, h, {90, 70}), expected[h]) << h;
     EXPECT_EQ(ResizeByHandle(r, 1, {200, 150}), r);  // no width left
@@ -263,10 +269,8 @@ TEST(RegionGeometry, MovesByTheGrabbedCorner) {
         Rect moved;
     };
     const Case cases[] = {
-        {{120, 120}, 0, {100, 100}, {300, 300, 400, 380}},
-        {{120, 160}, 1, {100, 179}, {300, 220, 400, 300}},
-        {{170, 120}, 2, {199, 100}, {200, 300, 300, 380}},
-        {{170, 160}, 3, {199, 179}, {200, 220, 300, 300}},
+        {{120, 120}, 0, {100, 100}, {300, 300, 400, 380}}, {{120, 160}, 1, {100, 179}, {300, 220, 400, 300}},
+        {{170, 120}, 2, {199, 100}, {200, 300, 300, 380}}, {{170, 160}, 3, {199, 179}, {200, 220, 300, 300}},
         {{150, 140}, 3, {199, 179}, {200, 220, 300, 300}},  // the middle lines belong right and down
     };
     for (const Case& c : cases) {

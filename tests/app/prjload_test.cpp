@@ -95,8 +95,8 @@ TEST(ProjectReader, HeaderChecks) {
     };
     int line = 0;
     for (const auto& c : cases) {
-        WriteFile(env.ProjectFile("d.pro"), "ZEL_project_data(ver.1.01)\r\n" + c.map + "\r\n" + c.equipment + "\r\n" +
-                                               c.project + "\r\n");
+        WriteFile(env.ProjectFile("d.pro"),
+                  "ZEL_project_data(ver.1.01)\r\n" + c.map + "\r\n" + c.equipment + "\r\n" + c.project + "\r\n");
         EXPECT_EQ(LoadFailure(env.ProjectFile("d.pro"), &line), c.message);
         EXPECT_EQ(std::filesystem::current_path(), cwd);
     }
@@ -187,7 +187,8 @@ TEST(ProjectReader, DefectsAndTheirMessages) {
     }
     EXPECT_TRUE(s.env.prompts.shown.empty());
     // A second link on a linked station is refused (it would break the first link's binding).
-    const std::string twice = s.Variant("[Links]\r\n1\r\nLink 1 2\r\n", "[Links]\r\n2\r\nLink 1 2\r\nLineData,0,0,1\r\n"
+    const std::string twice = s.Variant("[Links]\r\n1\r\nLink 1 2\r\n",
+                                        "[Links]\r\n2\r\nLink 1 2\r\nLineData,0,0,1\r\n"
                                         "LabelAttributes,Hop,0,0,3,65535,1,1,0,1,45,8,4,25,1\r\n"
                                         "Font,-11,0,0,0,400,0,0,0,1,0,0,0,0,Arial\r\nLink 2 1\r\n");
     EXPECT_EQ(LoadFailure(twice), "Create line");
@@ -235,8 +236,7 @@ TEST(ProjectReader, TruncatedFiles) {
             ADD_FAILURE() << "a file cut at " << size << " loaded";
             CloseProjectModel();
             return;
-        } catch (const ZelError&) {
-        }
+        } catch (const ZelError&) {}
         s.ExpectUnchanged();
     }
 }
@@ -339,7 +339,8 @@ TEST(ProjectReader, CoverageEntries) {
         if (c.writeLev) WriteCoverageFile(lev, 2, c.levElsewhere ? Point{61, 70} : Point{60, 70});
         if (c.levShort) WriteFile(lev, std::string(20, '\0'));
         if (c.writeLos) WriteCoverageFile(los, 2, {60, 70});
-        const std::string path = c.entry ? s.Variant("[Coverages]\r\n1\r\nCoverageData,1,3", two + c.entry) : s.env.Path();
+        const std::string path =
+            c.entry ? s.Variant("[Coverages]\r\n1\r\nCoverageData,1,3", two + c.entry) : s.env.Path();
         s.env.prompts.shown.clear();
         LoadProject(path, Size{});
         EXPECT_EQ(gNetworks[0]->GetCoverageKind(2), c.kind) << (c.entry ? c.entry : "none");
@@ -432,10 +433,8 @@ TEST(ProjectReader, ViewWithinLimits) {
         Size client;
         int zoom, left, top;
     } cases[] = {
-        {"5,6,1,12,0,100,2000", {200, 150}, 1, 5, 6},
-        {"5,6,60,12,0,100,2000", {200, 150}, 50, 5, 6},
-        {"5,6,-9,12,0,100,2000", {50, 20}, -4, 5, 6},
-        {"5,6,-9,12,0,100,2000", {400, 400}, 0, 5, 6},
+        {"5,6,1,12,0,100,2000", {200, 150}, 1, 5, 6},     {"5,6,60,12,0,100,2000", {200, 150}, 50, 5, 6},
+        {"5,6,-9,12,0,100,2000", {50, 20}, -4, 5, 6},     {"5,6,-9,12,0,100,2000", {400, 400}, 0, 5, 6},
         {"-5,600,0,12,0,100,2000", {400, 400}, 0, 0, 99},
     };
     for (const auto& c : cases) {

@@ -72,15 +72,18 @@ TEST(ProjectFile, DefaultLinesAsPrinted) {
     EXPECT_EQ(LineAfter(lines, "[SiteGeneral]", 3), "Font,-11,0,0,0,400,0,0,0,1,0,0,0,0,Arial");
     EXPECT_EQ(LineAfter(lines, "[ObstacleGeneral]", 1), "IconData,0,13,2,0,16711680,16777215");
     EXPECT_EQ(LineAfter(lines, "[Preferences]"), "15,4,4,0.00,1.33,42.00,0.000020,1.000000,1.500000,2.00,155.50,0");
-    const std::vector<std::string> subscriber = {
-        "[StationData]", "-1,DefaultUser,1.0", "AntennaData,Default,1.50,0,0,0,0.000000,0.000000",
-        "TransceiverData,Default,28.000,1,-100.000,-100.000,1", "HardwareData,Default,0,0.00,0.00",
-        "HardwareData,Default,0,0.00,0.00"};
+    const std::vector<std::string> subscriber = {"[StationData]",
+                                                 "-1,DefaultUser,1.0",
+                                                 "AntennaData,Default,1.50,0,0,0,0.000000,0.000000",
+                                                 "TransceiverData,Default,28.000,1,-100.000,-100.000,1",
+                                                 "HardwareData,Default,0,0.00,0.00",
+                                                 "HardwareData,Default,0,0.00,0.00"};
     for (size_t i = 0; i < subscriber.size(); ++i) EXPECT_EQ(LineAfter(lines, "[Subscriber]", i + 1), subscriber[i]);
     EXPECT_EQ(LineAfter(lines, "[TraceGeneral]"), "Default,255,0,2,1");
     EXPECT_EQ(LineAfter(lines, "[Obstacles]"), "0");
     EXPECT_EQ(LineAfter(lines, "[Networks]"), "1,0,1");
-    EXPECT_EQ(LineAfter(lines, "[NetData]"), "1,Net001,0,1,0,1,0.027500,1.010000,20.000000,18.000000,18.055000,2,-999.000000,1,1,64.000000");
+    EXPECT_EQ(LineAfter(lines, "[NetData]"),
+              "1,Net001,0,1,0,1,0.027500,1.010000,20.000000,18.000000,18.055000,2,-999.000000,1,1,64.000000");
     // A network without sites: its count, then the links at once.
     EXPECT_EQ(LineAfter(lines, "[Sites]", 1), "0");
     EXPECT_EQ(LineAfter(lines, "[Sites]", 2), "[Links]");
@@ -180,8 +183,8 @@ TEST(ProjectFile, RealsKeepTheirValue) {
         double value;
         const char* text;
     } cases[] = {
-        {0.0275, "0.027500"}, {1.01, "1.010000"}, {-999, "-999.000000"}, {64, "64.000000"},
-        {0.0000125, "1.25e-05"}, {0.4530125, "0.4530125"}, {1.5e-7, "1.5e-07"}, {0.00002, "0.000020"},
+        {0.0275, "0.027500"},    {1.01, "1.010000"},       {-999, "-999.000000"}, {64, "64.000000"},
+        {0.0000125, "1.25e-05"}, {0.4530125, "0.4530125"}, {1.5e-7, "1.5e-07"},   {0.00002, "0.000020"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatLf(c.value), c.text);
@@ -303,7 +306,8 @@ TEST(ProjectFile, NamesWithCommas) {
     TStation* station = site->AddStation(s);
     env.prompts.Answer(kIdNo);
     const std::vector<std::string> lines = WrittenLines();
-    EXPECT_EQ(LineAfter(lines, "[NetData]"), "1,N 1,0,1,0,1,0.027500,1.010000,20.000000,18.000000,18.055000,2,-999.000000,1,1,64.000000");
+    EXPECT_EQ(LineAfter(lines, "[NetData]"),
+              "1,N 1,0,1,0,1,0.027500,1.010000,20.000000,18.000000,18.055000,2,-999.000000,1,1,64.000000");
     EXPECT_EQ(LineAfter(lines, "[SiteData]", 1), "1,Si te,180010.00,179990.00");
     EXPECT_EQ(LineAfter(lines, "[SiteData]", 3).substr(0, 26), "LabelAttributes,La bel,0,0");
     const std::string block = LineAfter(lines, "[Stations]", 2);
@@ -385,11 +389,9 @@ TEST(ProjectFile, ProjectDirectoryLine) {
 
 TEST(ProjectFile, BackupNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/a.b/proj", "/a.b/proj.bak"},
-        {"/d/proj.pro", "/d/proj.bak"},
-        {"/w/n.v2.pro", "/w/n.v2.bak"},
-        {"/w/.hidden", "/w/.hidden.bak"},
-        {"/d/proj.bak", "/d/proj.bak.bak"},  // a backup opened and saved is not its own backup
+        {"/a.b/proj", "/a.b/proj.bak"},   {"/d/proj.pro", "/d/proj.bak"},     {"/w/n.v2.pro", "/w/n.v2.bak"},
+        {"/w/.hidden", "/w/.hidden.bak"}, {"/d/proj.bak", "/d/proj.bak.bak"},  // a backup opened and saved is not its
+                                                                               // own backup
     };
     for (const auto& [path, backup] : cases) EXPECT_EQ(ProjectBackupPath(path), backup);
     const std::string longPath = "/" + std::string(300, 'd') + "/net1.pro";
@@ -431,7 +433,8 @@ TEST(ProjectFile, SaveKeepsBackupAndNeverLosesTheFile) {
     EXPECT_NE(second.find("Renamed"), std::string::npos);
     auto entries = [&] {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(env.ProjectDir())) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(env.ProjectDir()))
+            names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     };

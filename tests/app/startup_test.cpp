@@ -8,7 +8,8 @@ TEST(Startup, InitialFrameRectangle) {
     struct Case {
         int w, h, ew, eh;
     };
-    const Case cases[] = {{1024, 768, 819, 614}, {1366, 768, 1092, 614}, {1920, 1080, 1536, 864}, {1280, 1024, 1024, 819}};
+    const Case cases[] = {
+        {1024, 768, 819, 614}, {1366, 768, 1092, 614}, {1920, 1080, 1536, 864}, {1280, 1024, 1024, 819}};
     for (const Case& c : cases) {
         Rect r = InitialFrameRect(c.w, c.h);
         EXPECT_EQ(r, (Rect{0, 0, c.ew, c.eh})) << c.w << "x" << c.h;

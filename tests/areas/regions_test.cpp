@@ -1,9 +1,9 @@
 // Analysis regions: the record's defaults and the ".rg0" header written, read and registered.
 #include <gtest/gtest.h>
 
+#include "areas/regions.h"
 #include "model/network.h"
 #include "model/zellog.h"
-#include "areas/regions.h"
 #include "tests/support/projtest.h"
 
 TEST(Regions, Defaults) {

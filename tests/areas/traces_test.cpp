@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "model/network.h"
-#include "areas/traces.h"
 #include "app/mapobjects.h"
+#include "areas/traces.h"
+#include "model/network.h"
 #include "tests/support/projtest.h"
 #include "tests/support/proptest.h"
 
@@ -64,24 +64,36 @@ TEST(Traces, File) {
         // Line breaks do not matter; a fraction or an exponent is part of the number.
         {"[HEADER] LENGTH= 1.5 POINTSNUM= 3 LOSSPOINTSNUM= 3 LOSSFLAGS= 6 [NODES] NUMBER= 1 1.800109e5 179979.9 "
          "[SITES] NUMBER= 0 [DATA]",
-         true, {}, {{1, 2}}},
+         true,
+         {},
+         {{1, 2}}},
         // Fractions as the writer keeps them below 100000": truncated, 179995.4 would fall into
         // the next row.
         {"[HEADER] LENGTH= 0 POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAGS= 2 [NODES] NUMBER= 1 180004.6 179995.4 "
          "[SITES] NUMBER= 0 [DATA] 0",
-         true, {}, {{0, 0}}},
+         true,
+         {},
+         {{0, 0}}},
         {"[HEADER] LENGTH= 0 POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAG= 2", false, {"Error reading trace data"}, {}},
         {"[header] LENGTH= 0", false, {"Error reading trace data"}, {}},
         {good.substr(0, 60), false, {"Error reading trace data"}, {}},
         {"[HEADER] LENGTH= x POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAGS= 2 [NODES] NUMBER= 0 [SITES] NUMBER= 0",
-         false, {"Error reading trace data"}, {}},
-        {"[HEADER] LENGTH= 0 POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAGS= 2 [NODES] NUMBER= 99999999 180000 180000", false,
-         {"Error reading trace data"}, {}},
-        {"[HEADER] LENGTH= 0 POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAGS= 2 [NODES] NUMBER= -1 [SITES] NUMBER= 0", false,
-         {"Error reading trace data"}, {}},
+         false,
+         {"Error reading trace data"},
+         {}},
+        {"[HEADER] LENGTH= 0 POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAGS= 2 [NODES] NUMBER= 99999999 180000 180000",
+         false,
+         {"Error reading trace data"},
+         {}},
+        {"[HEADER] LENGTH= 0 POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAGS= 2 [NODES] NUMBER= -1 [SITES] NUMBER= 0",
+         false,
+         {"Error reading trace data"},
+         {}},
         {"[HEADER] LENGTH= 0 POINTSNUM= 1 LOSSPOINTSNUM= 0 LOSSFLAGS= 2 [NODES] NUMBER= 1 170000 180000 [SITES] "
          "NUMBER= 0",
-         false, {"Nodes Out"}, {}},
+         false,
+         {"Nodes Out"},
+         {}},
         {"", false, {"Error reading trace data"}, {}},
     };
     for (const auto& c : cases) {

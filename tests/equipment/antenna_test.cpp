@@ -101,7 +101,10 @@ TEST(AntennaDatabase, RecordsThatCannotBeWritten) {
         {"gain too wide for its slot", [](Antenna_Data& a) { a.gain = 1e9f; }},
         {"gain not a number", [](Antenna_Data& a) { a.gain = std::numeric_limits<float>::quiet_NaN(); }},
         {"infinite band edge", [](Antenna_Data& a) { a.fmax = std::numeric_limits<float>::infinity(); }},
-        {"362 points", [](Antenna_Data& a) { a.verticalCross.resize(362, PatternPoint{0, 0}); }},
+        {"362 points",
+         [](Antenna_Data& a) {
+             a.verticalCross.resize(362, PatternPoint{0, 0});
+         }},
         {"the end-mark angle", [](Antenna_Data& a) { a.horizontalCo[0].angle = kPatternEndMark; }},
         {"a value that is not a number",
          [](Antenna_Data& a) { a.verticalCo[1].value = std::numeric_limits<float>::quiet_NaN(); }},
@@ -178,9 +181,9 @@ TEST(AntennaDatabase, NamesInUtf8AndCp1251) {
         bool added;
     };
     const Case cases[] = {
-        {"Omni-12345678AB", "Omni-12345678AB", true},  // 15 bytes: whole
+        {"Omni-12345678AB", "Omni-12345678AB", true},    // 15 bytes: whole
         {"Omni-12345678ABC", "Omni-12345678AB", false},  // cut, it is the name just added
-        {"Всенаправленная", "Всенапр", true},  // seven letters fill 14 of the 15 bytes
+        {"Всенаправленная", "Всенапр", true},            // seven letters fill 14 of the 15 bytes
         {"Секторная-65", "Секторн", true},
     };
     for (const Case& c : cases) {
@@ -278,8 +281,10 @@ TEST(AntennaDatabase, NumbersIgnoreTheLocale) {
     const bool added = created && AddAntenna(a).changed;
     const Antenna_Data back = FindAntenna("Sector-65");
     std::setlocale(LC_NUMERIC, "C");
-    if (previous) setenv("LOCPATH", keep.c_str(), 1);
-    else unsetenv("LOCPATH");
+    if (previous)
+        setenv("LOCPATH", keep.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
     ASSERT_TRUE(added);
     const std::string f = dir.Read(kAntennaDatabase);
     EXPECT_EQ(Slot(f, 84), "0.001000");

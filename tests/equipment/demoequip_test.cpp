@@ -64,12 +64,12 @@ TEST(DemoEquipment, FilesHaveTheLayoutsRecordSizes) {
             auto covers = [&](double fmin, double fmax) {
                 return fmin <= s.lowerFreq + 1e-5 && s.upperFreq <= fmax + 1e-5;
             };
-            EXPECT_TRUE(std::any_of(antennas.begin() + 1, antennas.end(),
-                                    [&](const Antenna_Data& a) { return covers(a.fmin, a.fmax); }))
-                << s.name;
-            EXPECT_TRUE(std::any_of(transceivers.begin() + 1, transceivers.end(),
-                                    [&](const TransceiverEntry& t) { return covers(t.fmin, t.fmax); }))
-                << s.name;
+            EXPECT_TRUE(std::any_of(antennas.begin() + 1, antennas.end(), [&](const Antenna_Data& a) {
+                return covers(a.fmin, a.fmax);
+            })) << s.name;
+            EXPECT_TRUE(std::any_of(transceivers.begin() + 1, transceivers.end(), [&](const TransceiverEntry& t) {
+                return covers(t.fmin, t.fmax);
+            })) << s.name;
         }
     }
     EXPECT_TRUE(prompts.shown.empty());

@@ -62,7 +62,8 @@ TEST(Pattern, SamplingOfTables) {
          {{90, 0.5f}, {180, 1}, {270, 0.5f}}},
         {"angles beyond the array",
          {{-190, 1}, {190, 0}},
-         {{0, static_cast<float>(1 - 10.0 / 380)}, {180, static_cast<float>(1 - 190.0 / 380)},
+         {{0, static_cast<float>(1 - 10.0 / 380)},
+          {180, static_cast<float>(1 - 190.0 / 380)},
           {360, static_cast<float>(1 - 370.0 / 380)}}},
         {"one point", {{30, 0.7f}}, {{0, 0.7f}, {210, 0.7f}, {360, 0.7f}}},
         {"empty table", {}, {{0, 0}, {180, 0}, {360, 0}}},
@@ -117,9 +118,8 @@ TEST(Pattern, IndexOfAnAngle) {
         int degrees;
         int index;
     };
-    const Case whole[] = {{0, 180},   {180, 360}, {-180, 0},   {181, 1},   {-181, 359},   {359, 179},
-                          {360, 180}, {540, 360}, {-540, 0},   {1000, 100}, {-1000, 260}, {INT_MAX, 307},
-                          {INT_MIN, 52}};
+    const Case whole[] = {{0, 180},   {180, 360}, {-180, 0},   {181, 1},     {-181, 359},    {359, 179},   {360, 180},
+                          {540, 360}, {-540, 0},  {1000, 100}, {-1000, 260}, {INT_MAX, 307}, {INT_MIN, 52}};
     for (const Case& c : whole) EXPECT_EQ(PatternIndex(c.degrees), c.index) << c.degrees;
     struct Fraction {
         double degrees;
@@ -144,22 +144,17 @@ TEST(Pattern, ValueLoss) {
         float value;
         double loss;
     };
-    const Case cases[] = {{1.0f, 0.0},
-                          {0.5f, 6.020599913},
-                          {0.1f, 20.0},
-                          {0.001f, 60.0},
-                          {0.00002f, 93.979400087},
-                          {0.00001f, 100.0},  // the float lies just below 0.00001
-                          {0.0f, 100.0},
-                          {-0.5f, 100.0},
-                          {std::numeric_limits<float>::quiet_NaN(), 100.0}};
+    const Case cases[] = {
+        {1.0f, 0.0},    {0.5f, 6.020599913},      {0.1f, 20.0},
+        {0.001f, 60.0}, {0.00002f, 93.979400087}, {0.00001f, 100.0},  // the float lies just below 0.00001
+        {0.0f, 100.0},  {-0.5f, 100.0},           {std::numeric_limits<float>::quiet_NaN(), 100.0}};
     for (const Case& c : cases) EXPECT_NEAR(PatternValueLoss(c.value), c.loss, 1e-6) << c.value;
 }
 
 TEST(Pattern, LossTablesAgreeWithTheFormula) {
     Antenna_Data sector;
     sector.horizontalCo = {{-180, 0.01f}, {-90, 0.05f}, {-33, 0.7071f}, {0, 1},
-                           {33, 0.7071f},  {90, 0.05f},  {180, 0.01f}};
+                           {33, 0.7071f}, {90, 0.05f},  {180, 0.01f}};
     sector.verticalCo = {{-180, 0}, {-10, 0.1f}, {-4, 0.7f}, {0, 1}, {4, 0.7f}, {10, 0.1f}, {180, 0}};
     PatternArray h, v;
     sector.GetPattern(h, kHorizontalPlane, true);

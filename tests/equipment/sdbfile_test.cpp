@@ -28,10 +28,10 @@ struct Db {
     const SdbFormat* format;
     std::function<std::string(const std::string&)> record;  // a valid record of that name
     std::function<std::string(const std::string&)> find;    // the name Find* returns
-    std::function<std::string(int)> byIndex;                 // the name Read*ByIndex returns
-    std::function<size_t()> readAll;                         // the number of records read for a dialog
-    size_t numberAt;                                         // a number inside a record
-    bool numberIsText;                                       // antenna records hold numbers as text
+    std::function<std::string(int)> byIndex;                // the name Read*ByIndex returns
+    std::function<size_t()> readAll;                        // the number of records read for a dialog
+    size_t numberAt;                                        // a number inside a record
+    bool numberIsText;                                      // antenna records hold numbers as text
 };
 
 std::string AntennaRecord(const std::string& name) {
@@ -254,13 +254,13 @@ TEST(EquipmentFile, DamagedFilesOfEachDatabase) {
         struct Case {
             const char* what;
             std::string bytes;
-            const char* wanted;      // a name to look up
-            const char* found;       // the name Find* returns ("" for not found)
-            bool findWarns;          // Find* shows "Read Error"
-            int index;               // a record number to read
-            const char* indexed;     // its name ("Default" after a failure)
-            bool indexWarns;         // Read*ByIndex shows "Read Error"
-            bool dialogThrows;       // reading every record for a dialog fails
+            const char* wanted;   // a name to look up
+            const char* found;    // the name Find* returns ("" for not found)
+            bool findWarns;       // Find* shows "Read Error"
+            int index;            // a record number to read
+            const char* indexed;  // its name ("Default" after a failure)
+            bool indexWarns;      // Read*ByIndex shows "Read Error"
+            bool dialogThrows;    // reading every record for a dialog fails
         };
         const Case cases[] = {
             {"count larger than the file", DatabaseBytes(f, {a, b}, 3), "Zeta", "", true, 2, "Default", true, true},
@@ -273,10 +273,10 @@ TEST(EquipmentFile, DamagedFilesOfEachDatabase) {
             {"name without NUL", DatabaseBytes(f, {a, noNul}), longName.c_str(), "", true, 1, "Default", true, true},
             {"name without NUL, other name", DatabaseBytes(f, {noNul, b}), "Beta", "Beta", false, 1, "Beta", false,
              true},
-            {"NaN number", DatabaseBytes(f, {a, withNumber(b, "nan", nan)}), "Beta", "", true, 1, "Default",
+            {"NaN number", DatabaseBytes(f, {a, withNumber(b, "nan", nan)}), "Beta", "", true, 1, "Default", true,
+             true},
+            {"infinite number", DatabaseBytes(f, {withNumber(a, "-inf", -inf), b}), "Alpha", "", true, 0, "Default",
              true, true},
-            {"infinite number", DatabaseBytes(f, {withNumber(a, "-inf", -inf), b}), "Alpha", "", true, 0,
-             "Default", true, true},
             {"garbage after the records", DatabaseBytes(f, {a, b}) + "trailing", "Beta", "Beta", false, 1, "Beta",
              false, false},
         };
@@ -286,8 +286,7 @@ TEST(EquipmentFile, DamagedFilesOfEachDatabase) {
             EXPECT_EQ(db.find(c.wanted), c.found) << file << ": " << c.what;
             const std::vector<std::string> findWarnings =
                 c.findWarns ? std::vector<std::string>{readError} : std::vector<std::string>{};
-            EXPECT_EQ(dir.prompts.Texts(), findWarnings)
-                << file << ": " << c.what;
+            EXPECT_EQ(dir.prompts.Texts(), findWarnings) << file << ": " << c.what;
             dir.prompts.shown.clear();
             EXPECT_EQ(db.byIndex(c.index), c.indexed) << file << ": " << c.what;
             if (c.indexWarns) {
@@ -344,9 +343,9 @@ TEST(EquipmentFile, CreatingEachDatabase) {
     for (const Case& c : cases) {
         EquipmentDir dir;
         const SdbFormat& f = *c.db.format;
-        const bool created = f.fileName == std::string("antenna.sdb") ? CreateAntennaDatabase()
+        const bool created = f.fileName == std::string("antenna.sdb")   ? CreateAntennaDatabase()
                              : f.fileName == std::string("trxdata.sdb") ? CreateTrxDatabase()
-                                                                         : CreateWaveguideDatabase();
+                                                                        : CreateWaveguideDatabase();
         ASSERT_TRUE(created);
         const std::string bytes = dir.Read(f);
         EXPECT_EQ(bytes.size(), c.size) << f.fileName;
@@ -381,8 +380,8 @@ TEST(EquipmentFile, EditProtocol) {
         const char* what;
         std::string start;  // "" for no file
         Op op;
-        const char* old;     // Change and Remove
-        const char* name;    // Add and Change: the new record's name
+        const char* old;   // Change and Remove
+        const char* name;  // Add and Change: the new record's name
         double loss;
         std::vector<int> answers;
         Names messages;
@@ -395,35 +394,134 @@ TEST(EquipmentFile, EditProtocol) {
         {"add a duplicate", base, Add, "", "B", 4, {}, {"Item with the same name already exists"}, false, "B", {}},
         {"add without a name", base, Add, "", "", 4, {}, {"Undefined name"}, false, "", {}},
         {"change without renaming", base, Change, "B", "B", 9, {}, {}, true, "B", {"Default", "A", "B", "C"}},
-        {"change with a rename", base, Change, "B", "X", 9, {kIdYes}, {"Are you sure to change item  B?"}, true, "X",
+        {"change with a rename",
+         base,
+         Change,
+         "B",
+         "X",
+         9,
+         {kIdYes},
+         {"Are you sure to change item  B?"},
+         true,
+         "X",
          {"Default", "A", "X", "C"}},
         {"rename declined", base, Change, "B", "X", 9, {kIdNo}, {"Are you sure to change item  B?"}, false, "X", {}},
-        {"rename onto another record", base, Change, "B", "C", 9, {kIdYes},
-         {"Are you sure to change item  B?", "Item with the same name already exists"}, false, "C", {}},
+        {"rename onto another record",
+         base,
+         Change,
+         "B",
+         "C",
+         9,
+         {kIdYes},
+         {"Are you sure to change item  B?", "Item with the same name already exists"},
+         false,
+         "C",
+         {}},
         {"rename Default", base, Change, "Default", "X", 9, {}, {"Can not delete Default"}, false, "X", {}},
-        {"change Default's figures", base, Change, "Default", "Default", 9, {}, {}, true, "Default",
+        {"change Default's figures",
+         base,
+         Change,
+         "Default",
+         "Default",
+         9,
+         {},
+         {},
+         true,
+         "Default",
          {"Default", "A", "B", "C"}},
         {"change an absent record", base, Change, "Z", "Z", 9, {}, {"Z not found..."}, false, "Z", {}},
         {"change to no name", base, Change, "B", "", 9, {}, {"Undefined name"}, false, "", {}},
         {"remove Default", base, Remove, "Default", "", 0, {}, {"Can not delete Default"}, false, "Default", {}},
-        {"remove the last record", base, Remove, "C", "", 0, {kIdYes}, {"Are you sure to remove item  C?"}, true, "B",
+        {"remove the last record",
+         base,
+         Remove,
+         "C",
+         "",
+         0,
+         {kIdYes},
+         {"Are you sure to remove item  C?"},
+         true,
+         "B",
          {"Default", "A", "B"}},
-        {"remove a middle record", base, Remove, "A", "", 0, {kIdYes}, {"Are you sure to remove item  A?"}, true, "B",
+        {"remove a middle record",
+         base,
+         Remove,
+         "A",
+         "",
+         0,
+         {kIdYes},
+         {"Are you sure to remove item  A?"},
+         true,
+         "B",
          {"Default", "B", "C"}},
         {"remove declined", base, Remove, "A", "", 0, {kIdNo}, {"Are you sure to remove item  A?"}, false, "A", {}},
-        {"remove an absent record", base, Remove, "Z", "", 0, {kIdYes},
-         {"Are you sure to remove item  Z?", "Z not found..."}, false, "Z", {}},
-        {"remove the only record", DatabaseBytes(f, {WaveguideRecord("Solo")}), Remove, "Solo", "", 0, {kIdYes},
-         {"Are you sure to remove item  Solo?", "Can not delete the last item"}, false, "Solo", {}},
-        {"refused header", DatabaseBytes(f, {WaveguideRecord("Default")}, 0), Add, "", "D", 4, {},
-         {"Wrong format of  wgdata.sdb"}, false, "D", {}},
-        {"count larger than the file", DatabaseBytes(f, {WaveguideRecord("Default")}, 2), Add, "", "D", 4, {},
-         {"Read Error wgdata.sdb"}, false, "D", {}},
+        {"remove an absent record",
+         base,
+         Remove,
+         "Z",
+         "",
+         0,
+         {kIdYes},
+         {"Are you sure to remove item  Z?", "Z not found..."},
+         false,
+         "Z",
+         {}},
+        {"remove the only record",
+         DatabaseBytes(f, {WaveguideRecord("Solo")}),
+         Remove,
+         "Solo",
+         "",
+         0,
+         {kIdYes},
+         {"Are you sure to remove item  Solo?", "Can not delete the last item"},
+         false,
+         "Solo",
+         {}},
+        {"refused header",
+         DatabaseBytes(f, {WaveguideRecord("Default")}, 0),
+         Add,
+         "",
+         "D",
+         4,
+         {},
+         {"Wrong format of  wgdata.sdb"},
+         false,
+         "D",
+         {}},
+        {"count larger than the file",
+         DatabaseBytes(f, {WaveguideRecord("Default")}, 2),
+         Add,
+         "",
+         "D",
+         4,
+         {},
+         {"Read Error wgdata.sdb"},
+         false,
+         "D",
+         {}},
         {"missing database, add", "", Add, "", "D", 4, {}, {"File was not found... wgdata.sdb"}, false, "D", {}},
-        {"missing database, remove", "", Remove, "A", "", 0, {kIdYes},
-         {"Are you sure to remove item  A?", "File was not found... wgdata.sdb"}, false, "A", {}},
-        {"a loss that is not a number", base, Add, "", "D", std::numeric_limits<double>::quiet_NaN(), {},
-         {"Write Error"}, false, "D", {}},
+        {"missing database, remove",
+         "",
+         Remove,
+         "A",
+         "",
+         0,
+         {kIdYes},
+         {"Are you sure to remove item  A?", "File was not found... wgdata.sdb"},
+         false,
+         "A",
+         {}},
+        {"a loss that is not a number",
+         base,
+         Add,
+         "",
+         "D",
+         std::numeric_limits<double>::quiet_NaN(),
+         {},
+         {"Write Error"},
+         false,
+         "D",
+         {}},
     };
     for (const Case& c : cases) {
         EquipmentDir dir;

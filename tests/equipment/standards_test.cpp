@@ -5,8 +5,8 @@
 #include <clocale>
 #include <cmath>
 
-#include "services/paths.h"
 #include "platform/prompts.h"
+#include "services/paths.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -15,9 +15,9 @@ std::vector<std::string> Lines(std::initializer_list<const char*> l) { return {l
 
 TEST(RadioStandards, ConversionOfEachKind) {
     ScriptedPrompts prompts;
-    ParseRadioStandards(Lines({"[RELAY]", "R7 7425 7725 28000 -161 25", "[TRUNK]", "TETRA 380 400 25 10 19 4",
-                               "[CELLULAR]", "GSM900 935 960 200 -45 9 8", "[CDMA]",
-                               "IS95 869 894 1250 -45 7 64 9.6 0"}));
+    ParseRadioStandards(
+        Lines({"[RELAY]", "R7 7425 7725 28000 -161 25", "[TRUNK]", "TETRA 380 400 25 10 19 4", "[CELLULAR]",
+               "GSM900 935 960 200 -45 9 8", "[CDMA]", "IS95 869 894 1250 -45 7 64 9.6 0"}));
     EXPECT_TRUE(prompts.shown.empty());
     struct Case {
         NetworkKind kind;
@@ -67,7 +67,8 @@ TEST(RadioStandards, FileStructure) {
         {Lines({"[RELAY]", "ABCDEFGHIJKLMNOPQRSTUVWXY 7425 7725 28000 -161 25"}), 0, 1, 1, 1, 1, "ABCDEFGHIJKLMNOPQRS"},
         {Lines({"[RELAY]", "Радиорелейная_линия_7ГГц 7425 7725 28000 -161 25"}), 0, 1, 1, 1, 1, "Радиорелейная_линия"},
         {Lines({"[relay]", "R 7425 7725 28000 -161 25"}), 0, 1, 1, 1, 1, ""},  // not a header: ignored
-        {Lines({"[RELAY]", "Z 7425 7725 0 -161 25", "I 7425 inf 28000 -161 25", "N nan 7725 28000 -161 25"}), 3, 1, 1, 1, 1, ""},
+        {Lines({"[RELAY]", "Z 7425 7725 0 -161 25", "I 7425 inf 28000 -161 25", "N nan 7725 28000 -161 25"}), 3, 1, 1,
+         1, 1, ""},
         {Lines({"[RELAY]", "U 7425 7725 1e-320 -161 25"}), 1, 1, 1, 1, 1, ""},  // positive, but 0 in GHz
         {Lines({"[CELLULAR]", "G 935 960 200 -45 9 4.5"}), 1, 1, 1, 1, 1, ""},
         {Lines({"[RELAY]", "A 7425 7725 28000 -161 25", "[CDMA]", "C 869 894 1250 -45 7 64 9.6 0", "[RELAY]",

@@ -103,9 +103,7 @@ TEST(TransceiverDatabase, Lookups) {
     TransceiverEntry radio;
     radio.name = "Radio";
     radio.fmin = 7.1;
-    dir.Write(kTransceiverDatabase,
-              DatabaseBytes(kTransceiverDatabase, {Encode(stored),
-                                                   Encode(radio)}));
+    dir.Write(kTransceiverDatabase, DatabaseBytes(kTransceiverDatabase, {Encode(stored), Encode(radio)}));
     EXPECT_EQ(FindTransceiver("Default").maxPower, 43);
     EXPECT_EQ(FindTransceiver("Radio"), radio);
     TransceiverEntry absent = FindTransceiver("Other");

@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 1: ReadAreaProjection(file); break;
             case 2: {
                 auto reader = OpenAreaIndex(file);
-                for (int i = 0; reader && i < 100000 && ReadAreaIndexEntry(*reader); ++i) {
-                }
+                for (int i = 0; reader && i < 100000 && ReadAreaIndexEntry(*reader); ++i) {}
                 CloseAreaIndex(reader);
                 break;
             }
@@ -43,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
         }
-    } catch (const ZelError&) {
-    }
+    } catch (const ZelError&) {}
     // The whole area: it opens or it is refused, and the project's own area is put back.
     SavedMapArea saved = TakeMapArea();
     try {
@@ -52,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (IsMapAreaOpen() && (gAreaWidth <= 0 || gAreaHeight <= 0)) __builtin_trap();
         for (int y = 0; y < gAreaHeight && y < 50; y += 7)
             for (int x = 0; x < gAreaWidth && x < 50; x += 7) GetTerrainHeight({x, y});
-    } catch (const ZelError&) {
-    }
+    } catch (const ZelError&) {}
     RestoreMapArea(std::move(saved));
     if (gAreaWidth != 100) __builtin_trap();
     return 0;

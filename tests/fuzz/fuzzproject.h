@@ -9,15 +9,15 @@
 #include <string>
 #include <string_view>
 
-#include "services/display.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "model/sites.h"
-#include "model/links.h"
-#include "model/obstacle.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
 #include "map/maplabel.h"
+#include "model/links.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/preferences.h"
 #include "tests/fuzz/fuzz.h"
 
 inline void WriteFuzzFile(const std::string& path, std::string_view bytes) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "model/network.h"
-#include "model/zellog.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
+#include "model/network.h"
+#include "model/zellog.h"
 #include "tests/fuzz/fuzzproject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -37,23 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetAntennaCount();
     try {
         for (const Antenna_Data& a : ReadAntennaDatabase()) CheckPattern(a);
-    } catch (const ZelError&) {
-    }
+    } catch (const ZelError&) {}
 
     for (int i : {-1, 0, 1, 2}) ReadTrxByIndex(i);
     FindTransceiver("GSM900 BTS");
     GetTrxCount();
     try {
         ReadTrxDatabase();
-    } catch (const ZelError&) {
-    }
+    } catch (const ZelError&) {}
 
     for (int i : {-1, 0, 1, 2}) ReadWaveguideByIndex(i);
     FindWaveguide("Coax 7/8in 900 MHz");
     GetWaveguideCount();
     try {
         ReadWaveguideDatabase();
-    } catch (const ZelError&) {
-    }
+    } catch (const ZelError&) {}
     return 0;
 }

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "services/paths.h"
 #include "map/maparea.h"
 #include "map/vectlayers.h"
 #include "platform/canvas.h"
+#include "services/paths.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {
@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteText(dir + "/v.bin", bytes);
     WriteText(dir + "/v.txt", bytes);
     gAreaView->zoom = size > 0 ? (data[0] & 15) - 8 : 0;
-    int ox = size > 1 ? (static_cast<int8_t>(data[1])) * 50 : 0, oy = size > 2 ? (static_cast<int8_t>(data[2])) * 50 : 0;
+    int ox = size > 1 ? (static_cast<int8_t>(data[1])) * 50 : 0,
+        oy = size > 2 ? (static_cast<int8_t>(data[2])) * 50 : 0;
     gAreaView->view = {ox, oy, ox + 1600, oy + 1000};
     ForgetVectorFiles();
     CheckingCanvas canvas;

@@ -20,8 +20,8 @@ struct Layer {
     int rank;
 };
 constexpr Layer kLayers[] = {
-    {"platform", 0}, {"services", 1}, {"map", 2},   {"equipment", 2}, {"model", 3},
-    {"propagation", 4}, {"links", 5},  {"areas", 5}, {"app", 6},
+    {"platform", 0},    {"services", 1}, {"map", 2},   {"equipment", 2}, {"model", 3},
+    {"propagation", 4}, {"links", 5},    {"areas", 5}, {"app", 6},
 };
 
 struct Place {
@@ -76,7 +76,8 @@ std::vector<std::string> ViolationsInTree(const std::filesystem::path& root) {
                 std::smatch m;
                 if (!std::regex_search(line, m, kInclude)) continue;
                 const std::string error = EdgeError(file, m[1].str());
-                if (!error.empty()) out.push_back(file + ":" + std::to_string(number) + ": \"" + m[1].str() + "\" " + error);
+                if (!error.empty())
+                    out.push_back(file + ":" + std::to_string(number) + ": \"" + m[1].str() + "\" " + error);
             }
         }
     }
@@ -90,23 +91,23 @@ TEST(Layers, EdgesFollowTheTable) {
         bool allowed;
     };
     const Case cases[] = {
-        {"map/raster.cpp", "map/maparea.h", true},                  // own folder
-        {"map/raster.cpp", "services/paths.h", true},               // lower layer
-        {"map/mapobjects.cpp", "model/network.h", false},           // upward
-        {"map/coords.cpp", "equipment/antenna.h", false},           // same layer, other folder
-        {"model/sites.cpp", "map/ui/mapview.h", false},             // core into a window header
-        {"links/budget.cpp", "propagation/path.h", true},           // link analyses on the path profile
+        {"map/raster.cpp", "map/maparea.h", true},         // own folder
+        {"map/raster.cpp", "services/paths.h", true},      // lower layer
+        {"map/mapobjects.cpp", "model/network.h", false},  // upward
+        {"map/coords.cpp", "equipment/antenna.h", false},  // same layer, other folder
+        {"model/sites.cpp", "map/ui/mapview.h", false},    // core into a window header
+        {"links/budget.cpp", "propagation/path.h", true},  // link analyses on the path profile
         {"propagation/path.cpp", "links/budget.h", false},
-        {"map/ui/mappopups.cpp", "model/network.h", true},          // a window folder, any core
+        {"map/ui/mappopups.cpp", "model/network.h", true},  // a window folder, any core
         {"map/ui/mappopups.cpp", "app/commands.h", true},
         {"map/ui/mappopups.cpp", "services/ui/zeldialog.h", true},  // a lower window folder
         {"map/ui/mappopups.cpp", "model/ui/obstacledlg.h", false},  // a higher window folder
         {"model/ui/linkdlg.cpp", "map/ui/choosecolor.h", true},
-        {"equipment/ui/x.cpp", "map/ui/mapview.h", false},          // same layer, other window folder
+        {"equipment/ui/x.cpp", "map/ui/mapview.h", false},  // same layer, other window folder
         {"app/ui/app.cpp", "propagation/ui/covcmds.h", true},
         {"services/report.cpp", "app/startup.h", false},
-        {"services/paths.cpp", "strutil.h", false},                 // not a layer path
-        {"tests/app/x_test.cpp", "app/ui/app.h", true},             // tests stand above the layers
+        {"services/paths.cpp", "strutil.h", false},      // not a layer path
+        {"tests/app/x_test.cpp", "app/ui/app.h", true},  // tests stand above the layers
     };
     for (const Case& c : cases)
         EXPECT_EQ(EdgeError(c.file, c.header).empty(), c.allowed) << c.file << " includes " << c.header;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/texts.h"
 #include "platform/error.h"
+#include "services/texts.h"
 #include "tests/support/maptest.h"
 
 namespace {
@@ -143,15 +143,25 @@ TEST(AreaFiles, FormatTable) {
 
 TEST(AreaFiles, EllipsoidAndKeywordNames) {
     const std::pair<const char*, const char*> ellipsoids[] = {
-        {"Krassovsky-1940", "krass"}, {"Krassovsky", "krass"},   {"WGS-84", "WGS84"},           {"Airy", "airy"},
-        {"Airy-1849", "mod_airy"},    {"Bessel-1841", "bessel"}, {"Clarke-1866", "clrk66"},     {"Clarke-1880", "clrk80"},
-        {"Delambre", "delmbr"},       {"Everest-1930", "evrst30"}, {"International-1967", "new_intl"},
-        {"GRS-80-x", "GRS80-x"},      {"krassovsky", "krassovsky"}, {"", ""},
+        {"Krassovsky-1940", "krass"},
+        {"Krassovsky", "krass"},
+        {"WGS-84", "WGS84"},
+        {"Airy", "airy"},
+        {"Airy-1849", "mod_airy"},
+        {"Bessel-1841", "bessel"},
+        {"Clarke-1866", "clrk66"},
+        {"Clarke-1880", "clrk80"},
+        {"Delambre", "delmbr"},
+        {"Everest-1930", "evrst30"},
+        {"International-1967", "new_intl"},
+        {"GRS-80-x", "GRS80-x"},
+        {"krassovsky", "krassovsky"},
+        {"", ""},
     };
     for (const auto& [line, name] : ellipsoids) EXPECT_EQ(MapEllipsoidName(line), name) << line;
     const std::pair<const char*, const char*> keywords[] = {
-        {"Gauss-Kruger", "tmerc"}, {"gauss", "tmerc"},   {"GAUS", "tmerc"}, {"Lambert", "cea"}, {"Mercator", "merc"},
-        {"equidistant", "eqc"},    {"UTM", "utm"},       {"tmerc", "tmerc"}, {" ll ", "ll"},    {"ULL", "ull"},
+        {"Gauss-Kruger", "tmerc"}, {"gauss", "tmerc"}, {"GAUS", "tmerc"},  {"Lambert", "cea"}, {"Mercator", "merc"},
+        {"equidistant", "eqc"},    {"UTM", "utm"},     {"tmerc", "tmerc"}, {" ll ", "ll"},     {"ULL", "ull"},
     };
     for (const auto& [line, keyword] : keywords) EXPECT_EQ(MapProjectionKeyword(line), keyword) << line;
 }
@@ -177,11 +187,13 @@ TEST(AreaFiles, ProjectionTable) {
         {"Krassovsky\n\ntmerc\n0 37 0 0 extra\n", "krass", 0, "tmerc", true, 1, nullptr},
         {"Krassovsky\n\ntmerc\n39 0 0 0abc\n", "krass", 0, "tmerc", true, 1, nullptr},  // four leading numbers
         {"Krassovsky\n\ntmerc\n   \n", nullptr, 0, nullptr, false, 0, "projection file parse error (   ), line 4"},
-        {"Krassovsky\n   \ntmerc\n", nullptr, 0, nullptr, false, 0, "bad zone number \"   \" must be 1 < z < 60, line 2"},
+        {"Krassovsky\n   \ntmerc\n", nullptr, 0, nullptr, false, 0,
+         "bad zone number \"   \" must be 1 < z < 60, line 2"},
         {"Krassovsky\n7\n\n0 0 0 0\n", nullptr, 0, nullptr, false, 0, "no projection type given (<p>), line 3"},
         {"Krassovsky\n0\ntmerc\n", nullptr, 0, nullptr, false, 0, "bad zone number \"0\" must be 1 < z < 60, line 2"},
         {"Krassovsky\n61\ntmerc\n", nullptr, 0, nullptr, false, 0, "bad zone number \"61\" must be 1 < z < 60, line 2"},
-        {"Krassovsky\nseven\ntmerc\n", nullptr, 0, nullptr, false, 0, "bad zone number \"seven\" must be 1 < z < 60, line 2"},
+        {"Krassovsky\nseven\ntmerc\n", nullptr, 0, nullptr, false, 0,
+         "bad zone number \"seven\" must be 1 < z < 60, line 2"},
         {"Krassovsky\n99999999999999999999\ntmerc\n", nullptr, 0, nullptr, false, 0,
          "bad zone number \"99999999999999999999\" must be 1 < z < 60, line 2"},
         {"Krassovsky\n", nullptr, 0, nullptr, false, 0, "file ends before zone spec. (<p>), line 1"},
@@ -189,11 +201,16 @@ TEST(AreaFiles, ProjectionTable) {
         {"Krassovsky\n\n", nullptr, 0, nullptr, false, 0, "no projection type given (<p>), line 2"},
         {"", nullptr, 0, nullptr, false, 0, "projection file parse error (<p>), line 0"},
         {"Krassovsky\n\ntmerc\n0 37\n", nullptr, 0, nullptr, false, 0, "projection file parse error (0 37), line 4"},
-        {"Krassovsky\n\ntmerc\n0 37 x 0\n", nullptr, 0, nullptr, false, 0, "projection file parse error (0 37 x 0), line 4"},
-        {"Krassovsky\n\ntmerc\nnan 37 0 0\n", nullptr, 0, nullptr, false, 0, "projection file parse error (nan 37 0 0), line 4"},
-        {"Krassovsky\n\nstere\n0 37 0 0\n", nullptr, 0, nullptr, false, 0, "can't use central meridian with projection stere, line 4"},
-        {"Nonsense\n\ntmerc\n", nullptr, 0, nullptr, false, 0, "unable to initilize co-ordinate converter (<p>), line 3"},
-        {"Krassovsky\n\nnoproj\n", nullptr, 0, nullptr, false, 0, "unable to initilize co-ordinate converter (<p>), line 3"},
+        {"Krassovsky\n\ntmerc\n0 37 x 0\n", nullptr, 0, nullptr, false, 0,
+         "projection file parse error (0 37 x 0), line 4"},
+        {"Krassovsky\n\ntmerc\nnan 37 0 0\n", nullptr, 0, nullptr, false, 0,
+         "projection file parse error (nan 37 0 0), line 4"},
+        {"Krassovsky\n\nstere\n0 37 0 0\n", nullptr, 0, nullptr, false, 0,
+         "can't use central meridian with projection stere, line 4"},
+        {"Nonsense\n\ntmerc\n", nullptr, 0, nullptr, false, 0,
+         "unable to initilize co-ordinate converter (<p>), line 3"},
+        {"Krassovsky\n\nnoproj\n", nullptr, 0, nullptr, false, 0,
+         "unable to initilize co-ordinate converter (<p>), line 3"},
         {nullptr, nullptr, 0, nullptr, false, 0, "Can't open file <p>"},
     };
     for (const Case& c : cases) {
@@ -271,7 +288,7 @@ TEST(AreaFiles, IndexTable) {
     struct Case {
         std::string text;  // "" with missing: no file
         bool missing;
-        int entries;       // read before the end or the failure
+        int entries;          // read before the end or the failure
         const char* message;  // null: accepted
     };
     const Case cases[] = {
@@ -281,9 +298,12 @@ TEST(AreaFiles, IndexTable) {
         {"A -0.5 0.5 -1e3 -999\n", false, 1, nullptr},
         {"", false, 0, nullptr},
         {"#1\n#2\n#3\n#4\n#5\n#6\nA 0 10 0\n", false, 0, "index: parse error on line7"},
-        {"A 0 10 0 10\n\nB 10 21 0 10\n", false, 1, "different block size in the same index file, sorry not supported, line 3"},
-        {"A 0 10 0 10\nB 10 20 0 11\n", false, 1, "different block size in the same index file, sorry not supported, line 2"},
-        {"A 0 10 0 10 1\nB 10 20 0 10 2\n", false, 1, "different block size in the same index file, sorry not supported, line 2"},
+        {"A 0 10 0 10\n\nB 10 21 0 10\n", false, 1,
+         "different block size in the same index file, sorry not supported, line 3"},
+        {"A 0 10 0 10\nB 10 20 0 11\n", false, 1,
+         "different block size in the same index file, sorry not supported, line 2"},
+        {"A 0 10 0 10 1\nB 10 20 0 10 2\n", false, 1,
+         "different block size in the same index file, sorry not supported, line 2"},
         {"A 5 5 0 10\n", false, 0, "zero block width and/or height in index file, line 1"},
         {"# c\nA 0 10 3 3\n", false, 0, "zero block width and/or height in index file, line 2"},
         {"A 0 10 0 10 x\n", false, 0, "index: parse error on line1"},

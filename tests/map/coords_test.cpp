@@ -19,7 +19,8 @@ TEST(Coordinates, DegreesMinutesSeconds) {
         float seconds;
     };
     const Case cases[] = {
-        {59.6, 0, 0, 59.6f}, {-3600.4, -1, 0, -0.4f}, {198000, 55, 0, 0.0f}, {-200.5, 0, -3, -20.5f}, {3661.25, 1, 1, 1.25f},
+        {59.6, 0, 0, 59.6f},     {-3600.4, -1, 0, -0.4f}, {198000, 55, 0, 0.0f},
+        {-200.5, 0, -3, -20.5f}, {3661.25, 1, 1, 1.25f},
     };
     for (const Case& c : cases) {
         DmsPoint d = GeoToDms(GeoPoint(c.v, c.v));
@@ -89,10 +90,8 @@ TEST(Coordinates, DemoChain) {
         const char* latitude;
     };
     const Text texts[] = {
-        {{0, 0}, "E 36-32-0.00", "N 55-16-0.00"},
-        {{600, 600}, "E 37-0-0.00", "N 55-0-0.00"},
-        {{1199, 1199}, "E 37-27-57.20", "N 54-44-1.60"},
-        {{660, 540}, "E 37-2-48.00", "N 55-1-36.00"},
+        {{0, 0}, "E 36-32-0.00", "N 55-16-0.00"},        {{600, 600}, "E 37-0-0.00", "N 55-0-0.00"},
+        {{1199, 1199}, "E 37-27-57.20", "N 54-44-1.60"}, {{660, 540}, "E 37-2-48.00", "N 55-1-36.00"},
         {{940, 520}, "E 37-15-52.00", "N 55-2-8.00"},
     };
     for (const Text& t : texts) {
@@ -178,7 +177,8 @@ TEST(Coordinates, DemoDistancesAndBearings) {
         {{600, 600}, {600, 600}, 0, 0},           {{600, 600}, {600, 599}, 0.049478, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(MapDistance(c.from, c.to), c.km, 1e-6) << c.from.x << "," << c.from.y << " " << c.to.x << "," << c.to.y;
+        EXPECT_NEAR(MapDistance(c.from, c.to), c.km, 1e-6)
+            << c.from.x << "," << c.from.y << " " << c.to.x << "," << c.to.y;
         EXPECT_EQ(MapBearing(c.from, c.to), c.bearing) << c.from.x << "," << c.from.y << " " << c.to.x << "," << c.to.y;
     }
     // Terrain 202 m and 453 m under antennas of 30 and 40 m.

@@ -103,10 +103,10 @@ TEST(DemoArea, TerrainStatistics) {
             sum += h;
             ++count;
         }
-    const std::pair<int, double> shares[] = {{demoarea::kOpen, 56.0},    {demoarea::kForest, 29.3},  {demoarea::kShrubs, 8.6},
-                                             {demoarea::kMeadow, 2.5},   {demoarea::kSuburban, 1.3}, {demoarea::kLake, 0.8},
-                                             {demoarea::kSwamp, 0.6},    {demoarea::kUrban, 0.5},    {demoarea::kRiver, 0.2},
-                                             {demoarea::kDenseUrban, 0.1}, {demoarea::kCanal, 0.06}, {demoarea::kPark, 0.02}};
+    const std::pair<int, double> shares[] = {
+        {demoarea::kOpen, 56.0},    {demoarea::kForest, 29.3},    {demoarea::kShrubs, 8.6}, {demoarea::kMeadow, 2.5},
+        {demoarea::kSuburban, 1.3}, {demoarea::kLake, 0.8},       {demoarea::kSwamp, 0.6},  {demoarea::kUrban, 0.5},
+        {demoarea::kRiver, 0.2},    {demoarea::kDenseUrban, 0.1}, {demoarea::kCanal, 0.06}, {demoarea::kPark, 0.02}};
     for (const auto& [code, percent] : shares) EXPECT_NEAR(100.0 * codes[code] / count, percent, 0.05) << code;
     EXPECT_EQ(lowest, 111);
     EXPECT_EQ(highest, 463);
@@ -167,7 +167,8 @@ TEST(DemoArea, LayerFiles) {
               "133984.00 198000.00\n");
     EXPECT_EQ(ReadFile(dir.File("43100000.txt")), "# demo holiday settlements\nDachnoe\n132360.00 197488.00\n");
 
-    const std::pair<const char*, int> polygons[] = {{"Lake", 1}, {"Dense_urban", 1}, {"Urban", 2}, {"Suburban", 2}, {"Park", 1}};
+    const std::pair<const char*, int> polygons[] = {
+        {"Lake", 1}, {"Dense_urban", 1}, {"Urban", 2}, {"Suburban", 2}, {"Park", 1}};
     for (const auto& [name, count] : polygons) {
         std::vector<std::string> lines = SplitLines(ReadFile(dir.File(name)));
         int found = 0;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "services/dib.h"
 #include "map/layercache.h"
 #include "map/viewstate.h"
+#include "services/dib.h"
 #include "tests/support/testutil.h"
 
 namespace {

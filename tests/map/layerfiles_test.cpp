@@ -25,9 +25,17 @@ TEST(LayerFiles, NumbersAsScanfReadsThem) {
         bool ok;
         int32_t value;
     };
-    const Case ints[] = {{"12", true, 12},          {"  -7x", true, -7},  {"+3", true, 3},          {"\t0", true, 0},
-                         {"", false, 0},            {"x1", false, 0},    {"+-3", false, 0},        {"- 3", false, 0},
-                         {"2147483647", true, INT32_MAX}, {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN}};
+    const Case ints[] = {{"12", true, 12},
+                         {"  -7x", true, -7},
+                         {"+3", true, 3},
+                         {"\t0", true, 0},
+                         {"", false, 0},
+                         {"x1", false, 0},
+                         {"+-3", false, 0},
+                         {"- 3", false, 0},
+                         {"2147483647", true, INT32_MAX},
+                         {"2147483648", false, 0},
+                         {"-2147483648", true, INT32_MIN}};
     for (const Case& c : ints) {
         SCOPED_TRACE(c.field);
         int32_t v = 99;
@@ -58,7 +66,9 @@ TEST(LayerFiles, NumbersAsScanfReadsThem) {
 TEST(LayerFiles, Windows1251Spelling) {
     std::string bytes;
     ASSERT_TRUE(Utf8ToCp1251("Лес Ёё №5", bytes));
-    EXPECT_EQ(bytes, "\xCB\xE5\xF1 \xA8\xB8 \xB9" "5");
+    EXPECT_EQ(bytes,
+              "\xCB\xE5\xF1 \xA8\xB8 \xB9"
+              "5");
     EXPECT_EQ(Cp1251ToUtf8(bytes), "Лес Ёё №5");
     ASSERT_TRUE(Utf8ToCp1251("plain", bytes));
     EXPECT_EQ(bytes, "plain");

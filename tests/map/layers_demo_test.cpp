@@ -55,8 +55,10 @@ std::optional<Seg> Clip(Seg s, double w, double h) {
             continue;
         }
         double r = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, r);
-        else t1 = std::min(t1, r);
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
     }
     if (t0 >= t1) return std::nullopt;
     return Seg{s.x1 + t0 * dx, s.y1 + t0 * dy, s.x1 + t1 * dx, s.y1 + t1 * dy};
@@ -66,8 +68,10 @@ std::optional<Seg> Clip(Seg s, double w, double h) {
 std::vector<Seg> FileSegments(const TGeneralVectViewMode& layer) {
     VectorShapes shapes;
     std::string bytes = ReadFile(gMapDir + "/" + layer.file);
-    if (IsBinaryVectorFile(layer.file)) EXPECT_TRUE(ParseBinaryVectorFile(bytes, shapes));
-    else ParseTextVectorFile(bytes, shapes);
+    if (IsBinaryVectorFile(layer.file))
+        EXPECT_TRUE(ParseBinaryVectorFile(bytes, shapes));
+    else
+        ParseTextVectorFile(bytes, shapes);
     const int z = gAreaView->zoom;
     const double scale = z > 0 ? z + 1.0 : 1.0 / (1 - z);
     std::vector<Seg> out;
@@ -219,15 +223,19 @@ TEST(DemoLayers, Labels) {
         Point map;
     };
     // Ozerki (540, 1060) lies below the window.
-    const Label labels[] = {{"Demogorsk", {660, 540}}, {"Rechnoy", {180, 760}}, {"Lesnoe", {160, 240}},
-                            {"Gorki", {880, 600}},     {"Dachnoe", {300, 920}}};
+    const Label labels[] = {{"Demogorsk", {660, 540}},
+                            {"Rechnoy", {180, 760}},
+                            {"Lesnoe", {160, 240}},
+                            {"Gorki", {880, 600}},
+                            {"Dachnoe", {300, 920}}};
     auto texts = canvas.OfKind(RecordingCanvas::Kind::Text);
     ASSERT_EQ(texts.size(), std::size(labels));
     for (size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(labels[i].text);
         EXPECT_EQ(texts[i]->text, labels[i].text);
         Size extent = canvas.TextExtent(labels[i].text);
-        EXPECT_EQ(texts[i]->points[0], (Point{labels[i].map.x - extent.width / 2, labels[i].map.y - 2 - extent.height}));
+        EXPECT_EQ(texts[i]->points[0],
+                  (Point{labels[i].map.x - extent.width / 2, labels[i].map.y - 2 - extent.height}));
         EXPECT_EQ(texts[i]->font, LogFontSpec(ReportFont(), 96));
     }
     EXPECT_TRUE(TakeLayerWarnings().empty());

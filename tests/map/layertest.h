@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "services/paths.h"
 #include "map/layerfiles.h"
 #include "map/textlayers.h"
 #include "map/vectlayers.h"
 #include "platform/prompts.h"
 #include "platform/recordcanvas.h"
 #include "platform/strutil.h"
+#include "services/paths.h"
 #include "tests/support/maptest.h"
 
 // A one-block area of 100 x 100 points of 10" whose north-west corner is E 50-0-0 N 50-0-0,

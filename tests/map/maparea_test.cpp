@@ -132,7 +132,10 @@ TEST(MapArea, DamagedDescriptionFiles) {
                 for (uint32_t k = next(4) + 1; k > 0 && !text.empty(); --k)
                     text[next(static_cast<uint32_t>(text.size()))] = static_cast<char>(next(256));
                 break;
-            case 2: text.insert(next(static_cast<uint32_t>(text.size()) + 1), std::string(next(40) + 1, static_cast<char>(next(256)))); break;
+            case 2:
+                text.insert(next(static_cast<uint32_t>(text.size()) + 1),
+                            std::string(next(40) + 1, static_cast<char>(next(256))));
+                break;
             default:
                 text.clear();
                 for (uint32_t k = next(200); k > 0; --k) text.push_back(static_cast<char>(next(256)));
@@ -181,16 +184,19 @@ TEST(MapArea, FailedOpeningsLeaveNoArea) {
         {with([](AreaTexts& t) { t.projection = "Nonsense\n\ntmerc\n"; }),
          "unable to initilize co-ordinate converter (<d>/projection), line 3"},
         {with([](AreaTexts& t) { t.projection = "Nonsense\n\nll\n"; }), "GeoFun error: ellipse setup failure"},
-        {with([](AreaTexts& t) { t.projection = "Krassovsky\n"; }), "file ends before zone spec. (<d>/projection), line 1"},
+        {with([](AreaTexts& t) { t.projection = "Krassovsky\n"; }),
+         "file ends before zone spec. (<d>/projection), line 1"},
         {with([](AreaTexts& t) { t.index = "A 0 40 0\n"; }), "index: parse error on line1"},
         {with([](AreaTexts& t) { t.index = nullptr; }), "Can't open file <d>/index"},
         {with([](AreaTexts& t) { t.index = "# nothing\n"; }), "index: no blocks (<d>/index)"},
         {with([](AreaTexts& t) { t.index = "A 4000000 4000040 6000000 6000030\n"; }),
          "index: block coordinates are not arc-seconds of longitude and latitude (A), line 1"},
-        {with([](AreaTexts& t) { t.index = "A 0 40 0 30\nB 45 85 0 30\n"; }), "index: block off the block grid (B), line 2"},
+        {with([](AreaTexts& t) { t.index = "A 0 40 0 30\nB 45 85 0 30\n"; }),
+         "index: block off the block grid (B), line 2"},
         {with([](AreaTexts& t) { t.index = "A 0 40 0 30\n#\nB 0 40 0 30\n"; }),
          "index: two blocks at one position (B), line 3"},
-        {with([](AreaTexts& t) { t.index = "A 40 0 30 0\nB 40 0 30 0\n"; }), "index: two blocks at one position (B), line 2"},
+        {with([](AreaTexts& t) { t.index = "A 40 0 30 0\nB 40 0 30 0\n"; }),
+         "index: two blocks at one position (B), line 2"},
         {with([](AreaTexts& t) {
              t.format = "12\n1000000\n3\n";
              t.index = "A 0 40 0 30\nB 40 80 0 30\n";
@@ -230,7 +236,9 @@ TEST(MapArea, FailedOpeningsLeaveNoArea) {
 TEST(MapArea, LandTypesComeFromTheMenuAlone) {
     TempDir x, y;
     AreaTexts t;
-    t.menu = "0 Open\n1 River\n2 Lake\n3 Canal\n4 Swamp\n5 Forest\n6 Meadow\n7 Park\n8 Shrubs\n9 Suburban\n10 Urban\n11 Dense\n";
+    t.menu =
+        "0 Open\n1 River\n2 Lake\n3 Canal\n4 Swamp\n5 Forest\n6 Meadow\n7 Park\n8 Shrubs\n9 Suburban\n10 Urban\n11 "
+        "Dense\n";
     WriteAreaTexts(x.Path(), t);
     t.menu = "0 A\n3 B,C\n";
     WriteAreaTexts(y.Path(), t);
@@ -254,7 +262,8 @@ TEST(MapArea, LandTypesComeFromTheMenuAlone) {
 
     // Every code of a menu with all 64 codes: names cut to 127 characters, grades trimmed to fit.
     std::string menu;
-    for (int code = 63; code >= 0; --code) menu += std::to_string(code) + " " + std::string(200, 'a' + code % 26) + "\n";
+    for (int code = 63; code >= 0; --code)
+        menu += std::to_string(code) + " " + std::string(200, 'a' + code % 26) + "\n";
     t.menu = menu.c_str();
     WriteAreaTexts(y.Path(), t);
     OpenMapArea(y.Path());
@@ -339,12 +348,15 @@ TEST(MapArea, DemoAreaGeometryAndSamples) {
         size_t offset;
         Point p;
     };
-    const Bytes bytes[] = {{"b_0_0.blk", 398, {0, 0}}, {"b_3_3.blk", 398, {600, 600}}, {"b_2_3.blk", 24118, {660, 540}},
+    const Bytes bytes[] = {{"b_0_0.blk", 398, {0, 0}},
+                           {"b_3_3.blk", 398, {600, 600}},
+                           {"b_2_3.blk", 24118, {660, 540}},
                            {"b_5_5.blk", 79600, {1199, 1199}}};
     for (const Bytes& b : bytes) {
         std::string data = ReadFile(DemoAreaDir() + "/" + b.file);
         ASSERT_EQ(data.size(), 80000u);
-        uint16_t cell = static_cast<uint16_t>(static_cast<uint8_t>(data[b.offset]) | static_cast<uint8_t>(data[b.offset + 1]) << 8);
+        uint16_t cell =
+            static_cast<uint16_t>(static_cast<uint8_t>(data[b.offset]) | static_cast<uint8_t>(data[b.offset + 1]) << 8);
         EXPECT_EQ(cell, gAreaView->ReadCell(b.p.x, b.p.y)) << b.file;
     }
     EXPECT_EQ(gAreaView->ReadCell(660, 540), 0xB0CA);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/display.h"
 #include "platform/recordcanvas.h"
+#include "services/display.h"
 
 namespace {
 using Kind = RecordingCanvas::Kind;
@@ -68,8 +68,8 @@ TEST(MapLabel, ConnectorEndTruncates) {
     const struct {
         int angle;
         Point offset;
-    } cases[] = {{0, {0, -25}},   {30, {12, -21}},  {45, {17, -17}}, {90, {25, 0}},
-                 {180, {0, 25}},  {225, {-17, 17}}, {270, {-25, 0}}, {-90, {-25, 0}}};
+    } cases[] = {{0, {0, -25}},  {30, {12, -21}},  {45, {17, -17}}, {90, {25, 0}},
+                 {180, {0, 25}}, {225, {-17, 17}}, {270, {-25, 0}}, {-90, {-25, 0}}};
     for (const auto& t : cases) {
         Point e = LabelConnectorEnd({100, 200}, t.angle, 25);
         EXPECT_EQ(e, (Point{100 + t.offset.x, 200 + t.offset.y})) << t.angle;
@@ -83,10 +83,11 @@ TEST(MapLabel, BoxOriginByPosition) {
     const struct {
         int position;
         Point topLeft;
-    } cases[] = {{0, {52, 98}}, {1, {50, 90}}, {2, {52, 82}}, {3, {75, 80}}, {4, {98, 82}},
+    } cases[] = {{0, {52, 98}},  {1, {50, 90}}, {2, {52, 82}},  {3, {75, 80}},   {4, {98, 82}},
                  {5, {100, 90}}, {6, {98, 98}}, {7, {75, 100}}, {9, {100, 100}}, {-1, {100, 100}}};
     for (const auto& t : cases)
-        EXPECT_EQ(LabelBoxOrigin({100, 100}, t.position, box, LabelInset(kLabelRoundRect, 20)), t.topLeft) << t.position;
+        EXPECT_EQ(LabelBoxOrigin({100, 100}, t.position, box, LabelInset(kLabelRoundRect, 20)), t.topLeft)
+            << t.position;
     EXPECT_EQ(LabelInset(kLabelRectangle, 20), 0);
     EXPECT_EQ(LabelInset(kLabelRoundRect, 20), 2);
     EXPECT_EQ(LabelInset(kLabelCircle, 20), 4);

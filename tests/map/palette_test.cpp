@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/display.h"
 #include "platform/prompts.h"
+#include "services/display.h"
 #include "tests/support/maptest.h"
 
 namespace {
@@ -73,7 +73,8 @@ TEST(MapPalette, Ramps) {
     gLandTypes[3].lightColor = Rgb(200, 200, 200);
     TMapPalette palette;
     palette.Build();
-    const ColorRef expected[] = {Rgb(0, 0, 0), Rgb(63, 63, 63), Rgb(127, 127, 127), Rgb(191, 191, 191), Rgb(255, 255, 255)};
+    const ColorRef expected[] = {Rgb(0, 0, 0), Rgb(63, 63, 63), Rgb(127, 127, 127), Rgb(191, 191, 191),
+                                 Rgb(255, 255, 255)};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(palette.Color(i), expected[i]) << i;
     EXPECT_EQ(palette.Color(5 + 15), Rgb(107, 210, 4));
     EXPECT_EQ(palette.Color(5 + 31), Rgb(132, 255, 9));
@@ -89,7 +90,7 @@ TEST(MapPalette, LandIndexes) {
     struct Case {
         int shade, code, index;
     };
-    const Case cases[] = {{128, 5, 51}, {255, 0, 31}, {128, 0, 15}, {0, 0, 0}, {200, 6, 92}, {0, 12, 0},
+    const Case cases[] = {{128, 5, 51},   {255, 0, 31},  {128, 0, 15}, {0, 0, 0},    {200, 6, 92}, {0, 12, 0},
                           {255, 11, 107}, {128, 7, 101}, {128, -1, 0}, {999, 0, 31}, {-5, 5, 36}};
     for (const Case& c : cases) EXPECT_EQ(gMapPalette->LandIndex(c.shade, c.code), c.index) << c.shade << " " << c.code;
     EXPECT_EQ(GetLandTypeColor(5, 128), gMapPalette->Color(51));
@@ -117,10 +118,8 @@ TEST(MapPalette, GradesAlwaysFit) {
         std::vector<int> grades, expected;
     };
     const Case cases[] = {
-        {{0, -3, 5}, {1, 1, 5}},
-        {{100, 100, 100}, {67, 67, 68}},
-        {{300, 1, 1}, {200, 1, 1}},
-        {{2000000000, 2000000000}, {101, 101}},
+        {{0, -3, 5}, {1, 1, 5}},       {{100, 100, 100}, {67, 67, 68}},
+        {{300, 1, 1}, {200, 1, 1}},    {{2000000000, 2000000000}, {101, 101}},
         {{150, 60, 60}, {82, 60, 60}},
     };
     for (const Case& c : cases) {

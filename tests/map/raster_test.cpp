@@ -57,15 +57,15 @@ TEST(MapRaster, ReliefBrightness) {
         {50, 60, 40, kViewLight, 16},
         {0, 4095, 4095, kViewLight, 107},  // o² does not fit 32 bits
         {100, 100, 100, {147, -147, 147}, 0},
-        {0, 65535, 65535, kViewLight, 107},  // 16 height bits
+        {0, 65535, 65535, kViewLight, 107},        // 16 height bits
         {0, 65535, 65535, {255, 255, -255}, 255},  // a light longer than 255 only saturates
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReliefBrightness(c.light, c.c - c.r, c.c - c.d), c.brightness) << c.c << " " << c.r << " " << c.d;
     // Table entries: T1[112], T2[0], T2[213], T3[0], T3[285], T3[364].
-    const std::pair<long long, int> spots[] = {{0, 0},     {1, 0},     {2, 1},       {224, 14},   {225, 14},
-                                               {226, 15},  {6616, 81}, {6617, 81},   {52900, 229}, {65585, 255},
-                                               {1LL << 40, 255}};
+    const std::pair<long long, int> spots[] = {{0, 0},       {1, 0},       {2, 1},          {224, 14},
+                                               {225, 14},    {226, 15},    {6616, 81},      {6617, 81},
+                                               {52900, 229}, {65585, 255}, {1LL << 40, 255}};
     for (const auto& [v, b] : spots) EXPECT_EQ(ReliefBrightnessOf(v), b) << v;
 }
 
@@ -186,9 +186,12 @@ TEST(MapRaster, RenderersFollowTheCells) {
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
             int x = x0 + i, y = y0 + j;
-            int c = static_cast<int>(gAreaView->ReadHeight(x, y)), code = static_cast<int>(gAreaView->ReadLandType(x, y));
-            int r = static_cast<int>(gAreaView->ReadHeight(x + 1, y)), d = static_cast<int>(gAreaView->ReadHeight(x, y + 1));
-            ASSERT_EQ(relief->At(i, j), gMapPalette->LandIndex(ReliefBrightness(kViewLight, c - r, c - d), code)) << x << "," << y;
+            int c = static_cast<int>(gAreaView->ReadHeight(x, y)),
+                code = static_cast<int>(gAreaView->ReadLandType(x, y));
+            int r = static_cast<int>(gAreaView->ReadHeight(x + 1, y)),
+                d = static_cast<int>(gAreaView->ReadHeight(x, y + 1));
+            ASSERT_EQ(relief->At(i, j), gMapPalette->LandIndex(ReliefBrightness(kViewLight, c - r, c - d), code))
+                << x << "," << y;
             ASSERT_EQ(terrain->At(i, j), gMapPalette->LandIndex(128, code));
             ASSERT_EQ(height->At(i, j), gMapPalette->LandIndex((c - lowest) * 255 / (highest - lowest), 0));
         }
@@ -218,7 +221,8 @@ TEST(MapRaster, ElevationLines) {
     gElevationStep = 100;
     gElevationMax = 2000;
     std::unique_ptr<MapDib> dib = DrawElevationLines(RenderTerrain(nullptr, 0, 0, 6, 1, 0), 0, 0, 6, 1, 0);
-    const uint8_t land = static_cast<uint8_t>(gMapPalette->LandIndex(128, 0)), line = static_cast<uint8_t>(gPaletteBackground);
+    const uint8_t land = static_cast<uint8_t>(gMapPalette->LandIndex(128, 0)),
+                  line = static_cast<uint8_t>(gPaletteBackground);
     const uint8_t expected[] = {land, land, line, line, land, land};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(dib->At(i, 0), expected[i]) << i;
     gElevationStep = 0;
@@ -250,9 +254,9 @@ TEST(MapRaster, MapTypes) {
         bool lines;
     };
     const Case cases[] = {
-        {1, terrain.get(), false}, {9, terrain.get(), true},  {2, height.get(), false}, {10, height.get(), true},
-        {4, relief.get(), false},  {12, relief.get(), true},  {0, none.get(), false},   {3, none.get(), false},
-        {5, none.get(), false},    {6, none.get(), false},    {7, none.get(), false},   {8, none.get(), true},
+        {1, terrain.get(), false}, {9, terrain.get(), true}, {2, height.get(), false}, {10, height.get(), true},
+        {4, relief.get(), false},  {12, relief.get(), true}, {0, none.get(), false},   {3, none.get(), false},
+        {5, none.get(), false},    {6, none.get(), false},   {7, none.get(), false},   {8, none.get(), true},
         {-1, none.get(), true},    {11, none.get(), true},
     };
     for (const Case& c : cases) {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "services/display.h"
 #include "map/scalebar.h"
 #include "platform/recordcanvas.h"
+#include "services/display.h"
 
 namespace {
 const DeviceMm kFourPerMm{4, 1, 4, 1};
@@ -28,10 +28,8 @@ TEST(ScaleBar, LengthsAndLabels) {
         int o;
     };
     const Case cases[] = {
-        {100, 0, 100, 8000, {"0", "8", "16"}, "[km]", 160},
-        {100, 3, 25, 2000, {"0", "2", "4"}, "[km]", 160},
-        {100, -1, 200, 10000, {"0", "10", "20"}, "[km]", 100},
-        {25, 1, 13, 1000, {"0", "1", "2"}, "[km]", 153},
+        {100, 0, 100, 8000, {"0", "8", "16"}, "[km]", 160},    {100, 3, 25, 2000, {"0", "2", "4"}, "[km]", 160},
+        {100, -1, 200, 10000, {"0", "10", "20"}, "[km]", 100}, {25, 1, 13, 1000, {"0", "1", "2"}, "[km]", 153},
         {30, 49, 1, 80, {"0", "80", "160"}, "[m]", 160},
     };
     for (const Case& c : cases) {

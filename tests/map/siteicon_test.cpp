@@ -58,7 +58,8 @@ TEST(SiteIcon, DirectionalRadiusFollowsTheAzimuth) {
     const struct {
         int azimuth;
         Point end;
-    } cases[] = {{0, {6, 0}}, {90, {12, 6}}, {45, {10, 2}}, {-90, {0, 6}}, {180, {6, 12}}, {-45, {2, 2}}, {360, {6, 0}}};
+    } cases[] = {{0, {6, 0}},    {90, {12, 6}}, {45, {10, 2}}, {-90, {0, 6}},
+                 {180, {6, 12}}, {-45, {2, 2}}, {360, {6, 0}}};
     for (const auto& t : cases) {
         RecordingCanvas c = Draw(Icon(1), kSiteIconCategory, t.azimuth);
         ASSERT_EQ(c.OfKind(Kind::Ellipse).size(), 1u) << t.azimuth;

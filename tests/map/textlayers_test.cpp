@@ -38,7 +38,8 @@ struct DrawnText {
 };
 std::vector<DrawnText> Drawn(const RecordingCanvas& canvas) {
     std::vector<DrawnText> out;
-    for (const RecordingCanvas::Op* op : canvas.OfKind(RecordingCanvas::Kind::Text)) out.push_back({op->text, op->points[0]});
+    for (const RecordingCanvas::Op* op : canvas.OfKind(RecordingCanvas::Kind::Text))
+        out.push_back({op->text, op->points[0]});
     return out;
 }
 }  // namespace
@@ -170,8 +171,10 @@ TEST(TextLayers, LabelFiles) {
         {"CR LF", "Town\r\n1 2\r\n\r\nB\r\n3 4\r\n", {{"Town", {1, 2}}, {"B", {3, 4}}}, 0},
         {"Windows-1251", "\xC3\xEE\xF0\xEE\xE4\n1 2\n", {{"Город", {1, 2}}}, 0},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFГород\n1 2\n", {{"Город", {1, 2}}}, 0},
-        {"empty and comment lines where a text is expected", "\n\nA\n1 2\n\n#x\nB\n3 4\n",
-         {{"A", {1, 2}}, {"B", {3, 4}}}, 0},
+        {"empty and comment lines where a text is expected",
+         "\n\nA\n1 2\n\n#x\nB\n3 4\n",
+         {{"A", {1, 2}}, {"B", {3, 4}}},
+         0},
         {"a comment sign where a position is expected", "A\n# 1 2\n", {}, 2},
         {"blanks are a text", " Town \n1 2\n", {{" Town ", {1, 2}}}, 0},
         {"empty", "", {}, 0},

@@ -118,7 +118,7 @@ TEST(VectorLayers, ProjectLines) {
     const Case cases[] = {
         {"1,2,1,255,Реки", nullptr, {1, 2, 1, 255}, "Реки"},
         {"7, 4,3 ,16777215,A, B,,", nullptr, {1, 4, 3, 16777215}, "A, B,,"},  // the name runs to the line end
-        {" +1x,0y,2z,255q, N ", nullptr, {1, 0, 2, 255}, " N "},             // numbers as scanf takes them
+        {" +1x,0y,2z,255q, N ", nullptr, {1, 0, 2, 255}, " N "},              // numbers as scanf takes them
         {"0,0,0,0,N", nullptr, {0, 0, 0, 0}, "N"},
         {"", "MapVector data", {}, ""},
         {"x,0,1,255,N", "MapVector visible", {}, ""},
@@ -199,12 +199,15 @@ TEST(VectorFiles, BinaryReading) {
         {"a trailing fragment of 5 bytes", le + "12345", true, expected, true},
         {"cut in the last record", le.substr(0, le.size() - 3), true, {{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}}}, true},
         {"points that cannot be positions break the line",
-         BinaryVector({kSep, {1, 2}, {nan, 4}, {5, 6}, {7, inf}, {8, 9}, {700000, 1}, {10, 11}, {12, -324001}, {13, 14}}),
+         BinaryVector(
+             {kSep, {1, 2}, {nan, 4}, {5, 6}, {7, inf}, {8, 9}, {700000, 1}, {10, 11}, {12, -324001}, {13, 14}}),
          true,
          {{{1, 2}}, {{5, 6}}, {{8, 9}}, {{10, 11}}, {{13, 14}}},
          true},
         {"the extreme positions are points",
-         BinaryVector({kSep, {-648000, -324000}, {648000, 324000}}), true, {{{-648000, -324000}, {648000, 324000}}},
+         BinaryVector({kSep, {-648000, -324000}, {648000, 324000}}),
+         true,
+         {{{-648000, -324000}, {648000, 324000}}},
          false},
         {"separators in a row", BinaryVector({kSep, kSep, {1, 2}, kSep, kSep}), true, {{{1, 2}}}, false},
     };
@@ -254,8 +257,10 @@ TEST(VectorFiles, TextReading) {
         bool damaged;
     };
     const Case cases[] = {
-        {"two blocks, the second with count 0 consuming a point", "a b c 2 10 20 30 40 x y z 0 50 60",
-         {{{10, 20}, {30, 40}}, {{50, 60}}}, false},
+        {"two blocks, the second with count 0 consuming a point",
+         "a b c 2 10 20 30 40 x y z 0 50 60",
+         {{{10, 20}, {30, 40}}, {{50, 60}}},
+         false},
         {"line ends are blanks", "CNT 1 0 2\r\n1.5 2.5\r\n\t3e2 -4\r\n", {{{1.5, 2.5}, {300, -4}}}, false},
         {"negative count reads one point", "a b c -5 1 2 a b c 1 3 4", {{{1, 2}}, {{3, 4}}}, false},
         {"a word that is no number ends the file", "a b c 3 1 2 3 x 5 6 a b c 1 7 8", {{{1, 2}}}, true},
@@ -266,9 +271,15 @@ TEST(VectorFiles, TextReading) {
         {"end before the first point", "a b c 2", {}, true},
         {"end inside a point", "a b c 2 1 2 3", {{{1, 2}}}, true},
         {"inf and nan are no numbers", "a b c 2 1 2 inf 3", {{{1, 2}}}, true},
-        {"a point beyond the globe breaks the line", "a b c 4 1 2 700000 3 4 5 6 7", {{{1, 2}}, {{4, 5}, {6, 7}}}, true},
-        {"words of any length", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b c 1 1 2",
-         {{{1, 2}}}, false},
+        {"a point beyond the globe breaks the line",
+         "a b c 4 1 2 700000 3 4 5 6 7",
+         {{{1, 2}}, {{4, 5}, {6, 7}}},
+         true},
+        {"words of any length",
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+         "aaaaaaaaa b c 1 1 2",
+         {{{1, 2}}},
+         false},
         {"empty", "", {}, false},
         {"blanks only", " \n\t\r\n", {}, false},
     };
@@ -289,9 +300,13 @@ TEST(VectorFiles, PolygonReading) {
         bool damaged;
     };
     const Case cases[] = {
-        {"two polygons", "P 0 0 3 1 1 2 1 2 2\nP 0 0 3 5 5 6 5 6 6\n",
-         {{{1, 1}, {2, 1}, {2, 2}}, {{5, 5}, {6, 5}, {6, 6}}}, false},
-        {"a count below 1 ends the file", "P 0 0 3 1 1 2 1 2 2 P 0 0 0 P 0 0 3 5 5 6 5 6 6", {{{1, 1}, {2, 1}, {2, 2}}},
+        {"two polygons",
+         "P 0 0 3 1 1 2 1 2 2\nP 0 0 3 5 5 6 5 6 6\n",
+         {{{1, 1}, {2, 1}, {2, 2}}, {{5, 5}, {6, 5}, {6, 6}}},
+         false},
+        {"a count below 1 ends the file",
+         "P 0 0 3 1 1 2 1 2 2 P 0 0 0 P 0 0 3 5 5 6 5 6 6",
+         {{{1, 1}, {2, 1}, {2, 2}}},
          false},
         {"an incomplete polygon is left out", "P 0 0 3 1 1 2 1 2 2 P 0 0 3 5 5 6 5", {{{1, 1}, {2, 1}, {2, 2}}}, true},
         {"a huge count is not trusted", "P 0 0 2147483647 1 1 2 1 2 2", {}, true},
@@ -314,15 +329,12 @@ TEST(VectorDrawing, PullPointToView) {
         Point p, q, result;
     };
     const Case cases[] = {
-        {{211, 50}, {50, 60}, {105, 56}},
-        {{210, 50}, {50, 60}, {210, 50}},  // 110 beyond the edge: unchanged
-        {{300, -50}, {50, 10}, {105, -3}},  // truncated towards zero
-        {{-120, 50}, {50, 60}, {-5, 56}},
-        {{50, -200}, {60, 50}, {57, -5}},
-        {{50, 300}, {40, 50}, {42, 105}},
-        {{500, 50}, {50, 50}, {500, 50}},  // horizontal
-        {{50, 500}, {50, 50}, {50, 500}},  // vertical
-        {{300, -300}, {50, 50}, {105, -27}},  // the right edge is tried first
+        {{211, 50}, {50, 60}, {105, 56}},    {{210, 50}, {50, 60}, {210, 50}},  // 110 beyond the edge: unchanged
+        {{300, -50}, {50, 10}, {105, -3}},                                      // truncated towards zero
+        {{-120, 50}, {50, 60}, {-5, 56}},    {{50, -200}, {60, 50}, {57, -5}},
+        {{50, 300}, {40, 50}, {42, 105}},    {{500, 50}, {50, 50}, {500, 50}},  // horizontal
+        {{50, 500}, {50, 50}, {50, 500}},                                       // vertical
+        {{300, -300}, {50, 50}, {105, -27}},                                    // the right edge is tried first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);
@@ -374,10 +386,10 @@ TEST(VectorDrawing, SeparatedPolylinesAreNotJoined) {
     EXPECT_EQ(DrawVectorLayers(canvas), 1);
     EXPECT_EQ(SegmentEnds(canvas), (Ends{{1, 2, 3, 4}, {5, 6, 7, 8}, {7, 8, 9, 10}}));
     // A text file of the same lines draws the same.
-    WriteFile(area.File("v.txt"), StrPrintf("a b c 2 %.0f %.0f %.0f %.0f a b c 3 %.0f %.0f %.0f %.0f %.0f %.0f",
-                                            LayerArea::Lon(1), LayerArea::Lat(2), LayerArea::Lon(3), LayerArea::Lat(4),
-                                            LayerArea::Lon(5), LayerArea::Lat(6), LayerArea::Lon(7), LayerArea::Lat(8),
-                                            LayerArea::Lon(9), LayerArea::Lat(10)));
+    WriteFile(area.File("v.txt"),
+              StrPrintf("a b c 2 %.0f %.0f %.0f %.0f a b c 3 %.0f %.0f %.0f %.0f %.0f %.0f", LayerArea::Lon(1),
+                        LayerArea::Lat(2), LayerArea::Lon(3), LayerArea::Lat(4), LayerArea::Lon(5), LayerArea::Lat(6),
+                        LayerArea::Lon(7), LayerArea::Lat(8), LayerArea::Lon(9), LayerArea::Lat(10)));
     OneLayer("v.txt");
     RecordingCanvas text;
     EXPECT_EQ(DrawVectorLayers(text), 1);
@@ -394,9 +406,9 @@ TEST(VectorDrawing, ZoomAndOrigin) {
     };
     const Case cases[] = {
         {0, {10, 20, 110, 120}, {{10, 10, 30, 10}, {30, 10, 30, 30}}},
-        {1, {10, 20, 110, 120}, {{20, 20, 60, 20}, {60, 20, 60, 60}}},   // 50 x 50 map points in view
-        {-1, {0, 0, 100, 100}, {{10, 15, 20, 15}, {20, 15, 20, 25}}},     // 200 x 200
-        {3, {10, 20, 110, 120}, {{40, 40, 120, 40}}},  // 25 x 25: (40, 30) is 5 beyond the right edge
+        {1, {10, 20, 110, 120}, {{20, 20, 60, 20}, {60, 20, 60, 60}}},  // 50 x 50 map points in view
+        {-1, {0, 0, 100, 100}, {{10, 15, 20, 15}, {20, 15, 20, 25}}},   // 200 x 200
+        {3, {10, 20, 110, 120}, {{40, 40, 120, 40}}},                   // 25 x 25: (40, 30) is 5 beyond the right edge
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
@@ -457,7 +469,7 @@ TEST(VectorDrawing, MissingAndShortFilesSkipTheirLayerOnly) {
     const std::string line = BinaryVector({kSep, MapRecord(10, 10), MapRecord(20, 20)});
     for (const auto& layer : gVectorLayers) WriteFile(area.File(layer->file), line);
     std::filesystem::remove(area.File("31410000.bin"));  // layer 4
-    WriteFile(area.File("51320000.bin"), "abc");        // layer 6: shorter than its header
+    WriteFile(area.File("51320000.bin"), "abc");         // layer 6: shorter than its header
     const std::vector<std::string> expected = {"File was not found... " + area.File("31410000.bin"),
                                                "Read Error " + area.File("51320000.bin")};
     RecordingCanvas screen;
@@ -489,9 +501,10 @@ TEST(VectorDrawing, MissingAndShortFilesSkipTheirLayerOnly) {
 
 TEST(VectorDrawing, DamagedFilesDrawWhatTheyHoldAndAreReportedOnce) {
     LayerArea area;
-    WriteFile(area.File("v.bin"), BinaryVector({kSep, MapRecord(10, 10), MapRecord(20, 20), {1e30f, 0}, MapRecord(30, 30),
-                                                MapRecord(40, 30)}) +
-                                      "xyz");
+    WriteFile(
+        area.File("v.bin"),
+        BinaryVector({kSep, MapRecord(10, 10), MapRecord(20, 20), {1e30f, 0}, MapRecord(30, 30), MapRecord(40, 30)}) +
+            "xyz");
     WriteFile(area.File("v.txt"), StrPrintf("a b c 3 %.0f %.0f %.0f %.0f oops", LayerArea::Lon(50), LayerArea::Lat(50),
                                             LayerArea::Lon(60), LayerArea::Lat(50)));
     OneLayer("v.bin");

@@ -12,8 +12,8 @@ TEST(RedrawRequests, MergeByTheRebuildOrder) {
         int level;
     };
     const Case cases[] = {
-        {{4}, 4}, {{1, 4}, 1}, {{4, 3}, 3}, {{3, 2}, 3}, {{2, 3}, 3}, {{2, 1}, 1}, {{0, 4}, 0}, {{2, 4, 2}, 2},
-        {{7}, 0},  // a level outside 0..4 rebuilds everything
+        {{4}, 4},    {{1, 4}, 1}, {{4, 3}, 3},    {{3, 2}, 3}, {{2, 3}, 3},
+        {{2, 1}, 1}, {{0, 4}, 0}, {{2, 4, 2}, 2}, {{7}, 0},  // a level outside 0..4 rebuilds everything
     };
     for (const Case& c : cases) {
         ResetRedrawLevel();
@@ -33,7 +33,7 @@ TEST(RedrawRequests, ARequestMadeWhileThePaintRunsIsKeptForTheNextPaint) {
     SetRedrawListener([&] { ++notified; });
     RequestRedraw(3);
     int level = TakeRedrawLevel();  // the paint starts
-    RequestRedraw(1);                // asked while it runs
+    RequestRedraw(1);               // asked while it runs
     EXPECT_EQ(level, 3);
     EXPECT_EQ(TakeRedrawLevel(), 1);
     EXPECT_EQ(notified, 2);
@@ -50,10 +50,10 @@ TEST(Zoom, RefusalsChangeNothing) {
     };
     const Size area{2000, 2000};
     const Case cases[] = {
-        {{200, 150}, 50, +1, ZoomRefusal::TooSmall, 50},  // 150 / 51 = 2
-        {{200, 150}, 49, +1, ZoomRefusal::None, 50},      // 150 / 50 = 3
+        {{200, 150}, 50, +1, ZoomRefusal::TooSmall, 50},     // 150 / 51 = 2
+        {{200, 150}, 49, +1, ZoomRefusal::None, 50},         // 150 / 50 = 3
         {{800, 600}, -3, -1, ZoomRefusal::ExceedsArea, -3},  // 3200 x 2400 spans 2000 x 2000
-        {{800, 600}, -2, -1, ZoomRefusal::None, -3},          // 1800 < 2000
+        {{800, 600}, -2, -1, ZoomRefusal::None, -3},         // 1800 < 2000
     };
     for (const Case& c : cases) {
         ZoomPlan p = PlanZoomAt({c.client.width / 2, c.client.height / 2}, c.step, c.zoom, {10, 20}, c.client, area);
@@ -75,10 +75,8 @@ TEST(Zoom, CentresOnThePointAndStopsAtTheLeftAndTopEdges) {
         Point newOrigin;
     };
     const Case cases[] = {
-        {0, {600, 700}, {400, 300}, +1, 1, {800, 850}},
-        {1, {800, 850}, {400, 300}, +1, 2, {867, 900}},
-        {0, {600, 700}, {400, 300}, -1, -1, {200, 400}},
-        {0, {0, 0}, {100, 50}, -1, -1, {0, 0}},
+        {0, {600, 700}, {400, 300}, +1, 1, {800, 850}},     {1, {800, 850}, {400, 300}, +1, 2, {867, 900}},
+        {0, {600, 700}, {400, 300}, -1, -1, {200, 400}},    {0, {0, 0}, {100, 50}, -1, -1, {0, 0}},
         {0, {1800, 1800}, {700, 500}, +1, 1, {2300, 2150}},  // the right and bottom are not limited
     };
     for (const Case& c : cases) {

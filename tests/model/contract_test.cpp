@@ -5,15 +5,6 @@
 
 #include <type_traits>
 
-#include "model/links.h"
-#include "model/network.h"
-#include "model/obstacle.h"
-#include "services/display.h"
-#include "services/messages.h"
-#include "services/objlist.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "model/sites.h"
 #include "equipment/antenna.h"
 #include "map/coords.h"
 #include "map/maparea.h"
@@ -21,7 +12,16 @@
 #include "map/palette.h"
 #include "map/raster.h"
 #include "map/siteicon.h"
+#include "model/links.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
 #include "platform/recordcanvas.h"
+#include "services/display.h"
+#include "services/messages.h"
+#include "services/objlist.h"
+#include "services/paths.h"
+#include "services/preferences.h"
 
 namespace {
 template <class Expected, class Actual>
@@ -142,7 +142,7 @@ TEST(ServiceContract, CalledAsTheAnalysesCallThem) {
     TStation* end = net.FindStation(1);
     EXPECT_EQ(end->GetLinkedStation(), net.FindStation(2));
     EXPECT_EQ(end->GetData().transceiver.receiveChannel, -1);  // the partner channel
-    StationData copy = end->GetData();                          // paths take records by value
+    StationData copy = end->GetData();                         // paths take records by value
     EXPECT_EQ(copy.id, 1);
     EXPECT_EQ(net.GetLine(0)->GetStationA(), end);
     EXPECT_EQ(MaxObjectId(net.Sites()), 2);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "map/maparea.h"
 #include "model/network.h"
 #include "model/sites.h"
-#include "map/maparea.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/recordcanvas.h"
@@ -78,7 +78,7 @@ TEST(Links, ProbeSideAndHitTest) {
     const struct {
         Point p;
         bool hit;
-    } cases[] = {{{10, 10}, true}, {{20, 10}, true}, {{9, 10}, true},  {{8, 10}, false},
+    } cases[] = {{{10, 10}, true},  {{20, 10}, true}, {{9, 10}, true},   {{8, 10}, false},
                  {{21, 10}, false}, {{15, 11}, true}, {{15, 12}, false}, {{15, 9}, true}};
     for (const auto& c : cases) EXPECT_EQ(SegmentProbeHit(a, b, 3, c.p), c.hit) << c.p.x << "," << c.p.y;
     // From B to A the walk starts at B and leaves A out.
@@ -92,8 +92,8 @@ TEST(Links, ProbeSideAndHitTest) {
     EXPECT_TRUE(SegmentProbeHit(a, b, 1, a));
     EXPECT_FALSE(SegmentProbeHit(a, a, 3, a));  // no pixels
     // Steep and diagonal lines: every point of the walk is hit, a point beside it is not.
-    EXPECT_TRUE(SegmentProbeHit({0, 0}, {3, 30}, 1, {1, 10}));   // 10 * 3 / 30 = 1
-    EXPECT_TRUE(SegmentProbeHit({0, 0}, {3, 30}, 1, {2, 15}));   // 1.5 rounds to 2
+    EXPECT_TRUE(SegmentProbeHit({0, 0}, {3, 30}, 1, {1, 10}));  // 10 * 3 / 30 = 1
+    EXPECT_TRUE(SegmentProbeHit({0, 0}, {3, 30}, 1, {2, 15}));  // 1.5 rounds to 2
     EXPECT_FALSE(SegmentProbeHit({0, 0}, {3, 30}, 1, {1, 15}));
     EXPECT_TRUE(SegmentProbeHit({0, 0}, {-30, -3}, 1, {-15, -2}));  // -1.5 rounds away from zero
     EXPECT_TRUE(SegmentProbeHit({100, 100}, {0, 0}, 3, {51, 49}));

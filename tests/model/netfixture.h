@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/network.h"
 #include "equipment/standards.h"
+#include "model/network.h"
 
 class NetworkProject {
 public:
@@ -15,9 +15,9 @@ public:
     // standards file never gives but a table in memory may hold.
     NetworkProject() : standards_(gRadioStandards), counter_(gLastNetworkId) {
         ParseRadioStandards({"[RELAY]", "R7 7425 7725 28000 -161 25", "R15 14500 15350 28000 -420 25", "[TRUNK]",
-                             "TETRA 380 400 25 10 19 4", "[CELLULAR]",
-                             "GSM900 935 960 200 -45 9 8", "GSM1800 1805 1880 200 -95 9 8", "[CDMA]",
-                             "IS95 869 894 1250 -45 7 64 9.6 0", "WLL 460 470 1250 -10 7 64 9.6 1"});
+                             "TETRA 380 400 25 10 19 4", "[CELLULAR]", "GSM900 935 960 200 -45 9 8",
+                             "GSM1800 1805 1880 200 -95 9 8", "[CDMA]", "IS95 869 894 1250 -45 7 64 9.6 0",
+                             "WLL 460 470 1250 -10 7 64 9.6 1"});
         RadioStandard zero = gRadioStandards[kTrunk][0];
         zero.name = "ZERO";
         zero.bandwidth = 0;

@@ -65,7 +65,17 @@ TEST(NetParams, LoadFormatsEachKindsFields) {
     const Case cases[] = {
         {kRelay, {"R7", "R15"}, "7425.0000", "7725.0000", "-161.0000", "28000.000", "25.0", "", "", "", "10", false},
         {kTrunk, {"TETRA", "ZERO"}, "380.0000", "400.0000", "10.0000", "25.000", "19.0", "4", "1", "", "800", false},
-        {kCellular, {"GSM900", "GSM1800"}, "935.0000", "960.0000", "-45.0000", "200.000", "9.0", "8", "1", "", "125",
+        {kCellular,
+         {"GSM900", "GSM1800"},
+         "935.0000",
+         "960.0000",
+         "-45.0000",
+         "200.000",
+         "9.0",
+         "8",
+         "1",
+         "",
+         "125",
          false},
         {kCDMA, {"IS95", "WLL"}, "869.0000", "894.0000", "-45.0000", "1.250", "7.0", "64", "1", "9.6", "20", false},
     };
@@ -108,12 +118,9 @@ TEST(NetParams, ChoosingAStandardCopiesItsBandAndTheKindsOwnValues) {
     };
     const Case cases[] = {
         // Relay networks keep one channel per bandwidth whatever the standard says.
-        {kRelay, 1, true, 14.5, 0.028, 1, 64.0, 1},
-        {kTrunk, 1, true, 0.38, 0.0, 4, 64.0, 1},
-        {kCellular, 1, true, 1.805, 0.0002, 8, 64.0, 0},
-        {kCDMA, 1, true, 0.46, 0.00125, 64, 9.6, 1},
-        {kCDMA, 2, false, 0.869, 0.00125, 64, 9.6, 0},
-        {kCDMA, -1, false, 0.869, 0.00125, 64, 9.6, 0},
+        {kRelay, 1, true, 14.5, 0.028, 1, 64.0, 1},      {kTrunk, 1, true, 0.38, 0.0, 4, 64.0, 1},
+        {kCellular, 1, true, 1.805, 0.0002, 8, 64.0, 0}, {kCDMA, 1, true, 0.46, 0.00125, 64, 9.6, 1},
+        {kCDMA, 2, false, 0.869, 0.00125, 64, 9.6, 0},   {kCDMA, -1, false, 0.869, 0.00125, 64, 9.6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.index);
@@ -260,10 +267,11 @@ TEST(NetParams, ClosingChecksInTheirOrder) {
         {kRelay, {{&P::upper, "7425"}}, "Invalid frequency bandwidth"},
         {kRelay, {{&P::upper, "7000"}, {&P::bandwidth, "0"}}, "Invalid frequency bandwidth"},
         {kRelay, {{&P::upper, "7450"}}, "Invalid channel bandwidth"},
-        {kRelay, {{&P::upper, "7453"}}, ""},           // exactly one channel of 28 MHz
+        {kRelay, {{&P::upper, "7453"}}, ""},  // exactly one channel of 28 MHz
         {kRelay, {{&P::lower, "1000"}, {&P::upper, "1000.25"}, {&P::bandwidth, "250"}}, ""},
         {kTrunk, {{&P::upper, "380.02"}, {&P::bandwidth, "25"}}, "Invalid channel bandwidth"},
-        {kTrunk, {{&P::lower, "1000"}, {&P::upper, "1000.1"}, {&P::bandwidth, "25"}, {&P::groups, "5"}},
+        {kTrunk,
+         {{&P::lower, "1000"}, {&P::upper, "1000.1"}, {&P::bandwidth, "25"}, {&P::groups, "5"}},
          "Invalid number of frequency group"},
         {kTrunk, {{&P::lower, "1000"}, {&P::upper, "1000.1"}, {&P::bandwidth, "25"}, {&P::groups, "4"}}, ""},
         {kCellular, {{&P::groups, "126"}}, "Invalid number of frequency group"},
@@ -303,21 +311,11 @@ TEST(NetParams, NetworkNames) {
     const char* empty = "Network name must not be empty";
     const char* chars = "Network name must not contain , / \\ or control characters";
     const Case cases[] = {
-        {"Net001", ""},
-        {"Сеть Москва", ""},
-        {" lead and trail ", ""},
-        {"a-b_c.d (2)", ""},
-        {"", empty},
-        {"   ", empty},
-        {"a,b", chars},
-        {"a/b", chars},
-        {"a\\b", chars},
-        {"a\tb", chars},
-        {"a\nb", chars},
-        {std::string("a\0b", 3), chars},
-        {"a\x7f", chars},
-        {"a\xc2\x85", chars},  // U+0085, a C1 control
-        {"\xc2\xa0x", ""},      // U+00A0, a no-break space, is a character
+        {"Net001", ""},    {"Сеть Москва", ""},  {" lead and trail ", ""}, {"a-b_c.d (2)", ""},
+        {"", empty},       {"   ", empty},       {"a,b", chars},           {"a/b", chars},
+        {"a\\b", chars},   {"a\tb", chars},      {"a\nb", chars},          {std::string("a\0b", 3), chars},
+        {"a\x7f", chars},  {"a\xc2\x85", chars},  // U+0085, a C1 control
+        {"\xc2\xa0x", ""},                        // U+00A0, a no-break space, is a character
     };
     for (const Case& c : cases) EXPECT_EQ(NetworkNameProblem(c.name), c.problem) << c.name;
     EXPECT_TRUE(IsForbiddenInNetworkName(','));
@@ -399,12 +397,10 @@ TEST(NetworkNumbering, DeletionSuccession) {
         int currentAfter;  // index in the list before the deletion
     };
     const Case cases[] = {
-        {3, 0, 0, 1},  // the first while current: the following one
-        {3, 2, 2, 1},  // the last while current: the preceding one
-        {3, 1, 1, 0},
-        {3, 1, 2, 2},  // not the current one: the current stays
-        {2, 0, 0, 1},
-        {2, 1, 1, 0},
+        {3, 0, 0, 1},                // the first while current: the following one
+        {3, 2, 2, 1},                // the last while current: the preceding one
+        {3, 1, 1, 0}, {3, 1, 2, 2},  // not the current one: the current stays
+        {2, 0, 0, 1}, {2, 1, 1, 0},
     };
     for (const Case& c : cases) {
         NetworkProject project;

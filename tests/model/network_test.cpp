@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "services/paths.h"
 #include "app/startup.h"
 #include "equipment/standards.h"
 #include "platform/prompts.h"
+#include "services/paths.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -90,13 +90,10 @@ TEST(Networks, ChannelCount) {
         double lower, upper, bandwidth;
         int32_t count;
     } cases[] = {
-        {18.0, 18.055, 0.0275, 2},  // without the 1e-6 the band would lose a channel
-        {0.935, 0.96, 0.0002, 125},
-        {18.0, 18.055, 0.0, 0},  // an empty standards table: no division by zero
-        {18.0, 18.055, -1.0, 0},
-        {18.0, 17.0, 0.0275, 0},  // an inverted band has no channels
-        {0.0, 1e300, 1e-300, 2147483647},
-        {0.0, 1.0, std::numeric_limits<double>::quiet_NaN(), 0},
+        {18.0, 18.055, 0.0275, 2},                                  // without the 1e-6 the band would lose a channel
+        {0.935, 0.96, 0.0002, 125},       {18.0, 18.055, 0.0, 0},   // an empty standards table: no division by zero
+        {18.0, 18.055, -1.0, 0},          {18.0, 17.0, 0.0275, 0},  // an inverted band has no channels
+        {0.0, 1e300, 1e-300, 2147483647}, {0.0, 1.0, std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(ChannelCount(c.lower, c.upper, c.bandwidth), c.count) << c.bandwidth;
 }
@@ -204,8 +201,8 @@ TEST(Networks, LinksByIdentity) {
     TStation* d = dale->AddStation(Station(4, "D", -5));
     TLine* ac = n.AddLine(1, 3, gLineGeneral);
     ASSERT_NE(ac, nullptr);
-    EXPECT_EQ(n.AddLine(1, 4, LineData()), nullptr);  // A already has a link
-    EXPECT_EQ(n.AddLine(4, 4, LineData()), nullptr);  // one station
+    EXPECT_EQ(n.AddLine(1, 4, LineData()), nullptr);   // A already has a link
+    EXPECT_EQ(n.AddLine(4, 4, LineData()), nullptr);   // one station
     EXPECT_EQ(n.AddLine(4, 99, LineData()), nullptr);  // no such station
     TLine* bd = n.AddLine(2, 4, LineData());
     ASSERT_NE(bd, nullptr);

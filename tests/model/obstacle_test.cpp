@@ -94,7 +94,7 @@ TEST_F(ObstacleFixture, TextsPaintingAndHitTest) {
     auto rects = c.OfKind(RecordingCanvas::Kind::Rectangle);
     ASSERT_EQ(rects.size(), 2u);  // the building: back and front (transparent: no background)
     EXPECT_EQ(rects[1]->rect, (Rect{87 + 6, 87 + 6, 87 + 6 + 13, 87 + 6 + 19}));  // w = 26: q 6, r 13, d 19
-    EXPECT_TRUE(o->HitTest({106, 106}));  // not scaled
+    EXPECT_TRUE(o->HitTest({106, 106}));                                          // not scaled
     // The view's origin and zoom place it on the window.
     gAreaView->view = {50, 50, 850, 650};
     gAreaView->zoom = 1;

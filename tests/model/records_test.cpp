@@ -9,10 +9,10 @@
 #include "model/links.h"
 #include "model/network.h"
 #include "model/obstacle.h"
-#include "services/objlist.h"
 #include "model/sites.h"
 #include "model/stuff.h"
 #include "platform/recordcanvas.h"
+#include "services/objlist.h"
 
 namespace {
 class Bare : public TStuff {};
@@ -166,5 +166,6 @@ TEST(Records, PolarizationCompare) {
         int station, requested;
         bool copolar;
     } cases[] = {{0, 0, true}, {1, 1, true}, {2, 1, true}, {0, 1, false}, {2, 0, false}, {-1, 2, true}, {0, 2, false}};
-    for (const auto& c : cases) EXPECT_EQ(IsCoPolar(c.station, c.requested), c.copolar) << c.station << "/" << c.requested;
+    for (const auto& c : cases)
+        EXPECT_EQ(IsCoPolar(c.station, c.requested), c.copolar) << c.station << "/" << c.requested;
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "model/network.h"
-#include "services/report.h"
-#include "model/sites.h"
 #include "equipment/antenna.h"
 #include "map/maparea.h"
+#include "model/network.h"
+#include "model/sites.h"
 #include "platform/prompts.h"
+#include "services/report.h"
 #include "tests/support/equiputil.h"
 #include "tests/support/testutil.h"
 
@@ -137,7 +137,8 @@ TEST(SiteReport, CellsOfTheOtherKinds) {
         EXPECT_EQ(lines[6], "Cell 1");
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Cell 2"), lines.end());
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.channelLine), lines.end()) << c.kind;
-        const bool hasReal = std::find(lines.begin(), lines.end(), "  Real Threshold     : -100.00 [dBm]") != lines.end();
+        const bool hasReal =
+            std::find(lines.begin(), lines.end(), "  Real Threshold     : -100.00 [dBm]") != lines.end();
         EXPECT_EQ(hasReal, c.realThreshold) << c.kind;
         for (const std::string& l : lines) EXPECT_EQ(l.find("diversity"), std::string::npos);
     }

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "model/links.h"
-#include "model/network.h"
 #include "equipment/antenna.h"
 #include "map/maparea.h"
+#include "model/links.h"
+#include "model/network.h"
 #include "platform/recordcanvas.h"
 #include "tests/support/equiputil.h"
 
@@ -68,13 +68,29 @@ TEST(Sites, SectorServingABearing) {
     const struct {
         int bearing, count, azimuth, sector;
     } cases[] = {
-        {59, 3, 0, 0},   {60, 3, 0, 1},    {300, 3, 0, 0},   {180, 3, 0, 2},  {0, 3, 0, 0},
-        {100, 3, 0, 1},  {200, 3, 0, 2},   {299, 3, 0, 2},   {0, 4, 45, 0},   {90, 4, 45, 1},
-        {359, 4, 45, 3}, {10, 2, 350, 0},  {80, 2, 350, 1},  {260, 2, 350, 0}, {200, 7, 0, 4},
-        {123, 1, 77, 0}, {-100, 3, 0, 2},  // a bearing west of north as MapBearing gives it
-        {10, 3, 1000, 1},                   // azimuth from a file: taken modulo 360
-        {10, 3, -1000, 2},  {5, 400, 0, 5}, // more stations than degrees: sectors of 1 degree
-        {5, 0, 0, -1},                      // no station: no serving sector
+        {59, 3, 0, 0},
+        {60, 3, 0, 1},
+        {300, 3, 0, 0},
+        {180, 3, 0, 2},
+        {0, 3, 0, 0},
+        {100, 3, 0, 1},
+        {200, 3, 0, 2},
+        {299, 3, 0, 2},
+        {0, 4, 45, 0},
+        {90, 4, 45, 1},
+        {359, 4, 45, 3},
+        {10, 2, 350, 0},
+        {80, 2, 350, 1},
+        {260, 2, 350, 0},
+        {200, 7, 0, 4},
+        {123, 1, 77, 0},
+        {-100, 3, 0, 2},   // a bearing west of
+                           // north as MapBearing
+                           // gives it
+        {10, 3, 1000, 1},  // azimuth from a file: taken modulo 360
+        {10, 3, -1000, 2},
+        {5, 400, 0, 5},  // more stations than degrees: sectors of 1 degree
+        {5, 0, 0, -1},   // no station: no serving sector
     };
     for (const auto& c : cases) {
         const int s = SectorAtBearing(c.bearing, c.count, c.azimuth);
@@ -191,7 +207,8 @@ TEST(Sites, RemoveStationTakesItsLinkOutOfTheNetwork) {
     // A station of another site: refused, nothing changes.
     EXPECT_FALSE(hill->RemoveStation(other));
     EXPECT_FALSE(hill->RemoveStation(nullptr));
-    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Error: Bad station identifier", "Error: Bad station identifier"}));
+    EXPECT_EQ(prompts.Texts(),
+              (std::vector<std::string>{"Error: Bad station identifier", "Error: Bad station identifier"}));
     EXPECT_EQ(dale->GetStationCount(), 2);
 }
 

@@ -5,12 +5,12 @@
 #include <ctime>
 #include <filesystem>
 
-#include "model/network.h"
-#include "model/zellog.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "model/network.h"
+#include "model/zellog.h"
 #include "tests/support/projtest.h"
 
 namespace {
@@ -41,8 +41,10 @@ public:
     ~LogEnv() {
         gNetworks.clear();
         CloseMapArea();
-        if (hadTz) setenv("TZ", tz.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadTz)
+            setenv("TZ", tz.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     void UseTimeZone(const char* zone) {
@@ -184,12 +186,12 @@ TEST(ProjectLog, LoadFilters) {
     LogEnv env;
     {
         TZELLog log(env.Path());
-        log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");     // entry of owner 2
-        log.AddLosLevRecord(3, {0, 1}, 30, 1.5, 10000, "Net001", "n1s3.lev");     // no entry
-        log.AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Net001", "reg1.rg1");         // region exists
-        log.AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Net001", "gone.rg0");         // region deleted
-        log.AddTraceRecord({1}, {{1, 1}}, "Net001", "Route.trs");                 // trace exists
-        log.AddTraceRecord({1}, {{1, 1}}, "Net001", "Lost.trs");                  // trace deleted
+        log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");  // entry of owner 2
+        log.AddLosLevRecord(3, {0, 1}, 30, 1.5, 10000, "Net001", "n1s3.lev");  // no entry
+        log.AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Net001", "reg1.rg1");      // region exists
+        log.AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Net001", "gone.rg0");      // region deleted
+        log.AddTraceRecord({1}, {{1, 1}}, "Net001", "Route.trs");              // trace exists
+        log.AddTraceRecord({1}, {{1, 1}}, "Net001", "Lost.trs");               // trace deleted
     }
     EXPECT_EQ(Lines(env.Text())[0], "Records: 6");
     TZELLog log(env.Path());

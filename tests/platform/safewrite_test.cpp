@@ -1,8 +1,8 @@
 // Safe writes: a temporary beside the target, then a rename that keeps the backup.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <dirent.h>
 #include <filesystem>
 
 #include "platform/error.h"

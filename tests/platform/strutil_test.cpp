@@ -13,9 +13,9 @@ TEST(StrUtil, NumberParsingIsWholeTokenAndLocaleFree) {
         double value;
     };
     const Case cases[] = {
-        {"1.5", true, 1.5},  {" -0.045 ", true, -0.045}, {"+7", true, 7},   {"1e-6", true, 1e-6},
-        {"1,5", false, 0},   {"", false, 0},             {"12abc", false, 0}, {"inf", false, 0},
-        {"nan", false, 0},   {"-", false, 0},            {".5", true, 0.5},
+        {"1.5", true, 1.5}, {" -0.045 ", true, -0.045}, {"+7", true, 7},   {"1e-6", true, 1e-6}, {"1,5", false, 0},
+        {"", false, 0},     {"12abc", false, 0},        {"inf", false, 0}, {"nan", false, 0},    {"-", false, 0},
+        {".5", true, 0.5},
     };
     // A locale with a decimal comma must change nothing (skipped where it is not installed).
     const char* old = std::setlocale(LC_NUMERIC, nullptr);

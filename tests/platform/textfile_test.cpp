@@ -17,9 +17,9 @@ TEST(TextFile, LinesReadAlikeWhateverTheLineEnds) {
         {"a\r\nb", {"a", "b"}},  // last line without a line end
         {"", {}},
         {"\n\n", {"", ""}},
-        {"\xEF\xBB\xBFx\r\n", {"x"}},           // byte-order mark dropped
+        {"\xEF\xBB\xBFx\r\n", {"x"}},                  // byte-order mark dropped
         {"\xCF\xF0\xEE\xE5\xEA\xF2\r\n", {"Проект"}},  // CP1251 decoded
-        {"Проект\n", {"Проект"}},                 // UTF-8 kept
+        {"Проект\n", {"Проект"}},                      // UTF-8 kept
     };
     for (const Case& c : cases) {
         WriteFile(dir.File("t.txt"), c.bytes);

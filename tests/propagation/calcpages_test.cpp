@@ -50,15 +50,19 @@ TEST(LossCalcPages, OrderTitlesAndDefaultsAsShown) {
     auto pages = MakeLossCalcPages();
     ASSERT_EQ(pages.size(), 6u);
     const int ids[] = {262, 260, 258, 261, 264, 263};
-    const char* titles[] = {"Urban Loss (Walfish - Ikegami)", "Trees Loss", "Parabolic Reflector Antenna Gain", "Atmospheric Loss",
-                            "Threshold", "COST 231 Hata"};
+    const char* titles[] = {"Urban Loss (Walfish - Ikegami)",
+                            "Trees Loss",
+                            "Parabolic Reflector Antenna Gain",
+                            "Atmospheric Loss",
+                            "Threshold",
+                            "COST 231 Hata"};
     for (size_t i = 0; i < pages.size(); ++i) {
         EXPECT_EQ(pages[i]->ResourceId(), ids[i]);
         EXPECT_STREQ(pages[i]->Title(), titles[i]);
     }
     LossCalcPage& urban = *pages[0];
-    EXPECT_EQ(urban.texts, (std::vector<std::string>{"30.0", "15.0", "30.0", "10", "0.0", "1.5", "90", "880.000", "1.00", "0.00",
-                                                     "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(urban.texts, (std::vector<std::string>{"30.0", "15.0", "30.0", "10", "0.0", "1.5", "90", "880.000",
+                                                     "1.00", "0.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(urban.checkedRadio, 0);  // "Midsized city"
     EXPECT_EQ(pages[1]->texts, (std::vector<std::string>{"880.000", "10.0", "0.00"}));
     EXPECT_EQ(pages[2]->texts, (std::vector<std::string>{"1.50", "9000.000", "0.6", "0.00"}));
@@ -93,7 +97,8 @@ TEST(LossCalcPages, CostHata) {
     EXPECT_FALSE(hata.Calculate());
     EXPECT_EQ(Text(hata, 116), "151.3");
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, "Subscriber antenna height 12.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
+    EXPECT_EQ(prompts.shown[0].text,
+              "Subscriber antenna height 12.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
     // A distance of 0 gives no result (its logarithm), after no question.
     Text(hata, 107) = "1.5";
     Text(hata, 109) = "0";
@@ -151,8 +156,8 @@ TEST(LossCalcPages, UnreadableTextsKeepTheirValues) {
     NetworkScope scope(Gsm900());
     auto pages = MakeLossCalcPages();
     LossCalcPage& parabola = *pages[2];
-    Text(parabola, 102) = "abc";        // keeps 1.5
-    Text(parabola, 103) = "9000 MHz";   // reads 9000
+    Text(parabola, 102) = "abc";       // keeps 1.5
+    Text(parabola, 103) = "9000 MHz";  // reads 9000
     Text(parabola, 104) = "  0.6";
     ASSERT_TRUE(parabola.Calculate());
     EXPECT_EQ(Text(parabola, 102), "1.50");  // written back from the record
@@ -175,7 +180,8 @@ TEST(LossCalcPages, QuestionAnsweredNoLeavesThePage) {
         EXPECT_FALSE(urban.Calculate());
         EXPECT_EQ(urban.texts, typed);
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].text, "Frequency 700.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?");
+        EXPECT_EQ(prompts.shown[0].text,
+                  "Frequency 700.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?");
     }
     {
         ScriptedPrompts prompts;  // Yes
@@ -192,6 +198,7 @@ TEST(LossCalcPages, QuestionAnsweredNoLeavesThePage) {
         EXPECT_FALSE(urban.Calculate());
         EXPECT_EQ(Text(urban, 113), total);
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].text, "Subscriber antenna height 5.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
+        EXPECT_EQ(prompts.shown[0].text,
+                  "Subscriber antenna height 5.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
     }
 }

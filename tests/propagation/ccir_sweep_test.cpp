@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "propagation/ccir.h"
-#include "tests/support/proptest.h"
 #include "tests/propagation/walktest.h"
+#include "tests/support/proptest.h"
 
 namespace {
 uint16_t Rolling(int x, int y) {
@@ -35,7 +35,8 @@ std::function<double(ReferenceSample&)> TextLoss(TMkkr& model, std::vector<int32
         const CoverageSettings& set = model.Settings();
         double l = std::trunc(s.path.CalcLossTo(s.path.points[static_cast<size_t>(s.a)], set.flags & 0x18));
         l = l + VerticalPatternLoss(s.base, s.path.heights[static_cast<size_t>(s.a)] + set.subscriberHeight, s.distance,
-                                    model.Downtilts()[static_cast<size_t>(s.sector)], model.VerticalPatterns()[static_cast<size_t>(s.sector)]);
+                                    model.Downtilts()[static_cast<size_t>(s.sector)],
+                                    model.VerticalPatterns()[static_cast<size_t>(s.sector)]);
         const double radius = set.maxDistance * 1000;
         const int32_t count = static_cast<int32_t>(heights0.size());
         int32_t m = static_cast<int32_t>(std::min(s.distance, 3000.0) / radius * count);
@@ -44,11 +45,14 @@ std::function<double(ReferenceSample&)> TextLoss(TMkkr& model, std::vector<int32
         for (int32_t i = 0; i < m; ++i) sum += heights0[static_cast<size_t>(i)];
         const double heff = s.base - sum / m;
         const double d50 = std::min(s.distance, 50000.0);
-        const int32_t i1 = static_cast<int32_t>(d50 / radius * count), i0 = static_cast<int32_t>(d50 / (5 * radius) * count);
+        const int32_t i1 = static_cast<int32_t>(d50 / radius * count),
+                      i0 = static_cast<int32_t>(d50 / (5 * radius) * count);
         std::vector<int32_t> window(heights0.begin() + i0, heights0.begin() + i1);
         std::sort(window.begin(), window.end(), std::greater<int32_t>());
         const int32_t n = i1 - i0;
-        const int32_t dh = n < 1 ? 0 : window[static_cast<size_t>(std::trunc(0.1 * n))] - window[static_cast<size_t>(std::trunc(0.9 * n))];
+        const int32_t dh =
+            n < 1 ? 0
+                  : window[static_cast<size_t>(std::trunc(0.1 * n))] - window[static_cast<size_t>(std::trunc(0.9 * n))];
         return CcirAddCurveTerms(l, CcirCurves(model.Frequency(), s.distance / 1000, heff, dh, set.subscriberHeight));
     };
 }
@@ -109,7 +113,8 @@ TEST_F(CcirRun, SiteSweepAboveOneGigahertz) {
     s.baseHeight = 0.9;  // each radial's path takes its serving sector's height
     TMkkr fast(s), reference(s);
     std::vector<int32_t> heights;
-    const std::vector<uint8_t> expected = ReferenceWalk(reference, TextLoss(reference, heights), [&heights](TPath& p) { heights = p.heights; });
+    const std::vector<uint8_t> expected =
+        ReferenceWalk(reference, TextLoss(reference, heights), [&heights](TPath& p) { heights = p.heights; });
     fast.BuildMask();
     fast.FillCentreCells();
     NoProgress none;
@@ -150,13 +155,15 @@ TEST(CcirFlat, WholeCellAtThirtyKilometres) {
     const int n = model.Half();
     const int x = radial.end.x - model.Centre().x;
     // Find the cell of the radial's last sample: its heights are the earth bulge of 30 km.
-    const double fsl = 20 * std::log10(model.Frequency()) + 92.5 + 20 * std::log10(MapDistanceAtHeights(model.Centre(), radial.end, 150, 1));
+    const double fsl = 20 * std::log10(model.Frequency()) + 92.5 +
+                       20 * std::log10(MapDistanceAtHeights(model.Centre(), radial.end, 150, 1));
     const CcirCurveTerms t = CcirCurves(model.Frequency(), 30, 150, 0, 1.5);
     EXPECT_NEAR(t.excessLoss_dB + t.subscriber_dB, 35.1429, 1e-4);  // A1 23, b 12.1429
     EXPECT_NEAR(fsl, 121.127, 0.01);
     // heff is 150 less the mean bulge over the first 3 km (0 m), the spread of the bulge over
     // 6..30 km is 13 m: C = the 10 m..20 m column at 30 km, trunc.
-    const double expected = std::trunc(std::trunc(fsl) + std::trunc(t.correction_dB) + t.excessLoss_dB + t.subscriber_dB);
+    const double expected =
+        std::trunc(std::trunc(fsl) + std::trunc(t.correction_dB) + t.excessLoss_dB + t.subscriber_dB);
     const int got = model.Cell(n + x, n + (radial.end.y - model.Centre().y));
     EXPECT_NEAR(got, expected, 1.0);
     EXPECT_GE(got, 150);

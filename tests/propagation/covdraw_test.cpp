@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <random>
 
-#include "services/display.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "map/palette.h"
@@ -15,6 +14,7 @@
 #include "propagation/los.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "services/display.h"
 #include "tests/support/proptest.h"
 #include "tools/mkdemoarea/demoarea.h"
 
@@ -44,7 +44,9 @@ TEST(FastBearingTest, EqualsTheGeodesicBearing) {
     for (const Point from : {Point{210, 210}, Point{3, 400}, Point{415, 7}}) {
         const FastBearing fast(from);
         for (int y = 0; y < 420; y += 2)
-            for (int x = 0; x < 420; x += 2) ASSERT_EQ(fast.To({x, y}), MapBearing(from, {x, y})) << from.x << "," << from.y << " to " << x << "," << y;
+            for (int x = 0; x < 420; x += 2)
+                ASSERT_EQ(fast.To({x, y}), MapBearing(from, {x, y}))
+                    << from.x << "," << from.y << " to " << x << "," << y;
     }
 }
 
@@ -245,14 +247,16 @@ TEST_F(DrawTest, SiteCoverageEqualsThePixelFormula) {
                         const Point m{gAreaView->view.left + (zoom > 0 ? x / (zoom + 1) : x * s),
                                       gAreaView->view.top + (zoom > 0 ? y / (zoom + 1) : y * s)};
                         const int k = site->GetSectorAt(m);
-                        const double level = std::trunc(GetStationPower(*site, k) + site->GetStationAntennaGain(k) + subscriberGain - loss -
-                                                        HorizontalPatternLoss(site->GetData().mapPosition, m,
-                                                                              site->GetStation(0)->GetData().antenna.azimuth, composite) -
-                                                        (GetStationTxHardwareLoss(*site, k) + 1.25));
+                        const double level = std::trunc(
+                            GetStationPower(*site, k) + site->GetStationAntennaGain(k) + subscriberGain - loss -
+                            HorizontalPatternLoss(site->GetData().mapPosition, m,
+                                                  site->GetStation(0)->GetData().antenna.azimuth, composite) -
+                            (GetStationTxHardwareLoss(*site, k) + 1.25));
                         expected = Band(SignalBand(static_cast<int16_t>(level), gGeneralOptions.signalLevels));
                     }
                 }
-                ASSERT_EQ(p[static_cast<size_t>(y * 100 + x)], expected) << "zoom " << zoom << " pixel " << x << "," << y;
+                ASSERT_EQ(p[static_cast<size_t>(y * 100 + x)], expected)
+                    << "zoom " << zoom << " pixel " << x << "," << y;
             }
     }
 }

@@ -16,8 +16,10 @@ TEST(CoverageGeometry, Table) {
         int n, side, radials;
         double theta;
     } cases[] = {
-        {10, 50, 100, 0, 360, 200, 401, 629, 0.573248},  {10, 50, 100, 300, 60, 200, 401, 210, 0.574163},
-        {50, 50, 50, 0, 360, 1000, 2001, 6284, 0.057297}, {0.5, 50, 50, 0, 360, 10, 21, 63, 5.806452},
+        {10, 50, 100, 0, 360, 200, 401, 629, 0.573248},
+        {10, 50, 100, 300, 60, 200, 401, 210, 0.574163},
+        {50, 50, 50, 0, 360, 1000, 2001, 6284, 0.057297},
+        {0.5, 50, 50, 0, 360, 10, 21, 63, 5.806452},
         {0.1, 50, 50, 0, 360, 2, 5, 13, 30.0},
     };
     for (const Case& c : cases) {
@@ -38,7 +40,7 @@ TEST(CoverageGeometry, Refusals) {
     } cases[] = {
         {0.1, 250, 250, 0, 360, "Distance must be in the range "},  // n = 0: no ring around the centre
         {90, 5, 5, 0, 360, "Distance must be in the range "},       // S = 36001 > 32767
-        {1, 50, 2001, 0, 360, "Step must be in the range "},         // asin beyond its domain
+        {1, 50, 2001, 0, 360, "Step must be in the range "},        // asin beyond its domain
         {1, 50, 0, 0, 360, "Step must be in the range "},
         {10, 50, 100, 90, 90, "End angle must differ from Start angle"},
         {10, 50, 100, 360, 0, "End angle must differ from Start angle"},
@@ -120,7 +122,8 @@ TEST_F(CoverageFrame, MaskOfCircleSectorAndMapEdge) {
     for (int dy = -n; dy <= n; ++dy)
         for (int dx = -n; dx <= n; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            const bool inCircle = static_cast<double>(dy * dy) * (gMapPointY * gMapPointY) + static_cast<double>(dx * dx) * (gMapPointX * gMapPointX) <=
+            const bool inCircle = static_cast<double>(dy * dy) * (gMapPointY * gMapPointY) +
+                                      static_cast<double>(dx * dx) * (gMapPointX * gMapPointX) <=
                                   c.Geometry().radius_m * c.Geometry().radius_m;
             const int b = CellBearing(dx, dy);
             const bool expected = inCircle && (b < 60 || b > 300);
@@ -128,9 +131,9 @@ TEST_F(CoverageFrame, MaskOfCircleSectorAndMapEdge) {
             inside += expected;
         }
     EXPECT_GT(inside, 100);
-    EXPECT_EQ(c.Cell(n, 0), kToCompute);      // due north
-    EXPECT_EQ(c.Cell(2 * n, n), kNoValue);    // due east, outside the sector
-    EXPECT_EQ(c.Cell(0, 0), kNoValue);        // outside the circle
+    EXPECT_EQ(c.Cell(n, 0), kToCompute);    // due north
+    EXPECT_EQ(c.Cell(2 * n, n), kNoValue);  // due east, outside the sector
+    EXPECT_EQ(c.Cell(0, 0), kNoValue);      // outside the circle
 
     // At the west edge of the map the cells beyond it are no value.
     TestCoverage edge(Settings(Km(20), {5, 100}));
@@ -247,7 +250,8 @@ TEST_F(CoverageFrame, SteppedWalkInterpolates) {
     c.SteppedWalk(radial, loss);
     EXPECT_EQ(asked, (std::vector<int>{20, 9, 4}));
     for (int j = 15; j <= 19; ++j) EXPECT_EQ(row(j), kToCompute) << j;
-    for (int j = 10; j <= 13; ++j) EXPECT_EQ(row(j), static_cast<int>(std::trunc(100 + (200 - 100) * (j - 9) / 5.0 + 0.5))) << j;
+    for (int j = 10; j <= 13; ++j)
+        EXPECT_EQ(row(j), static_cast<int>(std::trunc(100 + (200 - 100) * (j - 9) / 5.0 + 0.5))) << j;
     // An anchor of no value spreads nothing toward 255, and no-value cells stay.
     c.Fill(kToCompute);
     row(14) = kNoValue;
@@ -361,7 +365,8 @@ TEST(CancelPolicies, StopAndSave) {
     struct Case {
         int answer;
         CancelChoice choice;
-    } cases[] = {{kIdYes, CancelChoice::SaveWhatIsDone}, {kIdNo, CancelChoice::Discard}, {kIdCancel, CancelChoice::GoOn}};
+    } cases[] = {
+        {kIdYes, CancelChoice::SaveWhatIsDone}, {kIdNo, CancelChoice::Discard}, {kIdCancel, CancelChoice::GoOn}};
     for (const Case& c : cases) {
         prompts.Answer(c.answer);
         EXPECT_EQ(SaveOnCancel(p, "ZEL Coverage", 10, 3), c.choice) << c.answer;

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "services/report.h"
 #include "map/coords.h"
 #include "propagation/covheader.h"
 #include "propagation/covobject.h"
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "services/report.h"
 #include "tests/support/proptest.h"
 
 namespace {
@@ -55,8 +55,10 @@ struct LoadScene {
                 const Point p{corner.x + c, corner.y + r};
                 const int k = site->GetSectorAt(p);
                 const double level = GetStationPower(*site, k) + site->GetStationAntennaGain(k) - v -
-                                     HorizontalPatternLoss(site->GetData().mapPosition, p, site->GetStation(0)->GetData().antenna.azimuth, composite);
-                if (level > gSubscriber.transceiver.threshold) loads[static_cast<size_t>(k)] += gLandTypes[static_cast<size_t>(GetLandTypeAt(p))].traffic;
+                                     HorizontalPatternLoss(site->GetData().mapPosition, p,
+                                                           site->GetStation(0)->GetData().antenna.azimuth, composite);
+                if (level > gSubscriber.transceiver.threshold)
+                    loads[static_cast<size_t>(k)] += gLandTypes[static_cast<size_t>(GetLandTypeAt(p))].traffic;
             }
         return loads;
     }
@@ -74,9 +76,11 @@ TEST(SectorLoad, EqualsTheDefinition) {
     s.grid.clear();
     s.WriteGrid(120);
     for (int r = 0; r < 41; ++r)
-        for (int c = 0; c < 41; ++c) s.grid[static_cast<size_t>(r) * 41 + static_cast<size_t>(c)] = static_cast<uint8_t>(100 + (r * 7 + c * 3) % 51);
-    s.grid[0] = 254;    // never computed: skipped
-    s.grid[1] = 255;    // not stored
+        for (int c = 0; c < 41; ++c)
+            s.grid[static_cast<size_t>(r) * 41 + static_cast<size_t>(c)] =
+                static_cast<uint8_t>(100 + (r * 7 + c * 3) % 51);
+    s.grid[0] = 254;  // never computed: skipped
+    s.grid[1] = 255;  // not stored
     CoverageHeader h;
     h.side = 41;
     h.id = 5;
@@ -87,7 +91,8 @@ TEST(SectorLoad, EqualsTheDefinition) {
     ASSERT_TRUE(ComputeSectorLoad(s.Coverage(), s.project.Network(), load));
     const std::vector<double> expected = s.Expected();
     ASSERT_EQ(load.loads.size(), 3u);
-    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(load.loads[static_cast<size_t>(k)], expected[static_cast<size_t>(k)]) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_DOUBLE_EQ(load.loads[static_cast<size_t>(k)], expected[static_cast<size_t>(k)]) << k;
     EXPECT_GT(expected[0] + expected[1] + expected[2], 0);
     EXPECT_EQ(load.siteName, "Site5");
     EXPECT_EQ(load.idText, "5");

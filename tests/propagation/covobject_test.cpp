@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "services/report.h"
 #include "map/coords.h"
 #include "platform/strutil.h"
 #include "propagation/covobject.h"
+#include "services/report.h"
 #include "tests/support/projtest.h"
 
 namespace {
@@ -186,7 +186,8 @@ TEST(CoverageObject, ReportOfALineOfSightCoverageOfAStation) {
             EXPECT_EQ(l.find(absent), std::string::npos) << l;
     // Not line of sight.
     gCurrentNetwork->Coverages().front()->SetKind(2);
-    EXPECT_EQ(Lines(*BuildCoverageReport(*gCurrentNetwork->Coverages().front(), *gCurrentNetwork))[0], "Not Line-Of-Sight");
+    EXPECT_EQ(Lines(*BuildCoverageReport(*gCurrentNetwork->Coverages().front(), *gCurrentNetwork))[0],
+              "Not Line-Of-Sight");
 }
 
 TEST(CoverageObject, NoReportWithoutItsOwnerOrItsFile) {

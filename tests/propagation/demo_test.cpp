@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "model/network.h"
 #include "app/project.h"
-#include "model/zellog.h"
 #include "map/palette.h"
 #include "map/raster.h"
+#include "model/network.h"
+#include "model/zellog.h"
 #include "propagation/covdraw.h"
 #include "propagation/covrun.h"
 #include "propagation/hata.h"
@@ -27,7 +27,8 @@ TEST(DemoCoverage, HataAndLineOfSightOnTheDemoProject) {
     gProgramDir = BuildDir() + "/en";
     TempDir copy;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(demo).parent_path()))
-        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), copy.File(entry.path().filename().string()));
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), copy.File(entry.path().filename().string()));
     LoadProject(copy.File("demo.pro"), Size{800, 600});
     ASSERT_TRUE(prompts.shown.empty()) << prompts.shown[0].text;
     ASSERT_NE(gProjectLog, nullptr);
@@ -51,7 +52,8 @@ TEST(DemoCoverage, HataAndLineOfSightOnTheDemoProject) {
     THata hata(s);
     NoProgress none;
     ASSERT_TRUE(hata.Compute(none));
-    const std::string level = copy.File("n" + std::to_string(gsm->GetData().number) + "s" + std::to_string(site->GetId()) + ".lev");
+    const std::string level =
+        copy.File("n" + std::to_string(gsm->GetData().number) + "s" + std::to_string(site->GetId()) + ".lev");
     EXPECT_TRUE(PathExists(level));
     EXPECT_EQ(gsm->GetCoverageKind(site->GetId()), 3);
     // Losses grow with distance: the mean over the inner ring is below the mean over the outer.

@@ -149,8 +149,11 @@ TEST(EdgeSearch, HandMadeProfiles) {
         double a;
         double loss;
         double largest;
-    } cases[] = {{&flat, 10, 0, -1.549}, {&flat, 3, 2.068, -0.465}, {&ridge, 10, 17.094, 1.549},
-                 {&ridge3, 10, 23.536, 3.381}, {&two, 10, 33.339, 2.536}};
+    } cases[] = {{&flat, 10, 0, -1.549},
+                 {&flat, 3, 2.068, -0.465},
+                 {&ridge, 10, 17.094, 1.549},
+                 {&ridge3, 10, 23.536, 3.381},
+                 {&two, 10, 33.339, 2.536}};
     EdgeSearch search;
     for (const auto& c : cases) {
         search.Prepare(c.h->data(), 11);
@@ -181,7 +184,8 @@ TEST(EdgeSearch, RandomProfilesAndPrefixesAgreeToTheBit) {
             }
             // The earth bulge of the whole radial, as the samplers add it.
             const double x = i * 50.0, l = (count - 1) * 50.0;
-            h[static_cast<size_t>(i)] = static_cast<int32_t>(std::trunc(4 * (x / 1000) * ((l - x) / 1000) / (51 * 1.33) + level));
+            h[static_cast<size_t>(i)] =
+                static_cast<int32_t>(std::trunc(4 * (x / 1000) * ((l - x) / 1000) / (51 * 1.33) + level));
         }
         search.Prepare(h.data(), count);
         const double wavelength = round % 3 == 0 ? 0.3 / 0.9 : (round % 3 == 1 ? 0.3 / 1.8 : 0.3 / 7.5);

@@ -16,10 +16,12 @@ namespace {
 double IndependentHata(double f, double hb, double hm, double d, int area) {
     double a;
     if (area == 0)
-        a = f > 200 ? 3.21 * std::pow(std::log10(11.75 * hm), 2) - 4.97 : 8.29 * std::pow(std::log10(1.54 * hm), 2) - 1.1;
+        a = f > 200 ? 3.21 * std::pow(std::log10(11.75 * hm), 2) - 4.97
+                    : 8.29 * std::pow(std::log10(1.54 * hm), 2) - 1.1;
     else
         a = (1.1 * std::log10(f) - 0.7) * hm - (1.56 * std::log10(f) - 0.8);
-    double l = 69.55 + 26.26 * std::log10(f) - 13.82 * std::log10(hb) - a + (44.9 - 6.55 * std::log10(hb)) * std::log10(d);
+    double l =
+        69.55 + 26.26 * std::log10(f) - 13.82 * std::log10(hb) - a + (44.9 - 6.55 * std::log10(hb)) * std::log10(d);
     if (area == 2) l -= 2 * std::pow(std::log10(f / 28), 2) + 5.4;
     if (area == 3) l += -4.78 * std::pow(std::log10(f), 2) + 18.33 * std::log10(f) - 40.94;
     return l;
@@ -49,7 +51,8 @@ TEST(HataFormula, Table) {
         }
     }
     // The dense-urban correction switches at 200 MHz: 8.29 below, 3.21 above.
-    const double below = HataLoss_dB(200, 30, 1.5, 5, kHataDenseUrban), above = HataLoss_dB(200.001, 30, 1.5, 5, kHataDenseUrban);
+    const double below = HataLoss_dB(200, 30, 1.5, 5, kHataDenseUrban),
+                 above = HataLoss_dB(200.001, 30, 1.5, 5, kHataDenseUrban);
     EXPECT_NEAR(below, IndependentHata(200, 30, 1.5, 5, 0), 1e-9);
     EXPECT_GT(std::fabs(below - above), 0.01);
 }
@@ -103,7 +106,8 @@ std::vector<uint8_t> StraightforwardSweep(THata& model, const CoverageSettings& 
         std::unique_ptr<TPath> path;
         int k = 0;
         if (s.station) {
-            path = std::make_unique<TPath>(s.station->GetData(), gSubscriber, s.station->GetSite()->GetData().mapPosition, end, hb, hm);
+            path = std::make_unique<TPath>(s.station->GetData(), gSubscriber,
+                                           s.station->GetSite()->GetData().mapPosition, end, hb, hm);
         } else {
             path = std::make_unique<TPath>(*s.site, gSubscriber, end, hb, hm);
             k = s.site->GetSectorAt(end);
@@ -113,13 +117,16 @@ std::vector<uint8_t> StraightforwardSweep(THata& model, const CoverageSettings& 
         const double base = path->heights[0] + s.baseHeight;
         for (int i = 2; i < path->pointCount; ++i) {
             const Point p = path->points[static_cast<size_t>(i)];
-            uint8_t& cell = grid[static_cast<size_t>(p.y - (centre.y - n)) * static_cast<size_t>(side) + static_cast<size_t>(p.x - (centre.x - n))];
+            uint8_t& cell = grid[static_cast<size_t>(p.y - (centre.y - n)) * static_cast<size_t>(side) +
+                                 static_cast<size_t>(p.x - (centre.x - n))];
             if (cell != 254) continue;
             const double d = i * path->step;
             double l = model.HataLoss(d / 1000);
-            l = l + VerticalPatternLoss(base, path->heights[static_cast<size_t>(i)] + s.subscriberHeight -
-                                                  gLandTypes[static_cast<size_t>(path->landTypes[static_cast<size_t>(i)])].extraHeight,
-                                        d, model.Downtilts()[static_cast<size_t>(k)], model.VerticalPatterns()[static_cast<size_t>(k)]);
+            l = l + VerticalPatternLoss(
+                        base,
+                        path->heights[static_cast<size_t>(i)] + s.subscriberHeight -
+                            gLandTypes[static_cast<size_t>(path->landTypes[static_cast<size_t>(i)])].extraHeight,
+                        d, model.Downtilts()[static_cast<size_t>(k)], model.VerticalPatterns()[static_cast<size_t>(k)]);
             if (l < 0) l = 1;
             if (l >= 254) l = 253;
             cell = static_cast<uint8_t>(std::trunc(l));

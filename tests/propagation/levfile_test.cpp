@@ -62,11 +62,11 @@ TEST(LevelFile, EncoderGoldenBytes) {
     const std::vector<uint8_t> grid = GoldenGrid();
     const std::string file = EncodeLevelFile(SomeHeader(5), grid.data());
     ASSERT_EQ(file.size(), 110u);
-    const std::vector<uint8_t> expected = {
-        0xff, 0xff, 0xff, 0xff, 0x44, 0x00, 0x00, 0x00, 0x53, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x00, 0xff, 0xff,
-        0xff, 0xff, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x04, 0x00, 0x5a, 0x5b, 0x5c, 0x01,
-        0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x64, 0x65, 0x66, 0x67, 0x68, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00,
-        0x00, 0x00, 0x01, 0x00, 0x04, 0x00, 0xfe, 0xfd};
+    const std::vector<uint8_t> expected = {0xff, 0xff, 0xff, 0xff, 0x44, 0x00, 0x00, 0x00, 0x53, 0x00, 0x00, 0x00, 0x60,
+                                           0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00,
+                                           0x01, 0x00, 0x01, 0x00, 0x04, 0x00, 0x5a, 0x5b, 0x5c, 0x01, 0x00, 0x00, 0x00,
+                                           0x05, 0x00, 0x00, 0x00, 0x64, 0x65, 0x66, 0x67, 0x68, 0x02, 0x00, 0x00, 0x00,
+                                           0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x04, 0x00, 0xfe, 0xfd};
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 48, file.end()), expected);
     const std::vector<uint8_t> bytes = Bytes(file);
     EXPECT_EQ(Row(bytes, 0, 5), std::vector<uint8_t>(5, 0));
@@ -123,7 +123,8 @@ TEST(LevelFile, DamagedFilesDecodeToZeros) {
     const std::vector<uint8_t> grid = GoldenGrid();
     const std::string good = EncodeLevelFile(SomeHeader(5), grid.data());
     auto put32 = [](std::string s, size_t at, int32_t v) {
-        for (int k = 0; k < 4; ++k) s[at + static_cast<size_t>(k)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
+        for (int k = 0; k < 4; ++k)
+            s[at + static_cast<size_t>(k)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
         return s;
     };
     auto put16 = [](std::string s, size_t at, int v) {
@@ -134,8 +135,8 @@ TEST(LevelFile, DamagedFilesDecodeToZeros) {
     struct Case {
         const char* what;
         std::string bytes;
-        bool shape;   // whole file accepted
-        int badRow;   // the row that must decode as damaged (-1 none)
+        bool shape;  // whole file accepted
+        int badRow;  // the row that must decode as damaged (-1 none)
     } cases[] = {
         {"shorter than the header", good.substr(0, 40), false, -1},
         {"table cut", good.substr(0, 60), false, -1},
@@ -171,7 +172,8 @@ TEST(LevelFile, DamagedFilesDecodeToZeros) {
     std::vector<uint8_t> out(9);
     EXPECT_FALSE(DecodeCoverageRow(bytes.data(), bytes.size(), 7, 5, out.data()));
     EXPECT_FALSE(DecodeCoverageRow(bytes.data(), bytes.size(), -1, 5, out.data()));
-    for (int r = 0; r < 9; ++r) DecodeCoverageRow(bytes.data(), bytes.size(), r, 9, out.data());  // a side not the file's
+    for (int r = 0; r < 9; ++r)
+        DecodeCoverageRow(bytes.data(), bytes.size(), r, 9, out.data());  // a side not the file's
     EXPECT_FALSE(DecodeCoverageRow(nullptr, 0, 0, 5, out.data()));
 }
 
@@ -214,14 +216,18 @@ TEST_F(LevelFileOnDisk, HeaderResults) {
     even.side = 6;
     const auto evenHeader = EncodeCoverageHeader(even);
     const std::string evenPath =
-        Write("even.lev", std::string(reinterpret_cast<const char*>(evenHeader.data()), evenHeader.size()) + std::string(100, '\0'));
+        Write("even.lev", std::string(reinterpret_cast<const char*>(evenHeader.data()), evenHeader.size()) +
+                              std::string(100, '\0'));
     EXPECT_EQ(ReadCoverageHeader(evenPath, h), 4);
     ASSERT_EQ(project.prompts.Texts().size(), 2u);
     EXPECT_EQ(project.prompts.Texts()[1], "Damaged coverage file " + evenPath);
     for (const int32_t side : {0, -5, 32769}) {
         even.side = side;
         const auto bytes = EncodeCoverageHeader(even);
-        EXPECT_EQ(ReadCoverageHeader(Write("bad.lev", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())), h), 4) << side;
+        EXPECT_EQ(ReadCoverageHeader(
+                      Write("bad.lev", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())), h),
+                  4)
+            << side;
     }
 }
 

@@ -25,7 +25,8 @@ TEST(ElevationAnglesTest, EqualArcTangent) {
     for (int k = 0; k < 90; ++k) {
         const double t = std::tan((k + 0.5) * 3.14159265358979323846 / 180);
         for (double v : {t, std::nextafter(t, 0.0), std::nextafter(t, 10.0), -t, -std::nextafter(t, 0.0)})
-            for (double d : {1.0, 49.48, 1000.0}) ASSERT_EQ(table.Of(v * d, 0, d), ElevationAngle_deg(v * d, 0, d)) << k << " " << v;
+            for (double d : {1.0, 49.48, 1000.0})
+                ASSERT_EQ(table.Of(v * d, 0, d), ElevationAngle_deg(v * d, 0, d)) << k << " " << v;
     }
     EXPECT_EQ(table.Of(1e12, 0, 1), ElevationAngle_deg(1e12, 0, 1));
     EXPECT_EQ(table.Of(0, 0, 50), 0);
@@ -63,7 +64,8 @@ constexpr int kCentre = 60;
 class WallTest : public LosRun {
 protected:
     WallTest()
-        : area({120, 120, 2.8, 1.6}, [](int, int y) { return TestCell(y == kCentre - 8 || y == kCentre - 9 ? 50 : 0); }) {
+        : area({120, 120, 2.8, 1.6},
+               [](int, int y) { return TestCell(y == kCentre - 8 || y == kCentre - 9 ? 50 : 0); }) {
         project.AddSite(1, {kCentre, kCentre});
     }
     TestArea area;
@@ -78,7 +80,8 @@ TEST_F(WallTest, BehindTheWallIsHidden) {
         for (int dx = -n; dx <= n; ++dx) {
             const uint8_t v = los->Cell(dx + n, dy + n);
             if ((dx == 0 && dy == 0) || v == kLosOutside || dy == -8 || dy == -9) continue;
-            const uint8_t expected = (std::abs(dx) <= 1 && std::abs(dy) <= 1) ? kLosVisible : (dy < -9 ? kLosHidden : kLosVisible);
+            const uint8_t expected =
+                (std::abs(dx) <= 1 && std::abs(dy) <= 1) ? kLosVisible : (dy < -9 ? kLosHidden : kLosVisible);
             ASSERT_EQ(v, expected) << dx << "," << dy;
             (expected == kLosHidden ? hidden : visible)++;
         }
@@ -193,7 +196,8 @@ TEST_F(ClutterTest, MaskCentreAndMapEdge) {
             if (std::abs(dx) <= 1 && std::abs(dy) <= 1) continue;
             const double ex = dx * gMapPointX, ey = dy * gMapPointY;
             const int b = CellBearing(dx, dy);
-            const bool in = dx >= 0 && ex * ex + ey * ey <= los.Geometry().radius_m * los.Geometry().radius_m && (b < 60 || b > 300);
+            const bool in = dx >= 0 && ex * ex + ey * ey <= los.Geometry().radius_m * los.Geometry().radius_m &&
+                            (b < 60 || b > 300);
             ASSERT_EQ(los.Cell(n + dx, n + dy), in ? kLosToCompute : kLosOutside) << dx << "," << dy;
         }
 }

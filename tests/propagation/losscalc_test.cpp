@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <string>
 
 #include "model/network.h"
@@ -29,16 +29,36 @@ TEST(LossCalculator, UrbanLoss) {
     const Case cases[] = {
         {"page defaults", [](UrbanLossData&) {}, "91.29", "29.89", "28.83", "150.01"},
         {"metropolitan centre", [](UrbanLossData& r) { r.townType = 0; }, "91.29", "29.89", "28.71", "149.89"},
-        {"angle 35: first piece", [](UrbanLossData& r) { r.streetAngle_deg = 35; }, nullptr, "32.27", nullptr, "152.39"},
-        {"angle 36: second piece", [](UrbanLossData& r) { r.streetAngle_deg = 36; }, nullptr, "32.46", nullptr, "152.57"},
+        {"angle 35: first piece", [](UrbanLossData& r) { r.streetAngle_deg = 35; }, nullptr, "32.27", nullptr,
+         "152.39"},
+        {"angle 36: second piece", [](UrbanLossData& r) { r.streetAngle_deg = 36; }, nullptr, "32.46", nullptr,
+         "152.57"},
         {"angle 0", [](UrbanLossData& r) { r.streetAngle_deg = 0; }, nullptr, "19.88", nullptr, "140.00"},
-        {"angle 56: third piece", [](UrbanLossData& r) { r.streetAngle_deg = 56; }, nullptr, "33.77", nullptr, "153.88"},
-        {"base above roofs, near", [](UrbanLossData& r) { r.hb_m = 40; r.d_km = 0.3; }, "80.83", nullptr, "0.67", "111.39"},
-        {"base below roofs, near", [](UrbanLossData& r) { r.hb_m = 20; r.d_km = 0.3; }, nullptr, nullptr, "21.60", "132.32"},
+        {"angle 56: third piece", [](UrbanLossData& r) { r.streetAngle_deg = 56; }, nullptr, "33.77", nullptr,
+         "153.88"},
+        {"base above roofs, near",
+         [](UrbanLossData& r) {
+             r.hb_m = 40;
+             r.d_km = 0.3;
+         },
+         "80.83", nullptr, "0.67", "111.39"},
+        {"base below roofs, near",
+         [](UrbanLossData& r) {
+             r.hb_m = 20;
+             r.d_km = 0.3;
+         },
+         nullptr, nullptr, "21.60", "132.32"},
         // A negative multiple-screen term lowers the total as long as Lrts + Lmsd stays positive;
         // here it does not, and the total is the free-space loss.
         {"published combination",
-         [](UrbanLossData& r) { r.streetWidth_m = 20; r.buildingGap_m = 500; r.floors = 5; r.hb_m = 115; r.f_MHz = 800; r.d_km = 0.1; },
+         [](UrbanLossData& r) {
+             r.streetWidth_m = 20;
+             r.buildingGap_m = 500;
+             r.floors = 5;
+             r.hb_m = 115;
+             r.f_MHz = 800;
+             r.d_km = 0.1;
+         },
          "70.46", "21.74", "-36.26", "70.46"},
     };
     for (const Case& c : cases) {
@@ -68,14 +88,27 @@ TEST(LossCalculator, UrbanLossRefusesOutsideItsDomainAndKeepsTheResults) {
     const Case cases[] = {
         {"angle 91", [](UrbanLossData& r) { r.streetAngle_deg = 91; }, 1},
         {"angle -1", [](UrbanLossData& r) { r.streetAngle_deg = -1; }, 1},
-        {"no roof and base on the ground: kd 0/0", [](UrbanLossData& r) { r.floors = 0; r.roofHeight_m = 0; r.hb_m = 0; }, 2},
+        {"no roof and base on the ground: kd 0/0",
+         [](UrbanLossData& r) {
+             r.floors = 0;
+             r.roofHeight_m = 0;
+             r.hb_m = 0;
+         },
+         2},
         {"street width 0", [](UrbanLossData& r) { r.streetWidth_m = 0; }, 2},
         {"building gap -5", [](UrbanLossData& r) { r.buildingGap_m = -5; }, 2},
         {"distance 0", [](UrbanLossData& r) { r.d_km = 0; }, 2},
         {"frequency 0", [](UrbanLossData& r) { r.f_MHz = 0; }, 2},
         {"mobile antenna 0", [](UrbanLossData& r) { r.hm_m = 0; }, 2},
         {"base antenna -1", [](UrbanLossData& r) { r.hb_m = -1; }, 2},
-        {"negative roofs under a low base", [](UrbanLossData& r) { r.floors = 0; r.roofHeight_m = -10; r.hb_m = 0.5; r.hm_m = 1; }, 0},
+        {"negative roofs under a low base",
+         [](UrbanLossData& r) {
+             r.floors = 0;
+             r.roofHeight_m = -10;
+             r.hb_m = 0.5;
+             r.hm_m = 1;
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,8 +169,9 @@ TEST(LossCalculator, ParabolicGain) {
     r.efficiency = 0.55;
     ASSERT_EQ(ParabolicGain(r), 0);
     EXPECT_EQ(Shown(r.gain_dBi), "40.60");
-    for (auto change : {+[](ParabolicGainData& p) { p.diameter_m = 0; }, +[](ParabolicGainData& p) { p.efficiency = -0.1; },
-                        +[](ParabolicGainData& p) { p.f_MHz = 0; }}) {
+    for (auto change :
+         {+[](ParabolicGainData& p) { p.diameter_m = 0; }, +[](ParabolicGainData& p) { p.efficiency = -0.1; },
+          +[](ParabolicGainData& p) { p.f_MHz = 0; }}) {
         ParabolicGainData p;
         p.gain_dBi = 5;
         change(p);
@@ -152,9 +186,8 @@ TEST(LossCalculator, GasAttenuation) {
         const char* loss;  // null: no result
     } cases[] = {
         {880, 10, 10, "0.05"},    {22200, 1, 10, "0.88"},  // the water-vapour line
-        {15000, 10, 10, "1.39"},  {56999, 1, 10, "11.74"}, {70000, 1, 10, "2.27"},
-        {63001, 1, 10, "11.85"},  {349999, 1, 10, "52.90"},
-        {57000, 1, 10, nullptr},  {60000, 1, 10, nullptr}, {63000, 1, 10, nullptr},
+        {15000, 10, 10, "1.39"},  {56999, 1, 10, "11.74"}, {70000, 1, 10, "2.27"},  {63001, 1, 10, "11.85"},
+        {349999, 1, 10, "52.90"}, {57000, 1, 10, nullptr}, {60000, 1, 10, nullptr}, {63000, 1, 10, nullptr},
         {350000, 1, 10, nullptr}, {0, 1, 10, nullptr},     {-5000, 1, 10, nullptr},
     };
     for (const auto& c : cases) {
@@ -196,8 +229,11 @@ TEST(LossCalculator, CostHata) {
         double f, hm, hb, d;
         int32_t terrain;
         const char* loss;
-    } cases[] = {{900, 1.5, 1.5, 10, 3, "159.9"}, {900, 1.5, 30, 5, 1, "151.3"}, {900, 1.5, 30, 1, 1, "126.7"},
-                 {900, 1.5, 30, 5, 2, "141.4"}, {900, 1.5, 30, 5, 0, "151.3"}};
+    } cases[] = {{900, 1.5, 1.5, 10, 3, "159.9"},
+                 {900, 1.5, 30, 5, 1, "151.3"},
+                 {900, 1.5, 30, 1, 1, "126.7"},
+                 {900, 1.5, 30, 5, 2, "141.4"},
+                 {900, 1.5, 30, 5, 0, "151.3"}};
     for (const auto& c : cases) {
         HataCalcData r;
         r.f_MHz = c.f;
@@ -262,7 +298,8 @@ TEST(LossCalculator, RestrictionQuestions) {
         r.f_MHz = 700;
         EXPECT_FALSE(CheckUrbanLossRange(r));
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].text, "Frequency 700.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?");
+        EXPECT_EQ(prompts.shown[0].text,
+                  "Frequency 700.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?");
         EXPECT_EQ(prompts.shown[0].flags & kMbButtonMask, kMbYesNo);
     }
     {
@@ -272,12 +309,14 @@ TEST(LossCalculator, RestrictionQuestions) {
         r.hm_m = 5;
         EXPECT_TRUE(CheckUrbanLossRange(r));
         ASSERT_EQ(prompts.shown.size(), 2u);
-        EXPECT_EQ(prompts.shown[1].text, "Subscriber antenna height 5.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
+        EXPECT_EQ(prompts.shown[1].text,
+                  "Subscriber antenna height 5.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
     }
     const struct {
         double f, hm;
         int questions;
-    } hata[] = {{300, 1.5, 1}, {100, 1.5, 1}, {2500, 1.5, 1}, {200, 1.5, 0}, {400, 1.5, 0}, {900, 1.5, 0}, {900, 12, 1}, {900, 0.5, 1}, {300, 12, 2}};
+    } hata[] = {{300, 1.5, 1}, {100, 1.5, 1}, {2500, 1.5, 1}, {200, 1.5, 0}, {400, 1.5, 0},
+                {900, 1.5, 0}, {900, 12, 1},  {900, 0.5, 1},  {300, 12, 2}};
     for (const auto& c : hata) {
         ScriptedPrompts prompts;
         HataCalcData r;
@@ -294,13 +333,26 @@ TEST(LossCalculator, NumberTextsAsScanfReadsThem) {
         bool read;
         double value;
     } doubles[] = {
-        {"1.5", true, 1.5},   {"  -2.25xyz", true, -2.25}, {"12abc", true, 12}, {"+3", true, 3},
-        {"1e3", true, 1000},  {".5", true, 0.5},           {"abc", false, 0},   {"", false, 0},
-        {"+-1", false, 0},    {"-", false, 0},             {"0x10", true, 16},  {"1,5", true, 1},
+        {"1.5", true, 1.5},
+        {"  -2.25xyz", true, -2.25},
+        {"12abc", true, 12},
+        {"+3", true, 3},
+        {"1e3", true, 1000},
+        {".5", true, 0.5},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"+-1", false, 0},
+        {"-", false, 0},
+        {"0x10", true, 16},
+        {"1,5", true, 1},
         // Beyond a double's range: infinity when too large, zero (or the nearest subnormal) when
         // too small, as scanf gives them.
-        {"1e400", true, HUGE_VAL}, {"-1e999x", true, -HUGE_VAL}, {"1e-400", true, 0}, {"-1e-400", true, 0},
-        {"4e-320", true, 4e-320},  {"0x1p-1100", true, 0},
+        {"1e400", true, HUGE_VAL},
+        {"-1e999x", true, -HUGE_VAL},
+        {"1e-400", true, 0},
+        {"-1e-400", true, 0},
+        {"4e-320", true, 4e-320},
+        {"0x1p-1100", true, 0},
     };
     for (const auto& c : doubles) {
         double v = -7;
@@ -311,8 +363,9 @@ TEST(LossCalculator, NumberTextsAsScanfReadsThem) {
         const char* text;
         bool read;
         int32_t value;
-    } ints[] = {{"90", true, 90}, {" -35deg", true, -35}, {"+7", true, 7}, {"3.9", true, 3},
-                {"x", false, 0},  {"99999999999", false, 0}, {"-2147483648", true, INT32_MIN}};
+    } ints[] = {
+        {"90", true, 90},          {" -35deg", true, -35},          {"+7", true, 7}, {"3.9", true, 3}, {"x", false, 0},
+        {"99999999999", false, 0}, {"-2147483648", true, INT32_MIN}};
     for (const auto& c : ints) {
         int32_t v = -7;
         EXPECT_EQ(ScanLeadingInt(c.text, v), c.read) << c.text;

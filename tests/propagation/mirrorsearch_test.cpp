@@ -57,8 +57,10 @@ ReflectionResult Reference(const ReflectionProfile& p) {
         const std::complex<double> eps(land.permittivity, -60 * lambda * land.conductivity);
         const double sinPsi = std::sin(psi), cosPsi = std::cos(psi);
         const std::complex<double> q = std::sqrt(eps - cosPsi * cosPsi);
-        const std::complex<double> r = p.polarization == 0 ? (eps * sinPsi - q) / (eps * sinPsi + q) : (sinPsi - q) / (sinPsi + q);
-        const double delta = std::sqrt((a - H(i)) * (a - H(i)) + xA * xA) + std::sqrt((b - H(i)) * (b - H(i)) + xB * xB) -
+        const std::complex<double> r =
+            p.polarization == 0 ? (eps * sinPsi - q) / (eps * sinPsi + q) : (sinPsi - q) / (sinPsi + q);
+        const double delta = std::sqrt((a - H(i)) * (a - H(i)) + xA * xA) +
+                             std::sqrt((b - H(i)) * (b - H(i)) + xB * xB) -
                              std::sqrt((b - a) * (b - a) + (xA + xB) * (xA + xB));
         const std::complex<double> term = rho * r * std::exp(std::complex<double>(0, -2 * kPi * delta / lambda));
         if (rho < 0.999) {
@@ -145,17 +147,25 @@ TEST(ReflectionSearch, RandomProfilesAgreeToTheBit) {
         double level = 200;
         for (int i = 0; i < n; ++i) {
             switch (round % 4) {
-                case 0: level += static_cast<int>(random() % 5) - 2; break;   // gentle: level half-cells
-                case 1: level += static_cast<int>(random() % 9) - 4; break;   // rough
-                case 2: level = 200; break;                                     // flat: ties everywhere
-                default: level = 200 + 10 * std::sin(i / 7.0); break;          // rolling
+                case 0: level += static_cast<int>(random() % 5) - 2; break;  // gentle: level half-cells
+                case 1: level += static_cast<int>(random() % 9) - 4; break;  // rough
+                case 2: level = 200; break;                                  // flat: ties everywhere
+                default: level = 200 + 10 * std::sin(i / 7.0); break;        // rolling
             }
             const double x = i * 50.0, l = (n - 1) * 50.0;
-            h[static_cast<size_t>(i)] = static_cast<int32_t>(std::trunc(4 * (x / 1000) * ((l - x) / 1000) / (51 * 1.33) + level));
+            h[static_cast<size_t>(i)] =
+                static_cast<int32_t>(std::trunc(4 * (x / 1000) * ((l - x) / 1000) / (51 * 1.33) + level));
             types[static_cast<size_t>(i)] = static_cast<int32_t>(random() % 3);
         }
-        ReflectionProfile p{h.data(), types.data(), n, h[0] + 20.0 + round % 7 * 10, h[static_cast<size_t>(n - 1)] + 1.0 + round % 3,
-                            50.0, (n - 1) * 50.0, round % 2 ? 0.3 / 0.9 : 0.3 / 7.5, round % 2};
+        ReflectionProfile p{h.data(),
+                            types.data(),
+                            n,
+                            h[0] + 20.0 + round % 7 * 10,
+                            h[static_cast<size_t>(n - 1)] + 1.0 + round % 3,
+                            50.0,
+                            (n - 1) * 50.0,
+                            round % 2 ? 0.3 / 0.9 : 0.3 / 7.5,
+                            round % 2};
         ExpectSame(p, search);
     }
 }

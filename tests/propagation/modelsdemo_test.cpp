@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
-#include "model/network.h"
 #include "app/project.h"
-#include "services/report.h"
+#include "model/network.h"
 #include "propagation/ccir.h"
 #include "propagation/covobject.h"
 #include "propagation/path.h"
 #include "propagation/slp3.h"
 #include "propagation/walfish.h"
+#include "services/report.h"
 #include "tests/support/projtest.h"
 
 namespace {
@@ -50,7 +50,8 @@ TEST(DemoModels, WalfishCcirAndOwnModelOnTheDemoProject) {
     gProgramDir = BuildDir() + "/en";
     TempDir copy;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(demo).parent_path()))
-        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), copy.File(entry.path().filename().string()));
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), copy.File(entry.path().filename().string()));
     LoadProject(copy.File("demo.pro"), Size{800, 600});
     ASSERT_TRUE(prompts.shown.empty()) << prompts.shown[0].text;
     TNetwork* gsm = gNetworks[2].get();
@@ -69,7 +70,8 @@ TEST(DemoModels, WalfishCcirAndOwnModelOnTheDemoProject) {
     s.roofHeight = 15;
     s.streetWidth = 20;
     s.buildingGap = 40;
-    const std::string level = copy.File("n" + std::to_string(gsm->GetData().number) + "s" + std::to_string(site->GetId()) + ".lev");
+    const std::string level =
+        copy.File("n" + std::to_string(gsm->GetData().number) + "s" + std::to_string(site->GetId()) + ".lev");
     NoProgress none;
     double inner, outer;
     {

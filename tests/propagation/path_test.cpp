@@ -29,10 +29,11 @@ TEST(PathGeometry, PointCountAndLength) {
 TEST(PathGeometry, EarthBulge) {
     struct Case {
         double k, lengthKm, xKm, bulge;
-    } cases[] = {{1.33, 50, 25, 36}, {1.33, 10, 5, 1}, {1.33, 100, 50, 147}, {4.0 / 3, 50, 10, 23},
-                 {1.0, 60, 30, 70},  {0.67, 40, 20, 46}, {1.33, 50, 0, 0},    {1.33, 50, 50, 0}};
+    } cases[] = {{1.33, 50, 25, 36}, {1.33, 10, 5, 1},   {1.33, 100, 50, 147}, {4.0 / 3, 50, 10, 23},
+                 {1.0, 60, 30, 70},  {0.67, 40, 20, 46}, {1.33, 50, 0, 0},     {1.33, 50, 50, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(EarthBulge_m(c.xKm * 1000, c.lengthKm * 1000, c.k), c.bulge) << c.k << " " << c.lengthKm << " " << c.xKm;
+        EXPECT_EQ(EarthBulge_m(c.xKm * 1000, c.lengthKm * 1000, c.k), c.bulge)
+            << c.k << " " << c.lengthKm << " " << c.xKm;
 }
 
 // The offsets are trunc(i g ux), trunc(-i g uy): computed here with the same double expression, so
@@ -41,7 +42,8 @@ TEST(PathGeometry, SampleOffsets) {
     struct Case {
         Point a, b;
         int32_t n;
-    } cases[] = {{{10, 10}, {17, 3}, 8}, {{0, 0}, {0, 9}, 10}, {{5, 5}, {0, 5}, 6}, {{3, 3}, {3, 3}, 4}, {{0, 0}, {7, -3}, 5}};
+    } cases[] = {
+        {{10, 10}, {17, 3}, 8}, {{0, 0}, {0, 9}, 10}, {{5, 5}, {0, 5}, 6}, {{3, 3}, {3, 3}, 4}, {{0, 0}, {7, -3}, 5}};
     for (const Case& c : cases) {
         const SampleGeometry g(c.a, c.b, c.n);
         const double dx = c.b.x - c.a.x, dy = c.a.y - c.b.y;
@@ -104,8 +106,7 @@ TEST(PathQueries, FresnelClearanceAndHeights) {
 // (10, 50) and land type 2 (forest, 10 m of clutter) covers the row y = 50.
 class ProfileTest : public ::testing::Test {
 protected:
-    ProfileTest()
-        : area({100, 100, 2.8, 1.6}, [](int, int y) { return TestCell(100, y == 50 ? 2 : 0); }) {
+    ProfileTest() : area({100, 100, 2.8, 1.6}, [](int, int y) { return TestCell(100, y == 50 ? 2 : 0); }) {
         gLandTypes[2].extraHeight = 10;
         ObstacleData o;
         o.id = 1;

@@ -34,16 +34,17 @@ TPath SyntheticPath(const std::vector<int32_t>& h, double ha, double hb, double 
 TEST(KnifeEdge, PiecewiseTable) {
     struct Case {
         double nu, loss;
-    } cases[] = {{-1, 0},          {-0.5, 0},       {-0.49, 1.897},     {-0.25, 3.675},  {0, 6.021},
-                 {0.5, 10.146},    {1, 14.272},     {1 + 1e-7, 13.979}, {1.5, 16.829},   {2.4, 21.343},
-                 {2.4 + 1e-7, 20.561}, {2.5, 20.915}, {5, 26.936}};
+    } cases[] = {{-1, 0},     {-0.5, 0},          {-0.49, 1.897}, {-0.25, 3.675}, {0, 6.021},           {0.5, 10.146},
+                 {1, 14.272}, {1 + 1e-7, 13.979}, {1.5, 16.829},  {2.4, 21.343},  {2.4 + 1e-7, 20.561}, {2.5, 20.915},
+                 {5, 26.936}};
     for (const Case& c : cases) EXPECT_NEAR(KnifeEdgeLoss(c.nu), c.loss, 0.001) << c.nu;
 }
 
 TEST(FreeSpace, Table) {
     struct Case {
         double f, d, loss;
-    } cases[] = {{1, 1000, 92.5}, {0.9, 30000, 121.127}, {2.0, 10000, 118.521}, {7.5, 40000, 142.042}, {0.9, 50, 65.564}};
+    } cases[] = {
+        {1, 1000, 92.5}, {0.9, 30000, 121.127}, {2.0, 10000, 118.521}, {7.5, 40000, 142.042}, {0.9, 50, 65.564}};
     for (const Case& c : cases) EXPECT_NEAR(FreeSpaceLoss_dB(c.f, c.d), c.loss, 0.001) << c.f << " " << c.d;
 }
 
@@ -94,7 +95,8 @@ TEST(PatternLoss, HorizontalIndex) {
         int bearing, azimuth, index;
     } cases[] = {{170, 350, 0}, {-170, 20, 350}, {10, 300, 250}, {-10, 0, 170}, {180, 0, 360}, {1000, -1000, 20}};
     for (const Case& c : cases)
-        EXPECT_EQ(indexOf(HorizontalPatternLossAtBearing(c.bearing, c.azimuth, pattern)), c.index) << c.bearing << " " << c.azimuth;
+        EXPECT_EQ(indexOf(HorizontalPatternLossAtBearing(c.bearing, c.azimuth, pattern)), c.index)
+            << c.bearing << " " << c.azimuth;
 }
 
 TEST(PatternLoss, VerticalIndexAndDistanceWarning) {
@@ -144,7 +146,8 @@ TEST(Reflection, CandidatesEqualTheExactComparison) {
             if (visible) expected.push_back(i);
         }
         ASSERT_EQ(count, static_cast<int>(expected.size())) << round;
-        for (int k = 0; k < count; ++k) EXPECT_EQ(p.reflectionCandidates[static_cast<size_t>(k)], expected[static_cast<size_t>(k)]);
+        for (int k = 0; k < count; ++k)
+            EXPECT_EQ(p.reflectionCandidates[static_cast<size_t>(k)], expected[static_cast<size_t>(k)]);
     }
 }
 
@@ -191,7 +194,11 @@ TEST_F(LossToTest, FlagsChooseTheTerms) {
     struct Case {
         int32_t flags;
         double expected;
-    } cases[] = {{0, freeSpace}, {0x01, freeSpace}, {0x20, freeSpace}, {0x10, freeSpace + 3}, {0x08, freeSpace + 0.5 * d / 1000}};
+    } cases[] = {{0, freeSpace},
+                 {0x01, freeSpace},
+                 {0x20, freeSpace},
+                 {0x10, freeSpace + 3},
+                 {0x08, freeSpace + 0.5 * d / 1000}};
     for (const Case& c : cases) {
         TPath p = Radial();
         EXPECT_NEAR(p.CalcLossTo(to, c.flags), c.expected, 1e-9) << c.flags;

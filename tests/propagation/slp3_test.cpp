@@ -11,8 +11,8 @@
 #include "map/coords.h"
 #include "propagation/levfile.h"
 #include "propagation/radialloss.h"
-#include "tests/support/proptest.h"
 #include "tests/propagation/walktest.h"
+#include "tests/support/proptest.h"
 
 namespace {
 // Relief, a smooth valley where paths see the ground, four land types with clutter.
@@ -53,8 +53,10 @@ protected:
     // vertical-pattern loss toward it.
     static std::function<double(ReferenceSample&)> TextLoss(TSLP3& model) {
         return [&model](ReferenceSample& s) {
-            const double l = std::trunc(s.path.CalcLossTo(s.path.points[static_cast<size_t>(s.a)], model.Settings().flags));
-            return l + VerticalPatternLoss(s.base, s.path.heights[static_cast<size_t>(s.a)] + model.Settings().subscriberHeight,
+            const double l =
+                std::trunc(s.path.CalcLossTo(s.path.points[static_cast<size_t>(s.a)], model.Settings().flags));
+            return l + VerticalPatternLoss(s.base,
+                                           s.path.heights[static_cast<size_t>(s.a)] + model.Settings().subscriberHeight,
                                            s.distance, model.Downtilts()[static_cast<size_t>(s.sector)],
                                            model.VerticalPatterns()[static_cast<size_t>(s.sector)]);
         };
@@ -103,7 +105,8 @@ TEST_F(OwnModel, RadialLossEqualsThePathBudget) {
             for (int32_t a = profile.count - 1; a >= 3; a -= 3) {
                 for (int32_t flags : {0, 0x02, 0x04, 0x06, 0x08, 0x10, 0x1E}) {
                     const double expected = path.CalcLossTo(path.points[static_cast<size_t>(a)], flags);
-                    ASSERT_EQ(loss.LossTo(a, flags), expected) << "radial " << j << " sample " << a << " flags " << flags;
+                    ASSERT_EQ(loss.LossTo(a, flags), expected)
+                        << "radial " << j << " sample " << a << " flags " << flags;
                     if (flags & 0x06) {
                         ASSERT_EQ(loss.LargestNu(), path.largestNu);
                     }
@@ -147,7 +150,8 @@ TEST_F(OwnModel, SweepEqualsTheStraightforwardEvaluation) {
         ASSERT_EQ(fast.Sweep(none), TSLP3::End::Done);
         EXPECT_EQ(fast.Grid(), expected);
         if (c.step == 0) {
-            EXPECT_LT(std::count(expected.begin(), expected.end(), uint8_t{254}), static_cast<long>(expected.size() / 3));
+            EXPECT_LT(std::count(expected.begin(), expected.end(), uint8_t{254}),
+                      static_cast<long>(expected.size() / 3));
         }
     }
 }
@@ -174,7 +178,8 @@ namespace {
 // Flat ground at 0 m, land type 0, on an area of 460 x 300 cells of about 50 m; a north-south wall
 // of `ridge` metres 40 cells (2 km) east of the station at (200, 150) when given.
 struct FlatRun {
-    explicit FlatRun(int ridge) : area({460, 300, 2.8, 1.6}, [ridge](int x, int) { return TestCell(x == 240 ? ridge : 0); }) {}
+    explicit FlatRun(int ridge)
+        : area({460, 300, 2.8, 1.6}, [ridge](int x, int) { return TestCell(x == 240 ? ridge : 0); }) {}
     TestProject project{kRelay};
     TestArea area;
 };
@@ -239,7 +244,9 @@ TEST(OwnModelFlat, KnifeEdgeBehindAWall) {
         half = model.Half();
     }
     const int side = 2 * half + 1;
-    auto cell = [&](const std::vector<uint8_t>& g, int dx) { return int(g[static_cast<size_t>(half) * static_cast<size_t>(side) + static_cast<size_t>(half + dx)]); };
+    auto cell = [&](const std::vector<uint8_t>& g, int dx) {
+        return int(g[static_cast<size_t>(half) * static_cast<size_t>(side) + static_cast<size_t>(half + dx)]);
+    };
     // In front of the wall: the same as without it.
     for (int dx = 4; dx < 38; ++dx) EXPECT_EQ(cell(diffracted, dx), cell(flat, dx)) << dx;
     // Behind it, 4 km from the station (2 km behind the wall): nu = h / sqrt(0.5 lambda d1 d2 / d), the

@@ -40,7 +40,8 @@ const WalfishCase kCases[] = {
 
 TEST(WalfishIkegami, TermsAndWholeLoss) {
     for (const WalfishCase& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "f " << c.f << " hb " << c.hb << " hroof " << c.hroof << " d " << c.d << " area " << c.area);
+        SCOPED_TRACE(testing::Message() << "f " << c.f << " hb " << c.hb << " hroof " << c.hroof << " d " << c.d
+                                        << " area " << c.area);
         WalfishIkegamiInputs in;
         in.f_MHz = c.f;
         in.hb_m = c.hb;
@@ -80,7 +81,7 @@ TEST(WalfishIkegami, NeverBelowFreeSpaceAndKaRampBelowHalfAKilometre) {
 TEST(WalfishIkegami, AbsurdInputsSaturateInsteadOfUndefinedConversion) {
     WalfishIkegamiInputs in;
     EXPECT_EQ(WalfishIkegamiLoss(in, 0.0), -2000000000);  // log10(0) in L0
-    in.f_MHz = 0;  // minus infinity plus infinity
+    in.f_MHz = 0;                                         // minus infinity plus infinity
     EXPECT_EQ(WalfishIkegamiLoss(in, 1.0), 2000000000);
     in = WalfishIkegamiInputs{};
     in.hroof_m = 0;
@@ -134,13 +135,17 @@ TEST(WalfishRun, SweepEqualsTheStraightforwardEvaluation) {
         const double base = path.heights[0] + s.baseHeight;
         for (int i = 2; i < path.pointCount; ++i) {
             const Point p = path.points[static_cast<size_t>(i)];
-            uint8_t& cell = expected[static_cast<size_t>(p.y - (centre.y - n)) * static_cast<size_t>(side) + static_cast<size_t>(p.x - (centre.x - n))];
+            uint8_t& cell = expected[static_cast<size_t>(p.y - (centre.y - n)) * static_cast<size_t>(side) +
+                                     static_cast<size_t>(p.x - (centre.x - n))];
             if (cell != 254) continue;
             const double d = i * path.step;
             double l = reference.WalfishIkegamiLoss(d / 1000);
-            l = l + VerticalPatternLoss(base, path.heights[static_cast<size_t>(i)] + s.subscriberHeight -
-                                                  gLandTypes[static_cast<size_t>(path.landTypes[static_cast<size_t>(i)])].extraHeight,
-                                        d, reference.Downtilts()[static_cast<size_t>(k)], reference.VerticalPatterns()[static_cast<size_t>(k)]);
+            l = l + VerticalPatternLoss(
+                        base,
+                        path.heights[static_cast<size_t>(i)] + s.subscriberHeight -
+                            gLandTypes[static_cast<size_t>(path.landTypes[static_cast<size_t>(i)])].extraHeight,
+                        d, reference.Downtilts()[static_cast<size_t>(k)],
+                        reference.VerticalPatterns()[static_cast<size_t>(k)]);
             if (l < 0) l = 1;
             if (l >= 254) l = 253;
             cell = static_cast<uint8_t>(std::trunc(l));

@@ -9,8 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "model/obstacle.h"
 #include "map/raster.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
 #include "propagation/coverage.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
@@ -39,7 +40,8 @@ inline std::vector<uint8_t> ReferenceWalk(TCoverageLev& model, const std::functi
         for (int x = 0; x < side; ++x) {
             uint16_t& c = cells[static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)];
             const TObstacle* o = FindObstacleAt({origin.x + x, origin.y + y});
-            const int add = o ? o->GetData().height : gLandTypes[static_cast<size_t>((c & gLandTypeMask) >> gHeightBits)].extraHeight;
+            const int add = o ? o->GetData().height
+                              : gLandTypes[static_cast<size_t>((c & gLandTypeMask) >> gHeightBits)].extraHeight;
             c = static_cast<uint16_t>(c + add);
         }
     const double radius = s.maxDistance * 1000;
@@ -51,14 +53,16 @@ inline std::vector<uint8_t> ReferenceWalk(TCoverageLev& model, const std::functi
         std::unique_ptr<TPath> path;
         int32_t sector = 0;
         if (s.station) {
-            path = std::make_unique<TPath>(s.station->GetData(), gSubscriber, s.station->GetSite()->GetData().mapPosition, end, hb, hm);
+            path = std::make_unique<TPath>(s.station->GetData(), gSubscriber,
+                                           s.station->GetSite()->GetData().mapPosition, end, hb, hm);
         } else {
             path = std::make_unique<TPath>(*s.site, gSubscriber, end, hb, hm);
             sector = s.site->GetSectorAt(end);
         }
         if (path->MakeBlockProfile(raster, n) != 1) continue;
         for (int i = 0; i < 2 && i < path->pointCount; ++i)
-            path->heights[static_cast<size_t>(i)] -= gLandTypes[static_cast<size_t>(path->landTypes[static_cast<size_t>(i)])].extraHeight;
+            path->heights[static_cast<size_t>(i)] -=
+                gLandTypes[static_cast<size_t>(path->landTypes[static_cast<size_t>(i)])].extraHeight;
         if (beginRadial) beginRadial(*path);
         const double base = path->heights[0] + s.baseHeight;
         const int32_t count = path->pointCount;  // CalcLossTo changes it
@@ -94,8 +98,10 @@ inline std::vector<uint8_t> ReferenceWalk(TCoverageLev& model, const std::functi
             for (int32_t i = a + 1; i < last; ++i) {
                 uint8_t* between = cellOf(i);
                 if (!between || *between == 255) continue;
-                *between = lastValue == 255 ? static_cast<uint8_t>(li)
-                                            : static_cast<uint8_t>(std::trunc(li + static_cast<double>(lastValue - li) * (i - a) / (last - a) + 0.5));
+                *between = lastValue == 255
+                               ? static_cast<uint8_t>(li)
+                               : static_cast<uint8_t>(
+                                     std::trunc(li + static_cast<double>(lastValue - li) * (i - a) / (last - a) + 0.5));
             }
             last = a;
             lastValue = li;

@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "services/dib.h"
 #include "platform/error.h"
+#include "services/dib.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST(DibHeader, QueriesOnBothHeaderForms) {
         {InfoHeader(10, 20, 8), 10, 20, false, 256, 1024, 1064},
         {InfoHeader(10, 20, 24), 10, 20, false, 0, 0, 40},
         {InfoHeader(10, 20, 8, 0, 100), 10, 20, false, 100, 400, 440},
-        {InfoHeader(10, -20, 24), 10, 20, true, 0, 0, 40},          // rows stored top-down
+        {InfoHeader(10, -20, 24), 10, 20, true, 0, 0, 40},                 // rows stored top-down
         {InfoHeader(10, 20, 32, kDibBitfields), 10, 20, false, 0, 0, 52},  // three masks follow
         {InfoHeader(10, 20, 16, kDibBitfields), 10, 20, false, 0, 0, 52},
         {CoreHeader(300, 200, 8), 300, 200, false, 256, 768, 780},
@@ -130,7 +130,7 @@ TEST(DibImage, KeepsOneRowOrderAndPadding) {
     EXPECT_FALSE(DibTopDown(p));
     ASSERT_EQ(p.size(), 40u + 2 * 12);
     // Bottom-up: the bottom row comes first, colours as blue, green, red.
-    EXPECT_EQ(p[40 + 6], 255);  // bottom-right blue
+    EXPECT_EQ(p[40 + 6], 255);       // bottom-right blue
     EXPECT_EQ(p[40 + 12 + 2], 255);  // top-left red
     EXPECT_EQ(d.PixelColor(0, 0), Rgb(255, 0, 0));
     EXPECT_EQ(d.PixelColor(2, 1), Rgb(0, 0, 255));
@@ -175,8 +175,8 @@ TEST(BmpFile, ReadsTheOtherFormsIntoTheKeptOne) {
     // Core header, 8 bits, 3-byte table of 256 entries, 2 x 1.
     std::vector<uint8_t> core = CoreHeader(2, 1, 8);
     for (int i = 0; i < 256; ++i) {
-        core.push_back(uint8_t(i));      // blue
-        core.push_back(0);               // green
+        core.push_back(uint8_t(i));        // blue
+        core.push_back(0);                 // green
         core.push_back(uint8_t(255 - i));  // red
     }
     const uint8_t coreRow[] = {7, 200, 0, 0};
@@ -261,8 +261,7 @@ TEST(BmpFile, DamagedFilesAreRefusedClearly) {
         try {
             DibImage d = DecodeBmp(bytes, "t.bmp");
             EXPECT_GT(d.Width(), 0);
-        } catch (const ZelError&) {
-        }
+        } catch (const ZelError&) {}
     }
 }
 
@@ -320,8 +319,8 @@ TEST(PrintArea, BlitPlanTable) {
         {{0, 0, 800, 400}, {0, 0, 800, 400}, 400, 200, false, {0, 0, 800, 400}, {0, 0, 400, 200}, false},
         {{0, 0, 800, 400}, {100, 100, 300, 300}, 400, 200, false, {100, 100, 300, 300}, {50, 50, 150, 150}, false},
         {{10, 20, 410, 220}, {0, 0, 1000, 1000}, 400, 200, false, {10, 20, 410, 220}, {0, 0, 400, 200}, true},
-        {{0, 0, 800, 400}, {900, 0, 1000, 400}, 400, 200, true, {}, {}, false},  // clip outside
-        {{0, 0, 800, 400}, {0, 0, 800, 400}, 0, 200, true, {}, {}, false},       // no bitmap
+        {{0, 0, 800, 400}, {900, 0, 1000, 400}, 400, 200, true, {}, {}, false},         // clip outside
+        {{0, 0, 800, 400}, {0, 0, 800, 400}, 0, 200, true, {}, {}, false},              // no bitmap
         {{472, 472, 472, 2400}, {472, 472, 472, 2400}, 400, 200, true, {}, {}, false},  // collapsed target
     };
     for (const Case& c : cases) {

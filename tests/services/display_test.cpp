@@ -4,17 +4,17 @@
 #include <climits>
 #include <memory>
 
+#include "platform/recordcanvas.h"
 #include "services/display.h"
 #include "services/objlist.h"
 #include "services/preferences.h"
-#include "platform/recordcanvas.h"
 
 TEST(Display, MakeColor) {
     struct Case {
         int r, g, b;
         ColorRef value;
     };
-    const Case cases[] = {{255, 0, 0, 255},       {0, 255, 0, 65280},        {0, 0, 255, 16711680},
+    const Case cases[] = {{255, 0, 0, 255},        {0, 255, 0, 65280},        {0, 0, 255, 16711680},
                           {0, 255, 255, 16776960}, {192, 192, 192, 12632256}, {256, 1, 1, 65792}};
     for (const Case& c : cases) EXPECT_EQ(MakeColor(c.r, c.g, c.b), c.value);
 }
@@ -23,10 +23,16 @@ TEST(Display, StoredFontHeightOnADevice) {
     struct Case {
         int stored, dpi, created;
     };
-    const Case cases[] = {{-11, 96, 15}, {-11, 600, 92}, {-11, 300, 46}, {-11, 72, 11},
-                          {-13, 120, 22}, {-13, 600, 108}, {15, 96, -20},
+    const Case cases[] = {{-11, 96, 15},
+                          {-11, 600, 92},
+                          {-11, 300, 46},
+                          {-11, 72, 11},
+                          {-13, 120, 22},
+                          {-13, 600, 108},
+                          {15, 96, -20},
                           // heights of a damaged file: clamped, never overflowing
-                          {1610612736, 96, -INT_MAX}, {INT_MIN, 72, INT_MAX}};
+                          {1610612736, 96, -INT_MAX},
+                          {INT_MIN, 72, INT_MAX}};
     for (const Case& c : cases) EXPECT_EQ(LogFontDeviceHeight(c.stored, c.dpi), c.created) << c.stored << "@" << c.dpi;
     const int defaults[][2] = {{96, -11}, {120, -13}, {144, -16}, {72, -8}};
     for (const auto& d : defaults) EXPECT_EQ(DefaultFontHeight(d[0]), d[1]);

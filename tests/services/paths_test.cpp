@@ -89,7 +89,8 @@ TEST(Paths, DateText) {
 }
 
 TEST(Paths, SafeFileNamesAndCaseFallback) {
-    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "x..y", "tab\tname"}) EXPECT_FALSE(IsSafeFileName(bad)) << bad;
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "x..y", "tab\tname"})
+        EXPECT_FALSE(IsSafeFileName(bad)) << bad;
     for (const char* good : {"net1", "Сеть 1", "a.b"}) EXPECT_TRUE(IsSafeFileName(good)) << good;
     TempDir dir;
     WriteFile(dir.File("FORMAT"), "x");

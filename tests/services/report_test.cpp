@@ -5,12 +5,12 @@
 
 #include <dirent.h>
 
-#include "services/display.h"
-#include "services/report.h"
-#include "services/texts.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/recordcanvas.h"
+#include "services/display.h"
+#include "services/report.h"
+#include "services/texts.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -62,8 +62,8 @@ TEST(ZelReport, AppendAtColumn) {
         {"Transmitter power", "abc", 10, "Transmitteabc"},
         {"", "abc", 3, "   abc"},
         {"abcdef", "X", 6, "abcdefX"},
-        {"abc", "X", -4, "X"},                                      // a negative column counts as 0
-        {"Мощность", "10 dBW", 10, "Мощность  10 dBW"},             // columns count characters
+        {"abc", "X", -4, "X"},                           // a negative column counts as 0
+        {"Мощность", "10 dBW", 10, "Мощность  10 dBW"},  // columns count characters
         {"Частотный диапазон", "X", 9, "ЧастотныйX"},
         {"", "0123456789", 250, std::string(250, ' ') + "0123456789"},  // far columns need no buffer
     };
@@ -132,10 +132,8 @@ TEST(ZelReport, WindowGeometry) {
         Size size;
     };
     const Case cases[] = {
-        {0, 600, {7, 14}, 80, {0, 0}, 34, {590, 476}},
-        {9, 600, {7, 14}, 80, {180, 180}, 34, {590, 476}},
-        {10, 600, {7, 14}, 80, {0, 0}, 34, {590, 476}},
-        {13, 601, {7, 14}, 80, {60, 60}, 34, {590, 476}},
+        {0, 600, {7, 14}, 80, {0, 0}, 34, {590, 476}},  {9, 600, {7, 14}, 80, {180, 180}, 34, {590, 476}},
+        {10, 600, {7, 14}, 80, {0, 0}, 34, {590, 476}}, {13, 601, {7, 14}, 80, {60, 60}, 34, {590, 476}},
         {0, 10, {7, 14}, 40, {0, 0}, 1, {310, 14}},  // a tiny parent still shows a line
         {0, 600, {7, 0}, 80, {0, 0}, 480, {590, 480}},
     };
@@ -216,8 +214,8 @@ TEST_F(ReportFontFixture, PageHeaderAndLines) {
     RecordingCanvas canvas({1000, 1000}, 96);
     PaintReportPage(canvas, r, true, l, 8, 2, "5.3.2003", Rgb(0, 0, 255));
     std::vector<std::string> texts = canvas.Texts();
-    const std::vector<std::string> expected = {"ZEL 2.64 5.3.2003", "Page 2 of 3", "line 5", "line 6",
-                                               "line 7", "line 8", "line 9"};
+    const std::vector<std::string> expected = {
+        "ZEL 2.64 5.3.2003", "Page 2 of 3", "line 5", "line 6", "line 7", "line 8", "line 9"};
     EXPECT_EQ(texts, expected);
     auto ops = canvas.OfKind(RecordingCanvas::Kind::Text);
     EXPECT_EQ(ops[0]->points[0], (Point{20, 30}));
@@ -263,9 +261,7 @@ TEST_F(ReportFontFixture, WindowPaintsHeaderThenTheVisibleLines) {
     EXPECT_TRUE(scrolled.OfKind(RecordingCanvas::Kind::Line).empty());
 }
 
-TEST(ZelReport, PageTextIsTranslatedAsAWhole) {
-    EXPECT_EQ(ReportPageText(2, 5), "Page 2 of 5");
-}
+TEST(ZelReport, PageTextIsTranslatedAsAWhole) { EXPECT_EQ(ReportPageText(2, 5), "Page 2 of 5"); }
 
 TEST(ZelReport, PageTextInTheRussianBuild) {
     ASSERT_TRUE(LoadCatalog(zel_catalog_ru, zel_catalog_ru_size));

@@ -4,10 +4,10 @@
 #include <clocale>
 #include <cmath>
 
+#include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/placement.h"
 #include "services/texts.h"
-#include "platform/strutil.h"
 
 namespace {
 struct TextCase {
@@ -19,11 +19,10 @@ struct TextCase {
 TEST(DoubleRange, ReadsTheWholeTextOrNothing) {
     const DoubleRange permittivity(0, 100);
     const TextCase cases[] = {
-        {"100", true},   {"1e2", true},    {"0", true},      {"100.01", false}, {"-0.5", false},
-        {"50.5", true},  {" 42 ", true},   {"+7", true},     {".5", true},      {"5.", true},
-        {"1.2.3", false}, {"5-3", false},  {"1e", false},    {"", false},       {"   ", false},
-        {"--5", false},  {"abc", false},   {"1,5", false},   {"inf", false},    {"nan", false},
-        {"1e400", false}, {"0x10", false}, {"4 2", false},
+        {"100", true},  {"1e2", true},  {"0", true},      {"100.01", false}, {"-0.5", false},  {"50.5", true},
+        {" 42 ", true}, {"+7", true},   {".5", true},     {"5.", true},      {"1.2.3", false}, {"5-3", false},
+        {"1e", false},  {"", false},    {"   ", false},   {"--5", false},    {"abc", false},   {"1,5", false},
+        {"inf", false}, {"nan", false}, {"1e400", false}, {"0x10", false},   {"4 2", false},
     };
     for (const TextCase& c : cases) EXPECT_EQ(permittivity.IsValid(c.text), c.valid) << '"' << c.text << '"';
     double v = -1;
@@ -58,9 +57,9 @@ TEST(DoubleRange, ReadsAPointWhateverTheProcessLocale) {
 TEST(UnsignedRange, DigitsOnlyAndNoWrapping) {
     const UnsignedRange id(0, 4294967295u);
     const TextCase cases[] = {
-        {"0", true},           {"4294967295", true}, {"4294967296", false}, {"18446744073709551617", false},
-        {"-1", false},         {" 5", false},        {"5 ", false},         {"+5", false},
-        {"", false},           {"1.0", false},       {"0007", true},
+        {"0", true},   {"4294967295", true}, {"4294967296", false}, {"18446744073709551617", false},
+        {"-1", false}, {" 5", false},        {"5 ", false},         {"+5", false},
+        {"", false},   {"1.0", false},       {"0007", true},
     };
     for (const TextCase& c : cases) EXPECT_EQ(id.IsValid(c.text), c.valid) << '"' << c.text << '"';
     EXPECT_EQ(id.Message("Id"), "Id must be in the range 0 - 4294967295");
@@ -94,13 +93,33 @@ TEST(LongRange, SignedThirtyTwoBitsChecked) {
 TEST(CoordinateFormat, LatitudeTexts) {
     const CoordinateFormat latitude(true);
     const TextCase cases[] = {
-        {"N 55-45-20.50", true}, {"N55-45-20", true},    {"S 0-0-0", true},       {"N 89-59-60.00", true},
-        {"N 90-0-0", true},      {"N 55- 45- 20", true}, {"N 55-45-20.5 ", true}, {"N 0-60-0", true},
-        {"n 55-45-20", false},   {"N 91-0-0", false},    {"N 55-61-0", false},    {"N 55-30-61", false},
-        {"N 55-30", false},      {"N 55-30-10-5", false}, {"E 37-30-00", false},  {" N 55-0-0", false},
-        {"N 55.9-30-0", false},  {"N 55 -30-0", false},  {"N 90-30-0", false},    {"N 90-0-0.01", false},
-        {"N 55-30-", false},     {"N 55-30-.", false},   {"N 55-30-1e1", false},  {"N -55-30-0", false},
-        {"N", false},            {"", false},            {"N 55-30-10.5.1", false},
+        {"N 55-45-20.50", true},
+        {"N55-45-20", true},
+        {"S 0-0-0", true},
+        {"N 89-59-60.00", true},
+        {"N 90-0-0", true},
+        {"N 55- 45- 20", true},
+        {"N 55-45-20.5 ", true},
+        {"N 0-60-0", true},
+        {"n 55-45-20", false},
+        {"N 91-0-0", false},
+        {"N 55-61-0", false},
+        {"N 55-30-61", false},
+        {"N 55-30", false},
+        {"N 55-30-10-5", false},
+        {"E 37-30-00", false},
+        {" N 55-0-0", false},
+        {"N 55.9-30-0", false},
+        {"N 55 -30-0", false},
+        {"N 90-30-0", false},
+        {"N 90-0-0.01", false},
+        {"N 55-30-", false},
+        {"N 55-30-.", false},
+        {"N 55-30-1e1", false},
+        {"N -55-30-0", false},
+        {"N", false},
+        {"", false},
+        {"N 55-30-10.5.1", false},
         {"N 99999999999999999999999-0-0", false},
     };
     for (const TextCase& c : cases) EXPECT_EQ(latitude.IsValid(c.text), c.valid) << '"' << c.text << '"';
@@ -174,8 +193,8 @@ TEST(Placement, CentredOnTheReferenceOrTheScreen) {
         {Rect{0, 0, 300, 300}, {400, 300}, {1024, 768}, {312, 234}},       // too wide: the screen
         {Rect{0, 0, 400, 299}, {400, 300}, {1024, 768}, {312, 234}},       // too high: the screen
         {Rect{0, 0, 400, 300}, {400, 300}, {1024, 768}, {0, 0}},           // exactly fits
-        {std::nullopt, {400, 300}, {1024, 768}, {312, 234}},                // no main window yet
-        {std::nullopt, {2000, 900}, {1024, 768}, {0, 0}},                   // larger than the screen
+        {std::nullopt, {400, 300}, {1024, 768}, {312, 234}},               // no main window yet
+        {std::nullopt, {2000, 900}, {1024, 768}, {0, 0}},                  // larger than the screen
     };
     for (const Case& c : cases) EXPECT_EQ(CenteredOrigin(c.client, c.window, c.screen), c.expected);
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "services/paths.h"
 #include "equipment/sdbfile.h"
 #include "platform/prompts.h"
+#include "services/paths.h"
 #include "tests/support/testutil.h"
 
 class EquipmentDir {

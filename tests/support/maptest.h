@@ -3,8 +3,8 @@
 // per test program.
 #include <filesystem>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "map/areafiles.h"
 #include "map/maparea.h"
@@ -65,7 +65,9 @@ inline std::string CellBytes(const uint16_t* cells, size_t count) {
 //   A B -
 //   C - D
 // Every cell is ((x + 2y) mod 16) << 12 | (100x + 10y).
-inline uint16_t TinyCell(int x, int y) { return static_cast<uint16_t>((((x + 2 * y) % 16) << 12) | (100 * x + 10 * y)); }
+inline uint16_t TinyCell(int x, int y) {
+    return static_cast<uint16_t>((((x + 2 * y) % 16) << 12) | (100 * x + 10 * y));
+}
 
 inline std::string TinyBlock(int bx, int by) {
     std::vector<uint16_t> cells;
@@ -79,8 +81,9 @@ inline void WriteTinyArea(const std::string& dir) {
     t.format = "12\n4\n3\n";
     t.projection = "Krassovsky\n\nll\n";
     // Names as an older system wrote them: letter case and separators differ from the files.
-    t.index = "# tiny\nA 180000 180040 179970 180000\nb 180040 180080 179970 180000\n"
-              "sub\\C 180000 180040 179940 179970\nD 180080 180120 179940 179970\n";
+    t.index =
+        "# tiny\nA 180000 180040 179970 180000\nb 180040 180080 179970 180000\n"
+        "sub\\C 180000 180040 179940 179970\nD 180080 180120 179940 179970\n";
     t.menu = "0 Open\n1 River\n15 Top\n";
     WriteAreaTexts(dir, t);
     std::filesystem::create_directory(dir + "/sub");
@@ -90,13 +93,13 @@ inline void WriteTinyArea(const std::string& dir) {
     WriteFile(dir + "/D", TinyBlock(2, 1));
 }
 
-
 // An area of one block of width x height points (10" a point) at E 50-0-0 N 50-0-0 whose cells
 // are given row by row from the north-west corner.
 inline void WriteOneBlockArea(const std::string& dir, int width, int height, const std::vector<uint16_t>& rows) {
     AreaTexts t;
     std::string format = "12\n" + std::to_string(width) + "\n" + std::to_string(height) + "\n";
-    std::string index = "A 180000 " + std::to_string(180000 + 10 * width) + " " + std::to_string(180000 - 10 * height) + " 180000\n";
+    std::string index =
+        "A 180000 " + std::to_string(180000 + 10 * width) + " " + std::to_string(180000 - 10 * height) + " 180000\n";
     t.format = format.c_str();
     t.index = index.c_str();
     t.menu = "0 Open\n1 Water\n2 Forest\n3 Town\n";

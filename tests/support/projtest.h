@@ -8,15 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/network.h"
-#include "model/obstacle.h"
 #include "app/prjsave.h"
 #include "app/project.h"
-#include "services/display.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "model/sites.h"
-#include "model/zellog.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
 #include "equipment/antenna.h"
@@ -26,8 +19,15 @@
 #include "map/maparea.h"
 #include "map/maplabel.h"
 #include "map/raster.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
+#include "model/zellog.h"
 #include "platform/prompts.h"
 #include "propagation/covheader.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/preferences.h"
 #include "tests/support/testutil.h"
 
 // The program's start-up defaults, as the main window sets them at 96 dots per inch.
@@ -262,8 +262,10 @@ public:
     }
     ~CommaLocale() {
         std::setlocale(LC_NUMERIC, "C");
-        if (hadLocPath_) setenv("LOCPATH", locPath_.c_str(), 1);
-        else unsetenv("LOCPATH");
+        if (hadLocPath_)
+            setenv("LOCPATH", locPath_.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
     }
     bool Active() const { return active_; }
 

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "model/network.h"
-#include "model/obstacle.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "model/sites.h"
-#include "model/zellog.h"
 #include "equipment/antenna.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
+#include "model/zellog.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/coverage.h"
+#include "services/paths.h"
+#include "services/preferences.h"
 #include "tests/support/testutil.h"
 
 inline const bool kPropagationAreaEchoOff = [] {
@@ -39,7 +39,8 @@ struct TestAreaShape {
     double lat0 = 198960;  // N 55-16-0
 };
 
-inline void WriteTestArea(const std::string& dir, const TestAreaShape& shape, const std::function<uint16_t(int, int)>& cell) {
+inline void WriteTestArea(const std::string& dir, const TestAreaShape& shape,
+                          const std::function<uint16_t(int, int)>& cell) {
     WriteFile(dir + "/format", StrPrintf("12\n%d\n%d\n", shape.width, shape.height));
     WriteFile(dir + "/projection", "Krassovsky\n\nll\n");
     WriteFile(dir + "/index", StrPrintf("A %.4f %.4f %.4f %.4f\n", shape.lon0, shape.lon0 + shape.cellLon * shape.width,
@@ -112,7 +113,8 @@ public:
     TNetwork& Network() { return *gCurrentNetwork; }
 
     // A site at a map point with stations of the given azimuths (one station for a relay site).
-    TSite* AddSite(int id, Point at, std::vector<int> azimuths = {0}, double height = 30, const std::string& antenna = "Default") {
+    TSite* AddSite(int id, Point at, std::vector<int> azimuths = {0}, double height = 30,
+                   const std::string& antenna = "Default") {
         SiteData s;
         s.id = id;
         s.name = StrPrintf("Site%d", id);

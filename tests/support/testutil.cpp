@@ -57,8 +57,14 @@ std::string BuildDir() {
 }
 
 ScopedPathSettings::ScopedPathSettings()
-    : program_(gProgramDir), map_(gMapDir), equipment_(gEquipmentDir), projects_(gProjectsDir),
-      project_(gProjectDir), name_(gProjectName), file_(gProjectFile), path_(gProjectPath) {}
+    : program_(gProgramDir),
+      map_(gMapDir),
+      equipment_(gEquipmentDir),
+      projects_(gProjectsDir),
+      project_(gProjectDir),
+      name_(gProjectName),
+      file_(gProjectFile),
+      path_(gProjectPath) {}
 
 ScopedPathSettings::~ScopedPathSettings() {
     gProgramDir = program_;

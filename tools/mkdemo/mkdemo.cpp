@@ -10,26 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "model/network.h"
-#include "model/obstacle.h"
 #include "app/prjsave.h"
 #include "app/project.h"
-#include "services/display.h"
-#include "services/paths.h"
-#include "services/preferences.h"
-#include "model/sites.h"
-#include "model/zellog.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
-#include "model/netcommands.h"
 #include "equipment/standards.h"
 #include "equipment/waveguide.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/maplabel.h"
+#include "model/netcommands.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
+#include "model/zellog.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/textfile.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/preferences.h"
 
 namespace {
 // Every message box is a failure of the tool.
@@ -51,10 +51,10 @@ struct LandProperties {
     double traffic;
 };
 const LandProperties kLand[] = {
-    {"Open", 15, 0.005, 0, 0, 0.5},        {"River", 80, 0.010, 0, 0, 0},     {"Lake", 80, 0.010, 0, 0, 0},
-    {"Canal", 80, 0.010, 0, 0, 0},         {"Swamp", 30, 0.020, 2, 2, 0},     {"Forest", 13, 0.005, 8, 18, 0.1},
-    {"Meadow", 15, 0.005, 0, 0, 0.2},      {"Park", 15, 0.005, 3, 10, 2},     {"Shrubs", 15, 0.005, 3, 4, 0.1},
-    {"Suburban", 5, 0.001, 6, 10, 15},     {"Urban", 5, 0.001, 12, 20, 60},   {"Dense_urban", 5, 0.001, 18, 35, 150},
+    {"Open", 15, 0.005, 0, 0, 0.5},    {"River", 80, 0.010, 0, 0, 0},   {"Lake", 80, 0.010, 0, 0, 0},
+    {"Canal", 80, 0.010, 0, 0, 0},     {"Swamp", 30, 0.020, 2, 2, 0},   {"Forest", 13, 0.005, 8, 18, 0.1},
+    {"Meadow", 15, 0.005, 0, 0, 0.2},  {"Park", 15, 0.005, 3, 10, 2},   {"Shrubs", 15, 0.005, 3, 4, 0.1},
+    {"Suburban", 5, 0.001, 6, 10, 15}, {"Urban", 5, 0.001, 12, 20, 60}, {"Dense_urban", 5, 0.001, 18, 35, 150},
 };
 
 void SetLandProperties() {
@@ -232,9 +232,12 @@ void BuildDemo() {
 int main(int argc, char** argv) {
     std::string out, standards;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
-        else if (std::strcmp(argv[i], "--standards") == 0 && i + 1 < argc) standards = argv[++i];
-        else out.clear(), argc = 0;
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else if (std::strcmp(argv[i], "--standards") == 0 && i + 1 < argc)
+            standards = argv[++i];
+        else
+            out.clear(), argc = 0;
     }
     if (out.empty()) {
         std::fprintf(stderr, "usage: mkdemo --out DIR [--standards FILE]\n");
@@ -248,8 +251,10 @@ int main(int argc, char** argv) {
         const fs::path projectDir = dir / "Projects" / "demo";
         fs::create_directories(projectDir);
         gProgramDir = dir.string();
-        if (!standards.empty()) ReadRadioStandardsFile(standards);
-        else ParseRadioStandards({});
+        if (!standards.empty())
+            ReadRadioStandardsFile(standards);
+        else
+            ParseRadioStandards({});
 
         GetDefaultPreferences(gPreferences);
         InitGeneralOptions(gGeneralOptions, 96);

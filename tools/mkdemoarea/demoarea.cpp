@@ -17,9 +17,9 @@ const char* const kLandTypeNames[12] = {"Open",   "River", "Lake",   "Canal",   
                                         "Meadow", "Park",  "Shrubs", "Suburban", "Urban", "Dense_urban"};
 
 const std::vector<Sample> kSamples = {
-    {0, 0, 187, kForest},      {600, 600, 198, kOpen},     {660, 540, 202, kDenseUrban}, {180, 760, 174, kUrban},
-    {240, 240, 368, kForest},  {440, 1000, 121, kLake},    {940, 520, 453, kForest},     {383, 900, 123, kRiver},
-    {400, 900, 135, kCanal},   {684, 520, 205, kPark},     {1000, 500, 236, kOpen},      {1199, 1199, 210, kForest},
+    {0, 0, 187, kForest},     {600, 600, 198, kOpen},  {660, 540, 202, kDenseUrban}, {180, 760, 174, kUrban},
+    {240, 240, 368, kForest}, {440, 1000, 121, kLake}, {940, 520, 453, kForest},     {383, 900, 123, kRiver},
+    {400, 900, 135, kCanal},  {684, 520, 205, kPark},  {1000, 500, 236, kOpen},      {1199, 1199, 210, kForest},
 };
 
 namespace {
@@ -47,9 +47,11 @@ double Surface(double u, double v) {
     struct Hill {
         double uc, vc, a, s;
     };
-    static const Hill hills[] = {{12, 12, 170, 3.0}, {30, 44, 110, 2.5}, {8, 50, 80, 2.0}, {46, 54, 90, 2.2}, {18, 30, 60, 1.5}};
+    static const Hill hills[] = {
+        {12, 12, 170, 3.0}, {30, 44, 110, 2.5}, {8, 50, 80, 2.0}, {46, 54, 90, 2.2}, {18, 30, 60, 1.5}};
     double hillSum = 0;
-    for (const Hill& h : hills) hillSum += h.a * std::exp(-((u - h.uc) * (u - h.uc) + (v - h.vc) * (v - h.vc)) / (h.s * h.s));
+    for (const Hill& h : hills)
+        hillSum += h.a * std::exp(-((u - h.uc) * (u - h.uc) + (v - h.vc) * (v - h.vc)) / (h.s * h.s));
     double roughness = 5 * std::sin(0.9 * u + 0.3) * std::cos(1.3 * v) + 3 * std::sin(2.7 * u + 1.1 * v);
     return base + valley + Ridge(u, v) + hillSum + roughness;
 }
@@ -143,8 +145,8 @@ std::vector<ContourSegment> Contours() {
     // Corners 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left; edge e joins corner e and
     // corner (e + 1) mod 4. Up to two segments (edge pairs) per case.
     static const int kCases[16][4] = {
-        {-1, -1, -1, -1}, {3, 0, -1, -1}, {0, 1, -1, -1}, {3, 1, -1, -1}, {1, 2, -1, -1}, {3, 0, 1, 2},
-        {0, 2, -1, -1},   {3, 2, -1, -1}, {2, 3, -1, -1}, {0, 2, -1, -1}, {0, 1, 2, 3},   {1, 2, -1, -1},
+        {-1, -1, -1, -1}, {3, 0, -1, -1}, {0, 1, -1, -1}, {3, 1, -1, -1},   {1, 2, -1, -1}, {3, 0, 1, 2},
+        {0, 2, -1, -1},   {3, 2, -1, -1}, {2, 3, -1, -1}, {0, 2, -1, -1},   {0, 1, 2, 3},   {1, 2, -1, -1},
         {1, 3, -1, -1},   {0, 1, -1, -1}, {3, 0, -1, -1}, {-1, -1, -1, -1},
     };
     static const int kCornerX[4] = {0, 1, 1, 0}, kCornerY[4] = {0, 0, 1, 1};
@@ -206,15 +208,15 @@ void WriteArea(const std::string& dir) {
     const std::filesystem::path d(dir);
     WriteBytes((d / "format").string(), StrPrintf("%d\n%d\n%d\n", kHeightBits, kBlockSize, kBlockSize));
     WriteBytes((d / "projection").string(), "Krassovsky\n\ntmerc\n0 37 0 0\n");
-    std::string index =
-        StrPrintf("# demo area: %d x %d blocks of %d x %d points, 2.8 x 1.6 arc-seconds per point\n", kBlocks, kBlocks,
-                  kBlockSize, kBlockSize);
+    std::string index = StrPrintf("# demo area: %d x %d blocks of %d x %d points, 2.8 x 1.6 arc-seconds per point\n",
+                                  kBlocks, kBlocks, kBlockSize, kBlockSize);
     index += "# name west east south north, arc-seconds\n";
     const int blockLon = static_cast<int>(std::lround(kBlockSize * kCellLon));
     const int blockLat = static_cast<int>(std::lround(kBlockSize * kCellLat));
     for (int by = 0; by < kBlocks; ++by)
         for (int bx = 0; bx < kBlocks; ++bx) {
-            int west = static_cast<int>(kOriginLon) + blockLon * bx, north = static_cast<int>(kOriginLat) - blockLat * by;
+            int west = static_cast<int>(kOriginLon) + blockLon * bx,
+                north = static_cast<int>(kOriginLat) - blockLat * by;
             index += StrPrintf("b_%d_%d.blk %d %d %d %d\n", by, bx, west, west + blockLon, north - blockLat, north);
         }
     WriteBytes((d / "index").string(), index);
@@ -248,7 +250,7 @@ void WriteLayers(const std::string& dir) {
 
     VectorFile rivers;
     std::vector<KmPoint> upper, lower;
-    for (int k = 0; k <= 191; ++k) upper.push_back({RiverU(0.25 * k), 0.25 * k});   // v 0 .. 47.75
+    for (int k = 0; k <= 191; ++k) upper.push_back({RiverU(0.25 * k), 0.25 * k});    // v 0 .. 47.75
     for (int k = 209; k <= 239; ++k) lower.push_back({RiverU(0.25 * k), 0.25 * k});  // v 52.25 .. 59.75
     rivers.Polyline(upper);
     rivers.Polyline(lower);
@@ -302,8 +304,8 @@ void WriteLayers(const std::string& dir) {
 
     write("41110000.txt", "# demo towns\nDemogorsk\n" + LabelLine(660, 540));
     write("41200000.txt", "# demo urban-type settlements\nRechnoy\n" + LabelLine(180, 760));
-    write("42100000.txt", "# demo rural settlements\nLesnoe\n" + LabelLine(160, 240) + "Ozerki\n" + LabelLine(540, 1060) +
-                              "Gorki\n" + LabelLine(880, 600));
+    write("42100000.txt", "# demo rural settlements\nLesnoe\n" + LabelLine(160, 240) + "Ozerki\n" +
+                              LabelLine(540, 1060) + "Gorki\n" + LabelLine(880, 600));
     write("43100000.txt", "# demo holiday settlements\nDachnoe\n" + LabelLine(300, 920));
 
     // Polygons of land types for the printout, named like the land types.
@@ -342,9 +344,11 @@ std::vector<std::string> CheckArea(const std::string& dir) {
            StrPrintf("metres per point %.4f x %.4f", gMapPointX, gMapPointY));
     expect(gLandTypeCount == 12, "land type count");
     for (int code = 0; code < 12 && code < gLandTypeCount; ++code)
-        expect(gLandTypes[static_cast<size_t>(code)].name == kLandTypeNames[code], StrPrintf("name of land type %d", code));
+        expect(gLandTypes[static_cast<size_t>(code)].name == kLandTypeNames[code],
+               StrPrintf("name of land type %d", code));
     for (const Sample& s : kSamples) {
-        int h = static_cast<int>(gAreaView->ReadHeight(s.x, s.y)), code = static_cast<int>(gAreaView->ReadLandType(s.x, s.y));
+        int h = static_cast<int>(gAreaView->ReadHeight(s.x, s.y)),
+            code = static_cast<int>(gAreaView->ReadLandType(s.x, s.y));
         expect(std::abs(h - s.height) <= 1 && code == s.code,
                StrPrintf("sample (%d,%d): height %d code %d, wanted %d and %d", s.x, s.y, h, code, s.height, s.code));
     }

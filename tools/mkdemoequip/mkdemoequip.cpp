@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "services/paths.h"
 #include "equipment/antenna.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
 #include "platform/prompts.h"
+#include "services/paths.h"
 
 namespace {
 // Every message box the writers would show is a failure of the tool.
@@ -108,8 +108,8 @@ Antenna_Data Dish(const char* name, float gain, float fmin, float fmax, double b
 
 std::vector<Antenna_Data> Antennas() {
     return {
-        Omni("OMNI-400-6", 6.0f, 0.38f, 0.47f, 27),          // TETRA, CDMA450
-        Omni("OMNI-900-11", 11.0f, 0.824f, 0.96f, 8),        // GSM900, IS-95 800
+        Omni("OMNI-400-6", 6.0f, 0.38f, 0.47f, 27),    // TETRA, CDMA450
+        Omni("OMNI-900-11", 11.0f, 0.824f, 0.96f, 8),  // GSM900, IS-95 800
         Panel("SECT450-90-13", 13.0f, 0.41f, 0.47f, 90, 16),
         Panel("SECT900-65-15", 15.5f, 0.824f, 0.96f, 65, 13),
         Panel("SECT900-90-14", 14.0f, 0.824f, 0.96f, 90, 14),
@@ -173,7 +173,8 @@ bool Fill(const std::vector<Entry>& entries, Add add, Find find, const char* wha
 int main(int argc, char** argv) {
     std::string out;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
         else {
             std::fprintf(stderr, "usage: mkdemoequip --out DIR\n");
             return 2;

@@ -6,17 +6,17 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include "app/startup.h"
 #include "model/links.h"
 #include "model/obstacle.h"
+#include "model/sites.h"
+#include "platform/help.h"
+#include "platform/prompts.h"
+#include "platform/ui/wxprompts.h"
 #include "services/display.h"
 #include "services/help.h"
 #include "services/paths.h"
 #include "services/texts.h"
-#include "model/sites.h"
-#include "app/startup.h"
-#include "platform/help.h"
-#include "platform/prompts.h"
-#include "platform/ui/wxprompts.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
 
@@ -65,7 +65,7 @@ TEST(MainWindow, MenusShowTheCommandsGreyedUntilTheyHaveHandlers) {
     CommandState s = w.frame->State();
     EXPECT_TRUE(IsCommandEnabled(CM_ABOUT, s));
     EXPECT_TRUE(IsCommandEnabled(CM_EXIT, s));
-    EXPECT_FALSE(IsCommandEnabled(CM_SAVE, s));    // no project
+    EXPECT_FALSE(IsCommandEnabled(CM_SAVE, s));     // no project
     EXPECT_FALSE(IsCommandEnabled(CM_CASCADE, s));  // no child window
     auto* child = new wxFrame(w.frame, wxID_ANY, "child");
     w.frame->AddChildFrame(child);

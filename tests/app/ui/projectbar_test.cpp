@@ -30,10 +30,14 @@ TEST(ProjectBar, MenusAndToolsFollowTheProject) {
         // Every item of the project menus exists with its label; the texts with their typos.
         wxMenuBar* bar = p.frame->GetMenuBar();
         const std::pair<int, const char*> labels[] = {
-            {CM_MAPPARAMS, "&Map paramaters..."},     {CM_FARINTERFERENCE, "&Far  Interference..."},
-            {CM_EMS, "Calculate  &EMS..."},           {CM_OUTAGEANT, "&ANT  model..."},
-            {CM_RELIEF, "Relief"},                    {CM_DEFINEREGION, "&Define Region"},
-            {CM_HANDOFF, "&Handoff..."},              {CM_STATIONLOAD, "&Station load..."},
+            {CM_MAPPARAMS, "&Map paramaters..."},
+            {CM_FARINTERFERENCE, "&Far  Interference..."},
+            {CM_EMS, "Calculate  &EMS..."},
+            {CM_OUTAGEANT, "&ANT  model..."},
+            {CM_RELIEF, "Relief"},
+            {CM_DEFINEREGION, "&Define Region"},
+            {CM_HANDOFF, "&Handoff..."},
+            {CM_STATIONLOAD, "&Station load..."},
         };
         for (auto [id, label] : labels) {
             wxMenuItem* item = bar->FindItem(MenuItemId(id));
@@ -58,7 +62,8 @@ TEST(ProjectBar, MenusAndToolsFollowTheProject) {
         EXPECT_FALSE(tools->GetToolState(CM_CREATEMODE));
         App().RemoveProjectBar();
         EXPECT_FALSE(App().ProjectOpen());
-        EXPECT_EQ(TopMenus(p.frame->GetMenuBar()), (std::vector<std::string>{"&Project", "&Equipment", "&Window", "&Help"}));
+        EXPECT_EQ(TopMenus(p.frame->GetMenuBar()),
+                  (std::vector<std::string>{"&Project", "&Equipment", "&Window", "&Help"}));
         EXPECT_EQ(tools->GetToolsCount(), 2u);
         EXPECT_FALSE(IsCommandEnabled(CM_NEWRELAY, p.frame->State()));
         App().AddProjectBar();

@@ -15,23 +15,23 @@
 #include <wx/stopwatch.h>
 #include <wx/toolbar.h>
 
+#include "app/project.h"
+#include "app/startup.h"
+#include "areas/traces.h"
+#include "map/maparea.h"
+#include "map/ui/mapservices.h"
+#include "map/ui/mapview.h"
+#include "map/viewstate.h"
 #include "model/network.h"
 #include "model/records.h"
 #include "model/sites.h"
-#include "app/project.h"
+#include "model/zellog.h"
+#include "platform/prompts.h"
+#include "platform/ui/modal.h"
 #include "services/paths.h"
 #include "services/preferences.h"
 #include "services/texts.h"
 #include "services/ui/filedialog.h"
-#include "app/startup.h"
-#include "model/zellog.h"
-#include "areas/traces.h"
-#include "map/maparea.h"
-#include "map/viewstate.h"
-#include "map/ui/mapservices.h"
-#include "map/ui/mapview.h"
-#include "platform/prompts.h"
-#include "platform/ui/modal.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
 
@@ -195,7 +195,11 @@ TEST(ProjectCommands, CloseSavesOnYesAndStaysOpenWhenTheSaveFails) {
         {kIdYes, false, true, true, {"Would you like to save project before closing?"}},
         {kIdNo, false, true, false, {"Would you like to save project before closing?"}},
         {kIdCancel, false, false, false, {"Would you like to save project before closing?"}},
-        {kIdYes, true, false, false, {"Would you like to save project before closing?", "Write Error", "Error: ProjectClose..."}},
+        {kIdYes,
+         true,
+         false,
+         false,
+         {"Would you like to save project before closing?", "Write Error", "Error: ProjectClose..."}},
     };
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
@@ -211,7 +215,8 @@ TEST(ProjectCommands, CloseSavesOnYesAndStaysOpenWhenTheSaveFails) {
         EXPECT_EQ(App().CloseProject(), c.closed);
         if (c.breakDirectory) fs::rename(d.dir.Path() + ".moved", d.dir.Path());
         ASSERT_EQ(prompts.shown.size(), c.boxes.size());
-        for (size_t i = 0; i < c.boxes.size(); ++i) EXPECT_EQ(prompts.shown[i].text.rfind(c.boxes[i], 0), 0u) << prompts.shown[i].text;
+        for (size_t i = 0; i < c.boxes.size(); ++i)
+            EXPECT_EQ(prompts.shown[i].text.rfind(c.boxes[i], 0), 0u) << prompts.shown[i].text;
         EXPECT_EQ(prompts.shown[0].flags & kMbButtonMask, kMbYesNoCancel);
         EXPECT_EQ(App().ProjectOpen(), !c.closed);
         EXPECT_EQ(PathExists(d.dir.File("demo.bak")), c.written);
@@ -486,8 +491,8 @@ TEST(ProjectCommands, RunMenuRegionAnalysesPickARegionWithSites) {
         int command, kind;
         const char* call;
     };
-    const Case cases[] = {{CM_HANDOFF, 1, nullptr},       {CM_MAXSIGNAL, 4, nullptr},   {CM_SERVICESECTORS, 5, nullptr},
-                          {CM_SIGNALNOISE, 2, nullptr},   {CM_ERP, 3, nullptr},         {CM_LINKBALANCE, 6, nullptr},
+    const Case cases[] = {{CM_HANDOFF, 1, nullptr},        {CM_MAXSIGNAL, 4, nullptr},  {CM_SERVICESECTORS, 5, nullptr},
+                          {CM_SIGNALNOISE, 2, nullptr},    {CM_ERP, 3, nullptr},        {CM_LINKBALANCE, 6, nullptr},
                           {CM_RXTHRESHOLD, 0, "estimate"}, {CM_RESTORERX, 0, "restore"}};
     for (const Case& c : cases) {
         kinds.clear();
@@ -538,8 +543,8 @@ TEST(ProjectTiming, RepaintsOfTheDemoAndMouseMoves) {
         gAreaView->zoom = zoom;
         RequestRedraw(1);
         view->Update();
-        std::printf("[ timing ] demo at zoom %d: level 0 %.1f ms, level 1 %.1f ms, level 3 %.1f ms, level 4 %.1f ms\n", zoom,
-                    time(0), time(1), time(3), time(4));
+        std::printf("[ timing ] demo at zoom %d: level 0 %.1f ms, level 1 %.1f ms, level 3 %.1f ms, level 4 %.1f ms\n",
+                    zoom, time(0), time(1), time(3), time(4));
     }
     const unsigned composed = view->ComposeCount();
     wxStopWatch sw;

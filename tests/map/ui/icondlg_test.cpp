@@ -72,8 +72,8 @@ TEST(IconDialog, RangesAreCheckedOnOk) {
         const char* size;
         const char* thickness;
         bool accepted;
-    } cases[] = {{"2", "2", false}, {"33", "2", false}, {"13", "0", false}, {"13", "11", false},
-                 {"3", "1", true},  {"32", "10", true}};
+    } cases[] = {{"2", "2", false},   {"33", "2", false}, {"13", "0", false},
+                 {"13", "11", false}, {"3", "1", true},   {"32", "10", true}};
     for (const auto& c : cases) {
         ScriptedPrompts prompts;
         IconData icon;

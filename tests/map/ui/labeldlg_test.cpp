@@ -62,7 +62,8 @@ TEST(LabelDialog, EveryPositionRoundTrips) {
         label.position = p;
         RunLabel(label, [&](TZelLabelDialog& d) {
             EXPECT_EQ(d.CheckedPosition(), p);
-            EXPECT_EQ(d.FindWindow(TZelLabelDialog::kPositionButtons[static_cast<size_t>(p)]), d.positions[static_cast<size_t>(p)]);
+            EXPECT_EQ(d.FindWindow(TZelLabelDialog::kPositionButtons[static_cast<size_t>(p)]),
+                      d.positions[static_cast<size_t>(p)]);
             return PressOk(d);
         });
         EXPECT_EQ(label.position, p);
@@ -142,7 +143,7 @@ TEST(LabelDialog, FieldsAndTheFlagsTheDialogDoesNotOwn) {
 TEST(LabelDialog, RefusedValues) {
     const struct {
         const char *width, *length, *angle, *text;
-    } cases[] = {{"11", "25", "45", "a"}, {"1", "0", "45", "a"}, {"1", "51", "45", "a"},
+    } cases[] = {{"11", "25", "45", "a"}, {"1", "0", "45", "a"},    {"1", "51", "45", "a"},
                  {"1", "25", "361", "a"}, {"1", "25", "45", "a,b"}, {"1", "25", "45", "a/b"}};
     for (const auto& c : cases) {
         ScriptedPrompts prompts;

@@ -12,13 +12,13 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
-#include "services/display.h"
+#include "areas/regions.h"
 #include "map/coords.h"
 #include "map/ui/mapservices.h"
+#include "model/zellog.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
-#include "model/zellog.h"
-#include "areas/regions.h"
+#include "services/display.h"
 #include "tests/support/ui/viewtest.h"
 
 namespace {
@@ -153,7 +153,8 @@ TEST(MapViewTiming, FullAndObjectRepaintsOfTheDemo) {
         return best;
     };
     const double full = time(0), raster = time(1), objects = time(4);
-    std::printf("[ timing ] 1600x1000 repaint: level 0 %.1f ms, level 1 %.1f ms, level 4 %.1f ms\n", full, raster, objects);
+    std::printf("[ timing ] 1600x1000 repaint: level 0 %.1f ms, level 1 %.1f ms, level 4 %.1f ms\n", full, raster,
+                objects);
 }
 
 TEST(MapView, EachChangeRebuildsFromItsLayer) {
@@ -166,10 +167,8 @@ TEST(MapView, EachChangeRebuildsFromItsLayer) {
         std::array<bool, 3> rewritten;  // ~tmpmap, ~tmppred, ~tmpvect
     };
     const Case cases[] = {
-        {[] { RequestRedraw(4); }, {false, false, false}},
-        {[] { RequestRedraw(2); }, {false, false, true}},
-        {[] { RequestRedraw(3); }, {false, true, true}},
-        {[&] { p.view->SetMapType(1); }, {true, true, true}},
+        {[] { RequestRedraw(4); }, {false, false, false}}, {[] { RequestRedraw(2); }, {false, false, true}},
+        {[] { RequestRedraw(3); }, {false, true, true}},   {[&] { p.view->SetMapType(1); }, {true, true, true}},
         {[] { RequestRedraw(0); }, {true, true, true}},
     };
     for (const Case& c : cases) {
@@ -181,7 +180,9 @@ TEST(MapView, EachChangeRebuildsFromItsLayer) {
         ASSERT_TRUE(p.Paint());
         EXPECT_EQ(p.view->ComposeCount(), composed + 1);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(FileStamp(p.view->Cache().FilePath(i)) != before[static_cast<size_t>(i)], c.rewritten[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(FileStamp(p.view->Cache().FilePath(i)) != before[static_cast<size_t>(i)],
+                      c.rewritten[static_cast<size_t>(i)])
+                << i;
     }
     // A paint that nothing asked for only copies the picture again.
     const unsigned composed = p.view->ComposeCount();
@@ -326,7 +327,9 @@ TEST(MapView, MapTypeKeepsTheElevationLinesAndCarriesTheCheckMark) {
         int before, command, after, checked;
     };
     const Case cases[] = {
-        {12, CM_TERRAIN, 9, CM_TERRAIN}, {8, CM_RELIEF, 12, CM_RELIEF}, {4, CM_NOMAP, 0, CM_NOMAP},
+        {12, CM_TERRAIN, 9, CM_TERRAIN},
+        {8, CM_RELIEF, 12, CM_RELIEF},
+        {4, CM_NOMAP, 0, CM_NOMAP},
         {2, CM_HEIGHT, 2, CM_HEIGHT},
     };
     for (const Case& c : cases) {
@@ -344,7 +347,8 @@ TEST(MapView, MapTypeKeepsTheElevationLinesAndCarriesTheCheckMark) {
 TEST(MouseModes, CommandsSelectModesCursorsAndOneCheckMark) {
     ScopedServices keep;
     ViewProject p;
-    const int modes[] = {CM_CREATEMODE, CM_MOVEMODE, CM_ZOOMMODE, CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION};
+    const int modes[] = {CM_CREATEMODE, CM_MOVEMODE,  CM_ZOOMMODE,    CM_REGIONMODE,
+                         CM_LINEMODE,   CM_TRACEMODE, CM_DEFINEREGION};
     // Without the services that finish them, the drawing modes are greyed.
     for (int id : {CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION})
         EXPECT_FALSE(IsCommandEnabled(id, p.frame->State())) << id;
@@ -357,8 +361,8 @@ TEST(MouseModes, CommandsSelectModesCursorsAndOneCheckMark) {
         int id, mode, cursor;
     };
     const Case cases[] = {
-        {CM_MOVEMODE, 2, 1331},     {CM_ZOOMMODE, 3, 1335},     {CM_REGIONMODE, 4, 1333}, {CM_LINEMODE, 5, 1333},
-        {CM_DEFINEREGION, 7, 1333}, {CM_TRACEMODE, 7, 1333},  // a relay network has no traces
+        {CM_MOVEMODE, 2, 1331},   {CM_ZOOMMODE, 3, 1335},     {CM_REGIONMODE, 4, 1333},
+        {CM_LINEMODE, 5, 1333},   {CM_DEFINEREGION, 7, 1333}, {CM_TRACEMODE, 7, 1333},  // a relay network has no traces
         {CM_CREATEMODE, 1, 1331},
     };
     for (const Case& c : cases) {
@@ -603,7 +607,8 @@ TEST(Popups, SiteInformationAndDeletion) {
         p.view->ClosePopup();
         prompts.Answer(kIdYes);
         p.view->MouseRightDown({300, 300});
-        EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Are you sure to delete Site ?", "Are you sure to delete Site ?"}));
+        EXPECT_EQ(prompts.Texts(),
+                  (std::vector<std::string>{"Are you sure to delete Site ?", "Are you sure to delete Site ?"}));
         EXPECT_EQ(p.net->GetSiteCount(), 1);
         EXPECT_EQ(p.net->GetLineCount(), 0);
         EXPECT_EQ(PendingRedrawLevel(), 3);
@@ -634,8 +639,8 @@ TEST(Popups, LinkSitesAndLinkAnalyses) {
     {
         PopupAnswers answers(1128);
         p.view->MouseRightDown({400, 300});
-        EXPECT_EQ(answers.items, (std::vector<std::string>{"[1130]", "[1128]", "[1129]", "Optimal orientation{", "[1131]",
-                                                           "[1132]", "[1133]", "}"}));
+        EXPECT_EQ(answers.items, (std::vector<std::string>{"[1130]", "[1128]", "[1129]", "Optimal orientation{",
+                                                           "[1131]", "[1132]", "[1133]", "}"}));
         p.view->ClosePopup();
     }
     std::vector<std::string> calls;
@@ -644,15 +649,19 @@ TEST(Popups, LinkSitesAndLinkAnalyses) {
         calls.push_back("select " + std::to_string(s1) + "-" + std::to_string(s2));
         return chosen;
     };
-    Services().showLinkBudget = [&](wxWindow*, TLine* l, int d) { calls.push_back("budget " + std::to_string(l == link) + std::to_string(d)); };
+    Services().showLinkBudget = [&](wxWindow*, TLine* l, int d) {
+        calls.push_back("budget " + std::to_string(l == link) + std::to_string(d));
+    };
     Services().showLinkProfile = [&](wxWindow*, TLine* l) { calls.push_back("profile " + std::to_string(l == link)); };
-    Services().alignLinkAntennas = [&](TLine* l, int e) { calls.push_back("align " + std::to_string(l == link) + std::to_string(e)); };
+    Services().alignLinkAntennas = [&](TLine* l, int e) {
+        calls.push_back("align " + std::to_string(l == link) + std::to_string(e));
+    };
     struct Case {
         int id;
         const char* call;
     };
-    const Case cases[] = {{1128, "budget 11"}, {1129, "budget 10"}, {1130, "profile 1"}, {1131, "align 11"},
-                          {1132, "align 12"},  {1133, "align 10"}};
+    const Case cases[] = {{1128, "budget 11"}, {1129, "budget 10"}, {1130, "profile 1"},
+                          {1131, "align 11"},  {1132, "align 12"},  {1133, "align 10"}};
     for (const Case& c : cases) {
         calls.clear();
         chosen = nullptr;  // no link picked: nothing runs
@@ -695,18 +704,23 @@ TEST(Popups, RegionItemsByNetworkKindAndSites) {
     const std::vector<std::string> tail = {"1117", "1119", "1118", "sep", "1102", "1103"};
     const Case cases[] = {
         {kRelay, true, {"1119", "1118", "sep", "1102", "1103"}},
-        {kTrunk, true, {"1109", "Downlink{", "1113", "1111", "}", "Uplink{", "1112", "}", "1114", "1116", "sep", "1117",
-                        "1119", "1118", "sep", "1102", "1103"}},
-        {kCellular, true, {"1109", "Downlink{", "1113", "1111", "1115", "1110", "}", "Uplink{", "1112", "1121", "1122", "}",
-                           "1114", "1116", "sep", "1117", "1119", "1118", "sep", "1102", "1103"}},
-        {kCDMA, true, {"1109", "Downlink{", "1113", "1111", "1115", "1110", "}", "Uplink{", "1112", "1121", "1122", "}",
-                       "1114", "1116", "sep", "1117", "1119", "1118", "sep", "1102", "1103"}},
-        {kCellular, false, {"1109", "Downlink{", "[1113]", "[1111]", "[1115]", "[1110]", "}", "Uplink{", "[1112]", "[1121]",
-                            "[1122]", "}", "[1114]", "[1116]", "sep", "[1117]", "1119", "1118", "sep", "1102", "1103"}},
+        {kTrunk,
+         true,
+         {"1109", "Downlink{", "1113", "1111", "}", "Uplink{", "1112", "}", "1114", "1116", "sep", "1117", "1119",
+          "1118", "sep", "1102", "1103"}},
+        {kCellular, true, {"1109",    "Downlink{", "1113", "1111", "1115", "1110", "}",
+                           "Uplink{", "1112",      "1121", "1122", "}",    "1114", "1116",
+                           "sep",     "1117",      "1119", "1118", "sep",  "1102", "1103"}},
+        {kCDMA, true, {"1109", "Downlink{", "1113", "1111", "1115", "1110", "}",    "Uplink{", "1112", "1121", "1122",
+                       "}",    "1114",      "1116", "sep",  "1117", "1119", "1118", "sep",     "1102", "1103"}},
+        {kCellular, false, {"1109",    "Downlink{", "[1113]", "[1111]", "[1115]", "[1110]", "}",
+                            "Uplink{", "[1112]",    "[1121]", "[1122]", "}",      "[1114]", "[1116]",
+                            "sep",     "[1117]",    "1119",   "1118",   "sep",    "1102",   "1103"}},
     };
     for (const Case& c : cases) {
         ViewProject p(c.kind);
-        p.net->AddRegion(std::make_unique<FakeRegion>(Rect{100, 100, 200, 180}, c.sites ? std::vector<int32_t>{1} : std::vector<int32_t>{}));
+        p.net->AddRegion(std::make_unique<FakeRegion>(Rect{100, 100, 200, 180},
+                                                      c.sites ? std::vector<int32_t>{1} : std::vector<int32_t>{}));
         PopupAnswers answers(wxID_NONE);
         p.view->MouseRightDown({150, 140});
         EXPECT_EQ(answers.items, c.items) << c.kind << " " << c.sites;
@@ -732,8 +746,8 @@ TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
     struct Case {
         int id, kind, legend;
     };
-    const Case cases[] = {{1110, 1, 5}, {1111, 2, 6}, {1112, 3, 2}, {1113, 4, 1}, {1114, 6, 3},
-                          {1115, 5, 4}, {1117, 7, 4}, {1119, 9, 4}};
+    const Case cases[] = {{1110, 1, 5}, {1111, 2, 6}, {1112, 3, 2}, {1113, 4, 1},
+                          {1114, 6, 3}, {1115, 5, 4}, {1117, 7, 4}, {1119, 9, 4}};
     for (const Case& c : cases) {
         ResetRedrawLevel();
         kinds.clear();
@@ -802,7 +816,9 @@ TEST(Popups, DeletingACoverageRemovesItsFileAndLogRecordOnly) {
         const char* file;
         bool gone;
     };
-    const Case cases[] = {{3, kIdYes, "n1s5.lev", true}, {1, kIdYes, "n1s5.los", true}, {2, kIdYes, "n1s5.los", true},
+    const Case cases[] = {{3, kIdYes, "n1s5.lev", true},
+                          {1, kIdYes, "n1s5.los", true},
+                          {2, kIdYes, "n1s5.los", true},
                           {3, kIdNo, "n1s5.lev", false}};
     for (const Case& c : cases) {
         WriteFile(dir.File("n1s5.lev"), "lev");
@@ -872,7 +888,9 @@ TEST(MapView, EachChangeOfWhatTheViewShowsTellsTheOverviewOnce) {
     int told = 0;
     SetNavigatorListener([&] { ++told; });
     const std::function<void()> changes[] = {
-        [&] { p.view->ZoomAt({400, 300}, 1); },
+        [&] {
+            p.view->ZoomAt({400, 300}, 1);
+        },
         [&] { p.view->ScrollView(ScrollKey::Right); },
         [&] { SendMenu(*p.frame, CM_TERRAIN); },
         [&] { SendMenu(*p.frame, CM_MOVEDOWN); },

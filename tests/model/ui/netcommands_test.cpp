@@ -8,11 +8,11 @@
 #include <stdexcept>
 
 #include "app/commands.h"
-#include "services/paths.h"
-#include "model/netcommands.h"
 #include "map/ui/mapview.h"
+#include "model/netcommands.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "services/paths.h"
 #include "tests/model/netfixture.h"
 #include "tests/model/ui/netuitest.h"
 #include "tests/support/testutil.h"
@@ -189,7 +189,12 @@ TEST(NetworkCommands, EditingParameters) {
         };
     };
     const Case cases[] = {
-        {"current, renamed", 0, rename("Core"), {"Core", "Edge"}, {"rename Main>Core", "caption", "redraw 3", "sites"}, {}},
+        {"current, renamed",
+         0,
+         rename("Core"),
+         {"Core", "Edge"},
+         {"rename Main>Core", "caption", "redraw 3", "sites"},
+         {}},
         {"current, same name", 0, Ok, {"Main", "Edge"}, {"caption", "redraw 3", "sites"}, {}},
         {"not current", 1, rename("Rim"), {"Main", "Rim"}, {"rename Edge>Rim", "sites"}, {}},
         {"cancelled",
@@ -380,8 +385,8 @@ TEST(NetworkCommands, Deleting) {
 TEST(NetworkCommands, MenuCommandsWhileRegistered) {
     Project project;
     MainWindowFixture w;
-    const int ids[] = {CM_NEWRELAY, CM_NEWTRUNK, CM_NEWCELLULAR, CM_NEWCDMA, CM_NETWORKPARAMS,
-                       CM_SWITCHNETWORK, CM_DELETENETWORK};
+    const int ids[] = {CM_NEWRELAY,      CM_NEWTRUNK,      CM_NEWCELLULAR,  CM_NEWCDMA,
+                       CM_NETWORKPARAMS, CM_SWITCHNETWORK, CM_DELETENETWORK};
     CommandState open;
     open.projectOpen = true;
     open.networkKind = kRelay;
@@ -389,8 +394,7 @@ TEST(NetworkCommands, MenuCommandsWhileRegistered) {
     for (int id : ids) EXPECT_FALSE(IsCommandEnabled(id, open)) << id;
 
     RegisterNetworkCommands();
-    for (int id : ids)
-        EXPECT_EQ(IsCommandEnabled(id, open), id != CM_SWITCHNETWORK && id != CM_DELETENETWORK) << id;
+    for (int id : ids) EXPECT_EQ(IsCommandEnabled(id, open), id != CM_SWITCHNETWORK && id != CM_DELETENETWORK) << id;
     open.networkCount = 2;
     for (int id : ids) EXPECT_TRUE(IsCommandEnabled(id, open)) << id;
 

@@ -4,12 +4,12 @@
 
 #include <wx/button.h>
 
-#include "services/help.h"
-#include "services/paths.h"
-#include "services/texts.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "services/help.h"
+#include "services/paths.h"
+#include "services/texts.h"
 #include "tests/model/netfixture.h"
 #include "tests/model/ui/netuitest.h"
 #include "tests/support/testutil.h"
@@ -119,14 +119,11 @@ TEST(NetParamDlg, ChannelCountFollowsTheTypedBand) {
         const char* count;
     };
     const Step steps[] = {
-        {kNetLowerEdit, "1000", true, "240"},
-        {kNetUpperEdit, "1001", true, "0"},
-        {kNetBandwidthEdit, "250", true, "4"},
-        {kNetBandwidthEdit, "", true, "4"},   // being typed: the count stays
-        {kNetBandwidthEdit, "0", true, "0"},  // no division by zero: no channels
-        {kNetBandwidthEdit, "125", true, "8"},
-        {kNetCniEdit, "1", true, "8"},        // other fields do not count
-        {kNetUpperEdit, "1002", false, "8"},  // only the user's changes count
+        {kNetLowerEdit, "1000", true, "240"},  {kNetUpperEdit, "1001", true, "0"},
+        {kNetBandwidthEdit, "250", true, "4"}, {kNetBandwidthEdit, "", true, "4"},  // being typed: the count stays
+        {kNetBandwidthEdit, "0", true, "0"},                                        // no division by zero: no channels
+        {kNetBandwidthEdit, "125", true, "8"}, {kNetCniEdit, "1", true, "8"},       // other fields do not count
+        {kNetUpperEdit, "1002", false, "8"},                                        // only the user's changes count
         {kNetLowerEdit, "1000", true, "16"},
     };
     for (const Step& s : steps) {
@@ -165,17 +162,35 @@ TEST(NetParamDlg, ClosingChecksKeepTheDialogOpenAndTheRecordUntouched) {
         {kTrunk, kExistingNetwork, {{kNetNameEdit, "Renamed"}}, "", ""},
         {kRelay, kNewNetwork, {{kNetNameEdit, ""}}, "Network name must not be empty", validator},
         {kRelay, kNewNetwork, {{kNetNameEdit, "  "}}, "Network name must not be empty", validator},
-        {kCellular, kNewNetwork, {{kNetNameEdit, "a,b"}}, "Network name must not contain , / \\ or control characters",
+        {kCellular,
+         kNewNetwork,
+         {{kNetNameEdit, "a,b"}},
+         "Network name must not contain , / \\ or control characters",
          validator},
-        {kCellular, kNewNetwork, {{kNetNameEdit, "a/b"}}, "Network name must not contain , / \\ or control characters",
+        {kCellular,
+         kNewNetwork,
+         {{kNetNameEdit, "a/b"}},
+         "Network name must not contain , / \\ or control characters",
          validator},
-        {kCDMA, kExistingNetwork, {{kNetNameEdit, "a\\b"}},
-         "Network name must not contain , / \\ or control characters", validator},
-        {kCDMA, kNewNetwork, {{kNetNameEdit, "a\tb"}}, "Network name must not contain , / \\ or control characters",
+        {kCDMA,
+         kExistingNetwork,
+         {{kNetNameEdit, "a\\b"}},
+         "Network name must not contain , / \\ or control characters",
          validator},
-        {kRelay, kNewNetwork, {{kNetBandwidthEdit, "0"}}, "Channel bandwidth must be in the range 1 - 1e+06",
+        {kCDMA,
+         kNewNetwork,
+         {{kNetNameEdit, "a\tb"}},
+         "Network name must not contain , / \\ or control characters",
          validator},
-        {kCDMA, kNewNetwork, {{kNetBandwidthEdit, "0"}}, "Channel bandwidth must be in the range 0.001 - 1000",
+        {kRelay,
+         kNewNetwork,
+         {{kNetBandwidthEdit, "0"}},
+         "Channel bandwidth must be in the range 1 - 1e+06",
+         validator},
+        {kCDMA,
+         kNewNetwork,
+         {{kNetBandwidthEdit, "0"}},
+         "Channel bandwidth must be in the range 0.001 - 1000",
          validator},
         {kRelay, kNewNetwork, {{kNetLowerEdit, "0.5"}}, "Lower frequency must be in the range 1 - 200000", validator},
         {kTrunk, kNewNetwork, {{kNetGroupsEdit, "0"}}, "Frequency groups must be in the range 1 - 1000", validator},

@@ -11,22 +11,22 @@
 
 #include <functional>
 
-#include "model/obstacle.h"
-#include "services/preferences.h"
-#include "model/sites.h"
-#include "services/ui/reportwin.h"
-#include "model/ui/linkdlg.h"
-#include "model/ui/obstacledlg.h"
-#include "services/ui/reporthost.h"
-#include "model/ui/subscriberdlg.h"
 #include "equipment/antenna.h"
 #include "equipment/standards.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/ui/labeldlg.h"
 #include "map/ui/mapview.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
+#include "model/ui/linkdlg.h"
+#include "model/ui/obstacledlg.h"
+#include "model/ui/subscriberdlg.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "services/preferences.h"
+#include "services/ui/reporthost.h"
+#include "services/ui/reportwin.h"
 #include "tests/support/equiputil.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
@@ -178,8 +178,8 @@ TEST(ObstacleDialog, RangesAreChecked) {
     const struct {
         int id;
         const char* text;
-    } cases[] = {{TObstacleSetupDialog::kLengthEdit, "0"},       {TObstacleSetupDialog::kWidthEdit, "1001"},
-                 {TObstacleSetupDialog::kHeightEdit, "-1"},      {TObstacleSetupDialog::kConductivityEdit, "10.5"},
+    } cases[] = {{TObstacleSetupDialog::kLengthEdit, "0"},         {TObstacleSetupDialog::kWidthEdit, "1001"},
+                 {TObstacleSetupDialog::kHeightEdit, "-1"},        {TObstacleSetupDialog::kConductivityEdit, "10.5"},
                  {TObstacleSetupDialog::kPermittivityEdit, "101"}, {TObstacleSetupDialog::kNameEdit, "a,b"}};
     SmallArea area;
     Obstacles list;
@@ -233,7 +233,8 @@ TEST(ObstacleDialog, DeleteAndPick) {
     EXPECT_EQ(EditObstacle(nullptr, mast, {0, 0}), 13);
     ASSERT_EQ(gObstacles.size(), 1u);
     EXPECT_EQ(gObstacles[0]->GetName(), "Hill");
-    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Are you sure to delete Obstacle ?", "Are you sure to delete Obstacle ?"}));
+    EXPECT_EQ(prompts.Texts(),
+              (std::vector<std::string>{"Are you sure to delete Obstacle ?", "Are you sure to delete Obstacle ?"}));
 }
 
 TEST(LinkDialog, StyleWidthColourAndLabel) {

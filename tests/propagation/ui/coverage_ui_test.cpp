@@ -11,8 +11,6 @@
 
 #include "app/commands.h"
 #include "map/ui/mapservices.h"
-#include "services/preferences.h"
-#include "services/ui/progresswin.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "propagation/hata.h"
@@ -21,6 +19,8 @@
 #include "propagation/ui/covcmds.h"
 #include "propagation/ui/covdlg.h"
 #include "propagation/ui/covselect.h"
+#include "services/preferences.h"
+#include "services/ui/progresswin.h"
 #include "tests/support/proptest.h"
 #include "tests/support/ui/guiutil.h"
 
@@ -100,7 +100,8 @@ TEST_F(CoverageUi, HataDialogDefaultsSelectionAndStore) {
         EXPECT_EQ(d.endAngle->GetValue(), "360");
         EXPECT_EQ(d.baseHeight->GetValue(), "25.0");
         EXPECT_EQ(d.subscriber->GetValue(), "1.5");
-        EXPECT_EQ(d.frequency->GetValue(), wxString::FromUTF8(StrPrintf("%0.1f", project.Network().GetChannelFrequency(10) * 1000)));
+        EXPECT_EQ(d.frequency->GetValue(),
+                  wxString::FromUTF8(StrPrintf("%0.1f", project.Network().GetChannelFrequency(10) * 1000)));
         EXPECT_TRUE(d.area[1]->GetValue());
         EXPECT_FALSE(d.append->GetValue());
         // The second station: its height and frequency; what was typed elsewhere stays.
@@ -108,7 +109,8 @@ TEST_F(CoverageUi, HataDialogDefaultsSelectionAndStore) {
         d.area[3]->SetValue(true);
         Choose(d.list, 1);
         EXPECT_EQ(d.baseHeight->GetValue(), "45.0");
-        EXPECT_EQ(d.frequency->GetValue(), wxString::FromUTF8(StrPrintf("%0.1f", project.Network().GetChannelFrequency(90) * 1000)));
+        EXPECT_EQ(d.frequency->GetValue(),
+                  wxString::FromUTF8(StrPrintf("%0.1f", project.Network().GetChannelFrequency(90) * 1000)));
         EXPECT_EQ(d.distance->GetValue(), "12.5");
         EXPECT_TRUE(d.area[3]->GetValue());
         d.startAngle->ChangeValue("300");
@@ -265,7 +267,8 @@ TEST_F(CoverageUi, HataCommandChecksThenRuns) {
         RunHataCoverage(nullptr);
     }
     ASSERT_EQ(project.prompts.Texts().size(), 1u);
-    EXPECT_EQ(project.prompts.Texts()[0], "Frequency 300.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?");
+    EXPECT_EQ(project.prompts.Texts()[0],
+              "Frequency 300.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?");
     // A subscriber at 12 m asks with its height; 0 m is refused without a question.
     project.prompts.shown.clear();
     project.Network().GetData().lowerFreq = 0.89;
@@ -274,7 +277,8 @@ TEST_F(CoverageUi, HataCommandChecksThenRuns) {
     project.prompts.Answer(kIdNo);
     RunHataCoverage(nullptr);
     ASSERT_EQ(project.prompts.Texts().size(), 1u);
-    EXPECT_EQ(project.prompts.Texts()[0], "Subscriber antenna height 12.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
+    EXPECT_EQ(project.prompts.Texts()[0],
+              "Subscriber antenna height 12.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
     gSubscriber.antenna.height = 0;
     RunHataCoverage(nullptr);
     EXPECT_EQ(project.prompts.shown.back().flags & kMbButtonMask, kMbOk);
@@ -364,7 +368,8 @@ TEST_F(CoverageUi, CancelInTheProgressWindow) {
     }
     EXPECT_FALSE(PathExists(project.File("n2s10.lev")));
     EXPECT_EQ(project.Network().GetCoverageKind(10), 1);  // the line-of-sight result only
-    EXPECT_EQ(project.prompts.Texts(), (std::vector<std::string>{"Are you sure to cancel action?", "Are you sure to cancel action?"}));
+    EXPECT_EQ(project.prompts.Texts(),
+              (std::vector<std::string>{"Are you sure to cancel action?", "Are you sure to cancel action?"}));
 }
 
 TEST_F(CoverageUi, CommandsRegisterAndUnregister) {

@@ -9,16 +9,16 @@
 
 #include "app/cmdids.h"
 #include "app/commands.h"
-#include "model/network.h"
-#include "services/display.h"
 #include "map/palette.h"
-#include "map/viewstate.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
+#include "map/viewstate.h"
+#include "model/network.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
 #include "propagation/ui/covdlg.h"
 #include "propagation/ui/covselect.h"
+#include "services/display.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
 
@@ -72,7 +72,8 @@ TEST(CoverageInTheProgram, HataFromTheRunMenuOnTheDemo) {
     }
     const int32_t owner = gCurrentNetwork->GetSite(0)->GetId();
     EXPECT_EQ(gCurrentNetwork->GetCoverageKind(owner), 3);
-    EXPECT_TRUE(PathExists(dir.File("n" + std::to_string(gCurrentNetwork->GetData().number) + "s" + std::to_string(owner) + ".lev")));
+    EXPECT_TRUE(PathExists(
+        dir.File("n" + std::to_string(gCurrentNetwork->GetData().number) + "s" + std::to_string(owner) + ".lev")));
     const int after = SignalPixels(view);
     EXPECT_GT(after, before + 1000);
     view->Composed().ConvertToImage().SaveFile(wxString::FromUTF8((BuildDir() + "/coverage-screenshot.png").c_str()),

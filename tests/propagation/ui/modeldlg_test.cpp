@@ -14,7 +14,6 @@
 #include <wx/textctrl.h>
 
 #include "app/commands.h"
-#include "services/preferences.h"
 #include "map/ui/mapservices.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
@@ -22,6 +21,7 @@
 #include "propagation/ui/modelcommands.h"
 #include "propagation/ui/modeldlg.h"
 #include "propagation/walfish.h"
+#include "services/preferences.h"
 #include "tests/support/proptest.h"
 #include "tests/support/ui/guiutil.h"
 
@@ -234,7 +234,8 @@ TEST_F(ModelUi, WalfishCommandAsksItsRange) {
         RunWalfishCoverage(nullptr);
     }
     EXPECT_EQ(project.prompts.Texts(),
-              std::vector<std::string>{"Frequency 450.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?"});
+              std::vector<std::string>{
+                  "Frequency 450.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?"});
     // 900 MHz does not ask; a subscriber at 5 m does.
     project.Network().GetData().lowerFreq = 0.89;
     project.Network().GetData().upperFreq = 0.91;
@@ -243,7 +244,8 @@ TEST_F(ModelUi, WalfishCommandAsksItsRange) {
     project.prompts.Answer(kIdNo);
     RunWalfishCoverage(nullptr);
     EXPECT_EQ(project.prompts.Texts(),
-              std::vector<std::string>{"Subscriber antenna height 5.0 [m]\nParameters do not match model restriction. \nProceed anyway?"});
+              std::vector<std::string>{
+                  "Subscriber antenna height 5.0 [m]\nParameters do not match model restriction. \nProceed anyway?"});
     gSubscriber.antenna.height = 1.5;
 }
 

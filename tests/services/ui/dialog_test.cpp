@@ -7,13 +7,13 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "services/fieldcheck.h"
-#include "services/ui/validators.h"
-#include "services/ui/zeldialog.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxprompts.h"
+#include "services/fieldcheck.h"
+#include "services/ui/validators.h"
+#include "services/ui/zeldialog.h"
 #include "tests/support/ui/guiutil.h"
 
 namespace {
@@ -242,7 +242,8 @@ TEST(ZELDialogTest, CentringModes) {
         // Too large for the main window's client area: the whole screen.
         d.SetSize(area.x + 10, 200);
         CenterWindow(&d, kCentreOnMainWindow);
-        EXPECT_EQ(d.GetPosition(), wxPoint(screen.x + (screen.width - area.x - 10) / 2, screen.y + (screen.height - 200) / 2));
+        EXPECT_EQ(d.GetPosition(),
+                  wxPoint(screen.x + (screen.width - area.x - 10) / 2, screen.y + (screen.height - 200) / 2));
         // Any other mode: the desktop.
         d.SetSize(300, 200);
         CenterWindow(&d, 7);
@@ -259,10 +260,10 @@ TEST(ZelValidators, KeystrokeFilters) {
         bool refused;
     };
     const Case cases[] = {
-        {d.gain, '5', false},     {d.gain, 'e', false},     {d.gain, '-', false},     {d.gain, 'x', true},
-        {d.gain, ' ', true},      {d.id, '7', false},       {d.id, '-', true},        {d.id, '+', true},
-        {d.height, '-', false},   {d.height, '+', false},   {d.height, '.', true},    {d.latitude, 'N', false},
-        {d.latitude, 'n', true},  {d.latitude, ' ', false}, {d.latitude, '-', false}, {d.latitude, 'X', true},
+        {d.gain, '5', false},      {d.gain, 'e', false},     {d.gain, '-', false},     {d.gain, 'x', true},
+        {d.gain, ' ', true},       {d.id, '7', false},       {d.id, '-', true},        {d.id, '+', true},
+        {d.height, '-', false},    {d.height, '+', false},   {d.height, '.', true},    {d.latitude, 'N', false},
+        {d.latitude, 'n', true},   {d.latitude, ' ', false}, {d.latitude, '-', false}, {d.latitude, 'X', true},
         {d.gain, WXK_BACK, false}, {d.id, WXK_LEFT, false},
     };
     for (const Case& c : cases) EXPECT_EQ(TypeChar(c.field, c.ch), c.refused) << char(c.ch);

@@ -53,7 +53,9 @@ struct Page {
     wxMemoryDC dc;
 };
 
-ColorRef At(const wxImage& image, int x, int y) { return Rgb(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); }
+ColorRef At(const wxImage& image, int x, int y) {
+    return Rgb(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
 
 bool AllWhite(const wxImage& image) {
     const unsigned char* p = image.GetData();
@@ -67,9 +69,7 @@ class BitmapPrintout : public wxPrintout {
 public:
     explicit BitmapPrintout(const DibImage& dib) : dib_(dib) {}
     bool HasPage(int page) override { return page == 1; }
-    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
-        *minPage = *maxPage = *from = *to = 1;
-    }
+    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override { *minPage = *maxPage = *from = *to = 1; }
     bool OnPrintPage(int) override {
         Rect margins{20, 20, 20, 20};
         result = PrintDIB(&dib_, margins, kPrintAreaMargins, 0, *GetDC());

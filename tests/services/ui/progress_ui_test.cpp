@@ -6,10 +6,10 @@
 
 #include <thread>
 
-#include "services/ui/progresswin.h"
 #include "map/ui/mapview.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
+#include "services/ui/progresswin.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
 

@@ -8,19 +8,19 @@
 #include <wx/print.h>
 #include <wx/scrolwin.h>
 
+#include "map/ui/mapview.h"
+#include "platform/prompts.h"
+#include "platform/strutil.h"
+#include "platform/ui/modal.h"
 #include "services/display.h"
 #include "services/paths.h"
 #include "services/ui/filedialog.h"
 #include "services/ui/printer.h"
 #include "services/ui/printing.h"
 #include "services/ui/reportwin.h"
-#include "map/ui/mapview.h"
-#include "platform/prompts.h"
-#include "platform/strutil.h"
-#include "platform/ui/modal.h"
 #include "tests/support/testutil.h"
-#include "tests/support/ui/printdialog.h"
 #include "tests/support/ui/guiutil.h"
+#include "tests/support/ui/printdialog.h"
 
 namespace {
 std::unique_ptr<ZelReport> NumberedReport(int lines, int width = 60) {
@@ -100,9 +100,9 @@ TEST(ReportWindow, PopupOffersItsThreeCommandsInOrder) {
     TReportWindow* r = ShowReport(nullptr, NumberedReport(5));
     std::unique_ptr<wxMenu> menu = r->CreatePopupMenu();
     ASSERT_EQ(menu->GetMenuItemCount(), 3u);
-    const std::pair<int, const char*> expected[] = {
-        {TReportWindow::kCmSetupPrinter, "Setup Printer"}, {TReportWindow::kCmPrint, "Print"},
-        {TReportWindow::kCmSaveToFile, "Save to file"}};
+    const std::pair<int, const char*> expected[] = {{TReportWindow::kCmSetupPrinter, "Setup Printer"},
+                                                    {TReportWindow::kCmPrint, "Print"},
+                                                    {TReportWindow::kCmSaveToFile, "Save to file"}};
     for (size_t i = 0; i < 3; ++i) {
         wxMenuItem* item = menu->FindItemByPosition(i);
         EXPECT_EQ(item->GetId(), expected[i].first);
@@ -142,7 +142,8 @@ TEST(ReportWindow, SaveToFile) {
         });
         SendMenu(*r, TReportWindow::kCmSaveToFile);
         EXPECT_EQ(initialDir, dir.Path());
-        EXPECT_EQ(ReadFile(c.saved), "Line 000  XXXXXXXXXXXXXXXX\nLine 001  XXXXXXXXXXXXXXXX\nLine 002  XXXXXXXXXXXXXXXX\n")
+        EXPECT_EQ(ReadFile(c.saved),
+                  "Line 000  XXXXXXXXXXXXXXXX\nLine 001  XXXXXXXXXXXXXXXX\nLine 002  XXXXXXXXXXXXXXXX\n")
             << c.typed;
     }
     EXPECT_TRUE(prompts.shown.empty());
@@ -222,8 +223,8 @@ TEST(ReportPrintout, PageLayoutOnAMemoryDevice) {
     dc.SelectObject(wxNullBitmap);
     wxImage image = bitmap.ConvertToImage();
     const int band = l.cellHeight;
-    EXPECT_FALSE(InkInRows(image, 0, l.top));                   // the top margin stays white
-    EXPECT_FALSE(InkInRows(image, 0, height, 0, l.left));        // and the left one
+    EXPECT_FALSE(InkInRows(image, 0, l.top));                                              // the top margin stays white
+    EXPECT_FALSE(InkInRows(image, 0, height, 0, l.left));                                  // and the left one
     EXPECT_TRUE(InkInRows(image, l.top, l.top + band, l.left, l.left + 10 * cell.width));  // "ZEL 2.64 ..."
     // "Page n of n" ends at the report's width.
     EXPECT_TRUE(InkInRows(image, l.top, l.top + band, l.left + 50 * cell.width, l.left + 60 * cell.width));
@@ -273,7 +274,8 @@ TEST(PreviewFrame, ModalOverTheProgramUntilClosed) {
     PumpUntil([&] { return w.frame->IsShownOnScreen(); });
     std::unique_ptr<ZelReport> report = NumberedReport(100);
     wxPrintDialogData data(PrinterData());
-    auto* preview = new wxPrintPreview(new TPagePrintout(*report, true, 1.5f), new TPagePrintout(*report, true, 1.5f), &data);
+    auto* preview =
+        new wxPrintPreview(new TPagePrintout(*report, true, 1.5f), new TPagePrintout(*report, true, 1.5f), &data);
     ASSERT_TRUE(preview->IsOk());
     auto* frame = new TPreviewFrame(preview, w.frame, "Print Preview");
     frame->Start();

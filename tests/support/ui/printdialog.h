@@ -52,7 +52,8 @@ struct GtkApi {
         freeList = reinterpret_cast<FreeList>(dlsym(RTLD_DEFAULT, "g_list_free"));
         dialogType = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gtk_print_unix_dialog_get_type"));
         isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-        selectedPrinter = reinterpret_cast<SelectedPrinter>(dlsym(RTLD_DEFAULT, "gtk_print_unix_dialog_get_selected_printer"));
+        selectedPrinter =
+            reinterpret_cast<SelectedPrinter>(dlsym(RTLD_DEFAULT, "gtk_print_unix_dialog_get_selected_printer"));
         isVirtual = reinterpret_cast<IsVirtual>(dlsym(RTLD_DEFAULT, "gtk_printer_is_virtual"));
         dialogResponse = reinterpret_cast<Response>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
     }
@@ -80,7 +81,6 @@ struct GtkApi {
     IsVirtual isVirtual;
     Response dialogResponse;
 };
-
 
 // Runs print (which shows the real print dialog) and presses Print in the dialog as soon as it
 // has the file printer selected. True when Print was pressed.

@@ -5,17 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "model/links.h"
-#include "model/network.h"
-#include "model/obstacle.h"
-#include "services/paths.h"
-#include "model/sites.h"
 #include "app/ui/app.h"
 #include "map/maparea.h"
 #include "map/textlayers.h"
+#include "map/ui/mapview.h"
 #include "map/vectlayers.h"
 #include "map/viewstate.h"
-#include "map/ui/mapview.h"
+#include "model/links.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
+#include "services/paths.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
 
