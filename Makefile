@@ -2,6 +2,7 @@
 # make test   installs what is missing, builds both programs and every test, and runs them all:
 #             core and GUI tests (under Xvfb), then the core tests again with ASan and UBSan
 # make bench  builds and runs the benchmarks
+# make format formats every source file with the house style (.clang-format)
 SHELL := /bin/bash
 BUILD ?= build
 ASAN_BUILD ?= $(BUILD)/asan
@@ -18,10 +19,12 @@ export DEBIAN_FRONTEND := noninteractive
 
 PACKAGES := g++ make cmake ninja-build pkg-config ccache git ca-certificates \
             libwxgtk3.2-dev libproj-dev libgtest-dev libbenchmark-dev gettext \
-            xvfb xauth fonts-dejavu-core clang-14 libclang-rt-14-dev
+            xvfb xauth fonts-dejavu-core clang-14 libclang-rt-14-dev clang-format
 XRUN := xvfb-run -a -s "-screen 0 1600x1200x24"
 
-.PHONY: deps configure build run test asan fuzz fuzz-build bench clean
+.PHONY: deps configure build run test asan fuzz fuzz-build bench clean format format-check
+SOURCE_DIRS := platform services map equipment model propagation links areas app tests bench tools resources
+SOURCES = $(shell find $(wildcard $(SOURCE_DIRS)) -name '*.cpp' -o -name '*.h')
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
@@ -64,7 +67,15 @@ fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 fuzz: fuzz-build
 	cd $(FUZZ_BUILD) && cmake -DFUZZ_SECONDS=$(FUZZ_SECONDS) . >/dev/null && ctest --output-on-failure -j $(JOBS)
 
-test: build asan fuzz-build
+format: deps
+	clang-format -i $(SOURCES)
+
+# Fails, naming the files, when a source file is not in the house style.
+format-check: deps
+	@bad=$$(clang-format --dry-run --Werror $(SOURCES) 2>&1 | grep ': error: ' | cut -d: -f1 | sort -u); \
+	if [ -n "$$bad" ]; then echo "Not in the house style (make format fixes them):" $$bad >&2; exit 1; fi
+
+test: format-check build asan fuzz-build
 	cd $(BUILD) && $(XRUN) ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_BUILD) && cmake -DFUZZ_SECONDS=10 . >/dev/null && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
