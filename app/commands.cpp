@@ -37,10 +37,10 @@ const std::vector<CommandInfo> kTable = {
 
     {CM_NAVIGATOR, N_("&Navigator"), N_("Display window to navigate on map"), E::Always, C::None, 0},
     {CM_SITELIST, N_("&Site list"), nullptr, E::Always, C::None, 0},
-    {CM_RELIEF, N_("Relief"), N_("Display relief map "), E::Always, C::MapType, 4},
-    {CM_TERRAIN, N_("Terrain"), N_("Display terrain map"), E::Always, C::MapType, 1},
-    {CM_HEIGHT, N_("Height"), N_("Display height map"), E::Always, C::MapType, 2},
-    {CM_NOMAP, N_("No map"), N_("Do not display map"), E::Always, C::MapType, 0},
+    {CM_RELIEF, N_("Relief"), N_("Display relief map "), E::Always, C::MapType, kMapRelief},
+    {CM_TERRAIN, N_("Terrain"), N_("Display terrain map"), E::Always, C::MapType, kMapTerrain},
+    {CM_HEIGHT, N_("Height"), N_("Display height map"), E::Always, C::MapType, kMapHeight},
+    {CM_NOMAP, N_("No map"), N_("Do not display map"), E::Always, C::MapType, kMapNone},
     {CM_ZOOM0 + 0, "5:1", N_("Zoom factor"), E::Always, C::None, 0},
     {CM_ZOOM0 + 1, "4:1", nullptr, E::Always, C::None, 0},
     {CM_ZOOM0 + 2, "3:1", nullptr, E::Always, C::None, 0},
@@ -171,7 +171,7 @@ bool IsCommandChecked(int id, const CommandState& s) {
     const CommandInfo* info = FindCommand(id);
     if (!info) return false;
     switch (info->check) {
-        case C::MapType: return (s.mapType & ~8) == info->checkValue;
+        case C::MapType: return (s.mapType & ~kElevationLinesBit) == info->checkValue;
         case C::MouseMode: return s.mouseMode == info->checkValue;
         case C::None: return false;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cmdids.h"
+#include "map/viewstate.h"
 
 enum class EnableRule {
     Always,
@@ -38,7 +39,7 @@ struct CommandState {
     bool projectOpen = false;
     int networkKind = -1;  // kind of the current network, -1 without one
     size_t networkCount = 0;
-    int mapType = 4;
+    int mapType = kMapRelief;
     int mouseMode = CM_CREATEMODE;
     bool childWindows = false;
 };

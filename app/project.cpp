@@ -251,6 +251,6 @@ void CloseProjectModel() {
     CloseProjectLog();
     ClearProjectLists();
     CloseMapArea(*gAreaView);
-    gMapType = 4;
+    gMapType = kMapRelief;
     SetProjectName("noname");
 }

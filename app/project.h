@@ -41,7 +41,7 @@ struct MainWindowState {
     int32_t left = 0;  // view origin, map points
     int32_t top = 0;
     int32_t zoom = 0;
-    int32_t mapType = 4;
+    int32_t mapType = kMapRelief;
     int32_t elevationMin = 0;  // elevation lines, m
     int32_t elevationStep = 100;
     int32_t elevationMax = 2000;

@@ -4,7 +4,7 @@
 
 #include "map/maparea.h"
 
-int32_t gMapType = 4;
+int32_t gMapType = kMapRelief;
 Point gCursorMapPoint;
 LightVector gViewLight = MakeLightVector(1, 1, -3);
 

@@ -15,8 +15,9 @@
 #include "map/raster.h"
 #include "platform/geometry.h"
 
-// The map raster style: 0 no map, 1 terrain, 2 height, 4 relief, plus 8 for elevation lines
-// (the project file keeps it).
+// The map raster style: a MapType, plus kElevationLinesBit while elevation lines are shown (the
+// project file keeps it).
+enum MapType : int32_t { kMapNone = 0, kMapTerrain = 1, kMapHeight = 2, kMapRelief = 4 };
 extern int32_t gMapType;
 inline constexpr int kElevationLinesBit = 8;
 // The map point under the mouse, written on every mouse move over the view.

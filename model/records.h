@@ -91,11 +91,23 @@ struct LineData {
     friend bool operator==(const LineData&, const LineData&) = default;
 };
 
+// The analysis type of a region: which result its grids hold and the map shows (the project
+// file keeps the number).
+enum RegionAnalysisType : int32_t {
+    kAnalysisNone = 0,
+    kAnalysisHandoff = 1,
+    kAnalysisCI = 2,         // C/(N+I)
+    kAnalysisErp = 3,        // actual mobile ERP
+    kAnalysisMaxSignal = 4,  // traffic channel power
+    kAnalysisService = 5,
+    kAnalysisLinkBalance = 6,
+};
+
 // An analysis region's record (the regions themselves belong to the area analyses).
 struct RegionData : StuffData {
     Rect rect;                     // map points: left, top, right, bottom
     std::vector<int32_t> siteIds;  // sites whose sectors take part, in the user's order
-    int32_t type = -1;             // analysis type
+    int32_t type = -1;             // RegionAnalysisType; -1 never set
     uint8_t shown = 0;             // 1: framed on the map with its result
 
     RegionData() { name = "new"; }

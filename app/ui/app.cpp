@@ -23,6 +23,7 @@
 #include "app/ui/mainframe.h"
 #include "areas/traces.h"
 #include "equipment/standards.h"
+#include "map/mapids.h"
 #include "map/maplabel.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
@@ -232,7 +233,8 @@ void TZelApp::RegisterViewCommands() {
         else
             UnregisterCommand(id);
     };
-    const std::pair<int, int> mapTypes[] = {{CM_RELIEF, 4}, {CM_TERRAIN, 1}, {CM_HEIGHT, 2}, {CM_NOMAP, 0}};
+    const std::pair<int, int> mapTypes[] = {
+        {CM_RELIEF, kMapRelief}, {CM_TERRAIN, kMapTerrain}, {CM_HEIGHT, kMapHeight}, {CM_NOMAP, kMapNone}};
     for (auto [id, type] : mapTypes)
         RegisterCommand(id, [view, type] {
             if (view()) view()->SetMapType(type);
@@ -277,14 +279,14 @@ void TZelApp::RegisterViewCommands() {
 
 int TZelApp::RegionCommandOf(int id) {
     switch (id) {
-        case CM_HANDOFF: return 1110;
-        case CM_MAXSIGNAL: return 1113;
-        case CM_SERVICESECTORS: return 1115;
-        case CM_SIGNALNOISE: return 1111;
-        case CM_ERP: return 1112;
-        case CM_RXTHRESHOLD: return 1121;
-        case CM_RESTORERX: return 1122;
-        case CM_LINKBALANCE: return 1114;
+        case CM_HANDOFF: return kPopupRegionHandoff;
+        case CM_MAXSIGNAL: return kPopupRegionMaxSignal;
+        case CM_SERVICESECTORS: return kPopupRegionService;
+        case CM_SIGNALNOISE: return kPopupRegionCI;
+        case CM_ERP: return kPopupRegionErp;
+        case CM_RXTHRESHOLD: return kPopupRegionRxThreshold;
+        case CM_RESTORERX: return kPopupRegionResetThreshold;
+        case CM_LINKBALANCE: return kPopupRegionLinkBalance;
         default: return 0;
     }
 }
@@ -421,7 +423,7 @@ void TZelApp::CmNew() {
         ResetRedrawLevel();
         return;
     }
-    gMapType = 4;
+    gMapType = kMapRelief;
     AddProjectBar();
     OpenProjectLog(ProjectLogPath());
     if (frame_) frame_->SetTitle(wxString::FromUTF8(BuildFrameCaption(gCurrentNetwork).c_str()));
@@ -504,7 +506,7 @@ bool TZelApp::CloseProject() {
     if (frame_) frame_->DestroyAllChildren();
     if (view_) view_->CloseProjectView();
     CloseProjectModel();
-    gMapType = 4;
+    gMapType = kMapRelief;
     if (view_) view_->SetBlank(true);
     RemoveProjectBar();
     if (frame_) frame_->SetTitle(wxString::FromUTF8(MainCaption().c_str()));

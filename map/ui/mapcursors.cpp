@@ -33,14 +33,14 @@ void Pointer(wxGraphicsContext& gc) {
 
 wxCursor Make(int id) {
     switch (id) {
-        case 1331: return wxCursor(wxCURSOR_HAND);
-        case 1332: return wxCursor(wxCURSOR_SIZING);
-        case 1335: return wxCursor(wxCURSOR_MAGNIFIER);
-        case 1343: return wxCursor(wxCURSOR_SIZEWE);
-        case 1344: return wxCursor(wxCURSOR_SIZENS);
-        case 1345: return wxCursor(wxCURSOR_SIZENWSE);
-        case 1346: return wxCursor(wxCURSOR_SIZENESW);
-        case 1333:  // a tick, its hot spot at the bottom of the stroke
+        case kCursorHand: return wxCursor(wxCURSOR_HAND);
+        case kCursorMove: return wxCursor(wxCURSOR_SIZING);
+        case kCursorMagnifier: return wxCursor(wxCURSOR_MAGNIFIER);
+        case kCursorSizeWE: return wxCursor(wxCURSOR_SIZEWE);
+        case kCursorSizeNS: return wxCursor(wxCURSOR_SIZENS);
+        case kCursorSizeNWSE: return wxCursor(wxCURSOR_SIZENWSE);
+        case kCursorSizeNESW: return wxCursor(wxCURSOR_SIZENESW);
+        case kCursorTick:  // a tick, its hot spot at the bottom of the stroke
             return Drawn(9, 20, [](wxGraphicsContext& gc) {
                 wxPoint2DDouble p[] = {{3, 13}, {9, 20}, {22, 4}};
                 gc.SetPen(wxPen(*wxWHITE, 5));
@@ -48,21 +48,21 @@ wxCursor Make(int id) {
                 gc.SetPen(wxPen(*wxBLACK, 2));
                 gc.StrokeLines(3, p);
             });
-        case 1336:
+        case kCursorCoverage:
             return Drawn(1, 1, [](wxGraphicsContext& gc) {
                 Pointer(gc);
                 gc.SetPen(wxPen(wxColour(200, 0, 0), 2));
                 gc.SetBrush(*wxTRANSPARENT_BRUSH);
                 gc.DrawEllipse(15, 15, 14, 14);
             });
-        case 1337:
+        case kCursorRegion:
             return Drawn(1, 1, [](wxGraphicsContext& gc) {
                 Pointer(gc);
                 gc.SetPen(wxPen(wxColour(0, 0, 200), 2));
                 gc.SetBrush(*wxTRANSPARENT_BRUSH);
                 gc.DrawRectangle(15, 17, 14, 11);
             });
-        case 1338:
+        case kCursorTrace:
             return Drawn(1, 1, [](wxGraphicsContext& gc) {
                 Pointer(gc);
                 wxPoint2DDouble p[] = {{14, 28}, {19, 19}, {24, 25}, {30, 16}};

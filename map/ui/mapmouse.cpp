@@ -6,10 +6,12 @@
 
 #include <algorithm>
 
+#include "app/cmdids.h"
 #include "app/mapobjects.h"
 #include "areas/regions.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "map/mapids.h"
 #include "map/ui/mapcursors.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
@@ -38,7 +40,7 @@ const RegionData* RegionRecord(const TStuff* o) {
 // A region that may be moved and resized: shown, with analysis type 0.
 bool RegionEditable(const TStuff* o) {
     const RegionData* r = RegionRecord(o);
-    return r && r->shown && r->type == 0;
+    return r && r->shown && r->type == kAnalysisNone;
 }
 
 Rect Bounds(const std::vector<Point>& points) {
@@ -98,15 +100,15 @@ void TMapWindow::SetCursorId(int id) {
 void TMapWindow::SetMouseMode(int id) {
     int mode = mode_, cursor = cursorId_;
     switch (id) {
-        case 194: mode = kModeCreate, cursor = 1331; break;
-        case 195: mode = kModeMove, cursor = 1331; break;
-        case 120: mode = kModeZoom, cursor = 1335; break;
-        case 196: mode = kModeRectRegion, cursor = 1333; break;
-        case 197: mode = kModeFreeLine, cursor = 1333; break;
-        case 198:
-            if (CurrentKind() != kRelay && gCurrentNetwork) mode = kModeTrace, cursor = 1333;
+        case CM_CREATEMODE: mode = kModeCreate, cursor = kCursorHand; break;
+        case CM_MOVEMODE: mode = kModeMove, cursor = kCursorHand; break;
+        case CM_ZOOMMODE: mode = kModeZoom, cursor = kCursorMagnifier; break;
+        case CM_REGIONMODE: mode = kModeRectRegion, cursor = kCursorTick; break;
+        case CM_LINEMODE: mode = kModeFreeLine, cursor = kCursorTick; break;
+        case CM_TRACEMODE:
+            if (CurrentKind() != kRelay && gCurrentNetwork) mode = kModeTrace, cursor = kCursorTick;
             break;
-        case 51683: mode = kModeDefineRegion, cursor = 1333; break;
+        case CM_DEFINEREGION: mode = kModeDefineRegion, cursor = kCursorTick; break;
         default: return;
     }
     // A free line or trace in progress ends; an area region is kept and goes on in mode 7.
@@ -280,7 +282,7 @@ void TMapWindow::MouseLeftDown(Point p) {
             if (!HasCapture()) CaptureMouse();
             anchor_ = current_ = mp;
             drag_ = Drag::Rectangle;
-            SetCursorId(1333);
+            SetCursorId(kCursorTick);
             RefreshFigure({});
             return;
         case kModeFreeLine: {
@@ -354,7 +356,7 @@ void TMapWindow::MouseLeftDown(Point p) {
         draggedObject_ = o;
         drag_ = Drag::RegionMove;
         if (!HasCapture()) CaptureMouse();
-        SetCursorId(1332);
+        SetCursorId(kCursorMove);
         RefreshFigure({});
     } else if (o->GetTypeCode() == kSiteType || o->GetTypeCode() == kObstacleType) {
         int32_t id = 0;
@@ -419,28 +421,28 @@ void TMapWindow::EditObjectAt(TStuff* o, Point p) {
 void TMapWindow::UpdateHoverCursor(Point p) {
     TStuff* o = HitTest(p);
     if (mode_ == kModeCreate) {
-        if (!o) return SetCursorId(1334);
+        if (!o) return SetCursorId(kCursorArrow);
         switch (o->GetTypeCode()) {
             case kSiteType:
             case kLinkType:
-            case kObstacleType: return SetCursorId(1331);
+            case kObstacleType: return SetCursorId(kCursorHand);
             case kRegionType: {
                 const RegionData* r = RegionRecord(o);
                 int handle = -1;
                 const int cursor = r && RegionEditable(o)
                                        ? RegionHandleAt(MapRectToScreen(r->rect.Normalized(), Zoom()), p, handle)
                                        : 0;
-                return SetCursorId(cursor ? cursor : 1337);
+                return SetCursorId(cursor ? cursor : kCursorRegion);
             }
-            case kTraceType: return SetCursorId(1338);
-            case kCoverageType: return SetCursorId(1336);
-            default: return SetCursorId(1334);
+            case kTraceType: return SetCursorId(kCursorTrace);
+            case kCoverageType: return SetCursorId(kCursorCoverage);
+            default: return SetCursorId(kCursorArrow);
         }
     }
     if (mode_ == kModeMove) {
         const bool movable = o && ((o->GetTypeCode() == kRegionType && RegionEditable(o)) ||
                                    o->GetTypeCode() == kSiteType || o->GetTypeCode() == kObstacleType);
-        SetCursorId(movable ? 1332 : 1334);
+        SetCursorId(movable ? kCursorMove : kCursorArrow);
     }
 }
 
@@ -457,7 +459,7 @@ void TMapWindow::MouseMove(Point p) {
                 RefreshFigure(before);
             } else {
                 TStuff* o = CurrentKind() != kRelay ? HitTest(p) : nullptr;
-                SetCursorId(o && o->GetTypeCode() == kSiteType ? 1331 : 1333);
+                SetCursorId(o && o->GetTypeCode() == kSiteType ? kCursorHand : kCursorTick);
             }
             return;
         case kModeTrace:
@@ -473,7 +475,7 @@ void TMapWindow::MouseMove(Point p) {
             }
             return;
         case kModeRectRegion:
-            SetCursorId(1333);
+            SetCursorId(kCursorTick);
             if (drag_ == Drag::Rectangle) {
                 current_ = mp;
                 RefreshFigure(before);
@@ -494,7 +496,7 @@ void TMapWindow::MouseMove(Point p) {
                 RefreshFigure(before);
             } else if (drag_ == Drag::Object) {
                 current_ = mp;
-                SetCursorId(1332);
+                SetCursorId(kCursorMove);
                 RefreshFigure(before);
             } else {
                 UpdateHoverCursor(p);
@@ -559,7 +561,7 @@ void TMapWindow::MouseLeftUp(Point p) {
             SetMouseMode(194);
             RequestRedraw(kRedrawObjects);
         }
-        SetCursorId(1334);
+        SetCursorId(kCursorArrow);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/mapobjects.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "map/mapids.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
 #include "map/viewstate.h"
@@ -49,22 +50,22 @@ void Add(wxMenu& menu, int id, const wxString& text, bool enabled) {
     menu.Enable(id, enabled);
 }
 
-// The display kind and legend of the region commands 1110..1119.
+// The display kind and legend of the region popup's analysis items.
 struct RegionCommand {
     int id;
     int displayKind;
     int legend;  // -1: the legend stays
 };
 constexpr RegionCommand kRegionCommands[] = {
-    {1110, 1, kLegendHandoff},
-    {1111, 2, kLegendCI},
-    {1112, 3, kLegendErp},
-    {1113, 4, kLegendSignal},
-    {1114, 6, kLegendBalance},
-    {1115, 5, kLegendService},
-    {1117, 7, -1},
-    {1118, 8, -1},
-    {1119, 9, -1},
+    {kPopupRegionHandoff, kDisplayHandoff, kLegendHandoff},
+    {kPopupRegionCI, kDisplayCI, kLegendCI},
+    {kPopupRegionErp, kDisplayErp, kLegendErp},
+    {kPopupRegionMaxSignal, kDisplayMaxSignal, kLegendSignal},
+    {kPopupRegionLinkBalance, kDisplayLinkBalance, kLegendBalance},
+    {kPopupRegionService, kDisplayService, kLegendService},
+    {kPopupRegionRecalculate, kDisplayRecalculate, -1},
+    {kPopupRegionDelete, kDisplayDelete, -1},
+    {kPopupRegionHide, kDisplayHide, -1},
 };
 
 // A popup is answered like a modal dialog: tests answer it through the modal hook.
@@ -80,82 +81,83 @@ std::unique_ptr<wxMenu> TMapWindow::BuildPopup(int which, TStuff* object) const 
     const int kind = CurrentKind();
     switch (which) {
         case kNewObjectPopup:
-            Add(*menu, 1100, Tr("New site"), kind >= 0 && kind <= 3 && s.editSite[static_cast<size_t>(kind)]);
-            Add(*menu, 1101, Tr("New obstacle"), static_cast<bool>(s.editObstacle));
+            Add(*menu, kPopupNewSite, Tr("New site"), kind >= 0 && kind <= 3 && s.editSite[static_cast<size_t>(kind)]);
+            Add(*menu, kPopupNewObstacle, Tr("New obstacle"), static_cast<bool>(s.editObstacle));
             break;
         case kLinkSitesPopup: {
             auto* link = static_cast<TLine*>(object);
-            Add(*menu, 1134, Utf8(SiteItem(link, true)), static_cast<bool>(s.editSite[kRelay]));
-            Add(*menu, 1135, Utf8(SiteItem(link, false)), static_cast<bool>(s.editSite[kRelay]));
-            Add(*menu, 1136, Tr("Link options"), true);
+            Add(*menu, kPopupLinkFirstSite, Utf8(SiteItem(link, true)), static_cast<bool>(s.editSite[kRelay]));
+            Add(*menu, kPopupLinkSecondSite, Utf8(SiteItem(link, false)), static_cast<bool>(s.editSite[kRelay]));
+            Add(*menu, kPopupLinkOptions, Tr("Link options"), true);
             break;
         }
         case kLinkPopup: {
             auto* link = static_cast<TLine*>(object);
-            Add(*menu, 1130, Tr("Link profile"), static_cast<bool>(s.showLinkProfile));
-            Add(*menu, 1128, Tr("Forward link budget"), static_cast<bool>(s.showLinkBudget));
-            Add(*menu, 1129, Tr("Reverse link budget"), static_cast<bool>(s.showLinkBudget));
+            Add(*menu, kPopupLinkProfile, Tr("Link profile"), static_cast<bool>(s.showLinkProfile));
+            Add(*menu, kPopupLinkBudgetForward, Tr("Forward link budget"), static_cast<bool>(s.showLinkBudget));
+            Add(*menu, kPopupLinkBudgetReverse, Tr("Reverse link budget"), static_cast<bool>(s.showLinkBudget));
             auto* align = new wxMenu;
             const bool aligns = static_cast<bool>(s.alignLinkAntennas);
-            Add(*align, 1131, Utf8(SiteItem(link, true)), aligns);
-            Add(*align, 1132, Utf8(SiteItem(link, false)), aligns);
-            Add(*align, 1133, Tr("Both"), aligns);
+            Add(*align, kPopupAlignFirst, Utf8(SiteItem(link, true)), aligns);
+            Add(*align, kPopupAlignSecond, Utf8(SiteItem(link, false)), aligns);
+            Add(*align, kPopupAlignBoth, Tr("Both"), aligns);
             menu->AppendSubMenu(align, Tr("Optimal orientation"));
             break;
         }
         case kSitePopup:
-            Add(*menu, 1106, Tr("Information"), true);
+            Add(*menu, kPopupSiteInfo, Tr("Information"), true);
             menu->AppendSeparator();
-            Add(*menu, 1107, Tr("Delete"), true);
+            Add(*menu, kPopupSiteDelete, Tr("Delete"), true);
             break;
         case kCoveragePopup:
-            Add(*menu, 1140, Tr("Information"), static_cast<bool>(s.showCoverageReport));
-            Add(*menu, 1141, Tr("Hide"), true);
-            Add(*menu, 1142, Tr("Station load"), static_cast<bool>(s.showCoverageSectorLoad));
-            Add(*menu, 1143, Tr("Update"), true);
+            Add(*menu, kPopupCoverageInfo, Tr("Information"), static_cast<bool>(s.showCoverageReport));
+            Add(*menu, kPopupCoverageHide, Tr("Hide"), true);
+            Add(*menu, kPopupCoverageLoad, Tr("Station load"), static_cast<bool>(s.showCoverageSectorLoad));
+            Add(*menu, kPopupCoverageUpdate, Tr("Update"), true);
             menu->AppendSeparator();
-            Add(*menu, 1144, Tr("Delete"), true);
+            Add(*menu, kPopupCoverageDelete, Tr("Delete"), true);
             break;
         case kTracePopup:
-            Add(*menu, 1151, Tr("Trace Profile"), static_cast<bool>(s.showTraceProfile));
-            Add(*menu, 1154, Tr("Hide"), true);
-            Add(*menu, 1153, Tr("Delete"), true);
+            Add(*menu, kPopupTraceProfile, Tr("Trace Profile"), static_cast<bool>(s.showTraceProfile));
+            Add(*menu, kPopupTraceHide, Tr("Hide"), true);
+            Add(*menu, kPopupTraceDelete, Tr("Delete"), true);
             menu->AppendSeparator();
-            Add(*menu, 1152, Tr("Information"), static_cast<bool>(s.showTraceReport));
+            Add(*menu, kPopupTraceInfo, Tr("Information"), static_cast<bool>(s.showTraceReport));
             break;
         case kRegionPopup: {
             const RegionData* r = RegionRecord(object);
             const bool sites = r && !r->siteIds.empty();
             const bool analyses = sites && static_cast<bool>(s.setRegionAnalysis);
             if (kind != kRelay && kind >= 0) {
-                Add(*menu, 1109, Tr("Information"), static_cast<bool>(s.showRegionReport));
+                Add(*menu, kPopupRegionInfo, Tr("Information"), static_cast<bool>(s.showRegionReport));
                 auto* down = new wxMenu;
-                Add(*down, 1113, Tr("Traffic Chanel Power"), analyses);
-                Add(*down, 1111, Tr("C/(N+I)"), analyses);
+                Add(*down, kPopupRegionMaxSignal, Tr("Traffic Chanel Power"), analyses);
+                Add(*down, kPopupRegionCI, Tr("C/(N+I)"), analyses);
                 if (kind != kTrunk) {
-                    Add(*down, 1115, Tr("Service zones"), analyses);
-                    Add(*down, 1110, Tr("Handoff zones"), analyses);
+                    Add(*down, kPopupRegionService, Tr("Service zones"), analyses);
+                    Add(*down, kPopupRegionHandoff, Tr("Handoff zones"), analyses);
                 }
                 menu->AppendSubMenu(down, Tr("Downlink"));
                 auto* up = new wxMenu;
-                Add(*up, 1112, Tr("Actual mobile ERP"), analyses);
+                Add(*up, kPopupRegionErp, Tr("Actual mobile ERP"), analyses);
                 if (kind == kCellular || kind == kCDMA) {
-                    Add(*up, 1121, Tr("Evaluation of Real threshold"),
+                    Add(*up, kPopupRegionRxThreshold, Tr("Evaluation of Real threshold"),
                         sites && s.runRegionAnalysis && s.estimateRxThreshold && s.regionCNIFilesExist);
-                    Add(*up, 1122, Tr("Reset Threshold"), sites && static_cast<bool>(s.restoreRxThreshold));
+                    Add(*up, kPopupRegionResetThreshold, Tr("Reset Threshold"),
+                        sites && static_cast<bool>(s.restoreRxThreshold));
                 }
                 menu->AppendSubMenu(up, Tr("Uplink"));
-                Add(*menu, 1114, Tr("Link Balance"), analyses);
-                Add(*menu, 1116, Tr("BS frequency channels calculation"),
+                Add(*menu, kPopupRegionLinkBalance, Tr("Link Balance"), analyses);
+                Add(*menu, kPopupRegionChannels, Tr("BS frequency channels calculation"),
                     sites && s.runRegionAnalysis && s.showStationLoad && s.regionLevelFilesExist);
                 menu->AppendSeparator();
-                Add(*menu, 1117, Tr("Recalculate"), analyses);
+                Add(*menu, kPopupRegionRecalculate, Tr("Recalculate"), analyses);
             }
-            Add(*menu, 1119, Tr("Hide"), static_cast<bool>(s.setRegionAnalysis));
-            Add(*menu, 1118, Tr("Delete"), static_cast<bool>(s.setRegionAnalysis));
+            Add(*menu, kPopupRegionHide, Tr("Hide"), static_cast<bool>(s.setRegionAnalysis));
+            Add(*menu, kPopupRegionDelete, Tr("Delete"), static_cast<bool>(s.setRegionAnalysis));
             menu->AppendSeparator();
-            Add(*menu, 1102, Tr("Print Map"), static_cast<bool>(s.printMapArea));
-            Add(*menu, 1103, Tr("Print preview"), static_cast<bool>(s.previewMapArea));
+            Add(*menu, kPopupPrintMap, Tr("Print Map"), static_cast<bool>(s.printMapArea));
+            Add(*menu, kPopupPrintPreview, Tr("Print preview"), static_cast<bool>(s.previewMapArea));
             break;
         }
         default: break;
@@ -203,13 +205,13 @@ void TMapWindow::CmNewObjectMenu(int id) {
         return;
     }
     RequestRedraw(kRedrawObjects);
-    if (id == 1100) {
+    if (id == kPopupNewSite) {
         const int kind = CurrentKind();
         if (kind >= 0 && kind <= 3 && Services().editSite[static_cast<size_t>(kind)]) {
             Services().editSite[static_cast<size_t>(kind)](this, nullptr, anchor_);
             RefreshSiteList();
         }
-    } else if (id == 1101) {
+    } else if (id == kPopupNewObstacle) {
         if (Services().editObstacle) Services().editObstacle(this, nullptr, anchor_);
     }
     Refresh(false);
@@ -218,11 +220,11 @@ void TMapWindow::CmNewObjectMenu(int id) {
 void TMapWindow::CmLinkSitesMenu(int id) {
     auto* link = static_cast<TLine*>(hitObject_);
     if (!IsProjectObject(link)) return;
-    if (id == 1134 || id == 1135) {
-        TSite* site = SiteOfEnd(link, id == 1134);
+    if (id == kPopupLinkFirstSite || id == kPopupLinkSecondSite) {
+        TSite* site = SiteOfEnd(link, id == kPopupLinkFirstSite);
         if (site && Services().editSite[kRelay] && Services().editSite[kRelay](this, site, {0, 0}) != 2)
             RequestRedraw(kRedrawResults);
-    } else if (id == 1136) {
+    } else if (id == kPopupLinkOptions) {
         if (Services().editLinkAttributes && Services().editLinkAttributes(this, link->GetData()) != 2)
             RequestRedraw(kRedrawObjects);
     }
@@ -242,12 +244,12 @@ void TMapWindow::CmLinkMenu(int id) {
     // No link: the list was empty or the choice cancelled.
     if (!link) return;
     switch (id) {
-        case 1128: s.showLinkBudget(this, link, 1); break;
-        case 1129: s.showLinkBudget(this, link, 0); break;
-        case 1130: s.showLinkProfile(this, link); break;
-        case 1131: s.alignLinkAntennas(link, 1); break;
-        case 1132: s.alignLinkAntennas(link, 2); break;
-        case 1133: s.alignLinkAntennas(link, 0); break;
+        case kPopupLinkBudgetForward: s.showLinkBudget(this, link, 1); break;
+        case kPopupLinkBudgetReverse: s.showLinkBudget(this, link, 0); break;
+        case kPopupLinkProfile: s.showLinkProfile(this, link); break;
+        case kPopupAlignFirst: s.alignLinkAntennas(link, 1); break;
+        case kPopupAlignSecond: s.alignLinkAntennas(link, 2); break;
+        case kPopupAlignBoth: s.alignLinkAntennas(link, 0); break;
         default: break;
     }
     Refresh(false);
@@ -257,10 +259,10 @@ void TMapWindow::CmSiteMenu(int id) {
     auto* site = static_cast<TSite*>(hitObject_);
     if (!IsProjectObject(site) || !gCurrentNetwork) return;
     RequestRedraw(kRedrawObjects);
-    if (id == 1106) {
+    if (id == kPopupSiteInfo) {
         WindowReportHost host(this);
         site->ShowReport(host);
-    } else if (id == 1107) {
+    } else if (id == kPopupSiteDelete) {
         if (AskQuestion(tr("Are you sure to delete Site ?"), kMbYesNo) == kIdYes) {
             hitObject_ = nullptr;
             gCurrentNetwork->RemoveSite(site);
@@ -276,20 +278,20 @@ void TMapWindow::CmCoverageMenu(int id) {
     if (!IsProjectObject(coverage) || !gCurrentNetwork) return;
     MapServices& s = Services();
     switch (id) {
-        case 1140:
+        case kPopupCoverageInfo:
             s.showCoverageReport(coverage, this);
             RequestRedraw(kRedrawObjects);
             break;
-        case 1141:
+        case kPopupCoverageHide:
             coverage->SetKind(0);
             RequestRedraw(kRedrawResults);
             break;
-        case 1142:
+        case kPopupCoverageLoad:
             s.showCoverageSectorLoad(coverage, this);
             RequestRedraw(kRedrawResults);
             break;
-        case 1143: RequestRedraw(kRedrawResults); break;
-        case 1144:
+        case kPopupCoverageUpdate: RequestRedraw(kRedrawResults); break;
+        case kPopupCoverageDelete:
             if (AskQuestion(tr("Are you sure to delete coverage?"), kMbYesNo) == kIdYes) {
                 // The level file of a coverage that shows levels, its line-of-sight file otherwise.
                 const char* extension = coverage->GetKind() == 3 ? "lev" : "los";
@@ -310,15 +312,15 @@ void TMapWindow::CmTraceMenu(int id) {
     if (!IsProjectObject(trace) || trace->GetTypeCode() != kTraceType) return;
     MapServices& s = Services();
     switch (id) {
-        case 1151: s.showTraceProfile(this, trace); break;
-        case 1152: s.showTraceReport(trace, this); break;
-        case 1153:
+        case kPopupTraceProfile: s.showTraceProfile(this, trace); break;
+        case kPopupTraceInfo: s.showTraceReport(trace, this); break;
+        case kPopupTraceDelete:
             popupObject_ = nullptr;
             hitObject_ = nullptr;
             RemoveTrace(*gCurrentNetwork, trace);
             RequestRedraw(kRedrawObjects);
             break;
-        case 1154:
+        case kPopupTraceHide:
             HideTrace(*trace);
             RequestRedraw(kRedrawObjects);
             break;
@@ -333,29 +335,29 @@ void TMapWindow::CmRegionMenu(int id) {
     const RegionData* r = RegionRecord(region);
     MapServices& s = Services();
     switch (id) {
-        case 1102:
+        case kPopupPrintMap:
             if (s.printMapArea && r) s.printMapArea(this, r->rect);
             return;
-        case 1103:
+        case kPopupPrintPreview:
             if (s.previewMapArea && r) s.previewMapArea(this, r->rect);
             return;
-        case 1109:
+        case kPopupRegionInfo:
             if (s.showRegionReport) s.showRegionReport(region, this);
             RequestRedraw(kRedrawObjects);
             Refresh(false);
             return;
-        case 1116:
+        case kPopupRegionChannels:
             if (!s.regionLevelFilesExist || !s.runRegionAnalysis || !s.showStationLoad) return;
-            if (!s.regionLevelFilesExist(region) && !s.runRegionAnalysis(this, region, 4)) return;
+            if (!s.regionLevelFilesExist(region) && !s.runRegionAnalysis(this, region, kAnalysisMaxSignal)) return;
             // The analysis point is where the popup was opened, whatever the mouse did since.
             s.showStationLoad(this, region, popupMapPoint_);
             return;
-        case 1121:
+        case kPopupRegionRxThreshold:
             if (!s.regionCNIFilesExist || !s.runRegionAnalysis || !s.estimateRxThreshold) return;
-            if (!s.regionCNIFilesExist(region) && !s.runRegionAnalysis(this, region, 2)) return;
+            if (!s.regionCNIFilesExist(region) && !s.runRegionAnalysis(this, region, kAnalysisCI)) return;
             s.estimateRxThreshold(this, region);
             return;
-        case 1122:
+        case kPopupRegionResetThreshold:
             if (s.restoreRxThreshold) s.restoreRxThreshold(region);
             return;
         default: break;
@@ -364,7 +366,7 @@ void TMapWindow::CmRegionMenu(int id) {
         if (c.id != id) continue;
         if (c.legend >= 0) gGeneralOptions.currentLegend = c.legend;
         regionDisplayKind_ = c.displayKind;
-        if (c.displayKind == 8) {
+        if (c.displayKind == kDisplayDelete) {
             // The region and its files go.
             popupObject_ = nullptr;
             if (hitObject_ == region) hitObject_ = nullptr;

@@ -1,4 +1,5 @@
 #include "map/ui/mapview.h"
+#include "map/mapids.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -83,7 +84,7 @@ public:
     const ColorRef* PaletteColors() override { return gMapPalette->Colors(); }
 
     bool ApplyUnderlay(IndexedLayer& layer) override {
-        if (gMapType != 0 || !layer.dib) return false;
+        if (gMapType != kMapNone || !layer.dib) return false;
         const std::string path = ResolveExistingPath(GetFilePath(DirKind::Map, "bkground.bmp"));
         if (!FileExists(path)) return false;
         if (path != underlayPath_ || underlay_.Empty()) {
@@ -207,7 +208,7 @@ TMapWindow::TMapWindow(wxWindow* parent)
     Bind(wxEVT_MOTION, &TMapWindow::OnMouse, this);
     Bind(wxEVT_ENTER_WINDOW, &TMapWindow::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { CaptureLost(); });
-    SetCursor(MapCursor(1334));
+    SetCursor(MapCursor(kCursorArrow));
     startup_ = StartupPicture();
     zoomMenu_ = BuildZoomItems(0, {0, 0}, {0, 0});
     SetRedrawListener([this] {

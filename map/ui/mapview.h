@@ -18,6 +18,7 @@
 #include <wx/window.h>
 
 #include "map/layercache.h"
+#include "map/mapids.h"
 #include "map/viewmath.h"
 #include "platform/geometry.h"
 
@@ -166,7 +167,7 @@ private:
     // Mouse state; figures are kept in map points so that scrolling and zooming keep them.
     enum class Drag { None, Object, RegionResize, RegionMove, Rectangle };
     int mode_ = kModeCreate;
-    int cursorId_ = 1334;
+    int cursorId_ = kCursorArrow;
     bool popupOpen_ = false;
     Drag drag_ = Drag::None;
     Point anchor_;   // map points

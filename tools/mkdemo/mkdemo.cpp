@@ -223,7 +223,7 @@ void BuildDemo() {
     gsmNet.AddTrace(std::move(trace));
 
     gCurrentNetwork = &gsmNet;
-    gMapType = 4;
+    gMapType = kMapRelief;
     gAreaView->zoom = -1;
     gAreaView->view = Rect{0, 0, 0, 0};
 }

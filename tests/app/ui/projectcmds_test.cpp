@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "areas/traces.h"
 #include "map/maparea.h"
+#include "map/mapids.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
 #include "map/viewstate.h"
@@ -446,7 +447,8 @@ TEST(ProjectCommands, DrivesTheDemoThroughZoomModesAndPopups) {
     view->Refresh(false);
     view->Update();
     {
-        ScopedModalHook hook([](wxObject& o) { return dynamic_cast<wxMenu*>(&o) ? 1106 : wxID_CANCEL; });
+        ScopedModalHook hook(
+            [](wxObject& o) { return dynamic_cast<wxMenu*>(&o) ? int{kPopupSiteInfo} : int{wxID_CANCEL}; });
         view->MouseRightDown(site->ClientPosition());
         EXPECT_EQ(hook.Calls(), 1);
     }

@@ -14,6 +14,7 @@
 
 #include "areas/regions.h"
 #include "map/coords.h"
+#include "map/mapids.h"
 #include "map/ui/mapservices.h"
 #include "model/zellog.h"
 #include "platform/prompts.h"
@@ -81,6 +82,10 @@ struct PopupAnswers {
     int dialogs = 0;
     ScopedModalHook hook;
 };
+
+// A popup item as PopupAnswers records it: its number, in brackets when it is greyed.
+std::string On(int item) { return std::to_string(item); }
+std::string Off(int item) { return "[" + std::to_string(item) + "]"; }
 
 long long FileStamp(const std::string& path) {
     struct stat st;
@@ -246,7 +251,7 @@ TEST(MapView, ZoomRefusalsZoomMenuAndZoomMode) {
     // Zoom mode: a left click zooms in about the point, a right click out.
     p.frame->DispatchCommand(CM_ZOOMMODE);
     EXPECT_EQ(p.view->MouseMode(), kModeZoom);
-    EXPECT_EQ(p.view->CursorId(), 1335);
+    EXPECT_EQ(p.view->CursorId(), kCursorMagnifier);
     p.view->MouseLeftDown({400, 300});
     EXPECT_EQ(gAreaView->zoom, 1);
     EXPECT_EQ(gAreaView->view.left, 200);  // (400 - 200, 300 - 150)
@@ -361,9 +366,10 @@ TEST(MouseModes, CommandsSelectModesCursorsAndOneCheckMark) {
         int id, mode, cursor;
     };
     const Case cases[] = {
-        {CM_MOVEMODE, 2, 1331},   {CM_ZOOMMODE, 3, 1335},     {CM_REGIONMODE, 4, 1333},
-        {CM_LINEMODE, 5, 1333},   {CM_DEFINEREGION, 7, 1333}, {CM_TRACEMODE, 7, 1333},  // a relay network has no traces
-        {CM_CREATEMODE, 1, 1331},
+        {CM_MOVEMODE, 2, kCursorHand},     {CM_ZOOMMODE, 3, kCursorMagnifier},
+        {CM_REGIONMODE, 4, kCursorTick},   {CM_LINEMODE, 5, kCursorTick},
+        {CM_DEFINEREGION, 7, kCursorTick}, {CM_TRACEMODE, 7, kCursorTick},  // a relay network has no traces
+        {CM_CREATEMODE, 1, kCursorHand},
     };
     for (const Case& c : cases) {
         SendMenu(*p.frame, MenuItemId(c.id));
@@ -404,7 +410,7 @@ TEST(MouseModes, MovingASiteAsksAfterTheDropAndStaysInTheArea) {
         p.view->MouseLeftDown(from);
         EXPECT_TRUE(p.view->Drawing());
         p.view->MouseMove({from.x + 5, from.y + 5});
-        EXPECT_EQ(p.view->CursorId(), 1332);
+        EXPECT_EQ(p.view->CursorId(), kCursorMove);
         prompts.Answer(c.answer);
         p.view->MouseLeftUp(c.drop);
         prompts.answers.clear();
@@ -446,7 +452,7 @@ TEST(MouseModes, RectangleMakesATemporaryRegionFromTheNormalisedRectangle) {
     p.view->MouseLeftUp({200, 150});  // a click without moving makes nothing
     EXPECT_TRUE(made.empty());
     EXPECT_EQ(p.view->MouseMode(), kModeRectRegion);
-    EXPECT_EQ(p.view->CursorId(), 1334);
+    EXPECT_EQ(p.view->CursorId(), kCursorArrow);
     p.view->MouseLeftDown({200, 150});
     EXPECT_TRUE(p.view->HasCapture());
     p.view->MouseMove({120, 80});
@@ -550,10 +556,11 @@ TEST(Popups, NewObjectsOnlyInsideTheArea) {
     ViewProject p;
     ASSERT_TRUE(p.Paint());
     {
-        PopupAnswers answers(1101);
+        PopupAnswers answers(kPopupNewObstacle);
         p.view->MouseLeftDown({200, 200});
-        EXPECT_EQ(answers.items, (std::vector<std::string>{"[1100]", "1101"}));  // no site sheets yet
-        EXPECT_EQ(answers.labels[1101], "New obstacle");
+        EXPECT_EQ(answers.items,
+                  (std::vector<std::string>{Off(kPopupNewSite), On(kPopupNewObstacle)}));  // no site sheets yet
+        EXPECT_EQ(answers.labels[kPopupNewObstacle], "New obstacle");
         EXPECT_EQ(answers.dialogs, 1);  // the obstacle dialog, cancelled
         EXPECT_TRUE(p.view->PopupOpen());
     }
@@ -571,7 +578,7 @@ TEST(Popups, NewObjectsOnlyInsideTheArea) {
     RequestRedraw(1);
     ASSERT_TRUE(p.Paint());
     {
-        PopupAnswers answers(1101);
+        PopupAnswers answers(kPopupNewObstacle);
         p.view->MouseLeftDown({500, 500});
         EXPECT_EQ(answers.dialogs, 0);
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Position is outside the map area"});
@@ -590,16 +597,16 @@ TEST(Popups, SiteInformationAndDeletion) {
     p.Link(a, b);
     ASSERT_TRUE(p.Paint());
     {
-        PopupAnswers answers(1106);
+        PopupAnswers answers(kPopupSiteInfo);
         const size_t windows = p.frame->ChildFrames().size();
         p.view->MouseRightDown({300, 300});
-        EXPECT_EQ(answers.items, (std::vector<std::string>{"1106", "sep", "1107"}));
+        EXPECT_EQ(answers.items, (std::vector<std::string>{On(kPopupSiteInfo), "sep", On(kPopupSiteDelete)}));
         EXPECT_EQ(p.frame->ChildFrames().size(), windows + 1);  // the site's report window
         EXPECT_EQ(p.view->HitObject(), a);
         p.view->ClosePopup();
     }
     {
-        PopupAnswers answers(1107);
+        PopupAnswers answers(kPopupSiteDelete);
         prompts.Answer(kIdNo);
         p.view->MouseRightDown({300, 300});
         EXPECT_EQ(p.net->GetSiteCount(), 2);
@@ -628,19 +635,22 @@ TEST(Popups, LinkSitesAndLinkAnalyses) {
     TLine* link = p.Link(a, b);
     ASSERT_TRUE(p.Paint());
     {
-        PopupAnswers answers(1136);  // link options, cancelled
+        PopupAnswers answers(kPopupLinkOptions);  // link options, cancelled
         p.view->MouseLeftDown({400, 300});
-        EXPECT_EQ(answers.items, (std::vector<std::string>{"[1134]", "[1135]", "1136"}));
-        EXPECT_EQ(answers.labels[1134], "Site S1");
-        EXPECT_EQ(answers.labels[1135], "Site S2");
+        EXPECT_EQ(answers.items, (std::vector<std::string>{Off(kPopupLinkFirstSite), Off(kPopupLinkSecondSite),
+                                                           On(kPopupLinkOptions)}));
+        EXPECT_EQ(answers.labels[kPopupLinkFirstSite], "Site S1");
+        EXPECT_EQ(answers.labels[kPopupLinkSecondSite], "Site S2");
         EXPECT_EQ(answers.dialogs, 1);
         p.view->ClosePopup();
     }
     {
-        PopupAnswers answers(1128);
+        PopupAnswers answers(kPopupLinkBudgetForward);
         p.view->MouseRightDown({400, 300});
-        EXPECT_EQ(answers.items, (std::vector<std::string>{"[1130]", "[1128]", "[1129]", "Optimal orientation{",
-                                                           "[1131]", "[1132]", "[1133]", "}"}));
+        EXPECT_EQ(answers.items,
+                  (std::vector<std::string>{Off(kPopupLinkProfile), Off(kPopupLinkBudgetForward),
+                                            Off(kPopupLinkBudgetReverse), "Optimal orientation{", Off(kPopupAlignFirst),
+                                            Off(kPopupAlignSecond), Off(kPopupAlignBoth), "}"}));
         p.view->ClosePopup();
     }
     std::vector<std::string> calls;
@@ -660,8 +670,9 @@ TEST(Popups, LinkSitesAndLinkAnalyses) {
         int id;
         const char* call;
     };
-    const Case cases[] = {{1128, "budget 11"}, {1129, "budget 10"}, {1130, "profile 1"},
-                          {1131, "align 11"},  {1132, "align 12"},  {1133, "align 10"}};
+    const Case cases[] = {{kPopupLinkBudgetForward, "budget 11"}, {kPopupLinkBudgetReverse, "budget 10"},
+                          {kPopupLinkProfile, "profile 1"},       {kPopupAlignFirst, "align 11"},
+                          {kPopupAlignSecond, "align 12"},        {kPopupAlignBoth, "align 10"}};
     for (const Case& c : cases) {
         calls.clear();
         chosen = nullptr;  // no link picked: nothing runs
@@ -701,21 +712,88 @@ TEST(Popups, RegionItemsByNetworkKindAndSites) {
         bool sites;
         std::vector<std::string> items;
     };
-    const std::vector<std::string> tail = {"1117", "1119", "1118", "sep", "1102", "1103"};
+    const std::vector<std::string> tail = {On(kPopupRegionRecalculate), On(kPopupRegionHide),
+                                           On(kPopupRegionDelete),      "sep",
+                                           On(kPopupPrintMap),          On(kPopupPrintPreview)};
     const Case cases[] = {
-        {kRelay, true, {"1119", "1118", "sep", "1102", "1103"}},
+        {kRelay,
+         true,
+         {On(kPopupRegionHide), On(kPopupRegionDelete), "sep", On(kPopupPrintMap), On(kPopupPrintPreview)}},
         {kTrunk,
          true,
-         {"1109", "Downlink{", "1113", "1111", "}", "Uplink{", "1112", "}", "1114", "1116", "sep", "1117", "1119",
-          "1118", "sep", "1102", "1103"}},
-        {kCellular, true, {"1109",    "Downlink{", "1113", "1111", "1115", "1110", "}",
-                           "Uplink{", "1112",      "1121", "1122", "}",    "1114", "1116",
-                           "sep",     "1117",      "1119", "1118", "sep",  "1102", "1103"}},
-        {kCDMA, true, {"1109", "Downlink{", "1113", "1111", "1115", "1110", "}",    "Uplink{", "1112", "1121", "1122",
-                       "}",    "1114",      "1116", "sep",  "1117", "1119", "1118", "sep",     "1102", "1103"}},
-        {kCellular, false, {"1109",    "Downlink{", "[1113]", "[1111]", "[1115]", "[1110]", "}",
-                            "Uplink{", "[1112]",    "[1121]", "[1122]", "}",      "[1114]", "[1116]",
-                            "sep",     "[1117]",    "1119",   "1118",   "sep",    "1102",   "1103"}},
+         {On(kPopupRegionInfo), "Downlink{", On(kPopupRegionMaxSignal), On(kPopupRegionCI), "}", "Uplink{",
+          On(kPopupRegionErp), "}", On(kPopupRegionLinkBalance), On(kPopupRegionChannels), "sep",
+          On(kPopupRegionRecalculate), On(kPopupRegionHide), On(kPopupRegionDelete), "sep", On(kPopupPrintMap),
+          On(kPopupPrintPreview)}},
+        {kCellular,
+         true,
+         {On(kPopupRegionInfo),
+          "Downlink{",
+          On(kPopupRegionMaxSignal),
+          On(kPopupRegionCI),
+          On(kPopupRegionService),
+          On(kPopupRegionHandoff),
+          "}",
+          "Uplink{",
+          On(kPopupRegionErp),
+          On(kPopupRegionRxThreshold),
+          On(kPopupRegionResetThreshold),
+          "}",
+          On(kPopupRegionLinkBalance),
+          On(kPopupRegionChannels),
+          "sep",
+          On(kPopupRegionRecalculate),
+          On(kPopupRegionHide),
+          On(kPopupRegionDelete),
+          "sep",
+          On(kPopupPrintMap),
+          On(kPopupPrintPreview)}},
+        {kCDMA,
+         true,
+         {On(kPopupRegionInfo),
+          "Downlink{",
+          On(kPopupRegionMaxSignal),
+          On(kPopupRegionCI),
+          On(kPopupRegionService),
+          On(kPopupRegionHandoff),
+          "}",
+          "Uplink{",
+          On(kPopupRegionErp),
+          On(kPopupRegionRxThreshold),
+          On(kPopupRegionResetThreshold),
+          "}",
+          On(kPopupRegionLinkBalance),
+          On(kPopupRegionChannels),
+          "sep",
+          On(kPopupRegionRecalculate),
+          On(kPopupRegionHide),
+          On(kPopupRegionDelete),
+          "sep",
+          On(kPopupPrintMap),
+          On(kPopupPrintPreview)}},
+        {kCellular,
+         false,
+         {On(kPopupRegionInfo),
+          "Downlink{",
+          Off(kPopupRegionMaxSignal),
+          Off(kPopupRegionCI),
+          Off(kPopupRegionService),
+          Off(kPopupRegionHandoff),
+          "}",
+          "Uplink{",
+          Off(kPopupRegionErp),
+          Off(kPopupRegionRxThreshold),
+          Off(kPopupRegionResetThreshold),
+          "}",
+          Off(kPopupRegionLinkBalance),
+          Off(kPopupRegionChannels),
+          "sep",
+          Off(kPopupRegionRecalculate),
+          On(kPopupRegionHide),
+          On(kPopupRegionDelete),
+          "sep",
+          On(kPopupPrintMap),
+          On(kPopupPrintPreview)}},
     };
     for (const Case& c : cases) {
         ViewProject p(c.kind);
@@ -724,7 +802,7 @@ TEST(Popups, RegionItemsByNetworkKindAndSites) {
         PopupAnswers answers(wxID_NONE);
         p.view->MouseRightDown({150, 140});
         EXPECT_EQ(answers.items, c.items) << c.kind << " " << c.sites;
-        EXPECT_EQ(answers.labels[1113], c.kind == kRelay ? "" : "Traffic Chanel Power");
+        EXPECT_EQ(answers.labels[kPopupRegionMaxSignal], c.kind == kRelay ? "" : "Traffic Chanel Power");
         EXPECT_EQ(p.view->PopupObject(), p.net->GetRegion(0));
         p.view->ClosePopup();
     }
@@ -746,8 +824,14 @@ TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
     struct Case {
         int id, kind, legend;
     };
-    const Case cases[] = {{1110, 1, 5}, {1111, 2, 6}, {1112, 3, 2}, {1113, 4, 1},
-                          {1114, 6, 3}, {1115, 5, 4}, {1117, 7, 4}, {1119, 9, 4}};
+    const Case cases[] = {{kPopupRegionHandoff, kDisplayHandoff, 5},
+                          {kPopupRegionCI, kDisplayCI, 6},
+                          {kPopupRegionErp, kDisplayErp, 2},
+                          {kPopupRegionMaxSignal, kDisplayMaxSignal, 1},
+                          {kPopupRegionLinkBalance, kDisplayLinkBalance, 3},
+                          {kPopupRegionService, kDisplayService, 4},
+                          {kPopupRegionRecalculate, kDisplayRecalculate, 4},
+                          {kPopupRegionHide, kDisplayHide, 4}};
     for (const Case& c : cases) {
         ResetRedrawLevel();
         kinds.clear();
@@ -759,10 +843,10 @@ TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
     }
     changed = false;
     ResetRedrawLevel();
-    p.view->CmRegionMenu(1111);
+    p.view->CmRegionMenu(kPopupRegionCI);
     EXPECT_FALSE(RedrawRequested());
     // Deleting forgets the region.
-    p.view->CmRegionMenu(1118);
+    p.view->CmRegionMenu(kPopupRegionDelete);
     EXPECT_EQ(kinds.back(), 8);
     EXPECT_EQ(p.view->PopupObject(), nullptr);
     gGeneralOptions.currentLegend = 0;
@@ -784,7 +868,7 @@ TEST(Popups, StationLoadUsesThePointOfTheRightClick) {
         return true;
     };
     s.showStationLoad = [&](wxWindow*, TStuff*, Point mp) { used = mp; };
-    PopupAnswers answers(1116);
+    PopupAnswers answers(kPopupRegionChannels);
     p.view->MouseRightDown({150, 160});
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(used, (Point{150, 160}));
@@ -828,7 +912,7 @@ TEST(Popups, DeletingACoverageRemovesItsFileAndLogRecordOnly) {
         p.net->AddCoverage(5, c.kind);
         p.view->SetHitObject(p.net->GetCoverage(0));
         prompts.Answer(c.answer);
-        p.view->RunPopupCommand(TMapWindow::kCoveragePopup, 1144);
+        p.view->RunPopupCommand(TMapWindow::kCoveragePopup, kPopupCoverageDelete);
         EXPECT_EQ(prompts.shown.back().text, "Are you sure to delete coverage?");
         EXPECT_EQ(PathExists(dir.File(c.file)), !c.gone) << c.kind;
         const std::vector<std::string> left = removed();
@@ -852,7 +936,7 @@ TEST(MouseModes, RegionsResizeByTheirHandlesAndMoveByTheirCorners) {
     // Create mode: the left edge's handle, dragged past the right edge, gives a normalised
     // rectangle; the header file is written and the results are rebuilt.
     p.view->MouseMove({101, 140});
-    EXPECT_EQ(p.view->CursorId(), 1343);
+    EXPECT_EQ(p.view->CursorId(), kCursorSizeWE);
     p.view->MouseLeftDown({101, 140});
     EXPECT_TRUE(p.view->HasCapture());
     p.view->MouseMove({250, 140});
