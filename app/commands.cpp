@@ -113,8 +113,13 @@ const std::vector<CommandInfo> kTable = {
     {51685, nullptr, N_("Edit RectRegion"), E::Always, C::None, 0},
 };
 
-std::unordered_map<int, CommandHandler>& Handlers() {
-    static std::unordered_map<int, CommandHandler> handlers;
+struct Registration {
+    CommandHandler handler;
+    CommandAvailability available;
+};
+
+std::unordered_map<int, Registration>& Handlers() {
+    static std::unordered_map<int, Registration> handlers;
     return handlers;
 }
 
@@ -137,14 +142,22 @@ const CommandInfo* FindCommand(int id) {
     return it == index.end() ? nullptr : it->second;
 }
 
-void RegisterCommand(int id, CommandHandler handler) { Handlers()[id] = std::move(handler); }
+void RegisterCommand(int id, CommandHandler handler, CommandAvailability available) {
+    Handlers()[id] = Registration{std::move(handler), std::move(available)};
+}
 void UnregisterCommand(int id) { Handlers().erase(id); }
-bool HasCommandHandler(int id) { return Handlers().count(id) != 0; }
 
-bool RunCommand(int id) {
+bool HasCommandHandler(int id) {
     auto it = Handlers().find(id);
     if (it == Handlers().end()) return false;
-    CommandHandler handler = it->second;  // the handler may re-register commands
+    // Copied: the question may re-register commands.
+    CommandAvailability available = it->second.available;
+    return !available || available();
+}
+
+bool RunCommand(int id) {
+    if (!HasCommandHandler(id)) return false;
+    CommandHandler handler = Handlers().find(id)->second.handler;  // the handler may re-register commands
     handler();
     return true;
 }

@@ -48,10 +48,17 @@ const CommandInfo* FindCommand(int id);
 const std::vector<CommandInfo>& CommandTable();
 
 using CommandHandler = std::function<void()>;
-void RegisterCommand(int id, CommandHandler handler);
+// Whether the work behind a registered command can run now: a handler that calls a service of
+// another subsystem asks for that service here. It is asked whenever the command's enabler runs
+// (a menu opens, the tool bar updates) and before the handler runs, so the order in which the
+// subsystems register their commands and set their services does not matter.
+using CommandAvailability = std::function<bool()>;
+// available empty: the handler can always run.
+void RegisterCommand(int id, CommandHandler handler, CommandAvailability available = {});
 void UnregisterCommand(int id);
+// A handler is registered for id and its work is available now.
 bool HasCommandHandler(int id);
-// Runs the handler of id; false when there is none.
+// Runs the handler of id; false when there is none or its work is not available.
 bool RunCommand(int id);
 
 bool IsCommandEnabled(int id, const CommandState& state);

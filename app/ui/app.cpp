@@ -37,6 +37,7 @@
 #include "model/ui/linkdlg.h"
 #include "model/ui/netcommands.h"
 #include "model/ui/obstacledlg.h"
+#include "model/ui/sitesheets.h"
 #include "model/ui/subscriberdlg.h"
 #include "model/zellog.h"
 #include "platform/error.h"
@@ -227,12 +228,6 @@ void TZelApp::RegisterAppCommands() {
 
 void TZelApp::RegisterViewCommands() {
     auto view = [this] { return view_; };
-    auto reg = [](int id, bool available, CommandHandler handler) {
-        if (available)
-            RegisterCommand(id, std::move(handler));
-        else
-            UnregisterCommand(id);
-    };
     const std::pair<int, int> mapTypes[] = {
         {CM_RELIEF, kMapRelief}, {CM_TERRAIN, kMapTerrain}, {CM_HEIGHT, kMapHeight}, {CM_NOMAP, kMapNone}};
     for (auto [id, type] : mapTypes)
@@ -256,25 +251,32 @@ void TZelApp::RegisterViewCommands() {
             if (view()) view()->CmZoom(id);
         });
     for (int id : {CM_CREATEMODE, CM_MOVEMODE, CM_ZOOMMODE, CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION})
-        reg(id, TMapWindow::ModeAvailable(id), [view, id] {
-            if (view()) view()->SetMouseMode(id);
-        });
+        RegisterCommand(
+            id,
+            [view, id] {
+                if (view()) view()->SetMouseMode(id);
+            },
+            [id] { return TMapWindow::ModeAvailable(id); });
     RegisterCommand(CM_OBSTACLE, [view] {
         if (!view()) return;
         view()->SetMouseMode(CM_CREATEMODE);
         view()->CmObstacle();
     });
-    reg(CM_BASESTATION, Services().selectSite && Services().editSiteProperties, [view] {
-        if (!view()) return;
-        view()->SetMouseMode(CM_CREATEMODE);
-        view()->CmBaseStation();
-    });
+    RegisterCommand(
+        CM_BASESTATION,
+        [view] {
+            if (!view()) return;
+            view()->SetMouseMode(CM_CREATEMODE);
+            view()->CmBaseStation();
+        },
+        [] { return Services().selectSite && Services().editSiteProperties; });
     RegisterCommand(CM_SUBSCRIBER, [this] {
         if (gCurrentNetwork) EditSubscriber(view_, gCurrentNetwork->GetData().kind);
     });
     for (int id : {CM_HANDOFF, CM_MAXSIGNAL, CM_SERVICESECTORS, CM_SIGNALNOISE, CM_ERP, CM_RXTHRESHOLD, CM_RESTORERX,
                    CM_LINKBALANCE})
-        reg(id, static_cast<bool>(Services().selectRegion), [this, id] { CmRegionAnalysis(id); });
+        RegisterCommand(
+            id, [this, id] { CmRegionAnalysis(id); }, [] { return static_cast<bool>(Services().selectRegion); });
 }
 
 int TZelApp::RegionCommandOf(int id) {
@@ -309,6 +311,7 @@ void TZelApp::CmRegionAnalysis(int id) {
 
 void TZelApp::AddProjectBar() {
     if (!frame_ || !view_) return;
+    RegisterSiteSheets();
     RegisterViewCommands();
     RegisterNetworkCommands();
     RegisterCoverageCommands();
@@ -324,6 +327,7 @@ void TZelApp::AddProjectBar() {
 }
 
 void TZelApp::RemoveProjectBar() {
+    UnregisterSiteSheets();
     UnregisterNetworkCommands();
     UnregisterCoverageCommands();
     UnregisterModelCommands();

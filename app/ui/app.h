@@ -68,8 +68,9 @@ public:
     // texts and mouse mode while a project is open.
     void AddProjectBar();
     void RemoveProjectBar();
-    // The map view's commands; those whose work is missing stay unregistered (greyed). Runs
-    // again whenever a project opens, so that services set meanwhile come alive.
+    // The map view's commands. Those whose work is another subsystem's service ask for it when
+    // their enabler runs, so they are greyed exactly while the service is missing, whenever it
+    // is set.
     void RegisterViewCommands();
     // The Run menu's region analyses: the region picked, then the view's region command.
     void CmRegionAnalysis(int commandId);

@@ -120,3 +120,29 @@ TEST(Commands, RunningACommandRunsItsHandler) {
     UnregisterCommand(CM_ABOUT);
     EXPECT_FALSE(RunCommand(CM_ABOUT));
 }
+
+TEST(Commands, AvailabilityIsAskedWhenTheEnablerRunsNotWhenRegistered) {
+    CommandState s;
+    s.projectOpen = true;
+    s.networkKind = 0;
+    bool serviceSet = false;
+    int runs = 0;
+    RegisterCommand(
+        CM_LINKBUDGET, [&] { ++runs; }, [&] { return serviceSet; });
+    // Registered before the service exists: greyed and not run.
+    EXPECT_FALSE(IsCommandEnabled(CM_LINKBUDGET, s));
+    EXPECT_FALSE(RunCommand(CM_LINKBUDGET));
+    // The service comes later: the same registration is alive now, and greyed again without it.
+    serviceSet = true;
+    EXPECT_TRUE(IsCommandEnabled(CM_LINKBUDGET, s));
+    EXPECT_TRUE(RunCommand(CM_LINKBUDGET));
+    EXPECT_EQ(runs, 1);
+    s.networkKind = 2;  // the kind rule still holds
+    EXPECT_FALSE(IsCommandEnabled(CM_LINKBUDGET, s));
+    serviceSet = false;
+    s.networkKind = 0;
+    EXPECT_FALSE(IsCommandEnabled(CM_LINKBUDGET, s));
+    UnregisterCommand(CM_LINKBUDGET);
+    serviceSet = true;
+    EXPECT_FALSE(IsCommandEnabled(CM_LINKBUDGET, s));
+}

@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include "map/ui/mapservices.h"
 #include "platform/prompts.h"
 #include "tests/support/ui/viewtest.h"
 
@@ -68,5 +69,57 @@ TEST(ProjectBar, MenusAndToolsFollowTheProject) {
         EXPECT_FALSE(IsCommandEnabled(CM_NEWRELAY, p.frame->State()));
         App().AddProjectBar();
     }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+namespace {
+// The view's commands whose work is another subsystem's service, with what each needs.
+void SetViewServices(MapServices& s) {
+    s.selectSite = [](wxWindow*) -> TSite* { return nullptr; };
+    s.editSiteProperties = [](TSite*, TNetwork*, wxWindow*) { return false; };
+    s.makeTempRegion = [](wxWindow*, const Rect&) { return false; };
+    s.showPointProfile = [](wxWindow*, Point, Point, TSite*) {};
+    s.newTrace = [](wxWindow*, const std::vector<Point>&) { return false; };
+    s.defineRegion = [](wxWindow*, const std::vector<Point>&) {};
+    s.selectRegion = [](wxWindow*) -> TStuff* { return nullptr; };
+}
+const int kServiceCommands[] = {CM_BASESTATION,  CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE,
+                                CM_DEFINEREGION, CM_MAXSIGNAL,  CM_HANDOFF,  CM_LINKBALANCE};
+
+std::vector<bool> Enabled(const TMainFrame& frame) {
+    std::vector<bool> out;
+    for (int id : kServiceCommands) out.push_back(IsCommandEnabled(id, frame.State()));
+    return out;
+}
+}  // namespace
+
+TEST(ProjectBar, TheOrderOfRegistrationDoesNotMatter) {
+    ScriptedPrompts prompts;
+    const MapServices saved = Services();
+    const std::vector<bool> all(std::size(kServiceCommands), true);
+    const std::vector<bool> none(std::size(kServiceCommands), false);
+    {
+        // Services first, then the project bar registers the view's commands.
+        Services() = MapServices{};
+        SetViewServices(Services());
+        ViewProject p(kCellular);
+        EXPECT_EQ(Enabled(*p.frame), all);
+    }
+    {
+        // The project bar first, the services after it: the same items come alive.
+        Services() = MapServices{};
+        ViewProject p(kCellular);
+        EXPECT_EQ(Enabled(*p.frame), none);
+        SetViewServices(Services());
+        EXPECT_EQ(Enabled(*p.frame), all);
+        // The menu item follows when the menu is shown.
+        p.frame->GetMenuBar()->UpdateMenus();
+        EXPECT_TRUE(p.frame->GetMenuBar()->FindItem(MenuItemId(CM_BASESTATION))->IsEnabled());
+        // A service taken away greys its item again.
+        Services().selectSite = nullptr;
+        EXPECT_FALSE(IsCommandEnabled(CM_BASESTATION, p.frame->State()));
+        EXPECT_FALSE(RunCommand(CM_BASESTATION));
+    }
+    Services() = saved;
     EXPECT_TRUE(prompts.shown.empty());
 }
