@@ -5,7 +5,7 @@ file(GLOB_RECURSE sources ${SRC}/platform/*.cpp ${SRC}/platform/*.h ${SRC}/servi
      ${SRC}/model/*.cpp ${SRC}/model/*.h
      ${SRC}/propagation/*.cpp ${SRC}/propagation/*.h ${SRC}/links/*.cpp ${SRC}/links/*.h
      ${SRC}/areas/*.cpp ${SRC}/areas/*.h ${SRC}/app/*.cpp ${SRC}/app/*.h)
-execute_process(COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword=tr --keyword=Tr --keyword=N_
+execute_process(COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword=tr --keyword=Tr --keyword=N_ --keyword=trc:1c,2
                         --omit-header --no-location --no-wrap -o ${OUT}/texts.pot ${sources}
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -25,6 +25,14 @@ const char* tr(const char* msgid) {
     return it == gCatalog.end() ? msgid : it->second;
 }
 
+const char* trc(const char* context, const char* msgid) {
+    if (gCatalog.empty() || !msgid || !context) return msgid;
+    // gettext keeps a text with its context as "context\004msgid".
+    const std::string key = std::string(context) + '\004' + msgid;
+    auto it = gCatalog.find(std::string_view(key));
+    return it == gCatalog.end() ? msgid : it->second;
+}
+
 void ClearCatalog() { gCatalog.clear(); }
 size_t CatalogSize() { return gCatalog.size(); }
 

@@ -13,6 +13,9 @@
 // The translation of msgid, or msgid itself. The result lives as long as the catalogue.
 const char* tr(const char* msgid);
 inline std::string tr(const std::string& msgid) { return tr(msgid.c_str()); }
+// The translation of a msgid in a context (a short word the catalogue keeps beside it, for a
+// text whose translation differs by where it stands), or msgid itself.
+const char* trc(const char* context, const char* msgid);
 
 // Loads a compiled gettext catalogue (.mo) that stays in memory for the program's life.
 // Returns false (and keeps no catalogue) when the data is not a valid catalogue.

@@ -17,8 +17,13 @@ TEST(Texts, RussianCatalogueTranslatesAndFallsBack) {
     EXPECT_GT(CatalogSize(), 0u);
     EXPECT_STREQ(tr("Warning"), "Предупреждение");
     EXPECT_STREQ(tr("no such text in any catalogue"), "no such text in any catalogue");
+    // One English word, two translations by where it stands: a radio path and a directory path.
+    EXPECT_STREQ(tr("Path"), "Трасса");
+    EXPECT_STREQ(trc("directory", "Path"), "Путь");
+    EXPECT_STREQ(trc("no such context", "Path"), "Path");
     ClearCatalog();
     EXPECT_STREQ(tr("Warning"), "Warning");
+    EXPECT_STREQ(trc("directory", "Path"), "Path");
 }
 
 TEST(Texts, DamagedCataloguesAreRefused) {

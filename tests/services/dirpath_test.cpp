@@ -1,0 +1,147 @@
+// The directory chooser's path operations: resolution under the program directory, the nearest
+// existing directory, whole paths created level by level, and the create question.
+#include "services/dirpath.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/prompts.h"
+#include "services/paths.h"
+#include "tests/support/testutil.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string WorkingDirectory() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+// T with T/Projects as the program directory; the working directory is checked on the way out.
+struct ChooserEnv {
+    ChooserEnv() : cwd(WorkingDirectory()) {
+        gProgramDir = root.Path();
+        fs::create_directories(root.File("Projects"));
+    }
+    ~ChooserEnv() { EXPECT_EQ(WorkingDirectory(), cwd); }
+    std::string T(const std::string& rest = "") const { return rest.empty() ? root.Path() : root.File(rest); }
+    ScopedPathSettings paths;
+    TempDir root;
+    ScriptedPrompts prompts;
+    std::string cwd;
+};
+
+TEST(DirPath, ResolvesTextsAsTheSettingsDo) {
+    ChooserEnv env;
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const struct {
+        std::string text, expanded, resolved;
+    } cases[] = {
+        {"", "", ""},
+        {"/a/b", "/a/b", "/a/b"},
+        {"\\a\\b", "/a/b", "/a/b"},
+        {"Equip", "Equip", env.T("Equip")},
+        {"Projects\\New", "Projects/New", env.T("Projects/New")},
+        {"~", home, home},
+        {"~/x", std::string(home) + "/x", std::string(home) + "/x"},
+        {"~x", "~x", env.T("~x")},  // not the home directory: a name
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExpandDirectoryText(c.text), c.expanded) << c.text;
+        EXPECT_EQ(ResolveDirectoryText(c.text), c.resolved) << c.text;
+    }
+    EXPECT_TRUE(HasDriveLetter("D:/Work"));
+    EXPECT_TRUE(HasDriveLetter("c:"));
+    EXPECT_FALSE(HasDriveLetter("/D:"));
+    EXPECT_FALSE(HasDriveLetter("1:"));
+}
+
+TEST(DirPath, NearestExistingDirectoryNeverGoesBelowTheRoot) {
+    ChooserEnv env;
+    const struct {
+        std::string input, expected;
+    } cases[] = {
+        {env.T("Projects/New/x"), env.T("Projects")},
+        {env.T("projects/New"), env.T("Projects")},  // letter case of a case-blind system
+        {"/nonexistent", "/"},
+        {"/", "/"},
+        {"", ""},
+        {"Projects/New", env.T("Projects")},
+        {env.T("Projects"), env.T("Projects")},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.input;
+        NearestExistingDirectory(path);
+        EXPECT_EQ(path, c.expected) << c.input;
+    }
+    EXPECT_TRUE(env.prompts.shown.empty());
+}
+
+TEST(DirPath, TrailingSeparator) {
+    ChooserEnv env;
+    for (const auto& [in, out] : {std::pair<std::string, std::string>{"/a", "/a/"}, {"/a/", "/a/"}, {"/", "/"}}) {
+        std::string path = in;
+        AddTrailingBackslash(path);
+        EXPECT_EQ(path, out);
+    }
+    EXPECT_TRUE(env.prompts.shown.empty());
+    std::string empty;
+    AddTrailingBackslash(empty);
+    EXPECT_EQ(empty, "");
+    EXPECT_EQ(env.prompts.Texts(), std::vector<std::string>{"Internal error. Zero length.\n"});
+}
+
+TEST(DirPath, CreatesEveryMissingLevel) {
+    ChooserEnv env;
+    EXPECT_EQ(CreateDirectoryPath(env.T("a/b/c")), 1);
+    EXPECT_TRUE(fs::is_directory(env.T("a/b/c")));
+    EXPECT_EQ(CreateDirectoryPath(env.T("a/b/c")), 1);  // all there already
+    WriteFile(env.T("f"), "a file");
+    EXPECT_EQ(CreateDirectoryPath(env.T("f/x")), 0);
+    EXPECT_FALSE(PathExists(env.T("f/x")));
+    EXPECT_EQ(CreateDirectoryPath("/"), 1);
+    // A relative path lies under the program directory, never under the working directory.
+    EXPECT_EQ(CreateDirectoryPath("rel/one"), 1);
+    EXPECT_TRUE(fs::is_directory(env.T("rel/one")));
+    EXPECT_FALSE(fs::exists(fs::path(env.cwd) / "rel"));
+}
+
+TEST(DirPath, CheckOrCreateAsksBeforeMakingADirectory) {
+    const std::string notThere = "\nThis directory does not exist\nWould you like this directory to be created?";
+    const std::string cannot = "\nFails to create this directory!\nChoose another directory!";
+    struct Case {
+        std::string text;  // relative to T unless absolute
+        int answer;
+        bool result;
+        std::vector<std::string> shown;
+        std::string created;  // "" none
+    };
+    ChooserEnv env;
+    WriteFile(env.T("file"), "x");
+    const Case cases[] = {
+        {"", kIdYes, false, {"Path was not specified!"}, ""},
+        {env.T(), kIdYes, true, {}, ""},
+        {env.T("n"), kIdNo, false, {env.T("n") + notThere}, ""},
+        {env.T("n"), kIdYes, true, {env.T("n") + notThere}, env.T("n")},
+        // A parent that cannot hold directories (a file: root ignores permissions).
+        {env.T("file/n"), kIdYes, false, {env.T("file/n") + notThere, env.T("file/n") + cannot}, ""},
+        {"Equip", kIdYes, true, {"Equip" + notThere}, env.T("Equip")},
+        {"D:\\Work", kIdYes, false, {"D:/Work" + cannot}, ""},
+    };
+    for (const Case& c : cases) {
+        env.prompts.shown.clear();
+        env.prompts.answers = {c.answer};
+        EXPECT_EQ(CheckOrCreateDirectory(c.text), c.result) << c.text;
+        EXPECT_EQ(env.prompts.Texts(), c.shown) << c.text;
+        if (!c.created.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.created)) << c.text;
+        }
+    }
+    EXPECT_FALSE(fs::exists(fs::path(env.cwd) / "Equip"));
+    EXPECT_FALSE(fs::exists(env.T("D:")));
+}
+}  // namespace
