@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "app/ui/glyphs.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/prefsheet.h"
 #include "areas/traces.h"
 #include "equipment/standards.h"
 #include "map/mapids.h"
@@ -106,6 +107,7 @@ AppShell gAppShell;
 
 TZelApp::TZelApp(bool initOnStart) : initOnStart_(initOnStart), recent_(RecentFiles::DefaultStorePath()) {
     SetShell(&gAppShell);
+    newProjectPreferences = [this] { return RunPreferencesSheet(view_, false) == 1; };
 }
 
 TZelApp::~TZelApp() {
@@ -209,6 +211,7 @@ void TZelApp::RegisterAppCommands() {
     RegisterCommand(CM_CLOSE, [this] { CloseProject(); });
     RegisterCommand(CM_IMPORTTRACE, [this] { CmImportTrace(); });
     RegisterCommand(CM_PAGESETUP, [this] { CmPageSetup(); });
+    RegisterCommand(CM_PREFERENCES, [this] { RunPreferencesSheet(view_, projectOpen_); });
     RegisterCommand(CM_HELPTOPICS, [this] { CmHelpTopics(); });
     RegisterCommand(CM_USINGHELP, [this] { CmUsingHelp(); });
     RegisterCommand(CM_ABOUT, [this] { CmAbout(); });
@@ -403,8 +406,7 @@ wxString ProjectFilter() {
 
 void TZelApp::CmNew() {
     if (projectOpen_ && !CloseProject()) return;
-    // The preferences sheet of a new project, when there is one; until then New takes the
-    // preferences as they are.
+    // The preferences sheet of the new project: its name, directories and first network.
     if (newProjectPreferences && !newProjectPreferences()) return;
     try {
         StartNewProject();

@@ -52,8 +52,7 @@ public:
     // Imports the trace file at path into the current network (copied into the project directory
     // when it lies elsewhere); false when no trace was added.
     bool ImportTrace(const std::string& path);
-    // The preferences sheet in new-project mode (false: cancelled); until the sheet exists, New
-    // takes the current preferences.
+    // The preferences sheet in new-project mode (false: cancelled); tests may put another answer.
     std::function<bool()> newProjectPreferences;
 
     bool OpenProject(const std::string& path);

@@ -305,6 +305,8 @@ TEST(ProjectCommands, NewMakesTheFirstNetworkOrNoProject) {
     gEquipmentDir = BuildDir() + "/demo/Equip";
     gProjectDir = d.dir.Path();
     Preferences saved = gPreferences;
+    // The preferences sheet answers OK at once (its own tests drive it).
+    auto sheet = std::exchange(App().newProjectPreferences, [] { return true; });
     // An unknown default kind: the message, no project and no log.
     gPreferences.defaultNetworkKind = 7;
     App().CmNew();
@@ -354,6 +356,7 @@ TEST(ProjectCommands, NewMakesTheFirstNetworkOrNoProject) {
     }
     EXPECT_TRUE(App().ProjectOpen());
     gPreferences = saved;
+    App().newProjectPreferences = std::move(sheet);
 }
 
 TEST(ProjectCommands, ImportingATraceCopiesItIntoTheProject) {

@@ -1,0 +1,167 @@
+// The rules of the preferences sheet: the project directory a new project gets, what OK stores,
+// and the checks that may make directories before a new project is set up.
+#include "app/prefs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/prompts.h"
+#include "services/earth.h"
+#include "services/paths.h"
+#include "services/preferences.h"
+#include "tests/support/testutil.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string WorkingDirectory() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+// T as the program directory with T/p and T/e; the working directory is checked on the way out.
+struct PrefsEnv {
+    PrefsEnv() : cwd(WorkingDirectory()), saved(gPreferences) {
+        gProgramDir = root.Path();
+        fs::create_directories(T("p"));
+        fs::create_directories(T("e"));
+    }
+    ~PrefsEnv() {
+        EXPECT_EQ(WorkingDirectory(), cwd);
+        gPreferences = saved;
+    }
+    std::string T(const std::string& rest = "") const { return rest.empty() ? root.Path() : root.File(rest); }
+    ScopedPathSettings paths;
+    TempDir root;
+    ScriptedPrompts prompts;
+    std::string cwd;
+    Preferences saved;
+};
+
+TEST(Preferences, SamplePathFollowsTheLocationAsItWillBeStored) {
+    PrefsEnv env;
+    const struct {
+        std::string location, name, sample;
+    } cases[] = {
+        {env.T("p/"), "Net1", env.T("p/Net1")},
+        {env.T("p"), "Net1", env.T("p/Net1")},
+        {env.T("p"), "Net1/", env.T("p/Net1")},
+        {"", "Net1", env.T("Net1")},   // the program directory, not the root
+        {"/", "Net1", env.T("Net1")},  // one character: the program directory too
+        {"Projects", "Net1", env.T("Projects/Net1")},
+        {"C:\\P\\", "Net1", env.T("C:/P/Net1")},  // a path of another system lies under the program
+    };
+    for (const auto& c : cases) EXPECT_EQ(SamplePath(c.location, c.name), c.sample) << c.location;
+}
+
+TEST(Preferences, OkStoresTheDirectoriesOfANewProject) {
+    PrefsEnv env;
+    const struct {
+        std::string location, name, equipment;
+        std::string projects, project, equip, path;
+    } cases[] = {
+        {env.T("p/"), "Net1", env.T("e/"), env.T("p"), env.T("p/Net1"), env.T("e"), env.T("p/Net1/Net1.pro")},
+        {env.T("p"), "Net1", env.T("e"), env.T("p"), env.T("p/Net1"), env.T("e"), env.T("p/Net1/Net1.pro")},
+        {"", "Net1", env.T("e"), env.T(), env.T("Net1"), env.T("e"), env.T("Net1/Net1.pro")},
+        {"Projects", "Net1", "Equip", "Projects", env.T("Projects/Net1"), "Equip", env.T("Projects/Net1/Net1.pro")},
+    };
+    for (const auto& c : cases) {
+        DirAppData d{c.name, c.location, "", c.equipment};
+        StoreNewProjectSettings(d, 0);
+        EXPECT_EQ(gProjectsDir, c.projects) << c.location;
+        EXPECT_EQ(gProjectDir, c.project) << c.location;
+        EXPECT_EQ(gEquipmentDir, c.equip) << c.location;
+        EXPECT_EQ(gProjectName, c.name);
+        EXPECT_EQ(gProjectPath, c.path) << c.location;
+        EXPECT_EQ(GetProjectFilePath("pro"), c.path) << c.location;
+    }
+    EXPECT_EQ(gPreferences.defaultNetworkKind, 0);
+}
+
+TEST(Preferences, GeneralValuesAndTheEarthRadius) {
+    PrefsEnv env;
+    GeneralPreferences g = CurrentGeneralPreferences();
+    EXPECT_DOUBLE_EQ(g.kFactor, 1.33);
+    EXPECT_EQ(g.rainZone, 4);
+    g.kFactor = 2.5;
+    g.temperature = 22;
+    StoreGeneralPreferences(g);
+    EXPECT_DOUBLE_EQ(gPreferences.kFactor, 2.5);
+    EXPECT_DOUBLE_EQ(gPreferences.effectiveRadius, 15925000.0);
+    EXPECT_EQ(gPreferences.temperature, 22);
+}
+
+TEST(Preferences, ProjectNames) {
+    for (const char* good : {"Net1", "My project", "Сеть", "a.b", ".hidden"})
+        EXPECT_TRUE(IsValidProjectName(good)) << good;
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "<Enter name>", "a:b", "a\"b", "a|b", "a?", "a*", "a\tb"})
+        EXPECT_FALSE(IsValidProjectName(bad)) << bad;
+}
+
+TEST(Preferences, TheChecksBeforeANewProject) {
+    const std::string exists = " already exists.\nData can be loss. Proceed anyway?";
+    struct Case {
+        std::string name;
+        std::string location;   // relative to T
+        std::string equipment;  // relative to T
+        int answer;
+        bool passes;
+        std::vector<std::string> shown;  // "{T}" stands for T
+        std::vector<std::string> made;   // directories that exist afterwards
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"Net1", "p", "none", kIdYes, false, {"Invalid equipment directory"}, {}, {"p/Net1"}},
+        {"Old", "p", "e", kIdNo, false, {"Project directory {T}/p/Old" + exists}, {"p/Old"}, {}},
+        {"Old", "p", "e", kIdYes, true, {"Project directory {T}/p/Old" + exists}, {"p/Old"}, {}},
+        {"Net1", "p", "e", kIdYes, true, {}, {"p/Net1"}, {}},
+        {"Net1", "q/r", "e", kIdYes, true, {}, {"q/r/Net1"}, {}},  // every missing level made
+        {"<Enter name>", "p", "e", kIdYes, false, {"Invalid project directory"}, {}, {"p/<Enter name>"}},
+        {"a/b", "p", "e", kIdYes, false, {"Invalid project directory"}, {}, {"p/a"}},
+        {"..", "p", "e", kIdYes, false, {"Invalid project directory"}, {}, {}},
+        {"", "p", "e", kIdYes, false, {"Invalid project directory"}, {}, {}},
+        // A location that is a file: nothing can be made there, and nothing is left behind.
+        {"Net1", "file/x", "e", kIdYes, false, {"Invalid project directory"}, {}, {"file/x"}},
+    };
+    for (const Case& c : cases) {
+        PrefsEnv env;
+        fs::create_directories(env.T("p/Old"));
+        WriteFile(env.T("p/Old/test.dat"), "the user's own file");
+        WriteFile(env.T("file"), "x");
+        env.prompts.answers = {c.answer};
+        DirAppData d{c.name, env.T(c.location), "", env.T(c.equipment)};
+        EXPECT_EQ(CheckNewProjectDirectories(d), c.passes) << c.name << " in " << c.location;
+        std::vector<std::string> shown;
+        for (std::string text : c.shown) {
+            if (size_t at = text.find("{T}"); at != std::string::npos) text.replace(at, 3, env.T());
+            shown.push_back(text);
+        }
+        EXPECT_EQ(env.prompts.Texts(), shown) << c.name;
+        for (const std::string& dir : c.made) EXPECT_TRUE(fs::is_directory(env.T(dir))) << dir;
+        for (const std::string& dir : c.absent) EXPECT_FALSE(fs::exists(env.T(dir))) << dir;
+        // The probe never touches a file the directory holds, and leaves nothing of its own.
+        EXPECT_EQ(ReadFile(env.T("p/Old/test.dat")), "the user's own file");
+        EXPECT_EQ(std::distance(fs::directory_iterator(env.T("p/Old")), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(Preferences, ADirectoryWhereNoFileCanBeMadeIsRemovedAgain) {
+    PrefsEnv env;
+    // A path so long that the levels can be made but no file in the deepest one: the probe fails
+    // (this also holds for root, whom permissions do not stop).
+    std::string location = env.T();
+    while (location.size() < 4077)
+        location += "/" + std::string(std::min<size_t>(200, std::max<size_t>(1, 4077 - location.size() - 1)), 'd');
+    DirAppData d{"N", location, "", env.T("e")};
+    ASSERT_LT(SamplePath(d.location, d.name).size(), 4096u);
+    EXPECT_FALSE(CheckNewProjectDirectories(d));
+    EXPECT_EQ(env.prompts.Texts(), std::vector<std::string>{"Invalid project directory"});
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(env.T())) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"e", "p"}));
+}
+}  // namespace
