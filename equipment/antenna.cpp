@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "equipment/lookupscope.h"
 #include "platform/strutil.h"
 #include "services/texts.h"
 
@@ -151,8 +152,18 @@ Antenna_Data ReadAntennaByIndex(int index) {
     return SdbReadByIndex<Antenna_Data>(kAntennaDatabase, index, Antenna_Data(), ReadCheckedAntenna);
 }
 
-Antenna_Data FindAntenna(const std::string& name) {
+Antenna_Data ReadAntennaRecordByName(const std::string& name) {
     return SdbFind<Antenna_Data>(kAntennaDatabase, name, Antenna_Data(), ReadCheckedAntenna);
+}
+
+Antenna_Data FindAntenna(const std::string& name) {
+    if (const Antenna_Data* scoped = ScopedAntenna(name)) return *scoped;
+    return ReadAntennaRecordByName(name);
+}
+
+float FindAntennaGain(const std::string& name) {
+    if (const Antenna_Data* scoped = ScopedAntenna(name)) return scoped->gain;
+    return ReadAntennaRecordByName(name).gain;
 }
 
 bool AntennaExists(const std::string& name) { return SdbContains(kAntennaDatabase, name); }

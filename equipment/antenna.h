@@ -68,8 +68,13 @@ int GetAntennaCount();
 // missing, the index is out of range or the record cannot be read.
 Antenna_Data ReadAntennaByIndex(int index);
 // The first antenna of that name. An absent name gives the Default antenna with an empty
-// name; a missing file or a refused header gives the Default antenna itself.
+// name; a missing file or a refused header gives the Default antenna itself. Inside an
+// EquipmentLookupScope the file is read once per name.
 Antenna_Data FindAntenna(const std::string& name);
+// Its gain (dBi), without copying the record out of a lookup scope.
+float FindAntennaGain(const std::string& name);
+// FindAntenna from the file, never from a scope.
+Antenna_Data ReadAntennaRecordByName(const std::string& name);
 bool AntennaExists(const std::string& name);
 // Every antenna in file order (for the database dialog); throws ZelError("Read Error
 // antenna.sdb") when a record cannot be read.

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "equipment/lookupscope.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
@@ -107,7 +108,17 @@ std::string SdbMessage(const char* text, const SdbFormat& format) {
     return StrPrintf("%s %s", tr(text), format.fileName);
 }
 
-void SdbWarn(const char* text, const SdbFormat& format) { ReportWarning(SdbMessage(text, format)); }
+void SdbWarn(const char* text, const SdbFormat& format) {
+    const std::string message = SdbMessage(text, format);
+    if (ScopedWarningShown(message)) return;
+    ReportWarning(message);
+}
+
+namespace {
+int64_t gSdbOpens = 0;
+}
+
+int64_t SdbOpenCount() { return gSdbOpens; }
 
 void SdbThrowReadError(const SdbFormat& format) {
     throw ZelError(SdbMessage(N_("Read Error"), format), __FILE__, __LINE__);
@@ -137,6 +148,7 @@ SdbFile::~SdbFile() {
 }
 
 bool SdbFile::Open() {
+    ++gSdbOpens;
     file_ = std::fopen(SdbPath(format_).c_str(), "rb");
     return file_ != nullptr;
 }

@@ -87,8 +87,13 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-// Shows "<text> <file name>" with ReportWarning.
+// Shows "<text> <file name>" with ReportWarning; inside an EquipmentLookupScope each distinct text
+// only once.
 void SdbWarn(const char* text, const SdbFormat& format);
+
+// How many times an equipment database was opened since the program started (a look-up that
+// reaches the file inside a loop shows here).
+int64_t SdbOpenCount();
 
 // Decoding of one record; false when the record is damaged.
 template <class Record>

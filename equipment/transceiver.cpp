@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "equipment/lookupscope.h"
 #include "platform/strutil.h"
 #include "services/texts.h"
 
@@ -52,8 +53,13 @@ TransceiverEntry ReadTrxByIndex(int index) {
     return SdbReadByIndex<TransceiverEntry>(kTransceiverDatabase, index, TransceiverEntry(), ReadTrxRecord);
 }
 
-TransceiverEntry FindTransceiver(const std::string& name) {
+TransceiverEntry ReadTransceiverRecordByName(const std::string& name) {
     return SdbFind<TransceiverEntry>(kTransceiverDatabase, name, TransceiverEntry(), ReadTrxRecord);
+}
+
+TransceiverEntry FindTransceiver(const std::string& name) {
+    if (const TransceiverEntry* scoped = ScopedTransceiver(name)) return *scoped;
+    return ReadTransceiverRecordByName(name);
 }
 
 std::vector<TransceiverEntry> ReadTrxDatabase() {

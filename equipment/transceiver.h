@@ -36,7 +36,10 @@ int GetTrxCount();  // -1 when the file cannot be opened (no message)
 TransceiverEntry ReadTrxByIndex(int index);
 // The first transceiver of that name; an absent name gives the Default entry with an empty
 // name, a missing file or a refused header the Default entry itself.
+// Inside an EquipmentLookupScope the file is read once per name.
 TransceiverEntry FindTransceiver(const std::string& name);
+// FindTransceiver from the file, never from a scope.
+TransceiverEntry ReadTransceiverRecordByName(const std::string& name);
 std::vector<TransceiverEntry> ReadTrxDatabase();  // throws ZelError("Read Error trxdata.sdb")
 bool CreateTrxDatabase();
 

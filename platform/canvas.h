@@ -70,6 +70,8 @@ public:
     // Text with its top-left corner at the point, turned by the font's escapement.
     virtual void Text(Point at, std::string_view utf8) = 0;
     virtual Size TextExtent(std::string_view utf8) = 0;
+    // How far the text reaches below its baseline (0 where the canvas does not know).
+    virtual int TextDescent(std::string_view) { return 0; }
     // An 8-bit image, rows top-down, each index looked up in the 256-entry palette, drawn
     // (stretched when the sizes differ) into dest.
     virtual void IndexedImage(const Rect& dest, const uint8_t* pixels, int width, int height, size_t stride,

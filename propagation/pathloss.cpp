@@ -256,11 +256,13 @@ double TPath::ReflectionLoss() {
         scatteringResult = 0.0;
         return 0.0;
     }
+    // An obstructed ray finds no mirror point: none may be left from an earlier call for the
+    // profile window to draw.
+    specularCount = 0;
     const double a = LevelA(), b = LevelB();
     largestNu = NuProfile(0, a, n - 1, b);
     if (largestNu > 0) return 0.0;  // the direct ray is obstructed
     const int candidates = FindReflectionCandidates();
-    specularCount = 0;
     std::complex<double> sr = 0.0, ss = 0.0;
     const double s = step, lambda = wavelength;
     auto H = [this](int i) { return static_cast<double>(heights[static_cast<size_t>(i)]); };
@@ -308,8 +310,8 @@ double TPath::ScatteringLoss() const { return largestNu <= 0 ? scatteringResult 
 
 // ---- budgets
 double TPath::CalcBudget() {
-    const double gainA = FindAntenna(endA.antenna.model).gain;
-    const double gainB = FindAntenna(endB.antenna.model).gain;
+    const double gainA = FindAntennaGain(endA.antenna.model);
+    const double gainB = FindAntennaGain(endB.antenna.model);
     const double d = MapDistanceAtHeights(pointA, pointB, antennaHeightA, antennaHeightB) * 1000;
     freeSpaceLoss = FreeSpaceLoss(std::max(d, 1.0));
     atmosphericLoss = AtmosphericLoss(d);

@@ -137,9 +137,12 @@ void PaintReportPage(Canvas& canvas, const ZelReport& report, bool header, const
     }
 }
 
-void ReportLineWriter::Line(std::string text, int32_t weight) {
-    if (!report_.AddLine(std::move(text), weight)) throw ZelError(tr("Error: Out of memory"), module_, __LINE__);
+void ReportLineWriter::Line(std::string text, int32_t weight, bool underline) {
+    if (!report_.AddLine(std::move(text), weight, false, underline))
+        throw ZelError(tr("Error: Out of memory"), module_, __LINE__);
 }
+
+void ReportLineWriter::Append(std::string_view text, int column) { report_.AppendAtColumn(text, column); }
 
 std::string PadLabel(const char* text, size_t width) {
     std::string s = text;

@@ -59,7 +59,9 @@ std::string PadLabel(const char* text, size_t width);
 class ReportLineWriter {
 public:
     ReportLineWriter(ZelReport& report, const char* module) : report_(report), module_(module) {}
-    void Line(std::string text, int32_t weight = 400);
+    void Line(std::string text, int32_t weight = 400, bool underline = false);
+    // Writes into the last line from a character column on (ZelReport::AppendAtColumn).
+    void Append(std::string_view text, int column);
 
 private:
     ZelReport& report_;

@@ -125,6 +125,12 @@ Size WxCanvas::TextExtent(std::string_view utf8) {
     return {s.x, s.y};
 }
 
+int WxCanvas::TextDescent(std::string_view utf8) {
+    wxCoord w = 0, h = 0, descent = 0;
+    dc_.GetTextExtent(wxString::FromUTF8(utf8.data(), utf8.size()), &w, &h, &descent);
+    return descent;
+}
+
 void WxCanvas::IndexedImage(const Rect& dest, const uint8_t* pixels, int width, int height, size_t stride,
                             const ColorRef* palette) {
     if (width <= 0 || height <= 0 || dest.IsEmpty()) return;

@@ -24,6 +24,7 @@ public:
     void FillRect(const Rect& rect, ColorRef color) override;
     void Text(Point at, std::string_view utf8) override;
     Size TextExtent(std::string_view utf8) override;
+    int TextDescent(std::string_view utf8) override;
     void IndexedImage(const Rect& dest, const uint8_t* pixels, int width, int height, size_t stride,
                       const ColorRef* palette) override;
     void SetClip(const Rect& rect) override;

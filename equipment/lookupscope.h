@@ -1,0 +1,38 @@
+#pragma once
+// The equipment look-ups of one command. A link analysis builds a path per interferer, and
+// every path looks up both antennas twice and the budget reads a transceiver: read from the
+// database each time, that is a file opened and scanned per look-up (most of the time of an
+// interference sum), and a missing database would say so once per look-up, hundreds of boxes.
+//
+// While an EquipmentLookupScope lives, FindAntenna and FindTransceiver read each model from its
+// file once and answer from memory after that, and each distinct database warning is shown once.
+// A command is modal: the databases cannot change while it runs, so the answers are those of
+// the files. Scopes nest; the outermost one holds the records.
+#include <memory>
+#include <string>
+
+#include "equipment/antenna.h"
+#include "equipment/transceiver.h"
+
+class EquipmentLookupScope {
+public:
+    EquipmentLookupScope();
+    ~EquipmentLookupScope();
+    EquipmentLookupScope(const EquipmentLookupScope&) = delete;
+    EquipmentLookupScope& operator=(const EquipmentLookupScope&) = delete;
+
+    // Whether a scope is active.
+    static bool Active();
+
+    struct Records;
+
+private:
+    std::unique_ptr<Records> records_;  // null in a nested scope
+};
+
+// The record of a model while a scope is active (read on first use), else null.
+const Antenna_Data* ScopedAntenna(const std::string& name);
+const TransceiverEntry* ScopedTransceiver(const std::string& name);
+// True when the warning text was already shown in the active scope (and records it as shown);
+// false outside a scope and on its first showing.
+bool ScopedWarningShown(const std::string& text);
