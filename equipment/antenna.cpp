@@ -176,8 +176,15 @@ bool CreateAntennaDatabase() { return SdbCreate<Antenna_Data>(kAntennaDatabase, 
 
 SdbEditResult AddAntenna(const Antenna_Data& antenna) { return SdbAdd(kAntennaDatabase, antenna, WriteAntennaRecord); }
 
+namespace {
+// Name and manufacturer: the two slots a Change keeps when their texts are left alone.
+std::vector<SdbTypedText> AntennaTexts(const Antenna_Data& antenna) {
+    return {{0, kAntennaNameSlot, antenna.name}, {kManufacturerAt, kAntennaNameSlot, antenna.manufacturer}};
+}
+}  // namespace
+
 SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& antenna) {
-    return SdbChange(kAntennaDatabase, oldName, antenna, WriteAntennaRecord);
+    return SdbChange(kAntennaDatabase, oldName, antenna, WriteAntennaRecord, AntennaTexts);
 }
 
 SdbEditResult RemoveAntenna(const std::string& name) { return SdbRemove(kAntennaDatabase, name); }

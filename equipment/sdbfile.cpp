@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -55,6 +56,14 @@ double GetDouble(const uint8_t* at) {
 
 std::string StoredName(std::string_view name, size_t slot) {
     name = name.substr(0, name.find('\0'));
+    // Windows-1251 holds a Cyrillic name in half the bytes of UTF-8, as the databases always held
+    // it. The bytes must read back as the same name: a Windows-1251 spelling that happens to be
+    // valid UTF-8 would be read as that, so such a name is stored in UTF-8.
+    std::string cp1251;
+    if (Utf8ToCp1251(name, cp1251)) {
+        cp1251.resize(std::min(cp1251.size(), slot - 1));
+        if (DecodeText(cp1251) == Cp1251ToUtf8(cp1251)) return cp1251;
+    }
     return Utf8CutBytes(name, slot - 1);
 }
 
@@ -277,7 +286,7 @@ bool SdbCreate(const SdbFormat& format, std::string_view record) {
 
 SdbEditResult SdbWriteError(const SdbFormat& format, const std::string& name) {
     ReportWarning(tr("Write Error"));
-    return {false, StoredName(name, format.nameSlot)};
+    return {false, DecodeText(StoredName(name, format.nameSlot))};
 }
 
 SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record) {
@@ -301,8 +310,17 @@ SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record) {
 }
 
 SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record) {
+    return SdbChange(format, oldName, record, {});
+}
+
+SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record,
+                        const std::vector<SdbTypedText>& texts) {
     SdbEditResult result;
-    result.select = DecodeNameSlot(reinterpret_cast<const uint8_t*>(record.data()), format.nameSlot);
+    // A name typed as the record's stored one decodes to is no rename, however its bytes were
+    // stored: it keeps them (below), so nothing is asked and nothing is cut.
+    const bool sameName = !texts.empty() && texts.front().offset == 0 && texts.front().text == oldName;
+    result.select =
+        sameName ? oldName : DecodeNameSlot(reinterpret_cast<const uint8_t*>(record.data()), format.nameSlot);
     if (result.select.empty()) {
         ReportWarning(tr("Undefined name"));
         return result;
@@ -327,9 +345,16 @@ SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std
         ReportWarning(NotFound(oldName));
         return result;
     }
+    std::string replacement(record);
+    const uint8_t* stored = db.Record(format, old);
+    for (const SdbTypedText& typed : texts) {
+        if (typed.offset + typed.size > format.recordSize || typed.size > replacement.size() - typed.offset) continue;
+        if (DecodeNameSlot(stored + typed.offset, typed.size) == typed.text)
+            std::memcpy(replacement.data() + typed.offset, stored + typed.offset, typed.size);
+    }
     std::string content = SdbHeader(format, db.count);
     content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(db.count) * format.recordSize);
-    content.replace(format.HeaderSize() + static_cast<size_t>(old) * format.recordSize, format.recordSize, record);
+    content.replace(format.HeaderSize() + static_cast<size_t>(old) * format.recordSize, format.recordSize, replacement);
     result.changed = WriteDatabase(db.path, content);
     return result;
 }

@@ -37,8 +37,9 @@ float GetFloat(const uint8_t* at);
 void PutDouble(uint8_t* at, double value);
 double GetDouble(const uint8_t* at);
 
-// Text slots. A name is stored as its UTF-8 bytes cut at a character boundary so that a NUL
-// still fits; the rest of the slot is zeros.
+// Text slots. A name that Windows-1251 can spell is stored in Windows-1251 (one byte a letter,
+// as the databases have always held Russian names), any other as its UTF-8 bytes; either is cut
+// so that a NUL still fits, UTF-8 at a character boundary. The rest of the slot is zeros.
 std::string StoredName(std::string_view name, size_t slot);
 void PutTextSlot(uint8_t* slot, size_t size, std::string_view text);
 // The bytes of a slot before its NUL; false when the slot has no NUL (a damaged record).
@@ -172,6 +173,17 @@ struct SdbEditResult {
 // Each takes the record already encoded; its name is the stored (possibly cut) name.
 SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record);
 SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record);
+// A text slot of a record with the text the user gave it. The name is the one at offset 0.
+struct SdbTypedText {
+    size_t offset;
+    size_t size;
+    std::string text;
+};
+// A Change that knows what was typed into the record's text slots: a slot whose text equals what
+// the stored record's slot reads as keeps the stored bytes. So an old name that its stored form
+// holds in full (in Windows-1251, say) is neither cut nor renamed by a Change that leaves it alone.
+SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record,
+                        const std::vector<SdbTypedText>& texts);
 SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name);
 // A record that cannot be encoded: the warning "Write Error" and no change.
 SdbEditResult SdbWriteError(const SdbFormat& format, const std::string& name);
@@ -188,12 +200,16 @@ SdbEditResult SdbAdd(const SdbFormat& format, const Record& record, SdbEncoder<R
     return SdbAdd(format, bytes);
 }
 
+// The typed texts of a record's slots, the name first.
+template <class Record>
+using SdbTextsOf = std::vector<SdbTypedText> (*)(const Record& record);
+
 template <class Record>
 SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, const Record& record,
-                        SdbEncoder<Record> encode) {
+                        SdbEncoder<Record> encode, SdbTextsOf<Record> texts) {
     std::string bytes;
     if (!encode(record, bytes)) return SdbWriteError(format, record.name);
-    return SdbChange(format, oldName, bytes);
+    return SdbChange(format, oldName, bytes, texts(record));
 }
 
 // A new database holding the built-in Default record.

@@ -73,7 +73,10 @@ SdbEditResult AddTransceiver(const TransceiverEntry& entry) {
 }
 
 SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry) {
-    return SdbChange(kTransceiverDatabase, oldName, entry, WriteTrxRecord);
+    return SdbChange(
+        kTransceiverDatabase, oldName, entry, WriteTrxRecord, +[](const TransceiverEntry& e) {
+            return std::vector<SdbTypedText>{{0, kTransceiverNameSlot, e.name}};
+        });
 }
 
 SdbEditResult RemoveTransceiver(const std::string& name) { return SdbRemove(kTransceiverDatabase, name); }

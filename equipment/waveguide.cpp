@@ -56,7 +56,10 @@ SdbEditResult AddWaveguide(const WaveguideEntry& entry) {
 }
 
 SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& entry) {
-    return SdbChange(kWaveguideDatabase, oldName, entry, WriteWaveguideRecord);
+    return SdbChange(
+        kWaveguideDatabase, oldName, entry, WriteWaveguideRecord, +[](const WaveguideEntry& e) {
+            return std::vector<SdbTypedText>{{0, kWaveguideNameSlot, e.name}};
+        });
 }
 
 SdbEditResult RemoveWaveguide(const std::string& name) { return SdbRemove(kWaveguideDatabase, name); }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/strutil.h"
+
 // Queues text unless a warning about path was queued since the last ForgetLayerWarnings.
 void QueueLayerWarning(const std::string& path, const std::string& text);
 // Whether texts are queued (the map view then asks for ShowLayerWarnings after its paint).
@@ -47,7 +49,3 @@ bool ScanFieldInt32(std::string_view field, int32_t& value);
 bool ScanFieldUint32(std::string_view field, uint32_t& value);
 // A finite real at the start of text, as "%lf" reads it; on success text is advanced past it.
 bool TakeFiniteDouble(std::string_view& text, double& value);
-
-// Windows-1251 spelling of a UTF-8 text (for file names written on Windows); false when a
-// character has no Windows-1251 byte.
-bool Utf8ToCp1251(std::string_view utf8, std::string& bytes);

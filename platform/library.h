@@ -1,6 +1,7 @@
 #pragma once
 // Loading an outside tool, a native shared library, by name; its entry is looked up by name
 // and the library is freed again when the object goes.
+#include <functional>
 #include <string>
 
 class Library {
@@ -25,3 +26,13 @@ private:
     void* handle_ = nullptr;
     std::string error_;
 };
+
+// What runs a tool's call: the windows wrap it so that the user can neither close the project nor
+// start another command while the program is inside the tool; without a guard the call just runs.
+using ToolCallGuard = std::function<void(const std::function<void()>& call)>;
+inline void RunGuarded(const ToolCallGuard& guard, const std::function<void()>& call) {
+    if (guard)
+        guard(call);
+    else
+        call();
+}

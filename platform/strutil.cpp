@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <unordered_map>
 
 std::string StrPrintf(const char* format, ...) {
     char small[256];
@@ -261,4 +263,61 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
 std::string DecodeText(std::string_view bytes) {
     if (IsValidUtf8(bytes)) return std::string(bytes);
     return Cp1251ToUtf8(bytes);
+}
+
+bool Utf8ToCp1251(std::string_view utf8, std::string& bytes) {
+    // The reverse of the decoding table, built from it once.
+    static const std::unordered_map<uint32_t, char> reverse = [] {
+        std::unordered_map<uint32_t, char> map;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            std::string one = Cp1251ToUtf8(std::string(1, static_cast<char>(b)));
+            uint32_t cp = 0;
+            if (one.size() == 2)
+                cp = ((static_cast<unsigned char>(one[0]) & 0x1Fu) << 6) | (static_cast<unsigned char>(one[1]) & 0x3Fu);
+            else if (one.size() == 3)
+                cp = ((static_cast<unsigned char>(one[0]) & 0x0Fu) << 12) |
+                     ((static_cast<unsigned char>(one[1]) & 0x3Fu) << 6) | (static_cast<unsigned char>(one[2]) & 0x3Fu);
+            if (cp != 0 && cp != 0xFFFD) map.emplace(cp, static_cast<char>(b));
+        }
+        return map;
+    }();
+    if (!IsValidUtf8(utf8)) return false;
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        size_t n = c >= 0xF0 ? 4 : (c >= 0xE0 ? 3 : 2);
+        uint32_t cp = c & (n == 2 ? 0x1Fu : (n == 3 ? 0x0Fu : 0x07u));
+        for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        auto it = reverse.find(cp);
+        if (it == reverse.end()) return false;
+        out += it->second;
+        i += n;
+    }
+    bytes = std::move(out);
+    return true;
+}
+
+bool TakeLeadingInt32(std::string_view& text, int32_t& value) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const size_t digits = i;
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        // Beyond int32 the number is refused, not wrapped.
+        if (v > int64_t{std::numeric_limits<int32_t>::max()} + 1) return false;
+    }
+    if (i == digits) return false;
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    value = static_cast<int32_t>(v);
+    text.remove_prefix(i);
+    return true;
 }

@@ -32,6 +32,10 @@ bool DropPlusSign(std::string_view& text);
 bool TakeLeadingDouble(std::string_view& text, double& value);
 // The same of a whole field (the rest ignored).
 bool ScanLeadingDouble(std::string_view text, double& value);
+// The whole number at the start of text as C's "%d" reads it: blanks skipped, one optional sign,
+// decimal digits; a number beyond int32 is refused (C would overflow). On success text is
+// advanced past the number; on failure neither changes.
+bool TakeLeadingInt32(std::string_view& text, int32_t& value);
 std::vector<std::string_view> SplitWhitespace(std::string_view text);
 std::vector<std::string_view> SplitChar(std::string_view text, char separator);
 bool StartsWith(std::string_view text, std::string_view prefix);
@@ -47,5 +51,8 @@ void AppendUtf8(std::string& out, uint32_t codePoint);
 
 // Windows-1251 (the code page of Russian texts in older files) to UTF-8.
 std::string Cp1251ToUtf8(std::string_view bytes);
+// The Windows-1251 spelling of a UTF-8 text; false when the text is not valid UTF-8 or a
+// character has no Windows-1251 byte.
+bool Utf8ToCp1251(std::string_view utf8, std::string& bytes);
 // Text read from a file: kept when it is valid UTF-8, otherwise decoded from CP1251.
 std::string DecodeText(std::string_view bytes);

@@ -183,8 +183,8 @@ TEST(AntennaDatabase, NamesInUtf8AndCp1251) {
     const Case cases[] = {
         {"Omni-12345678AB", "Omni-12345678AB", true},    // 15 bytes: whole
         {"Omni-12345678ABC", "Omni-12345678AB", false},  // cut, it is the name just added
-        {"Всенаправленная", "Всенапр", true},            // seven letters fill 14 of the 15 bytes
-        {"Секторная-65", "Секторн", true},
+        {"Всенаправленная", "Всенаправленная", true},    // 15 letters in 15 bytes of Windows-1251
+        {"Секторная-65", "Секторная-65", true},
     };
     for (const Case& c : cases) {
         dir.prompts.shown.clear();
@@ -198,7 +198,7 @@ TEST(AntennaDatabase, NamesInUtf8AndCp1251) {
                                                : std::vector<std::string>{"Item with the same name already exists"});
         const Antenna_Data back = FindAntenna(c.stored);
         EXPECT_EQ(back.name, c.stored);
-        EXPECT_EQ(back.manufacturer, "Радиал А");  // 15 bytes hold six letters, a blank and one more
+        EXPECT_EQ(back.manufacturer, "Радиал Антенны");
         EXPECT_EQ(FindAntenna(c.name).name, std::string(c.name) == c.stored ? c.stored : "");
     }
     dir.prompts.shown.clear();

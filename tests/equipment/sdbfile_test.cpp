@@ -93,27 +93,33 @@ TEST(EquipmentFile, LittleEndianFields) {
 }
 
 TEST(EquipmentFile, TextSlots) {
+    // Names that Windows-1251 spells take one byte a letter; others are UTF-8 cut at a character.
     struct Case {
         const char* name;
-        size_t slot;
-        const char* stored;
+        size_t bytes;        // stored, without the NUL
+        const char* stored;  // what the slot reads as
     };
     const Case cases[] = {
-        {"Default", 16, "Default"},
-        {"ABCDEFGHIJKLMNOP", 16, "ABCDEFGHIJKLMNO"},  // 15 bytes and the NUL
-        {"Антенна", 16, "Антенна"},                   // 14 bytes
-        {"Антенна1", 16, "Антенна1"},                 // 15 bytes
-        {"Антенна12", 16, "Антенна1"},                // never half a character
-        {"АнтенныА", 16, "Антенны"},                  // 16 bytes: the last letter goes whole
-        {"a\0b", 16, "a"},
+        {"Default", 7, "Default"},
+        {"ABCDEFGHIJKLMNOP", 15, "ABCDEFGHIJKLMNO"},  // 15 bytes and the NUL
+        {"Антенна", 7, "Антенна"},                    // Windows-1251
+        {"Поле-12345678", 13, "Поле-12345678"},       // 13 letters in 13 bytes
+        {"Всенаправленная", 15, "Всенаправленная"},   // the 15 letters an old database holds
+        {"Всенаправленная1", 15, "Всенаправленная"},  // one too many: cut
+        {"Ёлка №5 €", 9, "Ёлка №5 €"},                // the other letters of the code page
+        {"Вё", 4, "Вё"},                              // C2 B8 would read as UTF-8 "¸": stored in UTF-8
+        {"Антенна日本", 14, "Антенна"},               // no Windows-1251 spelling: UTF-8, 14 bytes
+        {"日本語アンテナ", 15, "日本語アン"},         // UTF-8 never cut within a character
+        {"a\0b", 1, "a"},
     };
     for (const Case& c : cases) {
         std::string name = std::strcmp(c.name, "a") == 0 ? std::string("a\0b", 3) : std::string(c.name);
-        EXPECT_EQ(StoredName(name, c.slot), c.stored) << c.name;
+        const std::string stored = StoredName(name, 16);
+        EXPECT_EQ(stored.size(), c.bytes) << c.name;
         uint8_t slot[16];
         std::memset(slot, 0xAA, sizeof slot);
-        PutTextSlot(slot, sizeof slot, StoredName(name, c.slot));
-        EXPECT_EQ(DecodeNameSlot(slot, sizeof slot), c.stored);
+        PutTextSlot(slot, sizeof slot, stored);
+        EXPECT_EQ(DecodeNameSlot(slot, sizeof slot), c.stored) << c.name;
         EXPECT_EQ(slot[15], 0);
     }
     // A name written by the Windows program in CP1251 reads as UTF-8.
@@ -617,4 +623,77 @@ TEST(EquipmentFile, RussianMessages) {
                                                "Вы действительно хотите удалить запись  A?"};
     EXPECT_EQ(dir.prompts.Texts(), expected);
     EXPECT_EQ(dir.prompts.shown[0].caption, "Предупреждение");
+}
+
+// A Change that leaves a name or a manufacturer alone keeps the bytes it was stored in, whatever
+// their encoding: no question, no cut, no rename of a record that stations refer to.
+TEST(EquipmentFile, ChangeKeepsTheStoredBytesOfTextsLeftAlone) {
+    EquipmentDir dir;
+    const std::string cpName = Bytes({0xCF, 0xEE, 0xEB, 0xE5, 0x2D, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38});
+    const std::string utf8Maker = "Завод";  // written in UTF-8 by an earlier version
+    std::string old = AntennaRecord("x");
+    std::memset(&old[0], 0, 32);
+    std::memcpy(&old[0], cpName.data(), cpName.size());
+    std::memcpy(&old[16], utf8Maker.data(), utf8Maker.size());
+    const std::string start = DatabaseBytes(kAntennaDatabase, {AntennaRecord("Default"), old});
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* maker;
+        std::vector<int> answers;
+        std::vector<std::string> messages;
+        std::string nameSlot;   // bytes of the name slot afterwards
+        std::string makerSlot;  // bytes of the manufacturer slot afterwards
+    };
+    const auto slot = [](std::string bytes) {
+        bytes.resize(16, '\0');
+        return bytes;
+    };
+    const Case cases[] = {
+        {"gain only", "Поле-12345678", "Завод", {}, {}, slot(cpName), slot(utf8Maker)},
+        {"manufacturer typed anew",
+         "Поле-12345678",
+         "Радиал",
+         {},
+         {},
+         slot(cpName),
+         slot(Bytes({0xD0, 0xE0, 0xE4, 0xE8, 0xE0, 0xEB}))},
+        {"a real rename",
+         "Поле-1234567",
+         "Завод",
+         {kIdYes},
+         {"Are you sure to change item  Поле-12345678?"},
+         slot(cpName.substr(0, 12)),
+         slot(utf8Maker)},
+    };
+    for (const Case& c : cases) {
+        dir.Write(kAntennaDatabase, start);
+        dir.prompts.shown.clear();
+        for (int a : c.answers) dir.prompts.Answer(a);
+        Antenna_Data a;
+        a.name = c.name;
+        a.manufacturer = c.maker;
+        a.gain = 21.5f;
+        const SdbEditResult r = ChangeAntenna("Поле-12345678", a);
+        EXPECT_TRUE(r.changed) << c.what;
+        EXPECT_EQ(r.select, c.name) << c.what;
+        EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
+        const std::string after = dir.Read(kAntennaDatabase).substr(kAntennaDatabase.HeaderSize() + kAntennaRecordSize);
+        EXPECT_EQ(after.substr(0, 16), c.nameSlot) << c.what;
+        EXPECT_EQ(after.substr(16, 16), c.makerSlot) << c.what;
+        EXPECT_EQ(std::string(after.c_str() + 48), "21.500000") << c.what;
+        EXPECT_EQ(FindAntenna(c.name).gain, 21.5f) << c.what;
+    }
+    // A transceiver name with bytes after its NUL keeps them too.
+    std::string trx = TrxRecord("Radio");
+    for (size_t i = 6; i < kTransceiverNameSlot; ++i) trx[i] = 'q';
+    dir.Write(kTransceiverDatabase, DatabaseBytes(kTransceiverDatabase, {TrxRecord("Default"), trx}));
+    TransceiverEntry e;
+    e.name = "Radio";
+    e.maxPower = 33;
+    ASSERT_TRUE(ChangeTransceiver("Radio", e).changed);
+    const std::string back = dir.Read(kTransceiverDatabase);
+    EXPECT_EQ(back.substr(kTransceiverDatabase.HeaderSize() + kTransceiverRecordSize, kTransceiverNameSlot),
+              trx.substr(0, kTransceiverNameSlot));
+    EXPECT_EQ(FindTransceiver("Radio").maxPower, 33);
 }

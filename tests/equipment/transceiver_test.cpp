@@ -91,9 +91,9 @@ TEST(TransceiverDatabase, LongNames) {
     EXPECT_FALSE(AddTransceiver(e).changed);
     EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Item with the same name already exists"});
     WaveguideEntry w;
-    w.name = "Эллиптический волновод EW77";  // 31 bytes hold 15 letters and the blank
+    w.name = "Эллиптический волновод EW77-ABCDE";  // 33 letters: Windows-1251 holds 31 of them
     ASSERT_TRUE(AddWaveguide(w).changed);
-    EXPECT_EQ(FindWaveguide("Эллиптический во").name, "Эллиптический во");
+    EXPECT_EQ(FindWaveguide("Эллиптический волновод EW77-ABC").name, "Эллиптический волновод EW77-ABC");
 }
 
 TEST(TransceiverDatabase, Lookups) {

@@ -62,16 +62,3 @@ TEST(LayerFiles, NumbersAsScanfReadsThem) {
         EXPECT_EQ(t, bad);
     }
 }
-
-TEST(LayerFiles, Windows1251Spelling) {
-    std::string bytes;
-    ASSERT_TRUE(Utf8ToCp1251("Лес Ёё №5", bytes));
-    EXPECT_EQ(bytes,
-              "\xCB\xE5\xF1 \xA8\xB8 \xB9"
-              "5");
-    EXPECT_EQ(Cp1251ToUtf8(bytes), "Лес Ёё №5");
-    ASSERT_TRUE(Utf8ToCp1251("plain", bytes));
-    EXPECT_EQ(bytes, "plain");
-    EXPECT_FALSE(Utf8ToCp1251("日本", bytes));
-    EXPECT_FALSE(Utf8ToCp1251("\xFF", bytes));
-}

@@ -99,3 +99,54 @@ TEST(StrUtil, Splitting) {
     EXPECT_EQ(f[1], "");
     EXPECT_EQ(StrPrintf("%0.3lf", 1.5), "1.500");
 }
+
+// "%d" of untrusted text: what it takes, where it stops, and what it refuses instead of overflowing.
+TEST(StrUtil, TakeLeadingInt32) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t value;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"12 0.5", true, 12, " 0.5"},
+        {"  -180\t1", true, -180, "\t1"},
+        {"+90 .5", true, 90, " .5"},
+        {"10.5 0.3", true, 10, ".5 0.3"},
+        {"2147483647", true, 2147483647, ""},
+        {"-2147483648x", true, -2147483647 - 1, "x"},
+        {"2147483648", false, 0, nullptr},
+        {"-2147483649", false, 0, nullptr},
+        {"99999999999999999999999", false, 0, nullptr},
+        {"", false, 0, nullptr},
+        {"   ", false, 0, nullptr},
+        {"-", false, 0, nullptr},
+        {"+-5", false, 0, nullptr},
+        {"abc", false, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string_view text = c.text;
+        int32_t value = 7;
+        EXPECT_EQ(TakeLeadingInt32(text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_EQ(text, c.rest) << c.text;
+        } else {
+            EXPECT_EQ(value, 7) << c.text;
+            EXPECT_EQ(text, c.text) << c.text;
+        }
+    }
+}
+
+TEST(StrUtil, Windows1251Spelling) {
+    std::string bytes;
+    ASSERT_TRUE(Utf8ToCp1251("Лес Ёё №5", bytes));
+    EXPECT_EQ(bytes,
+              "\xCB\xE5\xF1 \xA8\xB8 \xB9"
+              "5");
+    EXPECT_EQ(Cp1251ToUtf8(bytes), "Лес Ёё №5");
+    ASSERT_TRUE(Utf8ToCp1251("plain", bytes));
+    EXPECT_EQ(bytes, "plain");
+    EXPECT_FALSE(Utf8ToCp1251("日本", bytes));
+    EXPECT_FALSE(Utf8ToCp1251("\xFF", bytes));
+}
