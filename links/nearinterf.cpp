@@ -122,7 +122,7 @@ std::vector<NI_Item> NearInterferenceItems(const TNetwork& network, const TSite&
     return items;
 }
 
-std::unique_ptr<ZelReport> NearInterferenceReport(const std::string& siteName, const std::vector<NI_Item>& items) {
+std::unique_ptr<ZelReport> BuildNearInterferenceReport(const std::string& siteName, const std::vector<NI_Item>& items) {
     std::unique_ptr<ZelReport> report;
     try {
         report = std::make_unique<ZelReport>(tr("Near Interference"), 60);

@@ -64,4 +64,4 @@ std::vector<TSite*> NearInterferenceSites(const TNetwork& network);
 // The items of a site's linked stations, in the site's order.
 std::vector<NI_Item> NearInterferenceItems(const TNetwork& network, const TSite& site);
 // The report "Near Interference" of 60 columns; null when a line could not be added.
-std::unique_ptr<ZelReport> NearInterferenceReport(const std::string& siteName, const std::vector<NI_Item>& items);
+std::unique_ptr<ZelReport> BuildNearInterferenceReport(const std::string& siteName, const std::vector<NI_Item>& items);

@@ -24,6 +24,7 @@
 #include "app/ui/prefsheet.h"
 #include "areas/traces.h"
 #include "equipment/standards.h"
+#include "links/ui/linkcommands.h"
 #include "map/mapids.h"
 #include "map/maplabel.h"
 #include "map/ui/mapservices.h"
@@ -315,6 +316,7 @@ void TZelApp::CmRegionAnalysis(int id) {
 void TZelApp::AddProjectBar() {
     if (!frame_ || !view_) return;
     RegisterSiteSheets();
+    RegisterLinkCommands();
     RegisterViewCommands();
     RegisterNetworkCommands();
     RegisterCoverageCommands();
@@ -331,6 +333,7 @@ void TZelApp::AddProjectBar() {
 
 void TZelApp::RemoveProjectBar() {
     UnregisterSiteSheets();
+    UnregisterLinkCommands();
     UnregisterNetworkCommands();
     UnregisterCoverageCommands();
     UnregisterModelCommands();

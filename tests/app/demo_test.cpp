@@ -31,7 +31,8 @@ TEST(DemoProject, OpensWithoutMessages) {
         EXPECT_GE(n.GetSiteCount(), 3);
         for (const auto& site : n.Sites()) EXPECT_GE(site->GetStationCount(), 1);
     }
-    EXPECT_EQ(gNetworks[0]->GetLineCount(), 3);
+    EXPECT_EQ(gNetworks[0]->GetLineCount(), 4);
+    EXPECT_EQ(gNetworks[0]->GetSite(0)->GetStationCount(), 3);  // the town's three hops
     for (const auto& line : gNetworks[0]->Lines()) {
         EXPECT_EQ(line->GetStationA()->GetData().transceiver.channel,
                   -line->GetStationB()->GetData().transceiver.channel);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "equipment/transceiver.h"
 #include "model/links.h"
 #include "model/network.h"
 #include "model/sites.h"
@@ -14,6 +15,7 @@
 class LinkProject : public TestProject {
 public:
     LinkProject() : TestProject(kRelay) {
+        CreateTrxDatabase();
         NetworkData& d = Network().GetData();
         d.lowerFreq = 7.1;
         d.upperFreq = 7.38;

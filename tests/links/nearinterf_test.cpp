@@ -121,7 +121,7 @@ TEST_F(NearTest, HitsPerStation) {
 }
 
 TEST_F(NearTest, ReportLayout) {
-    const auto report = NearInterferenceReport("Hill", NearInterferenceItems(project.Network(), *hill));
+    const auto report = BuildNearInterferenceReport("Hill", NearInterferenceItems(project.Network(), *hill));
     ASSERT_TRUE(report);
     EXPECT_EQ(report->Title(), "Near Interference");
     const std::vector<std::string> lines = Texts(*report);

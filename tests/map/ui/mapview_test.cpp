@@ -354,7 +354,9 @@ TEST(MouseModes, CommandsSelectModesCursorsAndOneCheckMark) {
     ViewProject p;
     const int modes[] = {CM_CREATEMODE, CM_MOVEMODE,  CM_ZOOMMODE,    CM_REGIONMODE,
                          CM_LINEMODE,   CM_TRACEMODE, CM_DEFINEREGION};
-    // Without the services that finish them, the drawing modes are greyed.
+    // Without the services that finish them, the drawing modes are greyed (the link analyses set
+    // the free line's with the project bar).
+    Services().showPointProfile = nullptr;
     for (int id : {CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION})
         EXPECT_FALSE(IsCommandEnabled(id, p.frame->State())) << id;
     Services().makeTempRegion = [](wxWindow*, const Rect&) { return true; };
@@ -647,10 +649,11 @@ TEST(Popups, LinkSitesAndLinkAnalyses) {
     {
         PopupAnswers answers(kPopupLinkBudgetForward);
         p.view->MouseRightDown({400, 300});
+        // The link analyses come with the project bar.
         EXPECT_EQ(answers.items,
-                  (std::vector<std::string>{Off(kPopupLinkProfile), Off(kPopupLinkBudgetForward),
-                                            Off(kPopupLinkBudgetReverse), "Optimal orientation{", Off(kPopupAlignFirst),
-                                            Off(kPopupAlignSecond), Off(kPopupAlignBoth), "}"}));
+                  (std::vector<std::string>{On(kPopupLinkProfile), On(kPopupLinkBudgetForward),
+                                            On(kPopupLinkBudgetReverse), "Optimal orientation{", On(kPopupAlignFirst),
+                                            On(kPopupAlignSecond), On(kPopupAlignBoth), "}"}));
         p.view->ClosePopup();
     }
     std::vector<std::string> calls;

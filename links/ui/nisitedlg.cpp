@@ -1,0 +1,51 @@
+#include "links/ui/nisitedlg.h"
+
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+
+#include "links/nearinterf.h"
+#include "model/network.h"
+#include "model/sites.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/uitext.h"
+
+TSelectNISiteDialog::TSelectNISiteDialog(wxWindow* parent)
+    : ZELDialog(parent, kResourceId, Tr("Select Site"), kCentreOnMainWindow) {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    list = new wxListBox(this, kList, wxDefaultPosition, wxSize(220, 200));
+    top->Add(list, 1, wxEXPAND | wxALL, 8);
+    top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
+    SetSizerAndFit(top);
+    list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(FindWindow(wxID_OK));
+        ProcessWindowEvent(ok);
+    });
+    LoadData();
+}
+
+void TSelectNISiteDialog::LoadData() {
+    list->Clear();
+    sites_ = gCurrentNetwork ? NearInterferenceSites(*gCurrentNetwork) : std::vector<TSite*>();
+    // The entry keeps its site: names may be long or repeat.
+    for (TSite* site : sites_) list->Append(wxString::FromUTF8(site->GetName()), site);
+    if (!sites_.empty()) list->SetSelection(0);
+}
+
+void TSelectNISiteDialog::StoreData() {
+    const int i = list->GetSelection();
+    selected_ = i == wxNOT_FOUND ? nullptr : static_cast<TSite*>(list->GetClientData(static_cast<unsigned>(i)));
+}
+
+TSite* SelectNISite(wxWindow* parent) {
+    if (!gCurrentNetwork || gCurrentNetwork->GetSiteCount() < 1) {
+        ReportWarning(tr("Site list is empty"), kMbIconExclamation);
+        return nullptr;
+    }
+    TSelectNISiteDialog dialog(parent);
+    if (dialog.Execute() != kIdOk) return nullptr;
+    dialog.StoreData();
+    if (!dialog.Selected()) ReportWarning(tr("No site was selected"), kMbIconExclamation);
+    return dialog.Selected();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The "Outage Parameters" dialog of the three outage models: the climate parameter (K x Q, or C
+// of Vigant & Barnett), the frequency and distance exponents, the bit rate and the modulation of
+// the current network.
+#include <string>
+
+#include "services/ui/zeldialog.h"
+
+class TLine;
+class wxListBox;
+class wxTextCtrl;
+
+class OutageDialog : public ZELDialog {
+public:
+    enum : int {
+        kResourceId = 255,
+        kDistanceExponent = 102,
+        kFrequencyExponent = 103,
+        kClimate = 104,
+        kBitRate = 105,
+        kModulation = 106
+    };
+    // mode 0: the CCIR and ANT models (K x Q), 2: Vigant & Barnett (C).
+    OutageDialog(wxWindow* parent, TLine* link, int mode);
+    void LoadData() override;
+    // Each text that reads as a finite number replaces its value; the others leave it.
+    void StoreData() override;
+    int Mode() const { return mode_; }
+    TLine* Link() const { return link_; }
+
+    wxTextCtrl* climate = nullptr;
+    wxTextCtrl* frequencyExponent = nullptr;
+    wxTextCtrl* distanceExponent = nullptr;
+    wxTextCtrl* bitRate = nullptr;
+    wxListBox* modulation = nullptr;
+
+private:
+    struct Buffer {
+        std::string frequencyExponent, distanceExponent, bitRate;
+    };
+    TLine* link_;
+    int mode_;
+    Buffer buffer_;
+};
+
+// Runs the dialog; true (and the values stored) after OK.
+bool ExecuteOutageDialog(wxWindow* parent, TLine* link, int mode);
