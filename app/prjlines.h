@@ -1,8 +1,8 @@
 #pragma once
 // The text conventions of the project file, shared by its reader and writer.
 //
-// Lines end in CR LF when written; the reader takes LF or CR LF, lines of any length, and the
-// file in UTF-8 (or Windows-1251 from older files, decoded). Fields are separated by commas and
+// Lines end in CR LF when written; the reader takes LF or CR LF, lines of any length, and each
+// line in UTF-8 (or Windows-1251 from older files, decoded line by line). Fields are separated by commas and
 // split exactly at each one, so an empty field is an empty text. A field "up to the line end"
 // takes the rest of the line, commas included. Numbers are read as C's scanf reads them from a
 // field (leading blanks skipped, the longest number at the start taken, the rest of the field

@@ -262,7 +262,19 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
 
 std::string DecodeText(std::string_view bytes) {
     if (IsValidUtf8(bytes)) return std::string(bytes);
-    return Cp1251ToUtf8(bytes);
+    // A line feed is never part of a UTF-8 sequence, so the lines can be judged one by one.
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    while (!bytes.empty()) {
+        const size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 1);
+        if (IsValidUtf8(line))
+            out += line;
+        else
+            out += Cp1251ToUtf8(line);
+        bytes.remove_prefix(line.size());
+    }
+    return out;
 }
 
 bool Utf8ToCp1251(std::string_view utf8, std::string& bytes) {

@@ -54,5 +54,7 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // The Windows-1251 spelling of a UTF-8 text; false when the text is not valid UTF-8 or a
 // character has no Windows-1251 byte.
 bool Utf8ToCp1251(std::string_view utf8, std::string& bytes);
-// Text read from a file: kept when it is valid UTF-8, otherwise decoded from CP1251.
+// Text read from a file, line by line: a line that is valid UTF-8 is kept, any other is decoded
+// from CP1251. A file edited by tools of both eras keeps its UTF-8 lines as they are, and one
+// old line cannot turn the rest into mojibake.
 std::string DecodeText(std::string_view bytes);

@@ -1,7 +1,7 @@
 #pragma once
-// Reading and writing the program's text files. A file is read whole; when the file is valid
-// UTF-8 it is taken as such, otherwise every byte is decoded from CP1251 (older files written
-// by the Windows program). A trailing CR is stripped from every line, so CR LF and LF files read
+// Reading and writing the program's text files. A file is read whole and decoded line by line:
+// a line that is valid UTF-8 is taken as such, any other is decoded from CP1251 (older files
+// written by the Windows program). A trailing CR is stripped from every line, so CR LF and LF files read
 // alike. Files are always written in UTF-8, through the safe writer.
 #include <cstddef>
 #include <string>

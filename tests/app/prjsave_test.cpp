@@ -11,6 +11,8 @@
 #include "app/prjload.h"
 #include "app/prjsave.h"
 #include "app/project.h"
+#include "map/layerfiles.h"
+#include "map/vectlayers.h"
 #include "platform/strutil.h"
 #include "tests/support/projtest.h"
 
@@ -174,6 +176,38 @@ TEST(ProjectFile, OldFilesWriteBackUnchanged) {
     WriteFile(env.Path(), lf);
     LoadProject(env.Path(), Size{});
     EXPECT_EQ(WriteProjectFile(), text);
+    EXPECT_TRUE(env.prompts.shown.empty()) << Names(env.prompts.Texts());
+}
+
+// A file edited by tools of both eras: one site name in Windows-1251 among UTF-8 lines. Every
+// line keeps its own encoding, so the UTF-8 layer name still finds its layer and its settings, and
+// every name comes back intact when the project is saved again.
+TEST(ProjectFile, MixedEncodingsKeepEveryName) {
+    ProjectEnv env;
+    OneEmptyRelayNetwork();
+    TNetwork& net = *gNetworks[0];
+    TestSite(net, 1, "Ридж", {10, 10})->AddStation(TestStation(1, "Ридж-1"));
+    TestSite(net, 2, "Сопка", {20, 20})->AddStation(TestStation(2, "Сопка-1"));
+    const VectorLayerSettings rivers{0, 2, 3, Rgb(10, 20, 30)};
+    ASSERT_TRUE(ApplyVectorLayerSettings(gVectorLayers, "Реки", rivers));
+    const std::string utf8 = WriteProjectFile();
+    CloseProjectModel();
+
+    std::string cp1251;
+    ASSERT_TRUE(Utf8ToCp1251("Сопка", cp1251));
+    std::string mixed = utf8;
+    const size_t at = mixed.find("2,Сопка,");
+    ASSERT_NE(at, std::string::npos);
+    mixed.replace(at + 2, std::string("Сопка").size(), cp1251);
+    WriteFile(env.Path(), mixed);
+    LoadProject(env.Path(), Size{});
+    ASSERT_EQ(gNetworks.size(), 1u);
+    EXPECT_EQ(gNetworks[0]->FindSite(1)->GetData().name, "Ридж");
+    EXPECT_EQ(gNetworks[0]->FindSite(2)->GetData().name, "Сопка");
+    const TGeneralVectViewMode* layer = FindVectorLayer(gVectorLayers, "Реки");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(SettingsOf(*layer), rivers);
+    EXPECT_EQ(WriteProjectFile(), utf8);
     EXPECT_TRUE(env.prompts.shown.empty()) << Names(env.prompts.Texts());
 }
 

@@ -86,8 +86,22 @@ TEST(StrUtil, Cp1251MatchesTheSystemConverter) {
         EXPECT_EQ(Cp1251ToUtf8(std::string(1, static_cast<char>(b))), std::string(out, op)) << "byte " << b;
     }
     iconv_close(cd);
-    EXPECT_EQ(DecodeText("\xCF\xF0\xEE\xE5\xEA\xF2"), "Проект");
-    EXPECT_EQ(DecodeText("Проект"), "Проект");
+}
+
+// A file is judged line by line: one CP1251 line leaves the UTF-8 lines around it as they are.
+TEST(StrUtil, DecodesEachLineOnItsOwn) {
+    struct Case {
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        {"\xCF\xF0\xEE\xE5\xEA\xF2", "Проект"},
+        {"Проект", "Проект"},
+        {"Ридж\r\n\xCF\xF0\xEE\xE5\xEA\xF2\r\nРидж\r\n", "Ридж\r\nПроект\r\nРидж\r\n"},
+        {"\xD0\xE8\xE4\xE6\nРидж", "Ридж\nРидж"},  // the last line without a line end
+        {"a\n\n\xC0\n", "a\n\nА\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeText(c.bytes), c.text) << c.bytes;
 }
 
 TEST(StrUtil, Splitting) {
