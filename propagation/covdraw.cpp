@@ -60,35 +60,52 @@ AreaKey CurrentAreaKey() {
     return {gAreaOriginLon, gAreaOriginLat, gMapCellX, gMapCellY, g.a, g.f};
 }
 
-// The bearings from one antenna to the map points of one coverage square, filled as pixels ask.
+// The bearings from one antenna to the map points of a rectangle (the part of a coverage square
+// that lies on the map area), filled as pixels ask.
 struct BearingGrid {
     Point antenna;
-    Rect square;
+    Rect cells;
     AreaKey area;
     std::vector<int16_t> values;
-    int Side() const { return square.right - square.left; }
+    // The slot of a map point, or null for a point outside the rectangle.
+    int16_t* Slot(Point p) {
+        const int kx = p.x - cells.left, ky = p.y - cells.top;
+        if (kx < 0 || ky < 0 || kx >= cells.right - cells.left || ky >= cells.bottom - cells.top) return nullptr;
+        return &values[static_cast<size_t>(ky) * static_cast<size_t>(cells.right - cells.left) +
+                       static_cast<size_t>(kx)];
+    }
 };
 
+// Memory for bearings is bounded whatever the files say: a square is kept only for its part on the
+// map area (a file may claim a square far larger than the area), all grids together take at most
+// kMaxCells, and a part larger than kMaxGridCells is not kept at all: its bearings are computed for
+// every pixel drawn.
 class BearingCache {
 public:
-    static constexpr size_t kMaxCells = 32u << 20;  // 64 MB of bearings at most
+    static constexpr size_t kMaxCells = 32u << 20;      // 64 MB of bearings at most
+    static constexpr size_t kMaxGridCells = 16u << 20;  // 32 MB for one square
 
-    BearingGrid& Get(Point antenna, const Rect& square) {
+    // The kept bearings of the antenna over the square's part on the area, or null.
+    BearingGrid* Get(Point antenna, const Rect& square) {
+        const Rect cells{std::max(square.left, 0), std::max(square.top, 0), std::min(square.right, gAreaWidth),
+                         std::min(square.bottom, gAreaHeight)};
+        if (cells.left >= cells.right || cells.top >= cells.bottom) return nullptr;
+        const size_t count =
+            static_cast<size_t>(cells.right - cells.left) * static_cast<size_t>(cells.bottom - cells.top);
+        if (count > kMaxGridCells) return nullptr;
         const AreaKey area = CurrentAreaKey();
         for (auto it = grids_.begin(); it != grids_.end(); ++it)
-            if (it->antenna == antenna && it->square == square && it->area == area) {
+            if (it->antenna == antenna && it->cells == cells && it->area == area) {
                 grids_.splice(grids_.begin(), grids_, it);
-                return grids_.front();
+                return &grids_.front();
             }
-        const size_t cells =
-            static_cast<size_t>(square.right - square.left) * static_cast<size_t>(square.bottom - square.top);
-        while (!grids_.empty() && total_ + cells > kMaxCells) {
+        while (!grids_.empty() && total_ + count > kMaxCells) {
             total_ -= grids_.back().values.size();
             grids_.pop_back();
         }
-        grids_.push_front({antenna, square, area, std::vector<int16_t>(cells, kUnknownBearing)});
-        total_ += cells;
-        return grids_.front();
+        grids_.push_front({antenna, cells, area, std::vector<int16_t>(count, kUnknownBearing)});
+        total_ += count;
+        return &grids_.front();
     }
     void Clear() {
         grids_.clear();
@@ -303,16 +320,18 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     const ZoomMap zoom{gAreaView->zoom};
     const Point origin{gAreaView->view.left, gAreaView->view.top};
     const FastBearing bearing(antenna);
-    BearingGrid& kept = Bearings().Get(antenna, square);
+    BearingGrid* kept = Bearings().Get(antenna, square);
     const int side = h.side;
     std::vector<uint8_t> losses(static_cast<size_t>(side));
     std::vector<FastBearing::Column> columns;  // of the part's pixels, made when first needed
     int decoded = -1;
+    bool damaged = false;
     for (int y = part.top; y < part.bottom; ++y) {
         const int r = zoom.Points(y - window.top);
         if (r >= side) break;
         if (r != decoded) {
-            DecodeCoverageRow(file.Data(), file.Size(), r, side, losses.data());
+            // A damaged row (a file cut short, say) draws nothing; the file is reported once.
+            if (!DecodeCoverageRow(file.Data(), file.Size(), r, side, losses.data())) damaged = true;
             decoded = r;
         }
         const int my = origin.y + zoom.Points(y);
@@ -325,11 +344,7 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
             const uint8_t loss = losses[static_cast<size_t>(c)];
             if (loss == 0) continue;  // no value
             const Point m{origin.x + zoom.Points(x), my};
-            const int kx = m.x - square.left, ky = m.y - square.top;
-            const bool inside = kx >= 0 && kx < side && ky >= 0 && ky < side;
-            int16_t* slot =
-                inside ? &kept.values[static_cast<size_t>(ky) * static_cast<size_t>(side) + static_cast<size_t>(kx)]
-                       : nullptr;
+            int16_t* slot = kept ? kept->Slot(m) : nullptr;
             int b;
             if (slot && *slot != kUnknownBearing) {
                 b = *slot;
@@ -351,6 +366,7 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
             if (band > out[x - rect.left]) out[x - rect.left] = band;
         }
     }
+    if (damaged) QueueLayerWarning(path, std::string(tr("Damaged coverage file")) + " " + path);
 }
 
 void DrawCoverages(MapDib& layer, const Rect& area) {

@@ -5,13 +5,16 @@
 // bands cover line-of-sight pixels where both exist.
 //
 // A coverage whose file is missing, damaged or from another map area, or whose station or site
-// no longer exists, draws nothing; a damaged file is reported once (the map view shows the queued
-// layer warnings after its paint).
+// no longer exists, draws nothing; of a file whose header is sound but some rows damaged (a file
+// cut short) the sound rows are drawn. A damaged file is reported once (the map view shows the
+// queued layer warnings after its paint).
 //
 // Speed: a level pixel needs the geodesic bearing from the antenna to the pixel's map point (for
 // the pattern loss and the serving sector). Bearings are computed with a fast normal-section
 // azimuth that falls back to the geodesic where the whole degree could differ, and kept per map
-// point of the coverage square, so a repaint only bands the stored losses.
+// point of the coverage square's part on the map area, so a repaint only bands the stored losses.
+// The kept bearings take at most 64 MB whatever the files claim; a square whose part on the area
+// is too large for them has its bearings computed at every paint.
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -197,6 +197,57 @@ TEST_F(DrawTest, GoneOwnersAndDamagedFilesDrawNothing) {
     EXPECT_EQ(std::count(p.begin(), p.end(), 0), 100 * 100);
 }
 
+// A file of 131 KB may claim the largest square, 32767 cells a side: only its row table and one
+// row of values around the centre. Drawing it costs memory for what lies on the map area, not for
+// the square, and shows no box.
+TEST_F(DrawTest, AHugeSquareCostsOnlyItsPartOnTheArea) {
+    project.AddSite(1, {150, 150});
+    project.Network().AddCoverage(10, 3);
+    const int32_t side = kMaxCoverageSide, n = (side - 1) / 2;
+    CoverageHeader h;
+    h.side = side;
+    h.id = 10;
+    h.centre = MapPointToGeo({150, 150});
+    const auto head = EncodeCoverageHeader(h);
+    std::string file(head.begin(), head.end());
+    auto put32 = [&](int32_t v) {
+        for (int k = 0; k < 4; ++k) file.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF));
+    };
+    const int32_t record = kCoverageHeaderSize + 4 * side;
+    for (int32_t r = 0; r < side; ++r) put32(r == n ? record : -1);
+    put32(1);                          // one run
+    put32(101 | ((n - 50) << 16));     // of 101 cells from column n - 50
+    file += std::string(101, '\x3C');  // loss 60
+    WriteFile(CoverageFileName(2, 10), file);
+
+    const size_t before = HeapBytesInUse();
+    std::vector<uint8_t> p = Draw();
+    const size_t after = HeapBytesInUse();
+    EXPECT_LE(after, before + (64u << 20));
+    EXPECT_EQ(p[(150 - 100) * 100 + 50], Band(5));  // the stored row: 28 - 60 = -32
+    EXPECT_EQ(p[(149 - 100) * 100 + 50], 0);
+    EXPECT_EQ(Draw(), p);
+    EXPECT_TRUE(project.prompts.shown.empty());
+    EXPECT_TRUE(TakeLayerWarnings().empty());
+}
+
+// A file cut in half draws its sound rows; the rows beyond the file have no value, and the
+// damage is said once however often the view is painted.
+TEST_F(DrawTest, AFileCutShortDrawsItsSoundRowsAndSaysSo) {
+    project.AddSite(1, {150, 150});
+    project.Network().AddCoverage(10, 3);
+    WriteLevel(10, {150, 150}, 20, [](int, int) { return uint8_t{60}; });
+    const std::string path = CoverageFileName(2, 10);
+    const std::string whole = ReadFile(path);
+    WriteFile(path, whole.substr(0, whole.size() / 2));
+    std::vector<uint8_t> p = Draw();
+    p = Draw();
+    EXPECT_EQ(p[(131 - 100) * 100 + 50], Band(5));
+    EXPECT_EQ(p[(169 - 100) * 100 + 50], 0);
+    EXPECT_TRUE(project.prompts.shown.empty());
+    EXPECT_EQ(TakeLayerWarnings(), std::vector<std::string>{"Damaged coverage file " + path});
+}
+
 // Drawing shows no box: a missing antenna database is queued once, the coverage drawn with the
 // built-in antenna.
 TEST_F(DrawTest, NoBoxesWhileDrawing) {

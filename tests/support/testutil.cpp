@@ -1,6 +1,7 @@
 #include "tests/support/testutil.h"
 
 #include <ftw.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,10 @@
 #include <stdexcept>
 
 #include "services/paths.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/allocator_interface.h>
+#endif
 
 TempDir::TempDir() {
     char pattern[] = "/tmp/zeltest.XXXXXX";
@@ -32,6 +37,15 @@ void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+size_t HeapBytesInUse() {
+#ifdef __SANITIZE_ADDRESS__
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;  // small chunks in use, and chunks mapped on their own
+#endif
 }
 
 std::string ReadFile(const std::string& path) {

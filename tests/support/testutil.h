@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ private:
 
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+// Bytes of heap in use by the process now (the sanitizer's count under AddressSanitizer).
+size_t HeapBytesInUse();
 bool PathExists(const std::string& path);
 // The source tree (for tests/data fixtures and resources).
 std::string SourceDir();
