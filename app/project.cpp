@@ -5,6 +5,7 @@
 
 #include "app/prjload.h"
 #include "app/prjsave.h"
+#include "map/maparea.h"
 #include "map/raster.h"
 #include "model/sites.h"
 #include "model/zellog.h"
@@ -167,6 +168,22 @@ void CommitProjectModel(ProjectModel model, Size client) {
 }
 
 namespace {
+// The blocks of the area just opened whose heights are not all real, in one box: a user must know
+// that the terrain there reads as 0.
+void ReportIncompleteMapBlocks() {
+    constexpr size_t kMostNamed = 20;
+    const std::vector<IncompleteBlock> blocks = IncompleteMapBlocks();
+    if (blocks.empty()) return;
+    std::string text;
+    for (size_t i = 0; i < blocks.size() && i < kMostNamed; ++i) {
+        if (!text.empty()) text += "\n";
+        text += blocks[i].missing ? std::string(tr("File was not found...")) + " " + blocks[i].path
+                                  : std::string(tr("Damaged map block")) + " " + blocks[i].name;
+    }
+    if (blocks.size() > kMostNamed) text += "\n...";
+    ReportWarning(text, kMbIconExclamation);
+}
+
 std::string AbsolutePath(const std::string& path) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(path, ec);
@@ -183,6 +200,7 @@ void LoadProject(const std::string& given, Size client) {
     const std::string bytes = ReadProjectBytes(path);
     AreaGuard area;
     OpenMapArea(GetDirectory(DirKind::Map));
+    ReportIncompleteMapBlocks();
     ProjectModel model = MakeProjectModel();
     for (const std::string& missing : MissingTextLayerFiles(model.textLayers))
         ReportWarning(std::string(tr("File was not found...")) + " " + missing, kMbIconExclamation);
@@ -200,6 +218,7 @@ void StartNewProject() {
     CheckProjectHeader("dummy");
     AreaGuard area;
     OpenMapArea(GetDirectory(DirKind::Map));
+    ReportIncompleteMapBlocks();
     ResetAreaDefaults(*gAreaView);
     CloseProjectLog();
     ClearProjectLists();

@@ -160,6 +160,7 @@ void ReadIndex(const std::filesystem::path& dir, MapAreaState& s) {
     s.blocks.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         AreaBlock block;
+        block.name = entries[i].name;
         block.path = BlockPath(dir, entries[i].name);
         block.position = GeoPoint(std::min(entries[i].x1, entries[i].x2), std::max(entries[i].y1, entries[i].y2));
         block.file.Open(block.path);  // a file that cannot be mapped reads as 0
@@ -321,6 +322,18 @@ SavedMapArea TakeMapArea() {
 void RestoreMapArea(SavedMapArea saved) {
     CloseMapArea(*gAreaView);
     if (saved.state_) Commit(saved.state_->area);
+}
+
+std::vector<IncompleteBlock> IncompleteMapBlocks() {
+    std::vector<IncompleteBlock> out;
+    const size_t whole = 2 * static_cast<size_t>(gBlockWidth) * static_cast<size_t>(gBlockHeight);
+    for (const AreaBlock& block : gAreaBlocks) {
+        if (block.file.IsOpen() && block.file.Size() >= whole) continue;
+        std::error_code ec;
+        const bool missing = !block.file.IsOpen() && !std::filesystem::exists(block.path, ec);
+        out.push_back({block.name, block.path, missing});
+    }
+    return out;
 }
 
 bool IsMapAreaOpen() { return gAreaWidth > 0 && gAreaHeight > 0; }

@@ -45,6 +45,7 @@ struct LandType {
 // One block file: its path and the geographic position of its north-west corner (arc-seconds).
 // The file is mapped while the area is open; a file that could not be mapped reads as 0.
 struct AreaBlock {
+    std::string name;  // as the index gives it
     std::string path;
     GeoPoint position;
     MappedFile file;
@@ -123,6 +124,15 @@ inline uint16_t AreaView::ReadCell(int x, int y) {
 // "index", "menu". Closes the previous area first; on failure throws ZelError with the reader's
 // message and leaves no area open.
 void OpenMapArea(const std::string& dir);
+// The blocks of the open area whose heights are not all real: the file is missing, cannot be read
+// or is shorter than a block, and the cells it lacks read as 0. The opening keeps such blocks, as
+// the area rules have them; whoever opens the area for the user says so.
+struct IncompleteBlock {
+    std::string name;  // as the index gives it
+    std::string path;
+    bool missing = false;  // no file at all (otherwise a file too short or unreadable)
+};
+std::vector<IncompleteBlock> IncompleteMapBlocks();
 // Releases the block table, the index and the projection and zeroes the sizes. Idempotent.
 void CloseMapArea(AreaView& view = *gAreaView);
 bool IsMapAreaOpen();

@@ -313,6 +313,25 @@ TEST(ProjectReader, WarningsAfterTheReading) {
     EXPECT_EQ(gLandTypes[2].extraHeight, 0);  // the line of Forest was not read
 }
 
+// A map block file shorter than a block reads its missing cells as 0: the opening says so once,
+// for the project read and for a new project, with the reading's other warnings after it.
+TEST(ProjectReader, DamagedMapBlockIsReported) {
+    OpenSample s;
+    CloseProjectModel();
+    const std::string block = s.env.MapDir() + "/A";
+    WriteFile(block, ReadFile(block).substr(0, 12345));
+    LoadProject(s.env.Path(), Size{});
+    EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"Damaged map block A"});
+    EXPECT_EQ(GetTerrainHeight({99, 0}), 0u);
+    s.env.prompts.shown.clear();
+    StartNewProject();
+    EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"Damaged map block A"});
+    s.env.prompts.shown.clear();
+    std::filesystem::remove(block);
+    StartNewProject();
+    EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"File was not found... " + block});
+}
+
 // Coverage entries are checked against their files: relay network 1, station 2 at (60, 70).
 TEST(ProjectReader, CoverageEntries) {
     OpenSample s;

@@ -101,13 +101,22 @@ TEST(MapArea, ShortLongAndUnreadableBlockFiles) {
     for (int x = 0; x < 4; ++x)
         for (int y = 3; y < 6; ++y) EXPECT_EQ(gAreaView->ReadCell(x, y), 0);
     EXPECT_EQ(gAreaView->ReadCell(0, 0), TinyCell(0, 0));
+    // The blocks whose heights are not all real, by their names in the index.
+    auto incomplete = [] {
+        std::string out;
+        for (const IncompleteBlock& b : IncompleteMapBlocks()) out += "[" + b.name + (b.missing ? " missing]" : "]");
+        return out;
+    };
+    EXPECT_EQ(incomplete(), "[b][sub\\C]");
     CloseMapArea();
 
     std::filesystem::remove(dir.File("D"));  // a missing file reads as 0 too
     OpenMapArea(dir.Path());
     EXPECT_EQ(gAreaView->ReadCell(9, 4), 0);
     EXPECT_EQ(gAreaView->ReadCell(0, 0), TinyCell(0, 0));
+    EXPECT_EQ(incomplete(), "[b][sub\\C][D missing]");
     CloseMapArea();
+    EXPECT_EQ(incomplete(), "");
 }
 
 // Damaged description files either open a consistent area or fail cleanly.
