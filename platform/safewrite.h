@@ -1,8 +1,12 @@
 #pragma once
 // Writing that never loses data: the new content goes to a temporary file beside the target,
 // is flushed and synced, and only then replaces the target by a rename. When a backup path is
-// given, the previous target is kept there. On any failure the old file is untouched and a
-// ZelError says why.
+// given, the previous target then replaces the old backup, in one rename. On any failure the
+// target and the backup are as they were and a ZelError says why.
+//
+// Temporaries are hidden files beside their target, named after it (".<name>.zel~" and six
+// random characters): one that a killed save left behind is removed by the next save of the same
+// target.
 #include <string>
 #include <string_view>
 

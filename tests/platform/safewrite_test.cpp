@@ -1,9 +1,17 @@
 // Safe writes: a temporary beside the target, then a rename that keeps the backup.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "platform/error.h"
 #include "platform/safewrite.h"
@@ -16,9 +24,45 @@ std::vector<std::string> DirEntries(const std::string& dir) {
     while (dirent* e = readdir(d))
         if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
     closedir(d);
+    std::sort(out.begin(), out.end());
     return out;
 }
+
+// A save killed as kill -9 or a power cut would stop it: the process dies just before its n-th
+// link or rename, the calls by which a save changes what the directory holds.
+int gKillAtCall = 0;  // 0: never
+int gCalls = 0;
+void CountCall() {
+    if (gKillAtCall > 0 && ++gCalls == gKillAtCall) std::raise(SIGKILL);
+}
+
+// Runs the work in a child process killed before its n-th link or rename; true when it was killed,
+// false when the work ended first.
+bool KilledBefore(int n, const std::function<void()>& work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        gKillAtCall = n;
+        gCalls = 0;
+        try {
+            work();
+        } catch (...) {}
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
 }  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    CountCall();
+    return renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+extern "C" int link(const char* from, const char* to) noexcept {
+    CountCall();
+    return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
 
 TEST(SafeWrite, ReplacesTheFileAndKeepsTheBackup) {
     TempDir dir;
@@ -89,4 +133,65 @@ TEST(SafeWrite, AbandonedWriterLeavesNothing) {
         w.Write("abc", 3);
     }
     EXPECT_TRUE(DirEntries(dir.Path()).empty());
+}
+
+// Killed at any step of a save, the file holds its old or its new content and the backup is
+// never lost: it holds the old backup or the file's previous content. The next save removes what
+// the killed one left behind.
+TEST(SafeWrite, AKilledSaveLosesNoBackupAndLeavesNothingAfterTheNextSave) {
+    TempDir dir;
+    const std::string path = dir.File("p.pro"), bak = dir.File("p.bak");
+    const std::vector<std::string> two{"p.bak", "p.pro"};
+    for (int n = 1;; ++n) {
+        WriteFile(bak, "older");
+        WriteFile(path, "old");
+        if (!KilledBefore(n, [&] { SafeWriteFile(path, std::string(1 << 20, 'n'), bak); })) break;
+        const std::string now = ReadFile(path);
+        EXPECT_TRUE(now == "old" || now == std::string(1 << 20, 'n')) << "killed before call " << n;
+        ASSERT_TRUE(PathExists(bak)) << "killed before call " << n;
+        const std::string kept = ReadFile(bak);
+        EXPECT_TRUE(kept == "older" || kept == "old") << "killed before call " << n << ": " << kept;
+        SafeWriteFile(path, "next", bak);
+        EXPECT_EQ(ReadFile(path), "next");
+        EXPECT_EQ(ReadFile(bak), now);
+        EXPECT_EQ(DirEntries(dir.Path()), two) << "killed before call " << n;
+        ASSERT_LT(n, 10);
+    }
+    // Killed while the new content is being written: the temporary stays until the next save.
+    WriteFile(path, "old");
+    EXPECT_TRUE(KilledBefore(0, [&] {
+        SafeFileWriter writer(path);
+        writer.Write(std::string(1 << 20, 'n').data(), 1 << 20);
+        std::raise(SIGKILL);
+    }));
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(DirEntries(dir.Path()).size(), 3u);
+    SafeWriteFile(path, "next", bak);
+    EXPECT_EQ(DirEntries(dir.Path()), two);
+    EXPECT_EQ(ReadFile(bak), "old");
+}
+
+// A file that cannot be replaced in place (an immutable file): the failed save changes nothing on
+// disk, the old backup included.
+TEST(SafeWrite, AFileThatCannotBeReplacedKeepsItsBackup) {
+    TempDir dir;
+    const std::string path = dir.File("p.pro"), bak = dir.File("p.bak");
+    WriteFile(bak, "older");
+    WriteFile(path, "old");
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool frozen = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_IMMUTABLE_FL, true) &&
+                        ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (!frozen) {
+        close(fd);
+        GTEST_SKIP() << "the file system or the user cannot make a file immutable";
+    }
+    EXPECT_THROW(SafeWriteFile(path, "new", bak), ZelError);
+    flags &= ~FS_IMMUTABLE_FL;
+    ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    close(fd);
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(ReadFile(bak), "older");
+    EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"p.bak", "p.pro"}));
 }
