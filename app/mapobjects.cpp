@@ -200,7 +200,7 @@ bool RemoveTrace(TNetwork& network, TStuff* trace) {
             // A trace of the same name in another network (a project that holds such a pair)
             // still reads this file.
             std::error_code ec;
-            if (!AnyNetworkHasTrace(d->name)) std::filesystem::remove(TraceFilePath(d->name), ec);
+            if (!AnyNetworkHasTrace(d->name)) std::filesystem::remove(ResolveExistingPath(TraceFilePath(d->name)), ec);
         }
         return true;
     }

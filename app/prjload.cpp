@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -104,6 +105,11 @@ Point MapPointOf(ProjectLines& lines, double lon, double lat) {
 }
 
 std::string TrimmedName(std::string_view field) { return std::string(Trim(field)); }
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -118,6 +124,40 @@ std::string ReadProjectBytes(const std::string& path) {
         default: throw ProjectLoadError(StrPrintf("%s %s", tr("Read Error"), path.c_str()), path, 0);
     }
 }
+
+namespace {
+HeaderDirectoryChooser gHeaderDirectoryChooser;
+
+bool CanCreateFileIn(const std::string& dir) {
+    // A file of a unique name: a file the user keeps in the directory is never touched.
+    std::string probe = dir + "/.zelcheck.XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+// A directory of a project file's header that is not usable here (a project from another
+// machine names "C:\ZEL\MAP", say): the check's message, then the offer to choose a directory
+// of this computer in its place. True when one was chosen; the setting then names it (the file
+// itself changes only when the project is saved).
+bool OfferDirectory(const std::string& path, const char* message, std::string& setting) {
+    if (path == "dummy" || !gHeaderDirectoryChooser) return false;
+    const std::string question =
+        StrPrintf("%s\n%s\n%s", tr(message), setting.c_str(), tr("Choose the directory on this computer?"));
+    if (AskQuestion(question, kMbYesNo) != kIdYes) return false;
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(path), ec);
+    std::string chosen = (ec ? std::filesystem::path(path) : file).parent_path().string();
+    if (!gHeaderDirectoryChooser(chosen) || chosen.empty()) return false;
+    StripTrailingBackslash(chosen);
+    setting = chosen;
+    return true;
+}
+}  // namespace
+
+void SetHeaderDirectoryChooser(HeaderDirectoryChooser chooser) { gHeaderDirectoryChooser = std::move(chooser); }
 
 void CheckProjectHeader(const std::string& path) {
     if (path != "dummy") {
@@ -138,17 +178,17 @@ void CheckProjectHeader(const std::string& path) {
             gProjectDir = (ec ? std::filesystem::path(path) : file).parent_path().string() + "/";
         }
     }
+    const int line = path == "dummy" ? 0 : 2;
     std::error_code ec;
-    if (!std::filesystem::is_directory(GetDirectory(DirKind::MapHeader), ec))
-        throw ProjectLoadError(tr("Invalid map directory"), path, path == "dummy" ? 0 : 2);
-    if (!std::filesystem::is_directory(GetDirectory(DirKind::Equipment), ec))
-        throw ProjectLoadError(tr("Invalid equipment directory"), path, path == "dummy" ? 0 : 3);
-    // A file of a unique name: a file the user keeps in the directory is never touched.
-    std::string probe = GetFilePath(DirKind::Project, ".zelcheck.XXXXXX");
-    int fd = ::mkstemp(probe.data());
-    if (fd < 0) throw ProjectLoadError(tr("Invalid project directory"), path, path == "dummy" ? 0 : 4);
-    ::close(fd);
-    ::unlink(probe.c_str());
+    while (!std::filesystem::is_directory(GetDirectory(DirKind::MapHeader), ec))
+        if (!OfferDirectory(path, N_("Invalid map directory"), gMapDir))
+            throw ProjectLoadError(tr("Invalid map directory"), path, line);
+    while (!std::filesystem::is_directory(GetDirectory(DirKind::Equipment), ec))
+        if (!OfferDirectory(path, N_("Invalid equipment directory"), gEquipmentDir))
+            throw ProjectLoadError(tr("Invalid equipment directory"), path, line ? 3 : 0);
+    while (!CanCreateFileIn(GetDirectory(DirKind::Project)))
+        if (!OfferDirectory(path, N_("Invalid project directory"), gProjectDir))
+            throw ProjectLoadError(tr("Invalid project directory"), path, line ? 4 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -586,9 +626,10 @@ private:
             std::error_code ec;
             for (std::filesystem::directory_iterator it(GetDirectory(DirKind::Project), ec), end; !ec && it != end;
                  it.increment(ec))
-                projectFiles_.insert(it->path().filename().string());
+                projectFiles_.insert(AsciiLower(it->path().filename().string()));
         }
-        return projectFiles_.count(name) > 0;
+        // Files copied from a case-blind system ("N1S1.LEV") are found as their readers find them.
+        return projectFiles_.count(AsciiLower(name)) > 0;
     }
 
     // Whether a coverage file of the owner can be read and is centred on the owner's site. A
@@ -679,7 +720,7 @@ private:
             }
             const std::string path = RegionFilePath(data.name, ".rg0");
             std::string text;
-            if (ReadFileBytes(path, text) != TextReadStatus::Ok) {
+            if (ReadFileBytes(ResolveExistingPath(path), text) != TextReadStatus::Ok) {
                 ReportWarning(std::string(tr("File was not found...")) + path, kMbIconExclamation);
                 continue;
             }

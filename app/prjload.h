@@ -8,6 +8,7 @@
 // Reading needs the project's directories (CheckProjectHeader) and its map area open, since
 // positions are kept as map points of the area and checked against it; coverage, region and
 // trace files are looked for in the project directory.
+#include <functional>
 #include <string>
 
 #include "app/prjequip.h"
@@ -21,7 +22,14 @@
 // ProjectLoadError: "File was not found...: <path>", "Invalid project header", "Invalid map
 // directory", "Invalid equipment directory", "Invalid project directory". The settings stay
 // changed when a directory check fails.
+// A directory of the header that does not exist here (or takes no file) is offered, after the
+// question "<message>\n<setting>\nChoose the directory on this computer?", to the header
+// directory chooser when one is set; a directory chosen there takes the setting's place.
 void CheckProjectHeader(const std::string& path);
+// The chooser of a directory in place of one a project header names: it gets a start directory
+// (the project file's) and returns true with the directory chosen in it.
+using HeaderDirectoryChooser = std::function<bool(std::string& directory)>;
+void SetHeaderDirectoryChooser(HeaderDirectoryChooser chooser);
 
 // The bytes of a project file; throws ProjectLoadError "File was not found...: <path>" when it
 // cannot be opened, "Read Error <path>" when it cannot be read whole.

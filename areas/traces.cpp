@@ -118,7 +118,8 @@ TraceFileStatus ParseTraceFile(std::string_view text, TraceData& data) {
 bool TTrace::ReadFile() {
     if (!IsSafeFileName(data_.name)) return false;
     std::string bytes;
-    if (ReadFileBytes(TraceFilePath(data_.name), bytes) != TextReadStatus::Ok) return false;
+    // A trace file copied from a case-blind system ("HIGHWAY.TRS") is still the trace's file.
+    if (ReadFileBytes(ResolveExistingPath(TraceFilePath(data_.name)), bytes) != TextReadStatus::Ok) return false;
     switch (ParseTraceFile(bytes, data_)) {
         case TraceFileStatus::Ok: return true;
         case TraceFileStatus::BadData: ReportWarning(tr("Error reading trace data"), kMbIconExclamation); return false;

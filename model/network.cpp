@@ -253,7 +253,8 @@ std::string TNetwork::CoverageFileName(int32_t ownerId, const char* extension) c
 
 int TNetwork::ProbeCoverageFiles(int32_t ownerId) const {
     auto readable = [&](const char* extension) {
-        std::FILE* f = std::fopen(GetFilePath(DirKind::Project, CoverageFileName(ownerId, extension)).c_str(), "rb");
+        std::FILE* f = std::fopen(
+            ResolveExistingPath(GetFilePath(DirKind::Project, CoverageFileName(ownerId, extension))).c_str(), "rb");
         if (f) std::fclose(f);
         return f != nullptr;
     };

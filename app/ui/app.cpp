@@ -17,6 +17,7 @@
 #include <wx/utils.h>
 
 #include "app/prjlines.h"
+#include "app/prjload.h"
 #include "app/project.h"
 #include "app/startup.h"
 #include "app/ui/glyphs.h"
@@ -57,6 +58,7 @@
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
+#include "services/ui/dirdialog.h"
 #include "services/ui/filedialog.h"
 #include "services/ui/printer.h"
 #include "services/ui/shell.h"
@@ -191,6 +193,8 @@ void TZelApp::InitMainWindow() {
         e.Skip();
     });
     view_->SetFirstPaintAction([this] { OpenPendingProject(); });
+    // A project from another machine names directories this one lacks: the user may pick them.
+    SetHeaderDirectoryChooser([this](std::string& directory) { return SelectDirectory(view_, directory) == kIdOk; });
     RegisterAppCommands();
     RegisterViewCommands();
     // What the network commands change outside the network list.

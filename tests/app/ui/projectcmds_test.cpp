@@ -133,23 +133,29 @@ TEST(ProjectCommands, FailedOpensLeaveNoProject) {
         std::string content;
         const char* messageStart;
         bool inRecentAfter;
+        bool offersDirectory;  // the missing directory is offered to the chooser first (declined)
     };
     const Case cases[] = {
-        {"missing.pro", "", "File was not found...", false},
-        {"garbage.pro", "this is not a project\n", "Project load error: ", true},
+        {"missing.pro", "", "File was not found...", false, false},
+        {"garbage.pro", "this is not a project\n", "Project load error: ", true, false},
         {"header.pro", "ZEL_project_data(ver.1.01)\n/nonexistent/map\n/nonexistent/equip\n...\n",
-         "Project load error: ", true},
+         "Project load error: ", true, true},
     };
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
+        if (c.offersDirectory) prompts.Answer(kIdNo);
         DemoCopy d;
         const std::string path = d.dir.File(c.name);
         if (!c.content.empty()) WriteFile(path, c.content);
         App().Recent().Add(path);
         EXPECT_FALSE(App().OpenProject(path)) << c.name;
-        ASSERT_EQ(prompts.shown.size(), 1u) << c.name;
-        EXPECT_EQ(prompts.shown[0].text.rfind(c.messageStart, 0), 0u) << prompts.shown[0].text;
-        EXPECT_EQ(prompts.shown[0].caption, "Warning");
+        ASSERT_EQ(prompts.shown.size(), c.offersDirectory ? 2u : 1u) << c.name;
+        if (c.offersDirectory) {
+            EXPECT_EQ(prompts.shown[0].text,
+                      "Invalid map directory\n/nonexistent/map\nChoose the directory on this computer?");
+        }
+        EXPECT_EQ(prompts.shown.back().text.rfind(c.messageStart, 0), 0u) << prompts.shown.back().text;
+        EXPECT_EQ(prompts.shown.back().caption, "Warning");
         EXPECT_EQ(App().Recent().Contains(path), c.inRecentAfter) << c.name;
         ExpectNoProject();
         App().Recent().Remove(path);
