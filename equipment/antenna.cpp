@@ -7,6 +7,7 @@
 #include <set>
 
 #include "equipment/lookupscope.h"
+#include "platform/bytes.h"
 #include "platform/strutil.h"
 #include "services/texts.h"
 
@@ -106,9 +107,9 @@ bool ReadAntennaRecord(const uint8_t* bytes, Antenna_Data& antenna) {
         const uint8_t* block = bytes + kBlocksAt + b * kPatternBlockSize;
         for (size_t j = 0; j < kMaxPatternPoints; ++j) {
             const uint8_t* point = block + j * kPointSize;
-            const int16_t angle = GetInt16(point);
+            const int16_t angle = LoadLEInt16(point);
             if (angle == kPatternEndMark) break;
-            const float value = GetFloat(point + 2);
+            const float value = LoadLEFloat(point + 2);
             if (!std::isfinite(value)) return false;
             table.push_back({angle, value});
         }
@@ -135,10 +136,10 @@ bool WriteAntennaRecord(const Antenna_Data& antenna, std::string& out) {
             uint8_t* point = block + j * kPointSize;
             if (j < table.size()) {
                 if (table[j].angle == kPatternEndMark || !std::isfinite(table[j].value)) return false;
-                PutInt16(point, table[j].angle);
-                PutFloat(point + 2, table[j].value);
+                StoreLE16(point, static_cast<uint16_t>(table[j].angle));
+                StoreLEFloat(point + 2, table[j].value);
             } else {
-                PutInt16(point, kPatternEndMark);  // the value bytes stay zero
+                StoreLE16(point, static_cast<uint16_t>(kPatternEndMark));  // the value bytes stay zero
             }
         }
     }

@@ -20,40 +20,6 @@
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
-void PutInt16(uint8_t* at, int16_t value) {
-    const auto u = static_cast<uint16_t>(value);
-    at[0] = static_cast<uint8_t>(u);
-    at[1] = static_cast<uint8_t>(u >> 8);
-}
-
-int16_t GetInt16(const uint8_t* at) { return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8))); }
-
-void PutInt32(uint8_t* at, int32_t value) {
-    const auto u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-int32_t GetInt32(const uint8_t* at) {
-    uint32_t u = 0;
-    for (int i = 3; i >= 0; --i) u = (u << 8) | at[i];
-    return static_cast<int32_t>(u);
-}
-
-void PutFloat(uint8_t* at, float value) { PutInt32(at, std::bit_cast<int32_t>(value)); }
-
-float GetFloat(const uint8_t* at) { return std::bit_cast<float>(GetInt32(at)); }
-
-void PutDouble(uint8_t* at, double value) {
-    const auto u = std::bit_cast<uint64_t>(value);
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-double GetDouble(const uint8_t* at) {
-    uint64_t u = 0;
-    for (int i = 7; i >= 0; --i) u = (u << 8) | at[i];
-    return std::bit_cast<double>(u);
-}
-
 std::string StoredName(std::string_view name, size_t slot) {
     name = name.substr(0, name.find('\0'));
     // Windows-1251 holds a Cyrillic name in half the bytes of UTF-8, as the databases always held
@@ -137,7 +103,7 @@ std::string SdbHeader(const SdbFormat& format, int32_t count) {
     std::string header(format.HeaderSize(), '\0');
     auto* bytes = reinterpret_cast<uint8_t*>(header.data());
     PutTextSlot(bytes, format.magicSlot, format.magic);
-    PutInt32(bytes + format.magicSlot, count);
+    StoreLE32(bytes + format.magicSlot, static_cast<uint32_t>(count));
     return header;
 }
 
@@ -146,7 +112,7 @@ SdbHeaderStatus CheckSdbHeader(const SdbFormat& format, const uint8_t* bytes, si
     if (size < format.HeaderSize()) return SdbHeaderStatus::Short;
     std::string magic;
     if (!GetTextSlot(bytes, format.magicSlot, magic) || magic != format.magic) return SdbHeaderStatus::Refused;
-    const int32_t stored = GetInt32(bytes + format.magicSlot);
+    const int32_t stored = LoadLEInt32(bytes + format.magicSlot);
     if (stored <= 0) return SdbHeaderStatus::Refused;
     count = stored;
     return SdbHeaderStatus::Ok;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "services/texts.h"
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8);
@@ -26,16 +27,6 @@ struct SdbFormat {
     const char* indexWarning;  // the warning for a record number out of range
     size_t HeaderSize() const { return magicSlot + 4; }
 };
-
-// Little-endian fields at any (unaligned) position.
-void PutInt16(uint8_t* at, int16_t value);
-int16_t GetInt16(const uint8_t* at);
-void PutInt32(uint8_t* at, int32_t value);
-int32_t GetInt32(const uint8_t* at);
-void PutFloat(uint8_t* at, float value);
-float GetFloat(const uint8_t* at);
-void PutDouble(uint8_t* at, double value);
-double GetDouble(const uint8_t* at);
 
 // Text slots. A name that Windows-1251 can spell is stored in Windows-1251 (one byte a letter,
 // as the databases have always held Russian names), any other as its UTF-8 bytes; either is cut

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "equipment/lookupscope.h"
+#include "platform/bytes.h"
 #include "platform/strutil.h"
 #include "services/texts.h"
 
@@ -22,11 +23,11 @@ bool ReadTrxRecord(const uint8_t* bytes, TransceiverEntry& entry) {
     if (!GetTextSlot(bytes, kTransceiverNameSlot, name)) return false;
     TransceiverEntry e;
     e.name = DecodeText(name);
-    e.fmin = GetDouble(bytes + kFminAt);
-    e.fmax = GetDouble(bytes + kFmaxAt);
-    e.maxPower = GetDouble(bytes + kPowerAt);
-    e.minThreshold = GetDouble(bytes + kThresholdAt);
-    e.noiseFigure = GetDouble(bytes + kNoiseAt);
+    e.fmin = LoadLEDouble(bytes + kFminAt);
+    e.fmax = LoadLEDouble(bytes + kFmaxAt);
+    e.maxPower = LoadLEDouble(bytes + kPowerAt);
+    e.minThreshold = LoadLEDouble(bytes + kThresholdAt);
+    e.noiseFigure = LoadLEDouble(bytes + kNoiseAt);
     for (double v : {e.fmin, e.fmax, e.maxPower, e.minThreshold, e.noiseFigure})
         if (!std::isfinite(v)) return false;
     entry = std::move(e);
@@ -38,11 +39,11 @@ bool WriteTrxRecord(const TransceiverEntry& entry, std::string& out) {
         if (!std::isfinite(v)) return false;
     uint8_t bytes[kTransceiverRecordSize] = {};
     PutTextSlot(bytes, kTransceiverNameSlot, StoredName(entry.name, kTransceiverNameSlot));
-    PutDouble(bytes + kFminAt, entry.fmin);
-    PutDouble(bytes + kFmaxAt, entry.fmax);
-    PutDouble(bytes + kPowerAt, entry.maxPower);
-    PutDouble(bytes + kThresholdAt, entry.minThreshold);
-    PutDouble(bytes + kNoiseAt, entry.noiseFigure);
+    StoreLEDouble(bytes + kFminAt, entry.fmin);
+    StoreLEDouble(bytes + kFmaxAt, entry.fmax);
+    StoreLEDouble(bytes + kPowerAt, entry.maxPower);
+    StoreLEDouble(bytes + kThresholdAt, entry.minThreshold);
+    StoreLEDouble(bytes + kNoiseAt, entry.noiseFigure);
     out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
     return true;
 }

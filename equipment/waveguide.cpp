@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/bytes.h"
 #include "platform/strutil.h"
 #include "services/texts.h"
 
@@ -18,8 +19,8 @@ bool ReadWaveguideRecord(const uint8_t* bytes, WaveguideEntry& entry) {
     if (!GetTextSlot(bytes, kWaveguideNameSlot, name)) return false;
     WaveguideEntry e;
     e.name = DecodeText(name);
-    e.reserved = GetDouble(bytes + kReservedAt);
-    e.loss = GetDouble(bytes + kLossAt);
+    e.reserved = LoadLEDouble(bytes + kReservedAt);
+    e.loss = LoadLEDouble(bytes + kLossAt);
     if (!std::isfinite(e.reserved) || !std::isfinite(e.loss)) return false;
     entry = std::move(e);
     return true;
@@ -29,8 +30,8 @@ bool WriteWaveguideRecord(const WaveguideEntry& entry, std::string& out) {
     if (!std::isfinite(entry.reserved) || !std::isfinite(entry.loss)) return false;
     uint8_t bytes[kWaveguideRecordSize] = {};
     PutTextSlot(bytes, kWaveguideNameSlot, StoredName(entry.name, kWaveguideNameSlot));
-    PutDouble(bytes + kReservedAt, entry.reserved);
-    PutDouble(bytes + kLossAt, entry.loss);
+    StoreLEDouble(bytes + kReservedAt, entry.reserved);
+    StoreLEDouble(bytes + kLossAt, entry.loss);
     out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
     return true;
 }

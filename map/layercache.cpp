@@ -12,6 +12,7 @@
 
 #include "map/viewmath.h"
 #include "map/viewstate.h"
+#include "platform/bytes.h"
 #include "platform/textfile.h"
 #include "services/dib.h"
 #include "services/texts.h"
@@ -21,22 +22,6 @@ constexpr size_t kFileHeader = 14;
 constexpr size_t kInfoHeader = 40;
 constexpr size_t kColorTable = 256 * 4;
 
-void Put16(std::string& s, size_t at, uint32_t v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-uint32_t Get16(std::string_view s, size_t at) {
-    return static_cast<uint8_t>(s[at]) | (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8);
-}
-uint32_t Get32(std::string_view s, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
-    return v;
-}
-
 // The two headers into the first offBits bytes of s, sized for the whole file; the caller adds the
 // colour table and the rows. Memory that s already has is reused without clearing it.
 void BmpHeaders(std::string& s, int width, int height, int bits, size_t offBits, size_t imageBytes) {
@@ -44,29 +29,32 @@ void BmpHeaders(std::string& s, int width, int height, int bits, size_t offBits,
     std::fill(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(offBits), '\0');
     s[0] = 'B';
     s[1] = 'M';
-    Put32(s, 2, static_cast<uint32_t>(offBits + imageBytes));
-    Put32(s, 10, static_cast<uint32_t>(offBits));
-    Put32(s, kFileHeader + 0, kInfoHeader);
-    Put32(s, kFileHeader + 4, static_cast<uint32_t>(width));
-    Put32(s, kFileHeader + 8, static_cast<uint32_t>(height));
-    Put16(s, kFileHeader + 12, 1);
-    Put16(s, kFileHeader + 14, static_cast<uint32_t>(bits));
-    Put32(s, kFileHeader + 20, static_cast<uint32_t>(imageBytes));
-    Put32(s, kFileHeader + 24, 3780);  // 96 dots per inch
-    Put32(s, kFileHeader + 28, 3780);
-    Put32(s, kFileHeader + 32, bits == 8 ? 256 : 0);
+    StoreLE32(AsBytes(&s[2]), static_cast<uint32_t>(offBits + imageBytes));
+    StoreLE32(AsBytes(&s[10]), static_cast<uint32_t>(offBits));
+    StoreLE32(AsBytes(&s[kFileHeader + 0]), kInfoHeader);
+    StoreLE32(AsBytes(&s[kFileHeader + 4]), static_cast<uint32_t>(width));
+    StoreLE32(AsBytes(&s[kFileHeader + 8]), static_cast<uint32_t>(height));
+    StoreLE16(AsBytes(&s[kFileHeader + 12]), 1);
+    StoreLE16(AsBytes(&s[kFileHeader + 14]), static_cast<uint16_t>(bits));
+    StoreLE32(AsBytes(&s[kFileHeader + 20]), static_cast<uint32_t>(imageBytes));
+    StoreLE32(AsBytes(&s[kFileHeader + 24]), 3780);  // 96 dots per inch
+    StoreLE32(AsBytes(&s[kFileHeader + 28]), 3780);
+    StoreLE32(AsBytes(&s[kFileHeader + 32]), bits == 8 ? 256 : 0);
 }
 
 // Checks the headers that the encoders write; returns the offset of the rows or 0.
 size_t CheckHeaders(std::string_view b, Size expected, int bits, size_t rowBytes) {
     const size_t offBits = kFileHeader + kInfoHeader + (bits == 8 ? kColorTable : 0);
     if (expected.width < 1 || expected.height < 1 || b.size() < offBits) return 0;
-    if (b[0] != 'B' || b[1] != 'M' || Get32(b, 10) != offBits || Get32(b, kFileHeader) != kInfoHeader) return 0;
-    if (static_cast<int32_t>(Get32(b, kFileHeader + 4)) != expected.width ||
-        static_cast<int32_t>(Get32(b, kFileHeader + 8)) != expected.height)
+    if (b[0] != 'B' || b[1] != 'M' || LoadLE32(AsBytes(&b[10])) != offBits ||
+        LoadLE32(AsBytes(&b[kFileHeader])) != kInfoHeader)
         return 0;
-    if (Get16(b, kFileHeader + 12) != 1 || Get16(b, kFileHeader + 14) != static_cast<uint32_t>(bits) ||
-        Get32(b, kFileHeader + 16) != 0)
+    if (static_cast<int32_t>(LoadLE32(AsBytes(&b[kFileHeader + 4]))) != expected.width ||
+        static_cast<int32_t>(LoadLE32(AsBytes(&b[kFileHeader + 8]))) != expected.height)
+        return 0;
+    if (LoadLE16(AsBytes(&b[kFileHeader + 12])) != 1 ||
+        LoadLE16(AsBytes(&b[kFileHeader + 14])) != static_cast<uint32_t>(bits) ||
+        LoadLE32(AsBytes(&b[kFileHeader + 16])) != 0)
         return 0;
     if ((b.size() - offBits) / rowBytes < static_cast<size_t>(expected.height)) return 0;
     return offBits;

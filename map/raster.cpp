@@ -7,6 +7,7 @@
 #include <new>
 
 #include "map/palette.h"
+#include "platform/bytes.h"
 #include "services/messages.h"
 #include "services/texts.h"
 
@@ -28,13 +29,10 @@ struct BlockCells {
 
     // Whether columns 0 .. columnEnd - 1 are complete in the file.
     bool Complete(long long columnEnd) const { return static_cast<unsigned long long>(2 * columnEnd * bh) <= size; }
-    uint16_t Fast(long long column, long long row) const {
-        const uint8_t* p = data + 2 * (column * bh + bh - 1 - row);
-        return static_cast<uint16_t>(p[0] | (p[1] << 8));
-    }
+    uint16_t Fast(long long column, long long row) const { return LoadLE16(data + 2 * (column * bh + bh - 1 - row)); }
     uint16_t Safe(long long column, long long row) const {
         size_t offset = static_cast<size_t>(2 * (column * bh + bh - 1 - row));
-        if (offset + 1 < size) return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
+        if (offset + 1 < size) return LoadLE16(data + offset);
         return offset < size ? data[offset] : 0;
     }
     uint16_t At(long long column, long long row, bool complete) const {

@@ -9,6 +9,7 @@
 
 #include "map/layerfiles.h"
 #include "map/maparea.h"
+#include "platform/bytes.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "services/paths.h"
@@ -102,13 +103,9 @@ private:
     size_t pos_ = 0;
 };
 
-uint32_t ReadU32(const char* p, bool bigEndian) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    if (bigEndian) return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-    return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+float ReadFloat(const char* p, bool bigEndian) {
+    return std::bit_cast<float>(bigEndian ? LoadBE32(AsBytes(p)) : LoadLE32(AsBytes(p)));
 }
-
-float ReadFloat(const char* p, bool bigEndian) { return std::bit_cast<float>(ReadU32(p, bigEndian)); }
 
 int ClampToInt(double v) {
     if (!(v > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();

@@ -10,30 +10,11 @@
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"
+#include "platform/bytes.h"
 #include "platform/safewrite.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
-
-static_assert(std::endian::native == std::endian::little, "the file codecs below assume a little-endian host");
-
-namespace {
-void PutInt32(std::string& out, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
-}
-void PutInt16(std::string& out, int v) {
-    const uint16_t u = static_cast<uint16_t>(v);
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>(u >> 8));
-}
-int32_t GetInt32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-int GetInt16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
-
-}  // namespace
 
 bool IsValidCoverageSide(int32_t side) { return side >= 1 && side <= kMaxCoverageSide && side % 2 == 1; }
 
@@ -66,10 +47,10 @@ void EmitLevelFile(const CoverageHeader& header, const uint8_t* grid, Put&& put)
     for (int r = 0; r < s; ++r) {
         RowRuns(grid + static_cast<size_t>(r) * static_cast<size_t>(s), s, runs);
         if (runs.empty()) {
-            PutInt32(table, -1);
+            AppendLE32(table, static_cast<uint32_t>(-1));
             continue;
         }
-        PutInt32(table, static_cast<int32_t>(offset));
+        AppendLE32(table, static_cast<uint32_t>(static_cast<int32_t>(offset)));
         offset += 4 + 4 * static_cast<int64_t>(runs.size());
         for (const auto& run : runs) offset += run.first;
     }
@@ -80,10 +61,10 @@ void EmitLevelFile(const CoverageHeader& header, const uint8_t* grid, Put&& put)
         RowRuns(row, s, runs);
         if (runs.empty()) continue;
         record.clear();
-        PutInt32(record, static_cast<int32_t>(runs.size()));
+        AppendLE32(record, static_cast<uint32_t>(runs.size()));
         for (const auto& [length, start] : runs) {
-            PutInt16(record, length);
-            PutInt16(record, start);
+            AppendLE16(record, static_cast<uint16_t>(length));
+            AppendLE16(record, static_cast<uint16_t>(start));
         }
         for (const auto& [length, start] : runs)
             record.append(reinterpret_cast<const char*>(row + start), static_cast<size_t>(length));
@@ -146,14 +127,14 @@ namespace {
 // The runs of one row record whose bytes start at `record` with `available` bytes after it.
 bool ParseRowRecord(const uint8_t* record, size_t available, int side, std::vector<CoverageRun>& runs) {
     if (available < 4) return false;
-    const int32_t k = GetInt32(record);
+    const int32_t k = LoadLEInt32(record);
     if (k < 1 || k > (side + 1) / 2) return false;  // runs are separated by gaps
     size_t bytes = 4 + 4 * static_cast<size_t>(k);
     if (bytes > available) return false;
     int end = 0;  // runs ascend and do not overlap
     for (int32_t i = 0; i < k; ++i) {
         const uint8_t* e = record + 4 + 4 * static_cast<size_t>(i);
-        const int length = GetInt16(e), start = GetInt16(e + 2);
+        const int length = LoadLEInt16(e), start = LoadLEInt16(e + 2);
         if (length < 1 || start < end || start + length > side) return false;
         if (bytes + static_cast<size_t>(length) > available) return false;
         runs.push_back({start, record + bytes, length});
@@ -169,7 +150,7 @@ bool CoverageRowRuns(const uint8_t* file, size_t size, int row, int side, std::v
     if (!IsValidCoverageSide(side) || row < 0 || row >= side) return false;
     const size_t entry = kCoverageHeaderSize + 4 * static_cast<size_t>(row);
     if (!file || entry + 4 > size) return false;
-    const int32_t offset = GetInt32(file + entry);
+    const int32_t offset = LoadLEInt32(file + entry);
     if (offset == -1) return true;  // a row without stored cells
     // The record lies after the header and the table.
     const size_t body = kCoverageHeaderSize + 4 * static_cast<size_t>(side);
@@ -226,11 +207,11 @@ bool ReadCoverageRow(std::FILE* file, int row, int side, uint8_t* out) {
     };
     uint8_t word[4];
     if (!readAt(kCoverageHeaderSize + 4 * static_cast<size_t>(row), word, 4)) return false;
-    const int32_t offset = GetInt32(word);
+    const int32_t offset = LoadLEInt32(word);
     if (offset == -1) return true;
     const size_t body = kCoverageHeaderSize + 4 * static_cast<size_t>(side);
     if (offset < 0 || static_cast<size_t>(offset) < body || !readAt(static_cast<size_t>(offset), word, 4)) return false;
-    const int32_t k = GetInt32(word);
+    const int32_t k = LoadLEInt32(word);
     if (k < 1 || k > (side + 1) / 2) return false;
     // The record is at most the run count, the entries and one row of bytes: read that much (or
     // up to the end of the file) and parse it as it stands.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/bytes.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
@@ -12,21 +13,6 @@
 #include "services/texts.h"
 
 namespace {
-// Little-endian fields; the caller has checked that the bytes are there.
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
-
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // Offsets of the fields of the 40-byte information header.
 enum : size_t {
     kInfoSize = 0,
@@ -48,7 +34,7 @@ enum : size_t { kFileHeaderSize = 14, kFileSize = 2, kFileOffBits = 10 };
 
 bool IsInfoSize(uint32_t size) { return size >= kDibInfoHeaderSize; }
 
-uint32_t HeaderSize(std::span<const uint8_t> dib) { return dib.size() >= 4 ? U32(dib.data()) : 0; }
+uint32_t HeaderSize(std::span<const uint8_t> dib) { return dib.size() >= 4 ? LoadLE32(dib.data()) : 0; }
 
 bool HasHeader(std::span<const uint8_t> dib) {
     uint32_t hs = HeaderSize(dib);
@@ -64,30 +50,30 @@ std::string Message(const char* format, const std::string& name) { return StrPri
 
 int32_t DibWidth(std::span<const uint8_t> dib) {
     if (!HasHeader(dib)) return 0;
-    return IsInfoSize(HeaderSize(dib)) ? I32(&dib[kInfoWidth]) : U16(&dib[kCoreWidth]);
+    return IsInfoSize(HeaderSize(dib)) ? LoadLEInt32(&dib[kInfoWidth]) : LoadLE16(&dib[kCoreWidth]);
 }
 
 int32_t DibHeight(std::span<const uint8_t> dib) {
     if (!HasHeader(dib)) return 0;
-    if (!IsInfoSize(HeaderSize(dib))) return U16(&dib[kCoreHeight]);
-    int32_t h = I32(&dib[kInfoHeight]);
+    if (!IsInfoSize(HeaderSize(dib))) return LoadLE16(&dib[kCoreHeight]);
+    int32_t h = LoadLEInt32(&dib[kInfoHeight]);
     if (h == std::numeric_limits<int32_t>::min()) return 0;
     return h < 0 ? -h : h;
 }
 
 bool DibTopDown(std::span<const uint8_t> dib) {
-    return HasHeader(dib) && IsInfoSize(HeaderSize(dib)) && I32(&dib[kInfoHeight]) < 0;
+    return HasHeader(dib) && IsInfoSize(HeaderSize(dib)) && LoadLEInt32(&dib[kInfoHeight]) < 0;
 }
 
 int DibBitCount(std::span<const uint8_t> dib) {
     if (!HasHeader(dib)) return 0;
-    return IsInfoSize(HeaderSize(dib)) ? U16(&dib[kInfoBitCount]) : U16(&dib[kCoreBitCount]);
+    return IsInfoSize(HeaderSize(dib)) ? LoadLE16(&dib[kInfoBitCount]) : LoadLE16(&dib[kCoreBitCount]);
 }
 
 uint32_t DibNumColors(std::span<const uint8_t> dib) {
     if (!HasHeader(dib)) return 0;
     if (IsInfoSize(HeaderSize(dib))) {
-        uint32_t used = U32(&dib[kInfoClrUsed]);
+        uint32_t used = LoadLE32(&dib[kInfoClrUsed]);
         if (used != 0) return used;
     }
     return ColorsForBits(DibBitCount(dib));
@@ -101,7 +87,7 @@ size_t DibPaletteSize(std::span<const uint8_t> dib) {
 size_t FindDibBits(std::span<const uint8_t> dib) {
     if (!HasHeader(dib)) return 0;
     uint32_t hs = HeaderSize(dib);
-    size_t masks = hs == kDibInfoHeaderSize && U32(&dib[kInfoCompression]) == kDibBitfields ? 12 : 0;
+    size_t masks = hs == kDibInfoHeaderSize && LoadLE32(&dib[kInfoCompression]) == kDibBitfields ? 12 : 0;
     return size_t(hs) + DibPaletteSize(dib) + masks;
 }
 
@@ -121,15 +107,15 @@ DibImage DibImage::Create(int width, int height, int bitCount) {
         throw ZelError(StrPrintf(tr("A bitmap of %d x %d pixels is too large"), width, height));
     d.bytes_.assign(d.BitsOffset() + d.stride_ * size_t(height), 0);
     uint8_t* h = d.bytes_.data();
-    Put32(h + kInfoSize, kDibInfoHeaderSize);
-    Put32(h + kInfoWidth, static_cast<uint32_t>(width));
-    Put32(h + kInfoHeight, static_cast<uint32_t>(height));
-    Put16(h + kInfoPlanes, 1);
-    Put16(h + kInfoBitCount, static_cast<uint16_t>(bitCount));
-    Put32(h + kInfoCompression, 0);
-    Put32(h + kInfoSizeImage, static_cast<uint32_t>(d.stride_ * size_t(height)));
-    Put32(h + kInfoClrUsed, 0);
-    Put32(h + kInfoClrImportant, 0);
+    StoreLE32(h + kInfoSize, kDibInfoHeaderSize);
+    StoreLE32(h + kInfoWidth, static_cast<uint32_t>(width));
+    StoreLE32(h + kInfoHeight, static_cast<uint32_t>(height));
+    StoreLE16(h + kInfoPlanes, 1);
+    StoreLE16(h + kInfoBitCount, static_cast<uint16_t>(bitCount));
+    StoreLE32(h + kInfoCompression, 0);
+    StoreLE32(h + kInfoSizeImage, static_cast<uint32_t>(d.stride_ * size_t(height)));
+    StoreLE32(h + kInfoClrUsed, 0);
+    StoreLE32(h + kInfoClrImportant, 0);
     return d;
 }
 
@@ -177,8 +163,8 @@ void DibImage::SetPixelIndex(int x, int y, uint8_t index) {
 
 void DibImage::SetResolution(int32_t xPelsPerMeter, int32_t yPelsPerMeter) {
     if (Empty()) return;
-    Put32(bytes_.data() + kInfoXPels, static_cast<uint32_t>(xPelsPerMeter));
-    Put32(bytes_.data() + kInfoYPels, static_cast<uint32_t>(yPelsPerMeter));
+    StoreLE32(bytes_.data() + kInfoXPels, static_cast<uint32_t>(xPelsPerMeter));
+    StoreLE32(bytes_.data() + kInfoYPels, static_cast<uint32_t>(yPelsPerMeter));
 }
 
 std::string EncodeBmp(const DibImage& image) {
@@ -187,8 +173,8 @@ std::string EncodeBmp(const DibImage& image) {
     auto* p = reinterpret_cast<uint8_t*>(out.data());
     p[0] = 'B';
     p[1] = 'M';
-    Put32(p + kFileSize, static_cast<uint32_t>(out.size()));
-    Put32(p + kFileOffBits, static_cast<uint32_t>(kFileHeaderSize + FindDibBits(dib)));
+    StoreLE32(p + kFileSize, static_cast<uint32_t>(out.size()));
+    StoreLE32(p + kFileOffBits, static_cast<uint32_t>(kFileHeaderSize + FindDibBits(dib)));
     if (!dib.empty()) std::memcpy(p + kFileHeaderSize, dib.data(), dib.size());
     return out;
 }
@@ -200,7 +186,7 @@ DibImage DecodeBmp(std::string_view text, const std::string& name) {
     if (size < kFileHeaderSize + 4) Refuse(N_("Bitmap file %s is truncated"), name);
 
     const uint8_t* h = b + kFileHeaderSize;
-    const uint32_t hs = U32(h);
+    const uint32_t hs = LoadLE32(h);
     const bool core = hs == kDibCoreHeaderSize;
     static const uint32_t kInfoSizes[] = {40, 52, 56, 64, 108, 124};
     if (!core && std::find(std::begin(kInfoSizes), std::end(kInfoSizes), hs) == std::end(kInfoSizes))
@@ -213,21 +199,21 @@ DibImage DecodeBmp(std::string_view text, const std::string& name) {
     int32_t xPels = 0, yPels = 0;
     bool topDown = false;
     if (core) {
-        width = U16(h + kCoreWidth);
-        height = U16(h + kCoreHeight);
-        planes = U16(h + kCorePlanes);
-        bits = U16(h + kCoreBitCount);
+        width = LoadLE16(h + kCoreWidth);
+        height = LoadLE16(h + kCoreHeight);
+        planes = LoadLE16(h + kCorePlanes);
+        bits = LoadLE16(h + kCoreBitCount);
     } else {
-        width = I32(h + kInfoWidth);
-        height = I32(h + kInfoHeight);
+        width = LoadLEInt32(h + kInfoWidth);
+        height = LoadLEInt32(h + kInfoHeight);
         topDown = height < 0;
         height = std::llabs(height);
-        planes = U16(h + kInfoPlanes);
-        bits = U16(h + kInfoBitCount);
-        compression = U32(h + kInfoCompression);
-        used = U32(h + kInfoClrUsed);
-        xPels = I32(h + kInfoXPels);
-        yPels = I32(h + kInfoYPels);
+        planes = LoadLE16(h + kInfoPlanes);
+        bits = LoadLE16(h + kInfoBitCount);
+        compression = LoadLE32(h + kInfoCompression);
+        used = LoadLE32(h + kInfoClrUsed);
+        xPels = LoadLEInt32(h + kInfoXPels);
+        yPels = LoadLEInt32(h + kInfoYPels);
     }
     if (width <= 0 || height <= 0)
         throw ZelError(StrPrintf(tr("Bitmap file %s has an invalid size (%lld x %lld)"), name.c_str(),
@@ -250,7 +236,7 @@ DibImage DecodeBmp(std::string_view text, const std::string& name) {
     const size_t entry = core ? 3 : 4;
     const size_t tableEnd = kFileHeaderSize + hs + colors * entry;
     if (size < tableEnd) Refuse(N_("Bitmap file %s is truncated"), name);
-    size_t offBits = U32(b + kFileOffBits);
+    size_t offBits = LoadLE32(b + kFileOffBits);
     if (offBits == 0) offBits = tableEnd;  // some writers leave it out
     if (offBits < tableEnd) Refuse(N_("Bitmap file %s is damaged"), name);
     if (offBits > size || (size - offBits) / fileStride < size_t(height))

@@ -70,28 +70,6 @@ const Db kDatabases[] = {
 };
 }  // namespace
 
-TEST(EquipmentFile, LittleEndianFields) {
-    uint8_t b[8] = {};
-    PutInt16(b, -180);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 2), Bytes({0x4C, 0xFF}));
-    EXPECT_EQ(GetInt16(b), -180);
-    PutInt32(b, 0x01020304);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 4), Bytes({4, 3, 2, 1}));
-    EXPECT_EQ(GetInt32(b), 0x01020304);
-    PutInt32(b, -2);
-    EXPECT_EQ(GetInt32(b), -2);
-    PutFloat(b, 1.0f);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 4), Bytes({0, 0, 0x80, 0x3F}));
-    EXPECT_EQ(GetFloat(b), 1.0f);
-    PutDouble(b, 150.0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 8), Bytes({0, 0, 0, 0, 0, 0xC0, 0x62, 0x40}));
-    EXPECT_EQ(GetDouble(b), 150.0);
-    // Unaligned positions work alike.
-    uint8_t u[11] = {};
-    PutDouble(u + 3, -110.0);
-    EXPECT_EQ(GetDouble(u + 3), -110.0);
-}
-
 TEST(EquipmentFile, TextSlots) {
     // Names that Windows-1251 spells take one byte a letter; others are UTF-8 cut at a character.
     struct Case {
@@ -251,7 +229,7 @@ TEST(EquipmentFile, DamagedFilesOfEachDatabase) {
                 std::memset(r.data() + db.numberAt, 0, 16);
                 std::memcpy(r.data() + db.numberAt, text, std::strlen(text));
             } else {
-                PutDouble(reinterpret_cast<uint8_t*>(r.data()) + db.numberAt, value);
+                StoreLEDouble(reinterpret_cast<uint8_t*>(r.data()) + db.numberAt, value);
             }
             return r;
         };

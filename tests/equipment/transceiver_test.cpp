@@ -1,5 +1,6 @@
 // The transceiver and waveguide databases: their records, look-ups and the range checks.
 #include "equipment/transceiver.h"
+#include "platform/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,11 @@ TEST(TransceiverDatabase, RecordLayoutAndRoundTrip) {
     EXPECT_EQ(std::string(bytes.c_str()), "GSM900 BTS");
     for (size_t i = 10; i < 32; ++i) EXPECT_EQ(bytes[i], '\0');
     const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-    EXPECT_EQ(GetDouble(b + 32), 0.88);
-    EXPECT_EQ(GetDouble(b + 40), 0.96);
-    EXPECT_EQ(GetDouble(b + 48), 46.0);
-    EXPECT_EQ(GetDouble(b + 56), -110.5);
-    EXPECT_EQ(GetDouble(b + 64), 4.0);
+    EXPECT_EQ(LoadLEDouble(b + 32), 0.88);
+    EXPECT_EQ(LoadLEDouble(b + 40), 0.96);
+    EXPECT_EQ(LoadLEDouble(b + 48), 46.0);
+    EXPECT_EQ(LoadLEDouble(b + 56), -110.5);
+    EXPECT_EQ(LoadLEDouble(b + 64), 4.0);
     TransceiverEntry back;
     ASSERT_TRUE(ReadTrxRecord(b, back));
     EXPECT_EQ(back, e);
@@ -51,8 +52,8 @@ TEST(TransceiverDatabase, RecordLayoutAndRoundTrip) {
     w.loss = 3.9;
     const std::string wb = Encode(w);
     ASSERT_EQ(wb.size(), kWaveguideRecordSize);
-    EXPECT_EQ(GetDouble(reinterpret_cast<const uint8_t*>(wb.data()) + 32), 0.25);
-    EXPECT_EQ(GetDouble(reinterpret_cast<const uint8_t*>(wb.data()) + 40), 3.9);
+    EXPECT_EQ(LoadLEDouble(reinterpret_cast<const uint8_t*>(wb.data()) + 32), 0.25);
+    EXPECT_EQ(LoadLEDouble(reinterpret_cast<const uint8_t*>(wb.data()) + 40), 3.9);
     WaveguideEntry wback;
     ASSERT_TRUE(ReadWaveguideRecord(reinterpret_cast<const uint8_t*>(wb.data()), wback));
     EXPECT_EQ(wback, w);
@@ -71,7 +72,7 @@ TEST(TransceiverDatabase, NewDatabases) {
     const std::string w = dir.Read(kWaveguideDatabase);
     ASSERT_EQ(w.size(), 66u);
     EXPECT_EQ(w.substr(0, 14), std::string("ZelWaveguides\0", 14));
-    EXPECT_EQ(GetInt32(reinterpret_cast<const uint8_t*>(w.data()) + 14), 1);
+    EXPECT_EQ(LoadLEInt32(reinterpret_cast<const uint8_t*>(w.data()) + 14), 1);
     EXPECT_EQ(std::string(w.c_str() + 18), "Default");
     EXPECT_EQ(FindWaveguide("Default"), WaveguideEntry());
     EXPECT_TRUE(dir.prompts.shown.empty());
