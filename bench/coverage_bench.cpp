@@ -135,7 +135,7 @@ void BM_HataCoverage(benchmark::State& state) {
             THata model(settings);
             NoProgress none;
             if (!model.Compute(none)) state.SkipWithError("cancelled");
-            benchmark::DoNotOptimize(model.Grid().data());
+            benchmark::DoNotOptimize(model.Cells().Data());
         },
         THata(settings).Geometry().radialCount);
     state.counters["side"] = THata(settings).Side();
@@ -151,7 +151,7 @@ void BM_LosCoverage(benchmark::State& state) {
             TLOS los(settings);
             NoProgress none;
             if (los.Compute(none) != 1) state.SkipWithError("cancelled");
-            benchmark::DoNotOptimize(los.Grid().data());
+            benchmark::DoNotOptimize(los.Cells().Data());
         },
         TLOS(settings).Geometry().radialCount);
 }

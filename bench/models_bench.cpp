@@ -78,7 +78,7 @@ void RunWhole(benchmark::State& state, const CoverageSettings& settings) {
         Model model(settings);
         NoProgress none;
         if (!model.Compute(none)) state.SkipWithError("cancelled");
-        benchmark::DoNotOptimize(model.Grid().data());
+        benchmark::DoNotOptimize(model.Cells().Data());
         state.counters["radials"] = model.Geometry().radialCount;
         state.counters["side"] = model.Side();
     }

@@ -158,18 +158,12 @@ region::region(int x0, int y0, int width, int height, int zoom) : x0_(x0), y0_(y
         h += ZoomScale(zoom);
     }
     if (w * h > kMaxRasterCells) throw std::bad_alloc();
-    width_ = static_cast<int>(w);
-    height_ = static_cast<int>(h);
-    cells_.assign(static_cast<size_t>(w * h), 0);
-    Fill(x0, y0, width_, height_, 0, 0);
+    cells_.Assign(static_cast<int32_t>(w), static_cast<int32_t>(h), 0);
+    Fill(x0, y0, cells_.Columns(), cells_.Rows(), 0, 0);
 }
 
 void region::ClearRect(int dx, int dy, int w, int h) {
-    for (int k = 0; k < h; ++k)
-        std::fill_n(
-            cells_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(dy + k) * static_cast<size_t>(width_) +
-                                                         static_cast<size_t>(dx)),
-            w, uint16_t{0});
+    for (int k = 0; k < h; ++k) std::fill_n(cells_.Row(dy + k, dx), w, uint16_t{0});
 }
 
 void region::Fill(int x, int y, int w, int h, int dx, int dy) {
@@ -239,8 +233,8 @@ bool region::ReadBlock(const AreaBlock& block, int ox, int oy, int w, int h, int
         return false;
     }
     const BlockCells cells{block.file.Data(), block.file.Size(), gBlockHeight};
-    const size_t stride = static_cast<size_t>(width_);
-    uint16_t* out = cells_.data() + static_cast<size_t>(dy) * stride + static_cast<size_t>(dx);
+    const size_t stride = static_cast<size_t>(cells_.Columns());
+    uint16_t* out = cells_.Row(dy, dx);
     if (zoom_ <= 0) {
         const long long s = ZoomScale(zoom_);
         const bool complete = cells.Complete(ox + (w - 1) * s + 1);

@@ -14,6 +14,7 @@
 
 #include "map/maparea.h"
 #include "platform/canvas.h"
+#include "platform/grid.h"
 
 // ---------------------------------------------------------------------------------------------
 // The rows of images are stored bottom-up, each padded to a multiple of 4 bytes, so that result
@@ -56,14 +57,13 @@ public:
     // left of or above the area, outside it, in holes or in unreadable block files are 0.
     // Throws std::bad_alloc.
     region(int x0, int y0, int width, int height, int zoom);
-    int GetWidth() const { return width_; }  // cells per row
-    int GetHeight() const { return height_; }
+    int GetWidth() const { return cells_.Columns(); }  // cells per row
+    int GetHeight() const { return cells_.Rows(); }
     int GetZoom() const { return zoom_; }
-    const uint16_t* GetCells() const { return cells_.data(); }
-    uint16_t* GetCells() { return cells_.data(); }
-    uint16_t Cell(int x, int y) const {
-        return cells_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
-    }
+    const uint16_t* GetCells() const { return cells_.Data(); }
+    uint16_t* GetCells() { return cells_.Data(); }
+    const uint16_t* Row(int y) const { return cells_.Row(y); }
+    uint16_t Cell(int x, int y) const { return cells_.At(x, y); }
     int GetHeightAt(int x, int y) const { return Cell(x, y) & gHeightMask; }
     int GetLandTypeAt(int x, int y) const { return (Cell(x, y) & gLandTypeMask) >> gHeightBits; }
 
@@ -79,9 +79,8 @@ public:
 
 private:
     int x0_ = 0, y0_ = 0;
-    int width_ = 0, height_ = 0;
     int zoom_ = 0;
-    std::vector<uint16_t> cells_;
+    Grid<uint16_t> cells_;
     std::vector<int> scratch_;  // interpolation rows of an enlarged piece
 };
 

@@ -193,7 +193,7 @@ TCoverageLev::TCoverageLev(const CoverageSettings& settings) : settings_(setting
     geometry_ = MakeCoverageGeometry(settings_.maxDistance, settings_.step, settings_.startAngle, settings_.endAngle,
                                      MapSamplingStep());
     try {
-        grid_.assign(static_cast<size_t>(geometry_.side) * static_cast<size_t>(geometry_.side), kNoValue);
+        grid_.Assign(geometry_.side, geometry_.side, kNoValue);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
     }
@@ -202,14 +202,14 @@ TCoverageLev::TCoverageLev(const CoverageSettings& settings) : settings_(setting
 TCoverageLev::~TCoverageLev() = default;
 
 void TCoverageLev::BuildMask() {
-    const int n = geometry_.half, s = geometry_.side;
+    const int n = geometry_.half;
     const double r2 = geometry_.radius_m * geometry_.radius_m;
     const double gx2 = gMapPointX * gMapPointX, gy2 = gMapPointY * gMapPointY;
     const int32_t start = settings_.startAngle, end = settings_.endAngle;
     // A sector that holds every bearing needs no bearing (the atan2 of every cell).
     const bool wholeCircle = start <= 0 && end >= 360;
     for (int dy = -n; dy <= n; ++dy) {
-        uint8_t* row = grid_.data() + static_cast<size_t>(dy + n) * static_cast<size_t>(s);
+        uint8_t* row = grid_.Row(dy + n);
         const int y = centre_.y + dy;
         const bool rowOff = y < 0 || y > gAreaHeight - 1;
         for (int dx = -n; dx <= n; ++dx) {
@@ -315,8 +315,7 @@ bool TCoverageLev::PasteLevelFile(const std::string& path, int32_t side) {
             damaged = true;
             continue;
         }
-        uint8_t* row =
-            grid_.data() + static_cast<size_t>(r + offset) * static_cast<size_t>(side) + static_cast<size_t>(offset);
+        uint8_t* row = grid_.Row(r + offset, offset);
         for (const CoverageRun& run : runs)
             for (int k = 0; k < run.length; ++k)
                 if (run.bytes[k] != kNoValue) row[run.start + k] = run.bytes[k];
@@ -343,24 +342,22 @@ void TCoverageLev::MergeWithPrevious() {
     }
     old.Close();
     // The new grid is pasted over the old file's cells: where it has values they win.
-    std::vector<uint8_t> fresh;
+    Grid<uint8_t> fresh;
     const int32_t newSide = geometry_.side;
     const int32_t side = std::max(newSide, h.side);
     try {
-        fresh.swap(grid_);
-        grid_.assign(static_cast<size_t>(side) * static_cast<size_t>(side), kNoValue);
+        fresh.Swap(grid_);
+        grid_.Assign(side, side, kNoValue);
     } catch (const std::bad_alloc&) {
-        grid_.swap(fresh);
+        grid_.Swap(fresh);
         OutOfMemory();
     }
     PasteLevelFile(path, side);
     const int offset = (side - newSide) / 2;
     for (int r = 0; r < newSide; ++r)
         for (int c = 0; c < newSide; ++c) {
-            const uint8_t v = fresh[static_cast<size_t>(r) * static_cast<size_t>(newSide) + static_cast<size_t>(c)];
-            if (v != kNoValue)
-                grid_[static_cast<size_t>(r + offset) * static_cast<size_t>(side) + static_cast<size_t>(c + offset)] =
-                    v;
+            const uint8_t v = fresh.At(c, r);
+            if (v != kNoValue) grid_.At(c + offset, r + offset) = v;
         }
     // The header keeps the larger grid's reach, so that the outer ring of the old run stays found.
     if (side > newSide) {
@@ -381,7 +378,7 @@ bool TCoverageLev::Save(const std::string& path, CoverageProgress& progress) {
     h.maxDistance = headerDistance_;
     progress.Open(N_("Saving Result"), 0, s, 0);
     try {
-        WriteLevelFile(path, h, grid_.data());
+        WriteLevelFile(path, h, grid_.Data());
         progress.Step(s);
     } catch (const std::bad_alloc&) {
         progress.Close();
@@ -439,7 +436,7 @@ void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossA
         if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
             static_cast<unsigned>(y) >= static_cast<unsigned>(s))
             return nullptr;
-        return &grid_[static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x)];
+        return &grid_.At(x, y);
     };
     const long long steps = static_cast<long long>(std::trunc(r / step));
     int32_t last = count - 1;
@@ -457,7 +454,7 @@ void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossA
             lastValue = *cell;
             continue;
         }
-        StoreLoss(static_cast<size_t>(cell - grid_.data()), lossAt(a, distance));
+        StoreLoss(static_cast<size_t>(cell - grid_.Data()), lossAt(a, distance));
         const int li = *cell;
         if (last - a > 1) {
             for (int32_t j = a + 1; j < last; ++j) {
@@ -477,10 +474,10 @@ void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossA
 void TCoverageLev::StoreLoss(size_t cell, double loss) {
     if (loss < 0) {
         ++negativeLosses_;
-        grid_[cell] = 1;
+        grid_.Data()[cell] = 1;
         return;
     }
-    grid_[cell] = loss < kMaxStoredLoss + 1 ? static_cast<uint8_t>(loss) : kMaxStoredLoss;  // also for a NaN
+    grid_.Data()[cell] = loss < kMaxStoredLoss + 1 ? static_cast<uint8_t>(loss) : kMaxStoredLoss;  // also for a NaN
 }
 
 void ReportNegativeLosses(int64_t count) {

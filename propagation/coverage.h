@@ -25,6 +25,7 @@
 
 #include "equipment/pattern.h"
 #include "platform/geometry.h"
+#include "platform/grid.h"
 #include "propagation/levfile.h"
 
 class TSite;
@@ -217,11 +218,10 @@ public:
     double BaseHeight() const { return baseHeight_; }
     double SubscriberHeight() const { return subscriberHeight_; }
     double HeaderDistance() const { return headerDistance_; }
-    std::vector<uint8_t>& Grid() { return grid_; }
-    const std::vector<uint8_t>& Grid() const { return grid_; }
-    uint8_t& Cell(int c, int r) {
-        return grid_[static_cast<size_t>(r) * static_cast<size_t>(geometry_.side) + static_cast<size_t>(c)];
-    }
+    // The grid of stored losses, side x side, row 0 at the north.
+    Grid<uint8_t>& Cells() { return grid_; }
+    const Grid<uint8_t>& Cells() const { return grid_; }
+    uint8_t& Cell(int c, int r) { return grid_.At(c, r); }
     const std::vector<PatternArray>& VerticalPatterns() const { return verticalPatterns_; }
     const std::vector<int32_t>& Downtilts() const { return downtilts_; }
 
@@ -236,7 +236,7 @@ protected:
     // The maximum distance written into the header and the log: the run's, or the previous
     // result's when a merge kept its larger grid.
     double headerDistance_ = 0;
-    std::vector<uint8_t> grid_;
+    Grid<uint8_t> grid_;
     std::vector<PatternArray> verticalPatterns_;
     std::vector<int32_t> downtilts_;
     int64_t negativeLosses_ = 0;

@@ -50,7 +50,7 @@ bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const ch
     const CoverageTerrain terrain = LoadCoverageTerrain(model.GridOrigin(), s, false);
     const double step = MapSamplingStep(), k = gPreferences.kFactor;
     const double hb = model.BaseHeight(), hm = model.SubscriberHeight();
-    uint8_t* grid = model.Grid().data();
+    uint8_t* grid = model.Cells().Data();
 
     // Everything of the per-sample step that does not depend on the sample is computed once: the
     // model loss of every sample index (a sample's distance is its index times the step), the

@@ -33,12 +33,12 @@ TLOS::TLOS(const CoverageSettings& settings) : settings_(settings) {
 }
 
 void TLOS::BuildMask() {
-    const int n = geometry_.half, s = geometry_.side;
+    const int n = geometry_.half;
     const double r2 = geometry_.radius_m * geometry_.radius_m;
     const int32_t start = settings_.startAngle, end = settings_.endAngle;
     const bool wholeCircle = start <= 0 && end >= 360;
     for (int y = -n; y <= n; ++y) {
-        uint8_t* row = grid_.data() + static_cast<size_t>(y + n) * static_cast<size_t>(s);
+        uint8_t* row = grid_.Row(y + n);
         const int my = centre_.y + y;
         const bool rowOff = my < 0 || my > gAreaHeight - 1;
         for (int x = -n; x <= n; ++x) {
@@ -69,7 +69,7 @@ bool TLOS::Sweep(CoverageProgress& progress) {
     for (int code = 0; code < kMaxLandTypes; ++code)
         clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
     const double spread = std::sin(geometry_.angularStep_rad);
-    uint8_t* grid = grid_.data();
+    uint8_t* grid = grid_.Data();
     // The two-point path of every radial: the heights truncated to whole metres, as given.
     const double heightA = static_cast<int>(hb), heightB = static_cast<int>(hm);
 
@@ -113,8 +113,7 @@ bool TLOS::Sweep(CoverageProgress& progress) {
                         if (static_cast<unsigned>(c[0]) >= static_cast<unsigned>(s) ||
                             static_cast<unsigned>(c[1]) >= static_cast<unsigned>(s))
                             continue;
-                        uint8_t& near =
-                            grid[static_cast<size_t>(c[1]) * static_cast<size_t>(s) + static_cast<size_t>(c[0])];
+                        uint8_t& near = grid_.At(c[0], c[1]);
                         if (near == kLosToCompute) near = v;
                     }
                 }
@@ -152,7 +151,7 @@ bool TLOS::Save() {
     h.subscriberHeight = subscriberHeight_;
     h.maxDistance = settings_.maxDistance;
     try {
-        WriteLosFile(path, h, grid_.data());
+        WriteLosFile(path, h, grid_.Data());
     } catch (const std::bad_alloc&) {
         ReportWarning(tr("Fail to create file"), kMbIconExclamation);
         return false;
@@ -168,7 +167,7 @@ bool TLOS::Save() {
 
 int TLOS::Compute(CoverageProgress& progress) {
     try {
-        grid_.assign(static_cast<size_t>(geometry_.side) * static_cast<size_t>(geometry_.side), kLosOutside);
+        grid_.Assign(geometry_.side, geometry_.side, kLosOutside);
     } catch (const std::bad_alloc&) {
         ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
         return 0;

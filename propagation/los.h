@@ -36,10 +36,9 @@ public:
     int32_t ObjectId() const { return objectId_; }
     Point Centre() const { return centre_; }
     int32_t View() const { return view_; }
-    std::vector<uint8_t>& Grid() { return grid_; }
-    uint8_t& Cell(int c, int r) {
-        return grid_[static_cast<size_t>(r) * static_cast<size_t>(geometry_.side) + static_cast<size_t>(c)];
-    }
+    // The grid of visibility codes, side x side, row 0 at the north.
+    Grid<uint8_t>& Cells() { return grid_; }
+    uint8_t& Cell(int c, int r) { return grid_.At(c, r); }
 
 private:
     CoverageSettings settings_;
@@ -49,5 +48,5 @@ private:
     double baseHeight_ = 0;
     double subscriberHeight_ = 0;
     int32_t view_ = 1;
-    std::vector<uint8_t> grid_;
+    Grid<uint8_t> grid_;
 };

@@ -98,7 +98,7 @@ TEST_F(CcirRun, SweepEqualsTheStraightforwardEvaluation) {
         fast.FillCentreCells();
         NoProgress none;
         ASSERT_EQ(fast.Sweep(none), TMkkr::End::Done);
-        EXPECT_EQ(fast.Grid(), expected);
+        EXPECT_EQ(fast.Cells().Values(), expected);
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(CcirRun, SiteSweepAboveOneGigahertz) {
     fast.FillCentreCells();
     NoProgress none;
     ASSERT_EQ(fast.Sweep(none), TMkkr::End::Done);
-    EXPECT_EQ(fast.Grid(), expected);
+    EXPECT_EQ(fast.Cells().Values(), expected);
 }
 
 // Steps per radial: trunc(R / step).

@@ -87,7 +87,7 @@ class TestCoverage : public TCoverageLev {
 public:
     using TCoverageLev::TCoverageLev;
     bool Compute(CoverageProgress&) override { return true; }
-    void Fill(uint8_t v) { std::fill(grid_.begin(), grid_.end(), v); }
+    void Fill(uint8_t v) { grid_.Fill(v); }
 };
 
 // A flat 200 x 200 area with a relay station at (100, 100) or near the area's west edge.
@@ -269,7 +269,7 @@ TEST_F(CoverageFrame, StoreLossClipsAndCountsNegatives) {
     } cases[] = {{120.9, 120}, {253.5, 253}, {254, 253}, {300, 253}, {-3, 1}, {0.5, 0}, {std::nan(""), 253}};
     for (const Case& k : cases) {
         c.StoreLoss(0, k.loss);
-        EXPECT_EQ(c.Grid()[0], k.stored) << k.loss;
+        EXPECT_EQ(c.Cells().Data()[0], k.stored) << k.loss;
     }
     EXPECT_EQ(c.NegativeLossCount(), 1);
 }

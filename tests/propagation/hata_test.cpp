@@ -93,7 +93,7 @@ protected:
 std::vector<uint8_t> StraightforwardSweep(THata& model, const CoverageSettings& s) {
     model.BuildMask();
     model.FillCentreCells();
-    std::vector<uint8_t> grid = model.Grid();
+    std::vector<uint8_t> grid = model.Cells().Values();
     const int n = model.Half(), side = model.Side();
     const Point centre = model.Centre();
     const region raster(centre.x - n, centre.y - n, side, side, 0);
@@ -156,7 +156,7 @@ TEST_F(HataRun, SweepEqualsTheStraightforwardEvaluation) {
         fast.FillCentreCells();
         NoProgress none;
         ASSERT_TRUE(fast.Sweep(none));
-        EXPECT_EQ(fast.Grid(), expected) << c.start << "-" << c.end;
+        EXPECT_EQ(fast.Cells().Values(), expected) << c.start << "-" << c.end;
         EXPECT_LT(std::count(expected.begin(), expected.end(), uint8_t{254}), static_cast<long>(expected.size() / 4));
     }
 }
@@ -176,7 +176,7 @@ TEST_F(HataRun, SiteSweepEqualsTheStraightforwardEvaluation) {
     fast.FillCentreCells();
     NoProgress none;
     ASSERT_TRUE(fast.Sweep(none));
-    EXPECT_EQ(fast.Grid(), expected);
+    EXPECT_EQ(fast.Cells().Values(), expected);
 }
 
 TEST_F(HataRun, PerSampleRules) {
@@ -196,7 +196,7 @@ TEST_F(HataRun, PerSampleRules) {
     for (int r = n - 1; r <= n + 1; ++r)
         for (int c = n - 1; c <= n + 1; ++c) EXPECT_EQ(model.Cell(c, r), centre);
     // Every computed cell lies in 1..253.
-    for (uint8_t v : model.Grid()) EXPECT_TRUE(v == 255 || v == 254 || (v >= 1 && v <= 253)) << int(v);
+    for (uint8_t v : model.Cells().Values()) EXPECT_TRUE(v == 255 || v == 254 || (v >= 1 && v <= 253)) << int(v);
 }
 
 TEST_F(HataRun, HugeAndNegativeLossesAreClipped) {
@@ -211,7 +211,7 @@ TEST_F(HataRun, HugeAndNegativeLossesAreClipped) {
         model.BuildMask();
         NoProgress none;
         ASSERT_TRUE(model.Sweep(none));
-        for (uint8_t v : model.Grid()) EXPECT_TRUE(v == 255 || v == 254 || v == 253) << int(v);
+        for (uint8_t v : model.Cells().Values()) EXPECT_TRUE(v == 255 || v == 254 || v == 253) << int(v);
     }
     // A tiny frequency gives negative model losses: stored as 1 and reported once at the end.
     project.Network().GetData().lowerFreq = project.Network().GetData().upperFreq = 1e-12;

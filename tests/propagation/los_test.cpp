@@ -48,7 +48,7 @@ protected:
     // Runs the sweep and the gap fill (no file).
     std::unique_ptr<TLOS> Sweep(const CoverageSettings& s) {
         auto los = std::make_unique<TLOS>(s);
-        los->Grid().assign(static_cast<size_t>(los->Side()) * static_cast<size_t>(los->Side()), kLosOutside);
+        los->Cells().Assign(los->Side(), los->Side(), kLosOutside);
         los->BuildMask();
         NoProgress none;
         EXPECT_TRUE(los->Sweep(none));
@@ -164,7 +164,7 @@ TEST_F(ClutterTest, GapFillByNeighbourCounts) {
         uint8_t expected;
     } cases[] = {{3, 3, kLosVisible}, {2, 3, kLosHidden}, {0, 0, kLosVisible}, {4, 4, kLosVisible}, {1, 5, kLosHidden}};
     for (const Case& c : cases) {
-        los.Grid().assign(25, kLosOutside);
+        los.Cells().Assign(5, 5, kLosOutside);
         los.Cell(2, 2) = kLosToCompute;
         const int ring[8][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}};
         int k = 0;
@@ -182,7 +182,7 @@ TEST_F(ClutterTest, MaskCentreAndMapEdge) {
     s.startAngle = 300;
     s.endAngle = 60;
     TLOS los(s);
-    los.Grid().assign(static_cast<size_t>(los.Side() * los.Side()), 77);
+    los.Cells().Assign(los.Side(), los.Side(), 77);
     los.BuildMask();
     const int n = los.Half();
     EXPECT_EQ(los.Cell(n, n), kLosHidden);
@@ -239,7 +239,8 @@ TEST_F(ClutterTest, ComputeWritesRegistersAndCancels) {
     CoverageHeader h;
     ASSERT_EQ(ReadCoverageHeader(path, h), 0);
     EXPECT_EQ(h.side, los.Side());
-    EXPECT_EQ(std::string(ReadFile(path).substr(48)), std::string(los.Grid().begin(), los.Grid().end()));
+    EXPECT_EQ(std::string(ReadFile(path).substr(48)),
+              std::string(los.Cells().Values().begin(), los.Cells().Values().end()));
 
     // Cancel answered Yes: nothing written, nothing registered.
     class CancelFirst : public CoverageProgress {

@@ -148,7 +148,7 @@ TEST_F(OwnModel, SweepEqualsTheStraightforwardEvaluation) {
         fast.FillCentreCells();
         NoProgress none;
         ASSERT_EQ(fast.Sweep(none), TSLP3::End::Done);
-        EXPECT_EQ(fast.Grid(), expected);
+        EXPECT_EQ(fast.Cells().Values(), expected);
         if (c.step == 0) {
             EXPECT_LT(std::count(expected.begin(), expected.end(), uint8_t{254}),
                       static_cast<long>(expected.size() / 3));
@@ -171,7 +171,7 @@ TEST_F(OwnModel, SiteSweepEqualsTheStraightforwardEvaluation) {
     fast.FillCentreCells();
     NoProgress none;
     ASSERT_EQ(fast.Sweep(none), TSLP3::End::Done);
-    EXPECT_EQ(fast.Grid(), expected);
+    EXPECT_EQ(fast.Cells().Values(), expected);
 }
 
 namespace {
@@ -238,7 +238,7 @@ TEST(OwnModelFlat, KnifeEdgeBehindAWall) {
         model.FillCentreCells();
         NoProgress none;
         ASSERT_EQ(model.Sweep(none), TSLP3::End::Done);
-        *r.grid = model.Grid();
+        *r.grid = model.Cells().Values();
         frequency = model.Frequency();
         step = MapSamplingStep();
         half = model.Half();

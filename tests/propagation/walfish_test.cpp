@@ -120,7 +120,7 @@ TEST(WalfishRun, SweepEqualsTheStraightforwardEvaluation) {
     EXPECT_NEAR(fast.Inputs().f_MHz, 900, 1e-9);
     reference.BuildMask();
     reference.FillCentreCells();
-    std::vector<uint8_t> expected = reference.Grid();
+    std::vector<uint8_t> expected = reference.Cells().Values();
     const int n = reference.Half(), side = reference.Side();
     const Point centre = reference.Centre();
     const region raster(centre.x - n, centre.y - n, side, side, 0);
@@ -155,7 +155,7 @@ TEST(WalfishRun, SweepEqualsTheStraightforwardEvaluation) {
     fast.FillCentreCells();
     NoProgress none;
     ASSERT_TRUE(fast.Sweep(none));
-    EXPECT_EQ(fast.Grid(), expected);
+    EXPECT_EQ(fast.Cells().Values(), expected);
     // The whole run: the file, its log record and the coverage entry.
     TWalfish run(s);
     struct Titles : NoProgress {

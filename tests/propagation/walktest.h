@@ -31,7 +31,7 @@ inline std::vector<uint8_t> ReferenceWalk(TCoverageLev& model, const std::functi
     const CoverageSettings& s = model.Settings();
     model.BuildMask();
     model.FillCentreCells();
-    std::vector<uint8_t> grid = model.Grid();
+    std::vector<uint8_t> grid = model.Cells().Values();
     const int n = model.Half(), side = model.Side();
     const Point centre = model.Centre(), origin{centre.x - n, centre.y - n};
     region raster(origin.x, origin.y, side, side, 0);
