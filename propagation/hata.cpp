@@ -11,28 +11,32 @@
 #include "services/preferences.h"
 #include "services/texts.h"
 
-double HataLoss_dB(double f, double hb, double hm, double d, int32_t areaType) {
-    const double logF = std::log10(f), logHb = std::log10(hb);
-    double a;
+// Hata, "Empirical formula for propagation loss in land mobile radio services", IEEE Trans. VT-29
+// (1980), as quoted in the COST 231 Final Report, section 4.4.1; the two constants that differ are the
+// program's own (hata.h), and tests/data/propagation/okumura_hata.txt holds the published values.
+double HataLoss_dB(double f_MHz, double hb_m, double hm_m, double d_km, int32_t areaType) {
+    const double logF = std::log10(f_MHz), logHb = std::log10(hb_m);
+    double a_dB;  // the subscriber-height correction a(hm)
     if (areaType == kHataDenseUrban) {
-        if (f > 200) {
-            const double t = std::log10(11.75 * hm);
-            a = 3.21 * (t * t) - 4.97;
+        if (f_MHz > 200) {
+            const double t = std::log10(11.75 * hm_m);
+            a_dB = 3.21 * (t * t) - 4.97;  // Hata eq. 4b, large city, upper band (3.2 there)
         } else {
-            const double t = std::log10(1.54 * hm);
-            a = 8.29 * (t * t) - 1.1;
+            const double t = std::log10(1.54 * hm_m);
+            a_dB = 8.29 * (t * t) - 1.1;  // Hata eq. 4b, large city, f <= 200 MHz
         }
     } else {
-        a = (1.1 * logF - 0.7) * hm - (1.56 * logF - 0.8);
+        a_dB = (1.1 * logF - 0.7) * hm_m - (1.56 * logF - 0.8);  // Hata eq. 4a, medium-small city
     }
-    double l = 69.55 + 26.26 * logF - 13.82 * logHb - a + (44.9 - 6.55 * logHb) * std::log10(d);
+    // Hata eq. 1 (26.16 there).
+    double l_dB = 69.55 + 26.26 * logF - 13.82 * logHb - a_dB + (44.9 - 6.55 * logHb) * std::log10(d_km);
     if (areaType == kHataSuburban) {
-        const double t = std::log10(f / 28);
-        l = l - 2 * (t * t) - 5.4;
+        const double t = std::log10(f_MHz / 28);
+        l_dB = l_dB - 2 * (t * t) - 5.4;  // Hata eq. 2
     } else if (areaType == kHataRural) {
-        l = l - 4.78 * (logF * logF) + 18.33 * logF - 40.94;
+        l_dB = l_dB - 4.78 * (logF * logF) + 18.33 * logF - 40.94;  // Hata eq. 3, open area
     }
-    return l;
+    return l_dB;
 }
 
 THata::THata(const CoverageSettings& settings) : TCoverageLev(settings) {}

@@ -28,6 +28,9 @@ double MagnitudeLoss(std::complex<double> z) {
 const LandType& LandTypeOf(int32_t code) { return gLandTypes[static_cast<size_t>(code & (kMaxLandTypes - 1))]; }
 }  // namespace
 
+// Lee's piecewise approximation of the Fresnel knife-edge loss (Mobile Communications Engineering,
+// 1982), with its lowest break at -0.5; tests/data/propagation/knife_edge.txt compares it with ITU-R
+// P.526's J(nu).
 double KnifeEdgeLoss(double v) {
     if (v <= -0.5) return 0.0;
     if (v <= 0) return Db(0.5 - 0.62 * v);
@@ -38,6 +41,7 @@ double KnifeEdgeLoss(double v) {
 
 double AtmosphericLoss(double distance_m) { return gPreferences.atmosphericLoss * distance_m / 1000; }
 
+// ITU-R P.525 with the program's 92.5 dB (92.45 there); tests/data/propagation/free_space.txt.
 double FreeSpaceLoss_dB(double frequency_GHz, double distance_m) {
     return 20 * std::log10(frequency_GHz) + 92.5 + 20 * std::log10(distance_m / 1000);
 }

@@ -6,7 +6,11 @@
 #include "propagation/warnings.h"
 #include "services/texts.h"
 
-double WalfishFreeSpace_dB(double f, double d) { return 32.4 + 20 * std::log10(d) + 20 * std::log10(f); }
+// COST 231 Final Report, section 4.4.2 (Walfish-Ikegami); tests/data/propagation/walfish_ikegami.txt
+// holds the published values.
+double WalfishFreeSpace_dB(double f_MHz, double d_km) {
+    return 32.4 + 20 * std::log10(d_km) + 20 * std::log10(f_MHz);  // COST 231 eq. 4.4.5
+}
 
 double WalfishRooftop_dB(const WalfishIkegamiInputs& in) {
     if (!(in.hroof_m > in.hm_m)) return 0.0;
@@ -15,7 +19,8 @@ double WalfishRooftop_dB(const WalfishIkegamiInputs& in) {
     return l < 0 ? 0.0 : l;
 }
 
-double WalfishMultiScreen_dB(const WalfishIkegamiInputs& in, double d) {
+// The report's multiple-screen diffraction term Lmsd with its ka, kd and kf.
+double WalfishMultiScreen_dB(const WalfishIkegamiInputs& in, double d_km) {
     const double dh = in.hb_m - in.hroof_m;
     double lbsh, ka, kd;
     if (in.hb_m > in.hroof_m) {
@@ -24,14 +29,14 @@ double WalfishMultiScreen_dB(const WalfishIkegamiInputs& in, double d) {
         kd = 18;
     } else {
         lbsh = 0;
-        ka = d >= 0.5 ? 54 - 0.8 * dh : 54 - 0.8 * dh * d / 0.5;
+        ka = d_km >= 0.5 ? 54 - 0.8 * dh : 54 - 0.8 * dh * d_km / 0.5;
         // hb <= hroof with hroof = 0 would divide 0 by 0; the dialogs refuse a base antenna of 0 m
         // or below, so hroof = 0 always takes the branch above.
         kd = 18 - 15 * dh / in.hroof_m;
     }
     const double kf =
         in.areaType == kWalfishDenseUrban ? -4 + 1.5 * (in.f_MHz / 925 - 1) : -4 + 0.7 * (in.f_MHz / 925 - 1);
-    const double l = lbsh + ka + kd * std::log10(d) + kf * std::log10(in.f_MHz) - 9 * std::log10(in.b_m);
+    const double l = lbsh + ka + kd * std::log10(d_km) + kf * std::log10(in.f_MHz) - 9 * std::log10(in.b_m);
     return l < 0 ? 0.0 : l;
 }
 

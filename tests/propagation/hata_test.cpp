@@ -9,6 +9,7 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "tests/support/oracle.h"
 #include "tests/support/proptest.h"
 
 namespace {
@@ -55,6 +56,15 @@ TEST(HataFormula, Table) {
                  above = HataLoss_dB(200.001, 30, 1.5, 5, kHataDenseUrban);
     EXPECT_NEAR(below, IndependentHata(200, 30, 1.5, 5, 0), 1e-9);
     EXPECT_GT(std::fabs(below - above), 0.01);
+}
+
+// The published Okumura-Hata and COST 231-Hata values plus the program's stated differences.
+TEST(HataFormula, PublishedValues) {
+    for (const char* file : {"tests/data/propagation/okumura_hata.txt", "tests/data/propagation/cost231_hata.txt"})
+        for (const OracleRow& r : ReadOracleFile(file))
+            EXPECT_NEAR(HataLoss_dB(r["f_MHz"], r["hb_m"], r["hm_m"], r["d_km"], static_cast<int32_t>(r["area"])),
+                        r["published_dB"] + r["program_delta_dB"], r["tol_dB"])
+                << r.name;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "map/raster.h"
 #include "propagation/path.h"
 #include "propagation/warnings.h"
+#include "tests/support/oracle.h"
 #include "tests/support/proptest.h"
 
 namespace {
@@ -46,6 +47,20 @@ TEST(FreeSpace, Table) {
     } cases[] = {
         {1, 1000, 92.5}, {0.9, 30000, 121.127}, {2.0, 10000, 118.521}, {7.5, 40000, 142.042}, {0.9, 50, 65.564}};
     for (const Case& c : cases) EXPECT_NEAR(FreeSpaceLoss_dB(c.f, c.d), c.loss, 0.001) << c.f << " " << c.d;
+}
+
+// ITU-R P.526's J(nu) and P.525's free-space loss: the published values plus the program's stated
+// differences (its approximation of J and its 92.5 dB constant).
+TEST(KnifeEdge, PublishedCurve) {
+    for (const OracleRow& r : ReadOracleFile("tests/data/propagation/knife_edge.txt"))
+        EXPECT_NEAR(KnifeEdgeLoss(r["nu"]), r["published_dB"] + r["program_delta_dB"], r["tol_dB"]) << r.name;
+}
+
+TEST(FreeSpace, PublishedValues) {
+    for (const OracleRow& r : ReadOracleFile("tests/data/propagation/free_space.txt"))
+        EXPECT_NEAR(FreeSpaceLoss_dB(r["f_GHz"], r["d_km"] * 1000), r["published_dB"] + r["program_delta_dB"],
+                    r["tol_dB"])
+            << r.name;
 }
 
 // The dominant-edge method on 11 samples of 100 m at 0.9 GHz.

@@ -10,6 +10,7 @@
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/walfish.h"
+#include "tests/support/oracle.h"
 #include "tests/support/proptest.h"
 
 namespace {
@@ -56,6 +57,22 @@ TEST(WalfishIkegami, TermsAndWholeLoss) {
         EXPECT_NEAR(t.multiScreen_dB, c.lmsd, 0.0001);
         EXPECT_EQ(WalfishIkegamiLoss(in, c.d), c.loss);
         EXPECT_DOUBLE_EQ(WalfishIkegamiLoss_dB(in, c.d), t.freeSpace_dB + t.rooftop_dB + t.multiScreen_dB);
+    }
+}
+
+// The published COST 231 Walfish-Ikegami values plus the program's stated difference.
+TEST(WalfishIkegami, PublishedValues) {
+    for (const OracleRow& r : ReadOracleFile("tests/data/propagation/walfish_ikegami.txt")) {
+        WalfishIkegamiInputs in;
+        in.f_MHz = r["f_MHz"];
+        in.hb_m = r["hb_m"];
+        in.hm_m = r["hm_m"];
+        in.hroof_m = r["hroof_m"];
+        in.w_m = r["w_m"];
+        in.b_m = r["b_m"];
+        in.areaType = static_cast<int32_t>(r["area"]);
+        EXPECT_NEAR(WalfishIkegamiLoss_dB(in, r["d_km"]), r["published_dB"] + r["program_delta_dB"], r["tol_dB"])
+            << r.name;
     }
 }
 
