@@ -151,8 +151,10 @@ std::unique_ptr<ZelReport> TPathLosses::MakeReport() const {
             {N_("Hardware"), hardware_dB},
             {N_("Extra loss"), extraLoss_dB},
         };
+        // A loss that rounds to nothing shows as 0.00, not as -0.00.
+        auto shown = [](double v) { return std::fabs(v) < 0.005 ? 0.0 : v; };
         for (const auto& row : rows)
-            w.Line("    " + label(row.label, 25) + StrPrintf(":  %6.2lf %s", row.value, tr("[dB]")));
+            w.Line("    " + label(row.label, 25) + StrPrintf(":  %6.2lf %s", shown(row.value), tr("[dB]")));
         w.Line("");
         w.Line("    " + label(N_("Sum"), 25) + StrPrintf(":  %6.2lf %s", sum_dB, tr("[dB]")));
     } catch (const ZelError&) {

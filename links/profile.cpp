@@ -26,7 +26,6 @@ void TextRightBaseline(Canvas& c, Point at, const std::string& s) {
     c.Text({at.x - e.width, at.y - (e.height - c.TextDescent(s))}, s);
 }
 void TextCentred(Canvas& c, Point at, const std::string& s) { c.Text({at.x - c.TextExtent(s).width / 2, at.y}, s); }
-void TextRight(Canvas& c, Point at, const std::string& s) { c.Text({at.x - c.TextExtent(s).width, at.y}, s); }
 void Pixel(Canvas& c, int x, int y, ColorRef color) { c.FillRect({x, y, x + 1, y + 1}, color); }
 
 // The fifth of the chart's height at which tick k (0..4) of the height axis lies.
@@ -150,8 +149,12 @@ void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const Pr
     int line = 0;
     auto row = [&](const char* label, const std::string& value) {
         const int y = line * h + 3;
-        c.Text({labelX, y}, Labelled(label));
-        TextRight(c, {valueX, y}, value);
+        const std::string text = Labelled(label);
+        c.Text({labelX, y}, text);
+        // The block is 22 characters wide: a long value starts half a character after its label
+        // rather than over it.
+        const int labelEnd = labelX + c.TextExtent(text).width + m.cw / 2;
+        c.Text({std::max(valueX - c.TextExtent(value).width, labelEnd), y}, value);
         ++line;
     };
     if (view.transmitter) {

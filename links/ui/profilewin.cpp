@@ -107,8 +107,9 @@ wxFont StatusFont(wxWindow* w) {
 ProfileMetrics MeasureProfileMetrics(wxWindow* view) {
     ProfileMetrics m;
     if (!view) return m;
+    // The chart's texts are drawn in the report font: its cell sizes the margins that hold them.
     wxClientDC dc(view);
-    dc.SetFont(view->GetFont());
+    dc.SetFont(StatusFont(view));
     m.cw = std::max(1, dc.GetCharWidth());
     m.ch = std::max(1, dc.GetCharHeight());
     return m;
@@ -246,6 +247,7 @@ TProfileFrame::TProfileFrame(wxWindow* view, std::unique_ptr<TPath> path, bool t
     bar->Realize();
 
     wxStatusBar* status = CreateStatusBar(5, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP);
+    SetStatusBarPane(-1);  // the tools' hints would overwrite the height field
     const wxFont font = StatusFont(this);
     status->SetFont(font);
     const int styles[5] = {wxSB_SUNKEN, wxSB_SUNKEN, wxSB_SUNKEN, wxSB_SUNKEN, wxSB_SUNKEN};

@@ -102,6 +102,7 @@ TEST(LinkBudgetReport, Variants) {
         {1, -5, 210, 0, 4, "Height    : 153(-5) [m]"},  // a lowered land type, not "(+-5)"
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         TPathLosses b = HillDale();
         b.modulation = c.modulation;
         b.extraA_m = c.extraA;
@@ -109,6 +110,10 @@ TEST(LinkBudgetReport, Variants) {
         b.extraB_m = c.extraB;
         EXPECT_EQ(Texts(*b.MakeReport())[c.line], c.text);
     }
+    // A loss that rounds to nothing has no sign.
+    TPathLosses b = HillDale();
+    b.antennaOrientation_dB = -1e-9;
+    EXPECT_EQ(Texts(*b.MakeReport())[21], "    Antenna orientation      :    0.00 [dB]");
 }
 
 namespace {

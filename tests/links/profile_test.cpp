@@ -122,9 +122,25 @@ TEST(ProfilePaint, AxesMastsAndTexts) {
         ASSERT_NE(op, nullptr) << labels[k];
         EXPECT_EQ(op->points[0], (Point{551, 3 + 70 * k}));
     }
-    EXPECT_NE(TextOp(c, "140.2 [dB] "), nullptr);
-    EXPECT_NE(TextOp(c, "7500.0 [MHz]"), nullptr);
-    EXPECT_NE(TextOp(c, "-45.5 [dBm]"), nullptr);
+    // Values right-aligned at client right - cw, or after their label when that is longer.
+    const struct {
+        const char* label;
+        const char* value;
+    } block[] = {{"Losses:", "140.2 [dB] "},
+                 {"Frequency:", "7500.0 [MHz]"},
+                 {"Signal:", "-45.5 [dBm]"},
+                 {"Mean height:", "100 [m]"}};
+    for (const auto& v : block) {
+        const auto* label = TextOp(c, v.label);
+        const auto* value = TextOp(c, v.value);
+        ASSERT_NE(value, nullptr) << v.value;
+        EXPECT_EQ(value->points[0].y, label->points[0].y);
+        const int width = c.TextExtent(v.value).width;
+        EXPECT_GE(value->points[0].x, label->points[0].x + c.TextExtent(v.label).width + 4) << v.value;
+        EXPECT_TRUE(value->points[0].x + width == 711 ||
+                    value->points[0].x == label->points[0].x + c.TextExtent(v.label).width + 4)
+            << v.value;
+    }
     // The bottom texts at y = 565.
     for (const char* text : {"Tx:Hill Ha=30", "Rx:Dale Ha=20", "k = 1.33"}) {
         const auto* op = TextOp(c, text);

@@ -158,19 +158,20 @@ void AddObstacle(const std::string& name, Point at, int kind, int length, int wi
 void BuildDemo() {
     SetLandProperties();
 
-    // Relay: the town's backbone to the ridge, the north-western hill, the lake and the eastern
-    // plain; the town's three hops make a site for the near-interference report.
+    // Relay: the town's backbone to the ridge, the north-western hill, the hill by the lake and
+    // the eastern plain. The town's three hops make a site for the near-interference report, and
+    // the lake hop takes the ridge hop's channel again in another direction, as a busy hub does.
     const Equipment relay{"PAR1.2-7G", "RRL 7-8 GHz STM-1 128QAM", "Elliptical WG 7-8 GHz", 27.0, -71.0};
     TNetwork& rrl = NewNetwork(kRelay, "Backbone");
     TSite& town = NewSite(rrl, "Town RRL", {660, 540}, 1);
     TSite& ridge = NewSite(rrl, "Ridge RRL", {940, 520}, 1);
     TSite& hill = NewSite(rrl, "Hill RRL", {240, 240}, 1);
     TSite& plain = NewSite(rrl, "Plain RRL", {1000, 500}, 1);
-    TSite& lake = NewSite(rrl, "Lake RRL", {575, 985}, 1);
+    TSite& lake = NewSite(rrl, "Lake RRL", {596, 874}, 1);
     AddHop(rrl, town, ridge, relay, 40.0, 1);
     AddHop(rrl, town, hill, relay, 40.0, 3);
     AddHop(rrl, ridge, plain, relay, 30.0, 5);
-    AddHop(rrl, town, lake, relay, 40.0, 7);
+    AddHop(rrl, town, lake, relay, 40.0, 1);
 
     // Trunk: omni TETRA base stations in the town, in Rechnoy and on the ridge.
     const Equipment tetra{"OMNI-400-6", "TETRA BS 400", "Coax 1-5/8in 450 MHz", 40.0, -106.0};
