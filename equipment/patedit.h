@@ -76,6 +76,8 @@ public:
 
     // The array the mouse edits; null before SetPatterns.
     PatternArray* Edited() const { return editCross_ ? cross_ : co_; }
+    const PatternArray* Co() const { return co_; }
+    const PatternArray* Cross() const { return cross_; }
 
     // A pointer move: the display texts, and whether the window must be repainted (the
     // highlight came on at a point, or went off).

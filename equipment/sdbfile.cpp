@@ -149,6 +149,11 @@ bool SdbFile::ReadRecord(uint8_t* record) {
     return std::fread(record, 1, format_.recordSize, file_) == format_.recordSize;
 }
 
+bool SdbOpens(const SdbFormat& format) {
+    SdbFile file(format);
+    return file.Open();
+}
+
 int SdbCount(const SdbFormat& format) {
     SdbFile file(format);
     if (!file.Open()) return -1;

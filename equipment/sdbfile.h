@@ -148,6 +148,8 @@ Record SdbReadByIndex(const SdbFormat& format, int index, const Record& defaults
 // The number of records: -1 when the file cannot be opened (no message), else the header
 // check's count.
 int SdbCount(const SdbFormat& format);
+// Whether the database can be opened for reading; nothing is read and nothing said.
+bool SdbOpens(const SdbFormat& format);
 // Whether a record of that name exists; false after the warnings of a missing file, a refused
 // header or a failed read.
 bool SdbContains(const SdbFormat& format, const std::string& name);

@@ -42,6 +42,7 @@
 #include "model/ui/obstacledlg.h"
 #include "model/ui/sitesheets.h"
 #include "model/ui/subscriberdlg.h"
+#include "model/ui/toolcommands.h"
 #include "model/zellog.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
@@ -196,6 +197,7 @@ void TZelApp::InitMainWindow() {
     // A project from another machine names directories this one lacks: the user may pick them.
     SetHeaderDirectoryChooser([this](std::string& directory) { return SelectDirectory(view_, directory) == kIdOk; });
     RegisterAppCommands();
+    RegisterEquipmentCommands();
     RegisterViewCommands();
     // What the network commands change outside the network list.
     NetworkHooks().setRedrawLevel = [](int level) { RequestRedraw(level); };

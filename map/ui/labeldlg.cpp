@@ -18,12 +18,12 @@
 #include <cstdlib>
 
 #include "map/ui/choosecolor.h"
-#include "map/ui/namevalidator.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/help.h"
 #include "services/texts.h"
+#include "services/ui/namevalidator.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 

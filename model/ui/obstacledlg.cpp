@@ -14,7 +14,6 @@
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/siteicon.h"
-#include "map/ui/namevalidator.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
@@ -24,6 +23,7 @@
 #include "services/messages.h"
 #include "services/objlist.h"
 #include "services/texts.h"
+#include "services/ui/namevalidator.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 

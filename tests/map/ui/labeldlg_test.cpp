@@ -14,9 +14,9 @@
 #include <functional>
 
 #include "map/ui/labeldlg.h"
-#include "map/ui/namevalidator.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "services/ui/namevalidator.h"
 
 namespace {
 int RunLabel(TLabelAttributes& label, const std::function<int(TZelLabelDialog&)>& user,

@@ -1,4 +1,6 @@
-#include "map/ui/namevalidator.h"
+#include "services/ui/namevalidator.h"
+
+#include <cstring>
 
 #include <wx/textentry.h>
 #include <wx/toplevel.h>
@@ -9,21 +11,25 @@
 #include "platform/ui/wxprompts.h"
 #include "services/texts.h"
 
-bool IsRefusedNameChar(int ch) { return ch == ',' || ch == '\r' || ch == '\n' || ch == '/' || ch == '\\' || ch == 0; }
+bool IsRefusedNameChar(int ch, NameCharset charset) {
+    if (ch == 0 || ch == '\r' || ch == '\n') return true;
+    if (charset.controls && ((ch > 0 && ch < 0x20) || ch == 0x7F)) return true;
+    return ch > 0 && ch < 0x80 && std::strchr(charset.refused, ch) != nullptr;
+}
 
-bool IsValidNameText(std::string_view text) {
+bool IsValidNameText(std::string_view text, NameCharset charset) {
     for (char c : text)
-        if (IsRefusedNameChar(static_cast<unsigned char>(c))) return false;
+        if (IsRefusedNameChar(static_cast<unsigned char>(c), charset)) return false;
     return true;
 }
 
-ZelNameValidator::ZelNameValidator(std::string fieldName, std::string* buffer, size_t maxChars)
-    : name_(std::move(fieldName)), buffer_(buffer), maxChars_(maxChars) {
+ZelNameValidator::ZelNameValidator(std::string fieldName, std::string* buffer, size_t maxChars, NameCharset charset)
+    : name_(std::move(fieldName)), buffer_(buffer), maxChars_(maxChars), charset_(charset) {
     Bind(wxEVT_CHAR, &ZelNameValidator::OnChar, this);
 }
 
 ZelNameValidator::ZelNameValidator(const ZelNameValidator& other)
-    : wxValidator(), name_(other.name_), buffer_(other.buffer_), maxChars_(other.maxChars_) {
+    : wxValidator(), name_(other.name_), buffer_(other.buffer_), maxChars_(other.maxChars_), charset_(other.charset_) {
     Copy(other);
     Bind(wxEVT_CHAR, &ZelNameValidator::OnChar, this);
 }
@@ -37,7 +43,8 @@ wxTextEntry* ZelNameValidator::Entry() const { return dynamic_cast<wxTextEntry*>
 
 void ZelNameValidator::OnChar(wxKeyEvent& event) {
     const int ch = static_cast<int>(event.GetUnicodeKey());
-    if (ch != WXK_NONE && ch >= WXK_SPACE && IsRefusedNameChar(ch) && !event.ControlDown() && !event.AltDown()) {
+    if (ch != WXK_NONE && ch >= WXK_SPACE && IsRefusedNameChar(ch, charset_) && !event.ControlDown() &&
+        !event.AltDown()) {
         if (!IsSilent()) wxBell();
         return;
     }
@@ -46,7 +53,7 @@ void ZelNameValidator::OnChar(wxKeyEvent& event) {
 
 bool ZelNameValidator::Validate(wxWindow* parent) {
     wxTextEntry* entry = Entry();
-    if (!entry || IsValidNameText(entry->GetValue().utf8_string())) return true;
+    if (!entry || IsValidNameText(entry->GetValue().utf8_string(), charset_)) return true;
     {
         wxWindow* owner = parent ? wxGetTopLevelParent(parent) : wxGetTopLevelParent(GetWindow());
         ScopedPromptOwner own(owner);

@@ -1,0 +1,140 @@
+#include "equipment/eqform.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+
+#include "platform/strutil.h"
+
+namespace {
+// The code point at text[i], advancing i; a byte that starts no valid sequence is itself.
+uint32_t NextCodePoint(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    if (c >= 0xC0 && c < 0xE0 && i + 1 < text.size()) {
+        const uint32_t cp = ((c & 0x1Fu) << 6) | (byte(i + 1) & 0x3Fu);
+        i += 2;
+        return cp;
+    }
+    ++i;
+    return c;
+}
+
+// Letters folded to lower case, Latin and Cyrillic (the names of equipment catalogues).
+std::string Folded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        uint32_t cp = NextCodePoint(text, i);
+        if (cp >= 'A' && cp <= 'Z')
+            cp += 'a' - 'A';
+        else if (cp >= 0x0410 && cp <= 0x042F)
+            cp += 0x20;
+        else if (cp >= 0x0400 && cp <= 0x040F)
+            cp += 0x50;
+        else if (cp >= 0x80 && i - start == 1) {
+            out.append(text.substr(start, 1));  // a byte of a longer sequence, kept as it is
+            continue;
+        }
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+// The field's text in its format, or with as many decimals as it takes to read back exactly.
+std::string ExactText(double shown, int decimals, const std::function<bool(double)>& readsBack) {
+    for (int d = decimals; d <= 17; ++d) {
+        std::string text = StrPrintf("%.*f", d, shown);
+        double back = 0;
+        if (ScanLeadingDouble(text, back) && readsBack(back)) return text;
+    }
+    return StrPrintf("%.17g", shown);
+}
+
+bool ReadNumber(const std::string& text, double& value) {
+    return ScanLeadingDouble(text, value) && std::isfinite(value);
+}
+
+void ReadFloat(const std::string& text, double scale, float& field) {
+    double v = 0;
+    if (!ReadNumber(text, v)) return;
+    v *= scale;
+    if (std::fabs(v) <= FLT_MAX) field = static_cast<float>(v);
+}
+
+void ReadDouble(const std::string& text, double scale, double& field) {
+    double v = 0;
+    if (ReadNumber(text, v)) field = v * scale;
+}
+
+std::string FloatGhzText(float ghz) {
+    return ExactText(static_cast<double>(ghz) * 1000.0, 3, [ghz](double mhz) {
+        return std::fabs(mhz * 0.001) <= FLT_MAX && static_cast<float>(mhz * 0.001) == ghz;
+    });
+}
+
+// A double shown as value x shown; the text read back is multiplied by read (MHz shown, GHz kept).
+std::string DoubleText(double value, int decimals, double shown = 1.0, double read = 1.0) {
+    return ExactText(value * shown, decimals, [value, read](double v) { return v * read == value; });
+}
+}  // namespace
+
+std::vector<std::string> SortEquipmentNames(std::vector<std::string> names) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& n : names) keyed.emplace_back(Folded(n), std::move(n));
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> out;
+    out.reserve(keyed.size());
+    for (auto& k : keyed) out.push_back(std::move(k.second));
+    return out;
+}
+
+AntennaTexts AntennaFieldTexts(const Antenna_Data& a) {
+    AntennaTexts t;
+    t.name = a.name;
+    t.manufacturer = a.manufacturer;
+    const float gain = a.gain;
+    t.gain = ExactText(gain, 2, [gain](double v) { return std::fabs(v) <= FLT_MAX && static_cast<float>(v) == gain; });
+    t.fmin = FloatGhzText(a.fmin);
+    t.fmax = FloatGhzText(a.fmax);
+    return t;
+}
+
+void ApplyAntennaTexts(const AntennaTexts& t, Antenna_Data& a) {
+    a.name = t.name;
+    a.manufacturer = t.manufacturer;
+    ReadFloat(t.gain, 1.0, a.gain);
+    ReadFloat(t.fmin, 0.001, a.fmin);
+    ReadFloat(t.fmax, 0.001, a.fmax);
+}
+
+TransceiverTexts TransceiverFieldTexts(const TransceiverEntry& e) {
+    return {e.name,
+            DoubleText(e.fmin, 3, 1000.0, 0.001),
+            DoubleText(e.fmax, 3, 1000.0, 0.001),
+            DoubleText(e.maxPower, 2),
+            DoubleText(e.minThreshold, 2),
+            DoubleText(e.noiseFigure, 2)};
+}
+
+TransceiverEntry TransceiverFromTexts(const TransceiverTexts& t) {
+    TransceiverEntry e;
+    e.name = t.name;
+    ReadDouble(t.fmin, 0.001, e.fmin);
+    ReadDouble(t.fmax, 0.001, e.fmax);
+    ReadDouble(t.power, 1.0, e.maxPower);
+    ReadDouble(t.threshold, 1.0, e.minThreshold);
+    ReadDouble(t.noise, 1.0, e.noiseFigure);
+    return e;
+}
+
+WaveguideTexts WaveguideFieldTexts(const WaveguideEntry& e) { return {e.name, DoubleText(e.loss, 2)}; }
+
+WaveguideEntry WaveguideFromTexts(const WaveguideTexts& t) {
+    WaveguideEntry e;
+    e.name = t.name;
+    ReadDouble(t.loss, 1.0, e.loss);
+    return e;
+}

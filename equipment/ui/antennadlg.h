@@ -1,0 +1,81 @@
+#pragma once
+// The antenna database dialog: the list of antennas, the fields of the selected one, its
+// horizontal and vertical patterns in two polar views, and Add, Change, Delete, Edit (the pattern
+// editor) and Print. Every change goes to antenna.sdb at once; OK and Cancel only close.
+#include <string>
+
+#include <wx/prntbase.h>
+
+#include "equipment/antenna.h"
+#include "equipment/eqform.h"
+#include "equipment/ui/eqdialog.h"
+
+class wxCheckBox;
+class PolarViewWindow;
+
+// The controls, by the ids of the dialog's resource.
+enum AntennaDialogControl : int {
+    kAntennaPrint = 14,
+    kAntennaCrossPolar = 101,
+    kAntennaModel = 147,
+    kAntennaList = 148,
+    kAntennaManufacturer = 149,
+    kAntennaGain = 151,
+    kAntennaAdd = 152,
+    kAntennaChange = 153,
+    kAntennaDelete = 154,
+    kAntennaFmax = 155,
+    kAntennaFmin = 156,
+    kAntennaEdit = 157,
+};
+inline constexpr int kAntennaDialogId = 210;
+
+class AntennaDialog : public EquipmentDialog {
+public:
+    explicit AntennaDialog(wxWindow* parent);
+
+    // Fills the list from antenna.sdb and shows the antenna of that name (exactly): its fields,
+    // its patterns; without one, no entry is selected and the fields stay. Throws ZelError when a
+    // record cannot be read.
+    void FillFromDatabase(const std::string& name);
+
+    const Antenna_Data& Working() const { return working_; }
+    PolarViewWindow* HorizontalView() const { return horizontal_; }
+    PolarViewWindow* VerticalView() const { return vertical_; }
+
+private:
+    // The fields into the working record; with validate, the validators check them first (the
+    // first refusal shows its message and nothing is read).
+    bool ReadFields(bool validate);
+    void UpdatePatterns();
+    void Refill(const std::string& name);
+
+    void OnSelChange(wxCommandEvent& event);
+    void OnAdd(wxCommandEvent& event);
+    void OnChange(wxCommandEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnEdit(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnCrossPolar(wxCommandEvent& event);
+
+    Antenna_Data working_;
+    AntennaTexts texts_;
+    bool crossShown_ = false;
+    wxCheckBox* cross_ = nullptr;
+    PolarViewWindow* horizontal_ = nullptr;
+    PolarViewWindow* vertical_ = nullptr;
+};
+
+// One page with the antenna's data and both patterns (title "Antenna"), laid out in the printer's
+// pixels with margins of 20 mm.
+class AntDiagramPrintout : public wxPrintout {
+public:
+    explicit AntDiagramPrintout(const Antenna_Data& antenna);
+    bool OnPrintPage(int page) override;
+    bool HasPage(int page) override { return page == 1; }
+    void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
+
+private:
+    Antenna_Data antenna_;
+    std::string date_;
+};

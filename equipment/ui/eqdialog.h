@@ -1,0 +1,62 @@
+#pragma once
+// What the three equipment database dialogs (antennas, transceivers, waveguides) share: the list
+// of names, Add and Change enabled only by typing, the selection of a name exactly as stored,
+// Help, and the end of the dialog when its database cannot be read.
+//
+// A dialog is built first and filled afterwards (FillFromDatabase throws ZelError when a record
+// cannot be read), so a failure never leaves a half-built window; inside the dialog a failed
+// fill shows its message and ends the dialog.
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+
+#include "platform/error.h"
+
+class wxButton;
+class wxListBox;
+
+class EquipmentDialog : public wxDialog {
+public:
+    wxListBox* List() const { return list_; }
+    wxButton* AddButton() const { return add_; }
+    wxButton* ChangeButton() const { return change_; }
+    // True once a failure has ended the dialog.
+    bool Failed() const { return failed_; }
+
+protected:
+    EquipmentDialog(wxWindow* parent, int resourceId, const wxString& title, int helpContext);
+
+    // Sets the list to the names (sorted) and selects the name when it is there, letter case
+    // included; false when it is not.
+    bool ShowNames(const std::vector<std::string>& names, const std::string& select);
+    bool HasSelection() const;
+    std::string SelectedName() const;
+    // After every fill: only typing enables them.
+    void DisableEdits();
+
+    // Runs a step that reads the database; a failure is shown and ends the dialog.
+    template <class Step>
+    void Guarded(Step step) {
+        try {
+            step();
+        } catch (const ZelError& e) {
+            Fail(e);
+        }
+    }
+    void Fail(const ZelError& e);
+
+    // The row of OK, Cancel and Help under the dialog's content.
+    void AddButtonRow(wxSizer* top);
+
+    wxListBox* list_ = nullptr;
+    wxButton* add_ = nullptr;
+    wxButton* change_ = nullptr;
+
+private:
+    int helpContext_;
+    bool failed_ = false;
+};
+
+// An edit as wide as a number of characters.
+wxSize EquipmentEditSize(wxWindow* window, int chars);

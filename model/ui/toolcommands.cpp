@@ -1,0 +1,64 @@
+#include "model/ui/toolcommands.h"
+
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "app/commands.h"
+#include "equipment/ui/eqcommands.h"
+#include "map/ui/mapservices.h"
+#include "map/viewstate.h"
+#include "model/bsimport.h"
+#include "model/health.h"
+#include "model/network.h"
+#include "model/ui/sitepickers.h"
+#include "services/paths.h"
+#include "services/ui/shell.h"
+
+namespace {
+// While a tool runs, the program's windows take no input: the user can neither close the
+// project nor start another command until the tool returns.
+void GuardedCall(const std::function<void()>& call) {
+    wxWindowDisabler disabler;
+    wxBusyCursor busy;
+    call();
+}
+}  // namespace
+
+void ImportBaseStations(wxWindow* parent) {
+    if (!gCurrentNetwork) return;
+    const FirstSiteSheet sheet = [parent](TSite& site, AzimuthSpread&) {
+        // The sheet of the network's kind on the new site; it spreads the cells' azimuths itself
+        // when the user asks for it.
+        const int kind = site.GetNetworkKind();
+        if (kind < 0 || kind >= 4) return 2;
+        const auto& edit = Services().editSite[static_cast<size_t>(kind)];
+        return edit ? edit(parent, &site, site.GetData().mapPosition) : 2;
+    };
+    const ImportRun run =
+        RunImportTool(GetDirectory(DirKind::Program), GetDirectory(DirKind::Project), sheet, GuardedCall);
+    if (!run.listRead || run.sites == 2) return;
+    RequestRedraw(kRedrawObjects);
+    if (parent) parent->Refresh();
+    RefreshSiteList();
+}
+
+void RunHealthCertificate(wxWindow* parent) {
+    TSite* site = SelectSite(parent);
+    if (!site) return;
+    RunHealthTool(*site, GetDirectory(DirKind::Program), GuardedCall);
+}
+
+bool ImportAvailable() {
+    if (!gCurrentNetwork) return false;
+    const int32_t kind = gCurrentNetwork->GetData().kind;
+    return kind >= 0 && kind < 4 && static_cast<bool>(Services().editSite[static_cast<size_t>(kind)]);
+}
+
+void RegisterEquipmentCommands() {
+    RegisterCommand(CM_ANTENNAS, [] { OpenAntennaDatabase(ShellMapView()); });
+    RegisterCommand(CM_TRANSCEIVERS, [] { OpenTransceiverDatabase(ShellMapView()); });
+    RegisterCommand(CM_WAVEGUIDES, [] { OpenWaveguideDatabase(ShellMapView()); });
+    RegisterCommand(CM_HEALTH, [] { RunHealthCertificate(ShellMapView()); });
+    RegisterCommand(
+        CM_IMPORTBASESTATIONS, [] { ImportBaseStations(ShellMapView()); }, ImportAvailable);
+}

@@ -1,0 +1,76 @@
+// The database dialogs' texts without windows: the order of the lists, and field texts that read
+// back as what is stored.
+#include "equipment/eqform.h"
+
+#include <gtest/gtest.h>
+
+TEST(EquipmentForm, NamesInTheirListOrder) {
+    const std::vector<std::string> names = {"b-Yagi",  "Default", "A-Omni", "a-omni",  "Яги", "антенна",
+                                            "Антенна", "Ёлка",    "ёж",     "1/2 LDF", "Zeta"};
+    EXPECT_EQ(SortEquipmentNames(names), (std::vector<std::string>{"1/2 LDF", "A-Omni", "a-omni", "b-Yagi", "Default",
+                                                                   "Zeta", "Антенна", "антенна", "Яги", "ёж", "Ёлка"}));
+    EXPECT_TRUE(SortEquipmentNames({}).empty());
+    // Bytes that are no UTF-8 keep a place too.
+    EXPECT_EQ(SortEquipmentNames({"\xE9", "a"}).size(), 2u);
+}
+
+TEST(EquipmentForm, FieldTextsReadBackAsStored) {
+    const AntennaTexts d = AntennaFieldTexts(Antenna_Data());
+    EXPECT_EQ(d.gain, "0.00");
+    EXPECT_EQ(d.fmin, "1.000");
+    EXPECT_EQ(d.fmax, "150000.000");
+    struct Case {
+        float gain, fmin;
+        const char* gainText;
+        const char* fminText;
+    };
+    for (const Case& c : {Case{17.125f, 0.8f, "17.125", "800.000"}, Case{3.5f, 0.0123456f, "3.50", "12.3456"},
+                          Case{0.1f, 1.5f, "0.10", "1500.000"}}) {
+        Antenna_Data a;
+        a.gain = c.gain;
+        a.fmin = c.fmin;
+        const AntennaTexts t = AntennaFieldTexts(a);
+        EXPECT_EQ(t.gain, c.gainText);
+        EXPECT_EQ(t.fmin, c.fminText);
+        Antenna_Data back;
+        ApplyAntennaTexts(t, back);
+        EXPECT_EQ(back.gain, a.gain);
+        EXPECT_EQ(back.fmin, a.fmin);
+        EXPECT_EQ(back.fmax, a.fmax);
+    }
+
+    EXPECT_EQ(TransceiverFieldTexts(TransceiverEntry()).fmin, "1.000");
+    TransceiverEntry e;
+    e.name = "R";
+    e.fmin = 0.8;
+    e.maxPower = 27.999;
+    e.minThreshold = -101.5;
+    const TransceiverTexts t = TransceiverFieldTexts(e);
+    EXPECT_EQ(t.fmin, "800.000");
+    EXPECT_EQ(t.power, "27.999");
+    EXPECT_EQ(t.threshold, "-101.50");
+    EXPECT_EQ(TransceiverFromTexts(t), e);
+
+    WaveguideEntry w;
+    w.name = "W";
+    w.reserved = 5.0;
+    w.loss = 4.125;
+    const WaveguideTexts wt = WaveguideFieldTexts(w);
+    EXPECT_EQ(wt.loss, "4.125");
+    const WaveguideEntry back = WaveguideFromTexts(wt);
+    EXPECT_EQ(back.loss, 4.125);
+    EXPECT_EQ(back.reserved, 0.0);  // a record from the fields holds no reserved number
+}
+
+TEST(EquipmentForm, TextsThatHoldNoNumber) {
+    Antenna_Data a;
+    a.gain = 7;
+    ApplyAntennaTexts({"N", "M", "x", "1e300", " 2500 MHz"}, a);
+    EXPECT_EQ(a.name, "N");
+    EXPECT_EQ(a.gain, 7.0f);    // no number: kept
+    EXPECT_EQ(a.fmin, 0.001f);  // more than a float holds: kept
+    EXPECT_EQ(a.fmax, 2.5f);    // the number at the start, as "%f" reads it
+    const TransceiverEntry e = TransceiverFromTexts({"T", "", "nan", "", "", ""});
+    EXPECT_EQ(e.fmin, TransceiverEntry().fmin);
+    EXPECT_EQ(e.fmax, TransceiverEntry().fmax);
+}

@@ -1,0 +1,329 @@
+// The antenna database command and dialog under a real X server, answered through the modal
+// runner: opening and creating the database, the buttons, Add, Change and Delete with their
+// checks, the pattern views, the pattern editor and printing.
+#include "equipment/ui/antennadlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <wx/bookctrl.h>
+
+#include "equipment/ui/eqcommands.h"
+#include "equipment/ui/pateditdlg.h"
+#include "equipment/ui/patternwin.h"
+#include "services/ui/filedialog.h"
+#include "services/ui/printer.h"
+#include "services/ui/printing.h"
+#include "tests/equipment/ui/eqtest.h"
+#include "tests/support/equiputil.h"
+#include "tests/support/ui/printdialog.h"
+
+namespace {
+Antenna_Data Named(const std::string& name, float gain) {
+    Antenna_Data a;
+    a.name = name;
+    a.gain = gain;
+    return a;
+}
+
+std::string Record(const Antenna_Data& a) {
+    std::string out;
+    EXPECT_TRUE(WriteAntennaRecord(a, out));
+    return out;
+}
+
+// A database of the given antennas in that order.
+void WriteAntennas(const EquipmentDir& dir, const std::vector<Antenna_Data>& antennas) {
+    std::vector<std::string> records;
+    for (const Antenna_Data& a : antennas) records.push_back(Record(a));
+    dir.Write(kAntennaDatabase, DatabaseBytes(kAntennaDatabase, records));
+}
+
+std::string Slot(const std::string& database, int record, size_t offset, size_t size) {
+    return database.substr(kAntennaDatabase.HeaderSize() + record * kAntennaRecordSize + offset, size);
+}
+
+// Runs the command; inside, the dialog is answered by the test's function, then closed.
+int RunCommand(const std::function<void(AntennaDialog&)>& inside, int result = wxID_CANCEL) {
+    Answering<AntennaDialog> answer([&](AntennaDialog& d) {
+        inside(d);
+        return result;
+    });
+    OpenAntennaDatabase(nullptr);
+    return answer.Calls();
+}
+}  // namespace
+
+TEST(AntennaDialog, OpeningTheDatabase) {
+    {
+        EquipmentDir dir;  // no antenna.sdb, and the answer No
+        dir.prompts.Answer(kIdNo);
+        EXPECT_EQ(RunCommand([](AntennaDialog&) {}), 0);
+        EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Can't open database\nCreate new one? "});
+        EXPECT_TRUE(dir.Names().empty());
+    }
+    {
+        EquipmentDir dir;  // Yes: a new database, shown on its Default antenna
+        dir.prompts.Answer(kIdYes);
+        std::vector<std::string> fields;
+        EXPECT_EQ(RunCommand([&](AntennaDialog& d) {
+                      EXPECT_EQ(Names(d.List()), std::vector<std::string>{"Default"});
+                      EXPECT_EQ(Selected(d.List()), "Default");
+                      for (int id : {kAntennaModel, kAntennaManufacturer, kAntennaGain, kAntennaFmin, kAntennaFmax})
+                          fields.push_back(TextOf(d, id));
+                  }),
+                  1);
+        EXPECT_EQ(fields, (std::vector<std::string>{"Default", "", "0.00", "1.000", "150000.000"}));
+        EXPECT_EQ(dir.Read(kAntennaDatabase).size(), 8780u);
+    }
+    {
+        EquipmentDir dir;  // a header that is refused: said once, an empty list, the file kept
+        const std::string refused = DatabaseBytes(kAntennaDatabase, {Record(Antenna_Data())}, 0);
+        dir.Write(kAntennaDatabase, refused);
+        EXPECT_EQ(RunCommand([](AntennaDialog& d) { EXPECT_TRUE(Names(d.List()).empty()); }), 1);
+        EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Wrong format of  antenna.sdb"});
+        EXPECT_EQ(dir.Read(kAntennaDatabase), refused);
+    }
+    {
+        EquipmentDir dir;  // a damaged record: no dialog
+        std::string bad = Record(Named("Bad", 1));
+        std::memset(&bad[0], 'x', kAntennaNameSlot);
+        dir.Write(kAntennaDatabase, DatabaseBytes(kAntennaDatabase, {Record(Antenna_Data()), bad}));
+        EXPECT_EQ(RunCommand([](AntennaDialog&) {}), 0);
+        EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Read Error antenna.sdb"});
+    }
+}
+
+TEST(AntennaDialog, ButtonsFollowTheTyping) {
+    EquipmentDir dir;
+    WriteAntennas(dir, {Antenna_Data(), Named("b-Yagi", 9), Named("A-Omni", 2), Named("a-omni", 3)});
+    RunCommand([](AntennaDialog& d) {
+        // Sorted without regard to case; names that differ in case are two antennas.
+        EXPECT_EQ(Names(d.List()), (std::vector<std::string>{"A-Omni", "a-omni", "b-Yagi", "Default"}));
+        EXPECT_FALSE(Enabled(d, kAntennaAdd));
+        EXPECT_FALSE(Enabled(d, kAntennaChange));
+        TypeInto(d, kAntennaGain, "5");
+        EXPECT_FALSE(Enabled(d, kAntennaAdd));
+        EXPECT_TRUE(Enabled(d, kAntennaChange));
+        TypeInto(d, kAntennaModel, "New");
+        EXPECT_TRUE(Enabled(d, kAntennaAdd));
+        EXPECT_TRUE(Enabled(d, kAntennaChange));
+        Choose(d.List(), "a-omni");
+        EXPECT_EQ(Selected(d.List()), "a-omni");
+        EXPECT_EQ(TextOf(d, kAntennaGain), "3.00");
+        EXPECT_FALSE(Enabled(d, kAntennaAdd));
+        EXPECT_FALSE(Enabled(d, kAntennaChange));
+    });
+}
+
+TEST(AntennaDialog, AddAndChange) {
+    EquipmentDir dir;
+    const std::string cpName = "\xCF\xEE\xEB\xE5-12345678";  // "Поле-12345678" written in CP1251
+    std::string old = Record(Named("x", 7));
+    std::memset(&old[0], 0, kAntennaNameSlot);
+    std::memcpy(&old[0], cpName.data(), cpName.size());
+    WriteAntennas(dir, {Antenna_Data()});
+    dir.Write(kAntennaDatabase, DatabaseBytes(kAntennaDatabase, {Record(Antenna_Data()), old}));
+    const std::string start = dir.Read(kAntennaDatabase);
+    RunCommand([&](AntennaDialog& d) {
+        // The validators run before anything is written.
+        struct Refused {
+            int field;
+            const char* text;
+            const char* message;
+        };
+        const Refused refused[] = {
+            {kAntennaGain, "1000", "Gain must be in the range 0 - 999"},
+            {kAntennaFmax, "200000", "min frequency must be in the range 0.01 - 150000"},
+            {kAntennaModel, "A,B", "Wrong format of Model"},
+        };
+        for (const Refused& r : refused) {
+            dir.prompts.shown.clear();
+            Choose(d.List(), "Default");
+            TypeInto(d, kAntennaModel, "Fresh");
+            TypeInto(d, r.field, r.text);
+            Click(d, kAntennaAdd);
+            EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{r.message});
+            ASSERT_EQ(dir.prompts.shown.size(), 1u);
+            EXPECT_EQ(dir.prompts.shown[0].caption, "ZEL Validator");
+            EXPECT_EQ(dir.Read(kAntennaDatabase), start) << r.text;
+        }
+
+        // A new antenna with its band typed in MHz.
+        dir.prompts.shown.clear();
+        Choose(d.List(), "Default");
+        TypeInto(d, kAntennaModel, "Fresh");
+        TypeInto(d, kAntennaFmin, "800");
+        TypeInto(d, kAntennaGain, "17.125");
+        Click(d, kAntennaAdd);
+        EXPECT_TRUE(dir.prompts.shown.empty());
+        EXPECT_EQ(Selected(d.List()), "Fresh");
+        EXPECT_EQ(TextOf(d, kAntennaFmin), "800.000");
+        EXPECT_EQ(TextOf(d, kAntennaGain), "17.125");  // "%0.2f" would round what is stored
+        EXPECT_EQ(std::string(Slot(dir.Read(kAntennaDatabase), 2, 64, 16).c_str()), "0.800000");
+        EXPECT_FALSE(Enabled(d, kAntennaAdd));
+
+        // A Change of only the gain of an old Cyrillic record: no question, its name kept.
+        Choose(d.List(), "Поле-12345678");
+        TypeInto(d, kAntennaGain, "21.5");
+        Click(d, kAntennaChange);
+        EXPECT_TRUE(dir.prompts.shown.empty());
+        const std::string after = dir.Read(kAntennaDatabase);
+        EXPECT_EQ(Slot(after, 1, 0, 16), Slot(start, 1, 0, 16));
+        EXPECT_EQ(std::string(Slot(after, 1, 48, 16).c_str()), "21.500000");
+        EXPECT_EQ(Selected(d.List()), "Поле-12345678");
+
+        // Without a selection Change and Delete do nothing.
+        d.List()->SetSelection(wxNOT_FOUND);
+        TypeInto(d, kAntennaModel, "Other");
+        Click(d, kAntennaChange);
+        Click(d, kAntennaDelete);
+        EXPECT_TRUE(dir.prompts.shown.empty());
+        EXPECT_EQ(dir.Read(kAntennaDatabase), after);
+    });
+}
+
+TEST(AntennaDialog, DeleteShowsTheNextAntenna) {
+    EquipmentDir dir;
+    Antenna_Data c = Named("C", 3);
+    c.horizontalCo = {{-180, 0.1f}, {0, 1.0f}, {180, 0.1f}};
+    WriteAntennas(dir, {Antenna_Data(), Named("B", 2), c});
+    dir.prompts.Answer(kIdYes);
+    RunCommand([&](AntennaDialog& d) {
+        Choose(d.List(), "B");
+        EXPECT_EQ(d.HorizontalView()->View().Co()[0], 1.0f);
+        Click(d, kAntennaDelete);
+        EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Are you sure to remove item  B?"});
+        EXPECT_EQ(Names(d.List()), (std::vector<std::string>{"C", "Default"}));
+        EXPECT_EQ(Selected(d.List()), "C");
+        EXPECT_EQ(TextOf(d, kAntennaModel), "C");
+        EXPECT_EQ(d.HorizontalView()->View().Co()[0], 0.1f);  // the views show C's patterns
+        EXPECT_EQ(d.HorizontalView()->View().Co()[180], 1.0f);
+        // The cross-polar curves come and go with the box.
+        EXPECT_FALSE(d.VerticalView()->View().ShowsCrossPolar());
+        Check(d, kAntennaCrossPolar, true);
+        EXPECT_TRUE(d.HorizontalView()->View().ShowsCrossPolar());
+        EXPECT_TRUE(d.VerticalView()->View().ShowsCrossPolar());
+    });
+    EXPECT_EQ(GetAntennaCount(), 2);
+}
+
+TEST(AntennaDialog, EditingThePatterns) {
+    EquipmentDir dir;
+    Antenna_Data odd = Named("Odd", 1);
+    odd.horizontalCo = {{-90, 0.5f}, {90, 0.5f}};
+    WriteAntennas(dir, {Antenna_Data(), odd});
+    TempDir files;
+    const std::string dgm = files.File("cross.dgm");
+    WriteFile(dgm, "LINEAR\n-180 0.1\n0 0.3\n180 0.1\n");
+    RunCommand([&](AntennaDialog& d) {
+        Choose(d.List(), "Odd");
+        // The editor opened and closed with OK at once writes back complete tables.
+        Answering<TEditDlg> ok([](TEditDlg&) { return static_cast<int>(wxID_OK); });
+        Click(d, kAntennaEdit);
+        EXPECT_EQ(ok.Calls(), 1);
+        EXPECT_EQ(d.Working().horizontalCo, (PatternTable{{-180, 0.5f}, {-90, 0.5f}, {90, 0.5f}, {180, 0.5f}}));
+        EXPECT_TRUE(Enabled(d, kAntennaChange));
+        EXPECT_EQ(GetAntennaCount(), 2);
+        EXPECT_EQ(FindAntenna("Odd").horizontalCo, odd.horizontalCo);  // the file waits for Change
+    });
+    RunCommand([&](AntennaDialog& d) {
+        Choose(d.List(), "Odd");
+        const Antenna_Data before = d.Working();
+        // Edits then Cancel: the record is as it was.
+        {
+            Answering<TEditDlg> cancel([](TEditDlg& e) {
+                e.EditWindow(kHorizontalTab)->LeftPressed({152, 102});
+                return static_cast<int>(wxID_CANCEL);
+            });
+            Click(d, kAntennaEdit);
+        }
+        EXPECT_EQ(d.Working(), before);
+        // A file loaded on the vertical tab with its cross box checked replaces only that table.
+        Answering<TEditDlg> load(
+            [&](TEditDlg& e) {
+                dynamic_cast<wxBookCtrlBase*>(e.FindWindow(kPatternTabs))->SetSelection(kVerticalTab);
+                Check(e, kPatternCrossV, true);
+                e.LoadFromFile();
+                return static_cast<int>(wxID_OK);
+            },
+            [&](wxObject& o) {
+                auto* files = dynamic_cast<ZelFileDialog*>(&o);
+                EXPECT_NE(files, nullptr);
+                if (!files) return static_cast<int>(wxID_CANCEL);
+                EXPECT_EQ(files->GetMessage(), "Vantrel");
+                EXPECT_EQ(files->GetDirectory().utf8_string(), dir.dir.Path());
+                EXPECT_EQ(files->GetWildcard(), "Pattern files (*.dgm)|*.dgm;*.DGM|All Files (*.*)|*");
+                files->Choose(wxString::FromUTF8(dgm.c_str()));
+                return static_cast<int>(wxID_OK);
+            });
+        Click(d, kAntennaEdit);
+        EXPECT_EQ(load.Calls(), 2);
+        EXPECT_EQ(d.Working().verticalCross, (PatternTable{{-180, 0.1f}, {0, 0.3f}, {180, 0.1f}}));
+        EXPECT_EQ(d.Working().verticalCo, before.verticalCo);
+        EXPECT_EQ(d.Working().horizontalCross, before.horizontalCross);
+    });
+}
+
+TEST(AntennaDialog, EditorMouseAndBadFiles) {
+    EquipmentDir dir;
+    Antenna_Data a;
+    TempDir files;
+    WriteFile(files.File("bad.dgm"), "LINEAR\n0 1.5\n");
+    EditedPatterns patterns = ExpandAntennaForEditing(a);
+    TEditDlg e(nullptr, patterns);
+    PatternEditWindow* edit = e.EditWindow(kHorizontalTab);
+    edit->PointerMoved({152, 102});
+    EXPECT_EQ(TextOf(e, kPatternDegree), "  -30");
+    EXPECT_EQ(TextOf(e, kPatternValue), "0.5");
+    EXPECT_EQ(TextOf(e, kPatternDecibel), "-6");
+    edit->LeftPressed({152, 102});
+    EXPECT_EQ(patterns.horizontalCo[150], 0.5f);
+    EXPECT_EQ(patterns.horizontalCo[210], 0.5f);  // symmetry is on at first
+    EXPECT_EQ(e.Preview(kHorizontalTab)->View().Co()[150], 0.5f);
+    Check(e, kPatternSymmetryH, false);
+    edit->LeftPressed({142, 82});
+    EXPECT_EQ(patterns.horizontalCo[140], 0.6f);
+    EXPECT_EQ(patterns.horizontalCo[220], kNoPatternPoint);
+    edit->RightPressed({152, 102});
+    EXPECT_EQ(patterns.horizontalCo[150], kNoPatternPoint);
+    // A file that breaks the format changes nothing and says which line.
+    const EditedPatterns before = patterns;
+    Answering<ZelFileDialog> pick([&](ZelFileDialog& f) {
+        f.Choose(wxString::FromUTF8(files.File("bad.dgm").c_str()));
+        return static_cast<int>(wxID_OK);
+    });
+    e.LoadFromFile();
+    EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Wrong format of  line\n0 1.5\n"});
+    EXPECT_EQ(patterns.horizontalCo, before.horizontalCo);
+}
+
+TEST(AntennaDialog, PrintsOnePage) {
+    EquipmentDir dir;
+    ASSERT_TRUE(CreateAntennaDatabase());
+    // The Print button goes through the print dialog.
+    RunCommand([](AntennaDialog& d) {
+        int asked = 0;
+        Answering<AntennaDialog> none([](AntennaDialog&) { return static_cast<int>(wxID_CANCEL); },
+                                      [&](wxObject& o) {
+                                          asked += dynamic_cast<wxPrintDialogData*>(&o) != nullptr;
+                                          return static_cast<int>(wxID_CANCEL);
+                                      });
+        Click(d, kAntennaPrint);
+        EXPECT_EQ(asked, 1);
+    });
+    // And the page prints for real to a PDF file.
+    TempDir out;
+    const std::string pdf = out.File("antenna.pdf");
+    PrintToPdf(PrinterData(), pdf);
+    AntDiagramPrintout printout{Antenna_Data()};
+    bool printed = false;
+    EXPECT_TRUE(PressPrintInTheDialog([&] { printed = PrintWithDialog(nullptr, printout); }));
+    EXPECT_TRUE(printed);
+    const std::string bytes = ReadFile(pdf);
+    ASSERT_GE(bytes.size(), 5u);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.find("/Count 1"), std::string::npos);
+    PrinterData() = wxPrintData();
+}
