@@ -50,7 +50,10 @@ RegionHeaderStatus ParseRegionHeader(std::string_view text, RegionHeader& header
     h.rect = {v[0], v[1], static_cast<int>(right), static_cast<int>(bottom)};
     for (int32_t i = 0; i < v[4]; ++i) {
         int32_t id = 0;
-        if (!ScanInt(text, pos, id)) return RegionHeaderStatus::BadSiteId;
+        if (!ScanInt(text, pos, id)) {
+            header = std::move(h);  // the rectangle and the ids before the bad one
+            return RegionHeaderStatus::BadSiteId;
+        }
         h.siteIds.push_back(id);
     }
     header = std::move(h);

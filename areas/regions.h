@@ -54,7 +54,8 @@ enum class RegionHeaderStatus {
     BadSiteId,     // a site id does not read
 };
 // Reads a ".rg0" text: whitespace-separated integers as C's "%d" reads them (leading blanks
-// skipped; anything after the last value ignored).
+// skipped; anything after the last value ignored). BadSiteId leaves the rectangle and the ids
+// read before the bad one in header; BadRectangle leaves header as it was.
 RegionHeaderStatus ParseRegionHeader(std::string_view text, RegionHeader& header);
 
 // Writes the region's ".rg0" file safely and registers it in the project's log (with the

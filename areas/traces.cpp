@@ -12,6 +12,7 @@
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "platform/tokens.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
@@ -51,41 +52,6 @@ std::string FormatTraceHeader(const TraceData& d) {
     text += "[DATA]\n0\n";
     return text;
 }
-
-namespace {
-class Tokens {
-public:
-    explicit Tokens(std::string_view text) : text_(text) {}
-    bool Next(std::string_view& token) {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        size_t b = pos_;
-        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        token = text_.substr(b, pos_ - b);
-        return pos_ > b;
-    }
-    bool Key(std::string_view key) {
-        std::string_view t;
-        return Next(t) && t == key;
-    }
-    // The token's leading integer (an optional sign and digits; the rest of the token ignored).
-    bool Int(int32_t& value) {
-        std::string_view t;
-        if (!Next(t)) return false;
-        if (!DropPlusSign(t)) return false;
-        return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
-    }
-    bool Real(double& value) {
-        std::string_view t;
-        if (!Next(t)) return false;
-        if (!DropPlusSign(t)) return false;
-        return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
-    }
-
-private:
-    std::string_view text_;
-    size_t pos_ = 0;
-};
-}  // namespace
 
 TraceFileStatus ParseTraceFile(std::string_view text, TraceData& data) {
     Tokens t(text);

@@ -21,6 +21,7 @@
 #include "app/project.h"
 #include "app/startup.h"
 #include "app/ui/glyphs.h"
+#include "app/ui/historywin.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/prefsheet.h"
 #include "areas/traces.h"
@@ -280,6 +281,7 @@ void TZelApp::RegisterViewCommands() {
             view()->CmBaseStation();
         },
         [] { return Services().selectSite && Services().editSiteProperties; });
+    RegisterCommand(CM_HISTORY, [this] { OpenHistoryWindow(view_); });
     RegisterCommand(CM_SUBSCRIBER, [this] {
         if (gCurrentNetwork) EditSubscriber(view_, gCurrentNetwork->GetData().kind);
     });

@@ -138,6 +138,78 @@ wxBitmap ToolGlyph(int id, int size) {
     }
 }
 
+wxBitmap HistoryGlyph(int image, int size) {
+    switch (image) {
+        case kHistoryCoverage:  // rings of a coverage around its station
+            return Paint(size, [](wxGraphicsContext& gc, double s) {
+                gc.SetPen(*wxTRANSPARENT_PEN);
+                const wxColour rings[] = {{60, 150, 60}, {140, 200, 80}, {230, 220, 90}};
+                for (int i = 0; i < 3; ++i) {
+                    gc.SetBrush(wxBrush(rings[i]));
+                    const double r = s * (0.46 - 0.14 * i);
+                    gc.DrawEllipse(s * 0.5 - r, s * 0.5 - r, 2 * r, 2 * r);
+                }
+                gc.SetBrush(wxBrush(kAccent));
+                gc.DrawEllipse(s * 0.42, s * 0.42, s * 0.16, s * 0.16);
+            });
+        case kHistoryLineOfSight:  // an eye's line over a hill
+            return Paint(size, [](wxGraphicsContext& gc, double s) {
+                gc.SetPen(*wxTRANSPARENT_PEN);
+                gc.SetBrush(wxBrush(wxColour(150, 120, 80)));
+                wxPoint2DDouble hill[] = {{0, s}, {s * 0.45, s * 0.55}, {s, s}};
+                gc.DrawLines(3, hill);
+                gc.SetPen(wxPen(kInk, 2, wxPENSTYLE_SHORT_DASH));
+                gc.StrokeLine(s * 0.08, s * 0.25, s * 0.92, s * 0.4);
+            });
+        case kHistoryTrace:  // a polyline with its nodes
+            return Paint(size, [](wxGraphicsContext& gc, double s) {
+                wxPoint2DDouble p[] = {
+                    {s * 0.1, s * 0.8}, {s * 0.35, s * 0.3}, {s * 0.6, s * 0.65}, {s * 0.9, s * 0.2}};
+                gc.SetPen(wxPen(kAccent, 2));
+                gc.StrokeLines(4, p);
+                gc.SetBrush(wxBrush(kInk));
+                gc.SetPen(*wxTRANSPARENT_PEN);
+                for (const auto& q : p) gc.DrawEllipse(q.m_x - s * 0.07, q.m_y - s * 0.07, s * 0.14, s * 0.14);
+            });
+        case kHistoryRegion:  // a framed rectangle
+            return Paint(size, [](wxGraphicsContext& gc, double s) {
+                gc.SetPen(wxPen(kInk, 2));
+                gc.SetBrush(wxBrush(wxColour(200, 230, 255)));
+                gc.DrawRectangle(s * 0.12, s * 0.2, s * 0.76, s * 0.6);
+            });
+        default: return Paint(size, [](wxGraphicsContext&, double) {});
+    }
+}
+
+wxBitmap SiteListGlyph(int image, int size) {
+    switch (image) {
+        case kSiteListSite:
+        case kSiteListSelectedSite:
+            return Paint(size, [image](wxGraphicsContext& gc, double s) {
+                if (image == kSiteListSelectedSite) {
+                    gc.SetPen(*wxTRANSPARENT_PEN);
+                    gc.SetBrush(wxBrush(wxColour(255, 230, 120)));
+                    gc.DrawEllipse(s * 0.05, s * 0.05, s * 0.9, s * 0.9);
+                }
+                Tower(gc, s);
+            });
+        case kSiteListNetwork:
+        case kSiteListCurrentNetwork:  // three linked nodes, red for the current network
+            return Paint(size, [image](wxGraphicsContext& gc, double s) {
+                const wxColour ink = image == kSiteListCurrentNetwork ? kAccent : kInk;
+                gc.SetPen(wxPen(ink, 2));
+                gc.StrokeLine(s * 0.2, s * 0.75, s * 0.5, s * 0.2);
+                gc.StrokeLine(s * 0.5, s * 0.2, s * 0.8, s * 0.75);
+                gc.StrokeLine(s * 0.2, s * 0.75, s * 0.8, s * 0.75);
+                gc.SetPen(*wxTRANSPARENT_PEN);
+                gc.SetBrush(wxBrush(ink));
+                for (auto [x, y] : {std::pair{0.2, 0.75}, {0.5, 0.2}, {0.8, 0.75}})
+                    gc.DrawEllipse(s * x - s * 0.12, s * y - s * 0.12, s * 0.24, s * 0.24);
+            });
+        default: return Paint(size, [](wxGraphicsContext&, double) {});
+    }
+}
+
 wxIconBundle ProgramIcons() {
     wxIconBundle bundle;
     for (int size : {16, 32, 48}) {

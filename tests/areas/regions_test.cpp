@@ -41,15 +41,15 @@ TEST(Regions, HeaderRead) {
         {"10 20 30 60 -2", RegionHeaderStatus::BadRectangle, {}, {}},
         {"10 20 30 99999999999 0", RegionHeaderStatus::BadRectangle, {}, {}},
         {"2147483647 0 0 1 0", RegionHeaderStatus::BadRectangle, {}, {}},
-        {"10 20 30 60 3 1 2", RegionHeaderStatus::BadSiteId, {}, {}},
-        {"10 20 30 60 1 y", RegionHeaderStatus::BadSiteId, {}, {}},
-        {"10 20 30 60 2000000000 1", RegionHeaderStatus::BadSiteId, {}, {}},
+        {"10 20 30 60 3 1 2", RegionHeaderStatus::BadSiteId, {10, 20, 70, 50}, {1, 2}},
+        {"10 20 30 60 1 y", RegionHeaderStatus::BadSiteId, {10, 20, 70, 50}, {}},
+        {"10 20 30 60 2000000000 1", RegionHeaderStatus::BadSiteId, {10, 20, 70, 50}, {1}},
         {"", RegionHeaderStatus::BadRectangle, {}, {}},
     };
     for (const auto& c : cases) {
         RegionHeader h;
         EXPECT_EQ(ParseRegionHeader(c.text, h), c.status) << c.text;
-        if (c.status != RegionHeaderStatus::Ok) continue;
+        if (c.status == RegionHeaderStatus::BadRectangle) continue;
         EXPECT_EQ(h.rect, c.rect);
         EXPECT_EQ(h.siteIds, c.ids);
     }

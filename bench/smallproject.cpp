@@ -1,0 +1,98 @@
+#include "bench/smallproject.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/project.h"
+#include "equipment/antenna.h"
+#include "equipment/transceiver.h"
+#include "equipment/waveguide.h"
+#include "map/areafiles.h"
+#include "map/maplabel.h"
+#include "model/links.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
+#include "platform/prompts.h"
+#include "services/display.h"
+#include "services/paths.h"
+#include "services/preferences.h"
+
+namespace smallproject {
+namespace {
+class QuietPrompts : public Prompts {
+public:
+    int Show(const std::string&, const std::string&, unsigned flags) override { return FirstButton(flags); }
+};
+
+void Write(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string MakeRoot() {
+    char pattern[] = "/tmp/zelbench.XXXXXX";
+    if (!::mkdtemp(pattern)) std::abort();
+    const std::string root = pattern;
+    namespace fs = std::filesystem;
+    fs::create_directories(root + "/map");
+    fs::create_directories(root + "/Equip");
+    fs::create_directories(root + "/Projects/bench");
+    Write(root + "/map/format", "12\n400\n400\n");
+    Write(root + "/map/projection", "Krassovsky\n\nll\n");
+    Write(root + "/map/index", "A 180000 184000 176000 180000\n");
+    Write(root + "/map/menu", "0 Open\n1 Water\n2 Forest\n3 Town\n");
+    Write(root + "/map/A", std::string(400 * 400 * 2, '\0'));
+    for (const char* labels : {"41110000.txt", "41200000.txt", "42100000.txt", "43100000.txt"})
+        Write(root + "/map/" + labels, "");
+    return root;
+}
+}  // namespace
+
+const std::string& Root() {
+    static const std::string root = [] {
+        std::string r = MakeRoot();
+        static std::string removed;
+        removed = r;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removed, ec);
+        });
+        return r;
+    }();
+    return root;
+}
+
+std::string ProjectDir() { return Root() + "/Projects/bench"; }
+std::string MapDir() { return Root() + "/map"; }
+std::string EquipmentDir() { return Root() + "/Equip"; }
+
+void StartEmptyProject() {
+    static QuietPrompts prompts;
+    SetPrompts(&prompts);
+    SetAreaMessageEcho(false);
+    gProgramDir = Root();
+    gMapDir = MapDir();
+    gEquipmentDir = EquipmentDir();
+    gProjectDir = ProjectDir();
+    static const bool databases = [] {
+        CreateAntennaDatabase();
+        CreateTrxDatabase();
+        CreateWaveguideDatabase();
+        return true;
+    }();
+    (void)databases;
+    GetDefaultPreferences(gPreferences);
+    InitGeneralOptions(gGeneralOptions, 96);
+    gDefaultLabel.SetDefaults(96);
+    InitObstacleDefaults();
+    InitSiteDefaults();
+    InitLineDefaults();
+    InitSubscriberDefaults();
+    SetProjectName("bench");
+    StartNewProject();
+}
+}  // namespace smallproject
