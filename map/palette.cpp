@@ -112,21 +112,10 @@ bool TMapPalette::set_color_range(ColorRef from, ColorRef to, int first, int end
         ReportWarning(tr("ZEL ERROR: TMapPalette::set_color_range Invalid Range"), kMbIconExclamation);
         return false;
     }
-    int n = end - first;
-    if (n == 1) {
-        colors_[static_cast<size_t>(first)] = from;
-        flags_[static_cast<size_t>(first)] = 1;
-    } else if (n >= 2) {
-        auto channel = [n](unsigned a, unsigned b, int i) {
-            return static_cast<unsigned>(static_cast<int>(a) +
-                                         i * (static_cast<int>(b) - static_cast<int>(a)) / (n - 1));
-        };
-        for (int i = 0; i < n; ++i) {
-            colors_[static_cast<size_t>(first + i)] =
-                Rgb(channel(RedOf(from), RedOf(to), i), channel(GreenOf(from), GreenOf(to), i),
-                    channel(BlueOf(from), BlueOf(to), i));
-            flags_[static_cast<size_t>(first + i)] = 1;
-        }
+    const std::vector<ColorRef> ramp = ColorRamp(from, to, end - first);
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        colors_[static_cast<size_t>(first) + i] = ramp[i];
+        flags_[static_cast<size_t>(first) + i] = 1;
     }
     return true;
 }
@@ -135,6 +124,24 @@ int TMapPalette::TotalGrades() const {
     int total = 0;
     for (int i = 0; i < count_; ++i) total += grades_[static_cast<size_t>(i)];
     return total;
+}
+
+std::vector<ColorRef> ColorRamp(ColorRef from, ColorRef to, int n) {
+    std::vector<ColorRef> ramp;
+    if (n <= 0) return ramp;
+    ramp.reserve(static_cast<size_t>(n));
+    if (n == 1) {
+        ramp.push_back(from);
+        return ramp;
+    }
+    // Integer steps that truncate towards zero (C division), also on a falling channel.
+    auto channel = [n](unsigned a, unsigned b, int i) {
+        return static_cast<unsigned>(static_cast<int>(a) + i * (static_cast<int>(b) - static_cast<int>(a)) / (n - 1));
+    };
+    for (int i = 0; i < n; ++i)
+        ramp.push_back(Rgb(channel(RedOf(from), RedOf(to), i), channel(GreenOf(from), GreenOf(to), i),
+                           channel(BlueOf(from), BlueOf(to), i)));
+    return ramp;
 }
 
 ColorRef GetLandTypeColor(int code, int shade) { return gMapPalette->Color(gMapPalette->LandIndex(shade, code)); }

@@ -10,6 +10,7 @@
 // total <= kMaxPaletteLandEntries (202), writing the trimmed counts back to gLandTypes.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "map/maparea.h"
 #include "platform/canvas.h"
@@ -74,6 +75,10 @@ extern int gPaletteHandoffBase;  // 5
 // The colour of gMapPalette's entry for a land type's shade (entry 0's colour for codes not in
 // use, as the map raster draws them).
 ColorRef GetLandTypeColor(int code, int shade);
+
+// The n colours of a ramp from `from` to `to`: entry i is from + i (to - from) / (n - 1) per channel
+// in integer steps that truncate towards zero; n = 1 gives `from`, n <= 0 nothing.
+std::vector<ColorRef> ColorRamp(ColorRef from, ColorRef to, int n);
 
 // Makes the grades of land types 0 .. count - 1 fit the palette: grades below 1 become 1; while
 // the total exceeds 202, the type with the most grades (lowest code on ties) loses one.
