@@ -29,6 +29,7 @@
 #include "links/ui/linkcommands.h"
 #include "map/mapids.h"
 #include "map/maplabel.h"
+#include "map/ui/mapcommands.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
 #include "map/viewstate.h"
@@ -132,6 +133,7 @@ bool TZelApp::OnInit() {
     Services().editObstacle = EditObstacle;
     Services().selectObstacle = SelectObstacle;
     Services().editLinkAttributes = EditLinkAttributes;
+    InstallMapViewServices();
     if (!initOnStart_) return true;
 
     std::vector<std::string> args;
@@ -326,6 +328,7 @@ void TZelApp::AddProjectBar() {
     RegisterSiteSheets();
     RegisterLinkCommands();
     RegisterViewCommands();
+    RegisterMapViewCommands();
     RegisterNetworkCommands();
     RegisterCoverageCommands();
     RegisterModelCommands();
@@ -342,6 +345,7 @@ void TZelApp::AddProjectBar() {
 void TZelApp::RemoveProjectBar() {
     UnregisterSiteSheets();
     UnregisterLinkCommands();
+    UnregisterMapViewCommands();
     UnregisterNetworkCommands();
     UnregisterCoverageCommands();
     UnregisterModelCommands();

@@ -226,8 +226,13 @@ int LogFontPoints(int storedHeight, int screenDpiY) {
 
 int LogFontHeightOfPoints(int points, int screenDpiY) { return -MulDiv(points, screenDpiY > 0 ? screenDpiY : 96, 72); }
 
-TLabelFontDialog::TLabelFontDialog(wxWindow* parent, const LogFont& font, ColorRef textColor, int screenDpiY)
-    : ZELDialog(parent, wxID_ANY, Tr("Font"), kCentreOnParent), font_(font), color_(textColor), dpi_(screenDpiY) {
+TLabelFontDialog::TLabelFontDialog(wxWindow* parent, const LogFont& font, ColorRef textColor, int screenDpiY,
+                                   int maxPoints)
+    : ZELDialog(parent, wxID_ANY, Tr("Font"), kCentreOnParent),
+      font_(font),
+      color_(textColor),
+      dpi_(screenDpiY),
+      maxPoints_(std::clamp(maxPoints, kMinPoints, kMaxPoints)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* fields = new wxFlexGridSizer(2, 4, 6);
     fields->Add(new wxStaticText(this, wxID_ANY, Tr("Font")), 0, wxALIGN_CENTER_VERTICAL);
@@ -237,13 +242,14 @@ TLabelFontDialog::TLabelFontDialog(wxWindow* parent, const LogFont& font, ColorR
     fields->Add(faces, 1, wxEXPAND);
     fields->Add(new wxStaticText(this, wxID_ANY, Tr("Size")), 0, wxALIGN_CENTER_VERTICAL);
     points = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, kMinPoints,
-                            kMaxPoints, 8);
+                            maxPoints_, 8);
     fields->Add(points);
     top->Add(fields, 0, wxALL | wxEXPAND, 6);
     bold = new wxCheckBox(this, wxID_ANY, Tr("Bold"));
     italic = new wxCheckBox(this, wxID_ANY, Tr("Italic"));
     underline = new wxCheckBox(this, wxID_ANY, Tr("Underline"));
-    for (wxCheckBox* c : {bold, italic, underline}) top->Add(c, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    strikeout = new wxCheckBox(this, wxID_ANY, Tr("Strikeout"));
+    for (wxCheckBox* c : {bold, italic, underline, strikeout}) top->Add(c, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
     colorButton = new wxButton(this, wxID_ANY, Tr("Color"));
     colorButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseColor(this, color_); });
     top->Add(colorButton, 0, wxALL, 6);
@@ -258,18 +264,20 @@ void TLabelFontDialog::LoadData() {
     if (at == wxNOT_FOUND && !face.empty())
         at = static_cast<int>(faces->Append(face));  // keep a face this system lacks
     faces->SetSelection(at);
-    points->SetValue(std::clamp(LogFontPoints(font_.height, dpi_), kMinPoints, kMaxPoints));
+    points->SetValue(std::clamp(LogFontPoints(font_.height, dpi_), kMinPoints, maxPoints_));
     bold->SetValue(font_.weight >= 600);
     italic->SetValue(font_.italic != 0);
     underline->SetValue(font_.underline != 0);
+    strikeout->SetValue(font_.strikeOut != 0);
 }
 
 void TLabelFontDialog::StoreData() {
     if (faces->GetSelection() != wxNOT_FOUND) font_.face = faces->GetStringSelection().utf8_string();
     // Unchanged sizes and weights keep their stored numbers (no rounding drift at every OK).
-    if (points->GetValue() != std::clamp(LogFontPoints(font_.height, dpi_), kMinPoints, kMaxPoints))
+    if (points->GetValue() != std::clamp(LogFontPoints(font_.height, dpi_), kMinPoints, maxPoints_))
         font_.height = LogFontHeightOfPoints(points->GetValue(), dpi_);
     if (bold->GetValue() != (font_.weight >= 600)) font_.weight = bold->GetValue() ? 700 : 400;
     font_.italic = italic->GetValue() ? 1 : 0;
     font_.underline = underline->GetValue() ? 1 : 0;
+    font_.strikeOut = strikeout->GetValue() ? 1 : 0;
 }

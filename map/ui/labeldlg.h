@@ -80,12 +80,14 @@ private:
 // Runs the dialog on the attributes; returns 1 whatever the outcome.
 int EditLabelAttributes(wxWindow* parent, TLabelAttributes& label);
 
-// The label font: face, size in points (4 to 20), style and the text colour.
+// The label font: face, size in points (4 to 20, or to a smaller maximum), style and the text
+// colour.
 class TLabelFontDialog : public ZELDialog {
 public:
     static constexpr int kMinPoints = 4;
     static constexpr int kMaxPoints = 20;
-    TLabelFontDialog(wxWindow* parent, const LogFont& font, ColorRef textColor, int screenDpiY);
+    TLabelFontDialog(wxWindow* parent, const LogFont& font, ColorRef textColor, int screenDpiY,
+                     int maxPoints = kMaxPoints);
 
     void LoadData() override;
     void StoreData() override;  // into Font() and TextColor()
@@ -97,12 +99,14 @@ public:
     wxCheckBox* bold = nullptr;
     wxCheckBox* italic = nullptr;
     wxCheckBox* underline = nullptr;
+    wxCheckBox* strikeout = nullptr;
     wxButton* colorButton = nullptr;
 
 private:
     LogFont font_;
     ColorRef color_;
     int dpi_;
+    int maxPoints_;
 };
 
 // Points of a stored font height at the screen's resolution, and back (-MulDiv(p, dpi, 72)).

@@ -23,6 +23,7 @@
 #include "map/textlayers.h"
 #include "map/ui/mapcursors.h"
 #include "map/ui/mapservices.h"
+#include "map/ui/navigator.h"
 #include "map/vectlayers.h"
 #include "map/viewstate.h"
 #include "model/network.h"
@@ -397,6 +398,21 @@ Rect TMapWindow::ViewSpanInMapPoints() const {
     const Size span = ViewSpan(ClientSize(), gAreaView->zoom);
     const Point o = Origin();
     return {o.x, o.y, o.x + span.width, o.y + span.height};
+}
+
+void TMapWindow::MoveOriginTo(Point mapPoint) {
+    if (blank_) return;
+    SetOrigin(mapPoint, ClientSize());
+    RequestRedraw(kRedrawRaster);
+    NotifyNavigator();
+}
+
+void TMapWindow::CmNavigator() {
+    if (!blank_) OpenNavigator(this);
+}
+
+void TMapWindow::CmPosition() {
+    if (!blank_) MoveViewTo(this);
 }
 
 void TMapWindow::BuildZoomMenu() {

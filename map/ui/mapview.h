@@ -80,6 +80,12 @@ public:
     void ShowScale();
     // The view rectangle in map points (origin and the client size at the zoom).
     Rect ViewSpanInMapPoints() const;
+    // Moves the view's top-left corner to a map point, keeping the client size: the raster is
+    // rebuilt and the overview repainted.
+    void MoveOriginTo(Point mapPoint);
+    // The overview window (opened, or brought forward) and the "Window Position" dialog.
+    void CmNavigator();
+    void CmPosition();
 
     // ---- mouse modes
     int MouseMode() const { return mode_; }

@@ -1,0 +1,29 @@
+#include "map/ui/mapcommands.h"
+
+#include "app/cmdids.h"
+#include "app/commands.h"
+#include "map/ui/mapsheet.h"
+#include "map/ui/mapview.h"
+#include "services/ui/shell.h"
+
+namespace {
+TMapWindow* View() { return dynamic_cast<TMapWindow*>(ShellMapView()); }
+}  // namespace
+
+void RegisterMapViewCommands() {
+    RegisterCommand(CM_NAVIGATOR, [] {
+        if (TMapWindow* view = View()) view->CmNavigator();
+    });
+    RegisterCommand(CM_POSITION, [] {
+        if (TMapWindow* view = View()) view->CmPosition();
+    });
+    RegisterCommand(CM_MAPPARAMS, [] {
+        if (TMapWindow* view = View(); view && !view->IsBlank()) MapParametersSheet(view);
+    });
+}
+
+void UnregisterMapViewCommands() {
+    for (int id : {CM_NAVIGATOR, CM_POSITION, CM_OBJECTPARAMS, CM_MAPPARAMS}) UnregisterCommand(id);
+}
+
+void InstallMapViewServices() {}
