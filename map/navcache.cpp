@@ -14,6 +14,7 @@
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/texts.h"
 
 namespace {
 int ClampBlockPixels(int v) {
@@ -180,7 +181,7 @@ NavigatorPicture ObtainNavigatorPicture(const std::vector<std::string>& bases, c
     out.rendered = true;
     if (!drawn) {
         // The renderer has said why; nothing is written.
-        out.warnings.push_back("ERROR: Can't load newly created DIB");
+        out.warnings.push_back(N_("ERROR: Can't load newly created DIB"));
         return out;
     }
     DibImage made = NavigatorDib(*drawn, colors);
@@ -200,8 +201,8 @@ NavigatorPicture ObtainNavigatorPicture(const std::vector<std::string>& bases, c
         }
     }
     if (!written) {
-        out.warnings.push_back(badDib ? "ERROR: Bad DIB!" : "Write Error");
-        out.warnings.push_back("ERROR: Can't load newly created DIB");
+        out.warnings.push_back(badDib ? N_("ERROR: Bad DIB!") : N_("Write Error"));
+        out.warnings.push_back(N_("ERROR: Can't load newly created DIB"));
         // No cache could be made; the picture is shown all the same.
         if (!badDib) out.picture = std::move(made);
     }

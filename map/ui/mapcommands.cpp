@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "map/ui/mapsheet.h"
 #include "map/ui/mapview.h"
+#include "map/ui/objsheet.h"
 #include "services/ui/shell.h"
 
 namespace {
@@ -16,6 +17,9 @@ void RegisterMapViewCommands() {
     });
     RegisterCommand(CM_POSITION, [] {
         if (TMapWindow* view = View()) view->CmPosition();
+    });
+    RegisterCommand(CM_OBJECTPARAMS, [] {
+        if (TMapWindow* view = View(); view && !view->IsBlank()) ObjectParametersSheet(view);
     });
     RegisterCommand(CM_MAPPARAMS, [] {
         if (TMapWindow* view = View(); view && !view->IsBlank()) MapParametersSheet(view);
