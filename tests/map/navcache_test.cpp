@@ -36,6 +36,8 @@ struct CountingRender {
     }
 };
 
+std::vector<std::string> Texts(const std::vector<const char*>& texts) { return {texts.begin(), texts.end()}; }
+
 std::array<ColorRef, 256> GreyColours() {
     std::array<ColorRef, 256> c{};
     for (int i = 0; i < 256; ++i) c[static_cast<size_t>(i)] = Rgb(i, i, 255 - i);
@@ -178,7 +180,8 @@ TEST(NavigatorCache, ReadOnlyMapDirectoryUsesTheFallback) {
     // No place to write at all: the messages, and the picture from memory.
     NavigatorPicture nowhere =
         ObtainNavigatorPicture({mapBase, "/proc/self/zel-cache/fm000"}, record, renderer, colours.data());
-    EXPECT_EQ(nowhere.warnings, (std::vector<const char*>{"Write Error", "ERROR: Can't load newly created DIB"}));
+    EXPECT_EQ(Texts(nowhere.warnings),
+              (std::vector<std::string>{"Write Error", "ERROR: Can't load newly created DIB"}));
     EXPECT_EQ(nowhere.picture.Width(), 240);
     ::chmod(dir.File("ro").c_str(), 0755);
     ::unsetenv("XDG_CACHE_HOME");
@@ -192,10 +195,11 @@ TEST(NavigatorCache, RenderFailures) {
     NavigatorPicture none = ObtainNavigatorPicture(
         {dir.File("fm000")}, record, [] { return std::unique_ptr<MapDib>(); }, colours.data());
     EXPECT_TRUE(none.picture.Empty());
-    EXPECT_EQ(none.warnings, (std::vector<const char*>{"ERROR: Can't load newly created DIB"}));
+    EXPECT_EQ(Texts(none.warnings), (std::vector<std::string>{"ERROR: Can't load newly created DIB"}));
     EXPECT_FALSE(PathExists(dir.File("fm000.dib")));
     NavigatorPicture wrong = ObtainNavigatorPicture(
         {dir.File("fm000")}, record, [] { return std::make_unique<MapDib>(10, 10); }, colours.data());
-    EXPECT_EQ(wrong.warnings, (std::vector<const char*>{"ERROR: Bad DIB!", "ERROR: Can't load newly created DIB"}));
+    EXPECT_EQ(Texts(wrong.warnings),
+              (std::vector<std::string>{"ERROR: Bad DIB!", "ERROR: Can't load newly created DIB"}));
     EXPECT_FALSE(PathExists(dir.File("fm000.nfo")));
 }
