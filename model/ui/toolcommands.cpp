@@ -15,6 +15,14 @@
 #include "services/ui/shell.h"
 
 namespace {
+// The sheet that sets up an imported site: the relay sheet for relay and trunk networks (their
+// imports are relay-style sites), the network kind's own otherwise.
+const std::function<int(wxWindow*, TSite*, Point)>* ImportSheet(int32_t kind) {
+    if (kind < kRelay || kind > kCDMA) return nullptr;
+    const auto& sheet = Services().editSite[static_cast<size_t>(kind == kTrunk ? kRelay : kind)];
+    return sheet ? &sheet : nullptr;
+}
+
 // While a tool runs, the program's windows take no input: the user can neither close the
 // project nor start another command until the tool returns.
 void GuardedCall(const std::function<void()>& call) {
@@ -27,12 +35,10 @@ void GuardedCall(const std::function<void()>& call) {
 void ImportBaseStations(wxWindow* parent) {
     if (!gCurrentNetwork) return;
     const FirstSiteSheet sheet = [parent](TSite& site, AzimuthSpread&) {
-        // The sheet of the network's kind on the new site; it spreads the cells' azimuths itself
-        // when the user asks for it.
-        const int kind = site.GetNetworkKind();
-        if (kind < 0 || kind >= 4) return 2;
-        const auto& edit = Services().editSite[static_cast<size_t>(kind)];
-        return edit ? edit(parent, &site, site.GetData().mapPosition) : 2;
+        // The sheet runs on the new site; it spreads the cells' azimuths itself when the user
+        // asks for it.
+        const auto* edit = ImportSheet(site.GetNetworkKind());
+        return edit ? (*edit)(parent, &site, site.GetData().mapPosition) : 2;
     };
     const ImportRun run =
         RunImportTool(GetDirectory(DirKind::Program), GetDirectory(DirKind::Project), sheet, GuardedCall);
@@ -48,11 +54,7 @@ void RunHealthCertificate(wxWindow* parent) {
     RunHealthTool(*site, GetDirectory(DirKind::Program), GuardedCall);
 }
 
-bool ImportAvailable() {
-    if (!gCurrentNetwork) return false;
-    const int32_t kind = gCurrentNetwork->GetData().kind;
-    return kind >= 0 && kind < 4 && static_cast<bool>(Services().editSite[static_cast<size_t>(kind)]);
-}
+bool ImportAvailable() { return gCurrentNetwork && ImportSheet(gCurrentNetwork->GetData().kind); }
 
 void RegisterEquipmentCommands() {
     RegisterCommand(CM_ANTENNAS, [] { OpenAntennaDatabase(ShellMapView()); });

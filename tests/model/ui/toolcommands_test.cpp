@@ -74,6 +74,12 @@ TEST(EquipmentCommands, LiveCommands) {
     EXPECT_FALSE(IsCommandEnabled(CM_IMPORTBASESTATIONS, CommandState{}));
     gCurrentNetwork = NetworkProject::Add(kRelay, "R", 2);
     EXPECT_FALSE(HasCommandHandler(CM_IMPORTBASESTATIONS));
+    // A trunk network's imported sites are relay sites: the relay sheet sets them up.
+    gCurrentNetwork = NetworkProject::Add(kTrunk, "T", 3);
+    sheets[kTrunk] = [](wxWindow*, TSite*, Point) { return 1; };
+    EXPECT_FALSE(HasCommandHandler(CM_IMPORTBASESTATIONS));
+    sheets[kRelay] = [](wxWindow*, TSite*, Point) { return 1; };
+    EXPECT_TRUE(HasCommandHandler(CM_IMPORTBASESTATIONS));
     sheets = saved;
 }
 
