@@ -11,15 +11,14 @@
 #include "propagation/path.h"
 #include "propagation/warnings.h"
 #include "tests/links/linktest.h"
+#include "tests/support/oracle.h"
 
 TEST(InterferenceSum, PowerSum) {
-    struct Case {
-        std::vector<double> levels;
-        double sum;
-    } cases[] = {
-        {{}, -200.0}, {{-80, -80}, -76.98970}, {{-70, -80, -90}, -69.547}, {{-4000}, -200.0},  // exp underflows
-    };
-    for (const Case& c : cases) EXPECT_NEAR(SumPowers_dBm(c.levels), c.sum, 0.0005) << c.levels.size();
+    for (const OracleRow& r : ReadOracleFile("tests/data/links/power_sum.txt")) {
+        std::vector<double> levels = {r["a_dBm"], r["b_dBm"], r["c_dBm"]};
+        levels.resize(static_cast<size_t>(r["count"]));
+        EXPECT_NEAR(SumPowers_dBm(levels), r["sum_dBm"], r["tol_dB"]) << r.name;
+    }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tests/links/linktest.h"
+#include "tests/support/oracle.h"
 
 namespace {
 Band Channel(int c) {
@@ -37,26 +38,19 @@ TEST(Intermodulation, TouchRule) {
     EXPECT_EQ(IntermodulationTest(ImProduct::k2F1MinusF2, Channel(1), f1, f2), 0.0);
 }
 
-TEST(Intermodulation, ProductBandsAndOrders) {
-    const Band f1{1.0, 1.1}, f2{2.0, 2.2}, f3{3.0, 3.3};
-    struct Case {
-        ImProduct product;
-        int order;
-        double lo, hi, centre;
-    } cases[] = {
-        {ImProduct::k2F1MinusF2, 3, 2 * 1.0 - 2.2, 2 * 1.1 - 2.0, 2 * 1.05 - 2.1},
-        {ImProduct::k3F1Minus2F2, 5, 3 * 1.0 - 2 * 2.2, 3 * 1.1 - 2 * 2.0, 3 * 1.05 - 2 * 2.1},
-        {ImProduct::kF1MinusF2PlusF3, 3, 1.0 - 2.2 + 3.0, 1.1 - 2.0 + 3.3, 1.05 - 2.1 + 3.15},
-        {ImProduct::k2F1Minus2F2PlusF3, 5, 2 * 1.0 - 2 * 2.2 + 3.0, 2 * 1.1 - 2 * 2.0 + 3.3, 2 * 1.05 - 2 * 2.1 + 3.15},
-        {ImProduct::k3F1MinusF2MinusF3, 5, 3 * 1.0 - 2.2 - 3.3, 3 * 1.1 - 2.0 - 3.0, 3 * 1.05 - 2.1 - 3.15},
-    };
-    for (const Case& c : cases) {
-        const Band b = ImProductBand(c.product, f1, f2, f3);
-        EXPECT_EQ(ImOrder(c.product), c.order);
-        EXPECT_NEAR(b.lo, c.lo, 1e-12);
-        EXPECT_NEAR(b.hi, c.hi, 1e-12);
-        EXPECT_NEAR(IntermodulationTest(c.product, b, f1, f2, f3), 0.0, 0.0);  // equal bands do not touch by the rule
-        EXPECT_NEAR(IntermodulationTest(c.product, {b.lo + 0.01, b.hi - 0.01}, f1, f2, f3), c.centre, 1e-12);
+TEST(Intermodulation, Products) {
+    const ImProduct products[] = {ImProduct::k2F1MinusF2, ImProduct::k3F1Minus2F2, ImProduct::kF1MinusF2PlusF3,
+                                  ImProduct::k2F1Minus2F2PlusF3, ImProduct::k3F1MinusF2MinusF3};
+    for (const OracleRow& r : ReadOracleFile("tests/data/links/intermodulation.txt")) {
+        const ImProduct product = products[static_cast<size_t>(r["product"]) - 1];
+        const Band f1 = Channel(static_cast<int>(r["ch1"])), f2 = Channel(static_cast<int>(r["ch2"]));
+        const Band f3 = r["ch3"] != 0 ? Channel(static_cast<int>(r["ch3"])) : Band{};
+        const Band receive{r["rx_lo_MHz"] / 1000, r["rx_hi_MHz"] / 1000};
+        const Band band = ImProductBand(product, f1, f2, f3);
+        EXPECT_EQ(ImOrder(product), r["order"]) << r.name;
+        EXPECT_NEAR(band.lo * 1000, r["lo_MHz"], r["tol_MHz"]) << r.name;
+        EXPECT_NEAR(band.hi * 1000, r["hi_MHz"], r["tol_MHz"]) << r.name;
+        EXPECT_NEAR(IntermodulationTest(product, receive, f1, f2, f3) * 1000, r["value_MHz"], r["tol_MHz"]) << r.name;
     }
 }
 

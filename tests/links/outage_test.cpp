@@ -1,6 +1,6 @@
 // The outage models against values worked from their formulas (CCIR occurrence factor, Barnett and
-// Vigants, the dispersive ANT term), the G.826 hop objectives, the noise floor (-174 dBm/Hz +
-// 10 log B) and the layout of the three reports.
+// Vigants, the dispersive ANT term), the G.826 hop objectives and the noise floor (-174 dBm/Hz +
+// 10 log B), kept as data files in tests/data/links, and the layout of the three reports.
 #include "links/outage.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "platform/prompts.h"
 #include "platform/strutil.h"
+#include "tests/support/oracle.h"
 
 namespace {
 OutageDirectionInput Direction(double cfm, double d = 40) {
@@ -68,56 +69,38 @@ OutageLinkData SampleLink() {
 }
 }  // namespace
 
-TEST(OutageObjectives, G826Table) {
-    struct Case {
-        double d, r, allocation, es, ses;  // es/ses: the report's values, twice the objectives
-        bool esLine;
-    } cases[] = {
-        {50, 155.5, 0.011, 111006.72, 1387.58, true}, {50, 160, 0.011, 0, 1387.58, false},
-        {50, 1.0, 0.011, 0.00, 0.00, true},           {40, 2.048, 0.0108, 27247.10, 1362.36, true},
-        {40, 5, 0.0108, 34058.88, 1362.36, true},     {40, 55, 0.0108, 108988.42, 1362.36, true},
-        {100, 3500, 0.012, 0, 0.00, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_NEAR(G826Allocation(c.d), c.allocation, 1e-12) << c.d;
-        EXPECT_NEAR(2 * G826ESObjective(c.d, c.r), c.es, 0.005) << c.d << " " << c.r;
-        EXPECT_NEAR(2 * G826SESObjective(c.d, c.r), c.ses, 0.005) << c.d << " " << c.r;
+TEST(OutageObjectives, G826) {
+    for (const OracleRow& r : ReadOracleFile("tests/data/links/g826_objectives.txt")) {
+        EXPECT_NEAR(G826Allocation(r["d_km"]), r["allocation"], 1e-12) << r.name;
+        EXPECT_NEAR(2 * G826ESObjective(r["d_km"], r["R_Mbps"]), r["es_printed_s"], r["tol_s"]) << r.name;
+        EXPECT_NEAR(2 * G826SESObjective(r["d_km"], r["R_Mbps"]), r["ses_printed_s"], r["tol_s"]) << r.name;
     }
 }
 
 TEST(OutageNoise, FloorAndDegradation) {
-    EXPECT_NEAR(ThermalNoise_dBm(28, 5), -94.528, 0.0005);  // -174 + 10 log 28e6 + 5
-    const double n = ThermalNoise_dBm(28, 5);
-    EXPECT_NEAR(ThresholdDegradation_dB(-200, n), 1.2e-10, 0.1e-10);
-    EXPECT_NEAR(ThresholdDegradation_dB(n, n), 3.0103, 0.0001);
-    EXPECT_NEAR(ThresholdDegradation_dB(-95, n), 2.7809, 0.0001);
-    EXPECT_NEAR(PowerSum_dBm(-90, -100), -89.586, 0.0005);
-    EXPECT_NEAR(PowerSum_dBm(-200, -999), -200.0, 1e-9);
+    for (const OracleRow& r : ReadOracleFile("tests/data/links/noise.txt")) {
+        const double n = ThermalNoise_dBm(r["B_MHz"], r["NF_dB"]);
+        EXPECT_NEAR(n, r["N_dBm"], 0.0001) << r.name;
+        EXPECT_NEAR(ThresholdDegradation_dB(r["I_dBm"], n), r["D_dB"], r["tol_dB"]) << r.name;
+    }
+    for (const OracleRow& r : ReadOracleFile("tests/data/links/power_sum.txt")) {
+        if (r["count"] != 2) continue;
+        EXPECT_NEAR(PowerSum_dBm(r["a_dBm"], r["b_dBm"]), r["sum_dBm"], r["tol_dB"]) << r.name;
+    }
+    EXPECT_NEAR(PowerSum_dBm(-200, -999), -200.0, 1e-9);  // no interference and no external level
 }
 
 TEST(OutageModels, CcirDirections) {
-    struct Case {
-        double cfm, d, space, freq;
-        double improvement, outage, availability;
-    } cases[] = {
-        {35, 40, 0, 0, 0, 6554.63, 99.9792},
-        {35, 40, 10, 0, 71.15, 92.12, 99.9997},
-        {25, 40, 10, 0, 7.12, 9212.26, 99.9708},
-        {10, 60, 1, 0, 1, 4663704.21, 85.2115},   // raised to 1: diversity never worsens the outage
-        {35, 40, 0, 28, 3.15, 2078.10, 99.9934},  // the separation in GHz (in MHz it would be 100)
-        {15, 40, 0, 28, 1, 655463.45, 97.9215},   // 0.0315 raised to 1
-        {0, 40, 0, 0, 0, 20727574.29, 34.2733},
-    };
     OutageClimate climate;
-    for (const Case& c : cases) {
-        OutageDirectionInput in = Direction(c.cfm, c.d);
-        in.spaceDiversity_m = c.space;
-        in.freqDiversity_MHz = c.freq;
-        const OutageDirectionResult r = OutageCCIR(in, climate);
-        ASSERT_TRUE(r.computed);
-        EXPECT_NEAR(c.freq != 0 ? r.frequencyImprovement : r.spaceImprovement, c.improvement, 0.005) << c.cfm;
-        EXPECT_NEAR(r.outage_s, c.outage, 0.005 + c.outage * 1e-9) << c.cfm;
-        EXPECT_NEAR(r.availability, c.availability, 0.00005) << c.cfm;
+    for (const OracleRow& r : ReadOracleFile("tests/data/links/outage_ccir.txt")) {
+        OutageDirectionInput in = Direction(r["cfm_dB"], r["d_km"]);
+        in.spaceDiversity_m = r["space_m"];
+        in.freqDiversity_MHz = r["df_MHz"];
+        const OutageDirectionResult o = OutageCCIR(in, climate);
+        ASSERT_TRUE(o.computed) << r.name;
+        EXPECT_NEAR(r["df_MHz"] != 0 ? o.frequencyImprovement : o.spaceImprovement, r["improvement"], 0.005) << r.name;
+        EXPECT_NEAR(o.outage_s, r["outage_s"], r["tol_s"]) << r.name;
+        EXPECT_NEAR(o.availability, r["availability_pct"], r["tol_pct"]) << r.name;
     }
     // Both diversities: the frequency branch alone.
     OutageDirectionInput both = Direction(35);
@@ -138,23 +121,15 @@ TEST(OutageModels, CcirDirections) {
 }
 
 TEST(OutageModels, VigantDirections) {
-    struct Case {
-        double cfm, space, freq, improvement, outage, availability;
-    } cases[] = {
-        {35, 0, 0, 0, 732.44, 99.9977},
-        {35, 10, 0, 71.88, 10.19, 99.99997},
-        {10, 1, 0, 1, 231616.32, 99.2655},
-        {35, 0, 28, 3.15, 232.21, 99.9993},
-    };
     OutageClimate climate;
-    for (const Case& c : cases) {
-        OutageDirectionInput in = Direction(c.cfm);
-        in.spaceDiversity_m = c.space;
-        in.freqDiversity_MHz = c.freq;
-        const OutageDirectionResult r = OutageVigant(in, climate);
-        EXPECT_NEAR(c.freq != 0 ? r.frequencyImprovement : r.spaceImprovement, c.improvement, 0.005) << c.cfm;
-        EXPECT_NEAR(r.outage_s, c.outage, 0.005) << c.cfm;
-        EXPECT_NEAR(r.availability, c.availability, 0.00005) << c.cfm;
+    for (const OracleRow& r : ReadOracleFile("tests/data/links/outage_vigant.txt")) {
+        OutageDirectionInput in = Direction(r["cfm_dB"]);
+        in.spaceDiversity_m = r["space_m"];
+        in.freqDiversity_MHz = r["df_MHz"];
+        const OutageDirectionResult o = OutageVigant(in, climate);
+        EXPECT_NEAR(r["df_MHz"] != 0 ? o.frequencyImprovement : o.spaceImprovement, r["improvement"], 0.005) << r.name;
+        EXPECT_NEAR(o.outage_s, r["outage_s"], r["tol_s"]) << r.name;
+        EXPECT_NEAR(o.availability, r["availability_pct"], r["tol_pct"]) << r.name;
     }
     climate.climateC = 0;
     const OutageDirectionResult calm = OutageVigant(Direction(35), climate);
@@ -163,31 +138,19 @@ TEST(OutageModels, VigantDirections) {
 }
 
 TEST(OutageModels, AntDirections) {
-    struct Case {
-        int m;
-        double rate, d, ts, pd, outage, availability;
-    } cases[] = {
-        {1, 155.5, 40, 0, 0, 6554.63, 99.9792},
-        {16, 155.5, 40, 25.7235, 7.40199e-5, 8888.93, 99.9718},
-        {64, 155.5, 40, 38.5852, 3.28977e-5, 7592.10, 99.9759},
-        {16, 34, 40, 117.647, 3.53872e-6, 6666.23, 99.9789},
-        {4, 1000, 40, 2.0, 0.0122447, 392703.21, 98.7547},
-        {16, 0, 40, 0, 0, 6554.63, 99.9792},  // no bit rate: the limit of an endless symbol
-        {16, 155.5, 60, 25.7235, 3.67874e-4, 26349.21, 99.9164},
-    };
-    for (const Case& c : cases) {
+    for (const OracleRow& r : ReadOracleFile("tests/data/links/outage_ant.txt")) {
         OutageClimate climate;
-        climate.modulationLevels = c.m;
-        climate.bitRate_Mbps = c.rate;
-        const OutageDirectionResult r = OutageANT(Direction(35, c.d), climate);
-        EXPECT_NEAR(r.ts_ns, c.ts, 0.0001) << c.m << " " << c.rate;
-        EXPECT_NEAR(r.pd, c.pd, c.pd * 1e-5 + 1e-12) << c.m << " " << c.rate;
-        EXPECT_NEAR(r.outage_s, c.outage, 0.005) << c.m << " " << c.rate;
-        EXPECT_NEAR(r.availability, c.availability, 0.00005) << c.m << " " << c.rate;
-        if (c.d == 40) {
-            EXPECT_NEAR(r.p0, 0.657267, 1e-6);
-            EXPECT_NEAR(r.eta, 0.135838, 1e-6);
-            EXPECT_NEAR(r.tauM_ns, 0.523739, 1e-6);
+        climate.modulationLevels = static_cast<int>(r["M"]);
+        climate.bitRate_Mbps = r["R_Mbps"];
+        const OutageDirectionResult o = OutageANT(Direction(35, r["d_km"]), climate);
+        EXPECT_NEAR(o.ts_ns, r["Ts_ns"], 0.0001) << r.name;
+        EXPECT_NEAR(o.pd, r["Pd"], r["tol_Pd"]) << r.name;
+        EXPECT_NEAR(o.outage_s, r["outage_s"], r["tol_s"]) << r.name;
+        EXPECT_NEAR(o.availability, r["availability_pct"], 0.00005) << r.name;
+        if (r["d_km"] == 40) {
+            EXPECT_NEAR(o.p0, 0.657267, 1e-6);
+            EXPECT_NEAR(o.eta, 0.135838, 1e-6);
+            EXPECT_NEAR(o.tauM_ns, 0.523739, 1e-6);
         }
     }
 }
