@@ -1,6 +1,7 @@
 #include "map/mapprint.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "map/maparea.h"
@@ -72,6 +73,15 @@ PrintAreaCheck NormalizedPrintArea(const Rect& rect, int minSide) {
     c.area = rect.Normalized();
     c.tooSmall = std::min(c.area.Width(), c.area.Height()) < minSide;
     return c;
+}
+
+Size PreviewFrameSize(Size view, Size page) {
+    if (page.width < 1 || page.height < 1) return {};
+    // In whole numbers: the limiting side is the view's own, the other its page side times the
+    // scale, truncated.
+    const int64_t w = view.width, h = view.height;
+    if (w * page.height <= h * page.width) return {view.width, static_cast<int>(page.height * w / page.width)};
+    return {static_cast<int>(page.width * h / page.height), view.height};
 }
 
 bool MapPageRaster::Holds(const Rect& a, int z, int type) const {

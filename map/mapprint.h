@@ -57,6 +57,10 @@ PrintAreaCheck NormalizedPrintArea(const Rect& rect, int minSide);
 inline constexpr int kMinPrintSide = 4;
 inline constexpr int kMinPreviewSide = 3;
 
+// The preview frame fitted into the map view: the page scaled by min(view / page) on each axis
+// (real division), truncated.
+Size PreviewFrameSize(Size view, Size page);
+
 // What the page draws of the layers above the map (coverages, regions, traces and objects): set
 // by the caller, each may be empty.
 struct MapPageOverlays {

@@ -2,6 +2,8 @@
 
 #include "app/cmdids.h"
 #include "app/commands.h"
+#include "map/ui/mapprint.h"
+#include "map/ui/mapservices.h"
 #include "map/ui/mapsheet.h"
 #include "map/ui/mapview.h"
 #include "map/ui/objsheet.h"
@@ -30,4 +32,7 @@ void UnregisterMapViewCommands() {
     for (int id : {CM_NAVIGATOR, CM_POSITION, CM_OBJECTPARAMS, CM_MAPPARAMS}) UnregisterCommand(id);
 }
 
-void InstallMapViewServices() {}
+void InstallMapViewServices() {
+    Services().printMapArea = PrintMapArea;
+    Services().previewMapArea = PreviewMapArea;
+}

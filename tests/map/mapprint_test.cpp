@@ -111,6 +111,13 @@ TEST(MapPrint, TooSmallAreas) {
     }
 }
 
+TEST(MapPrint, PreviewFrameFitsTheView) {
+    EXPECT_EQ(PreviewFrameSize({1200, 800}, kA4At600), (Size{565, 800}));
+    EXPECT_EQ(PreviewFrameSize({1000, 700}, kA4At300), (Size{494, 700}));
+    EXPECT_EQ(PreviewFrameSize({1000, 100}, {100, 100}), (Size{100, 100}));
+    EXPECT_EQ(PreviewFrameSize({1000, 700}, {0, 0}), (Size{0, 0}));
+}
+
 TEST(MapPrint, PageDrawing) {
     DemoPage demo;
     gMapType = kMapRelief;
