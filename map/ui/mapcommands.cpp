@@ -2,6 +2,7 @@
 
 #include "app/cmdids.h"
 #include "app/commands.h"
+#include "map/ui/arearegiondlg.h"
 #include "map/ui/mapprint.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapsheet.h"
@@ -33,6 +34,11 @@ void UnregisterMapViewCommands() {
 }
 
 void InstallMapViewServices() {
+    Services().defineRegion = [](wxWindow* parent, const std::vector<Point>& polygon) {
+        TAreaRegion region;
+        region.points = polygon;
+        DefineRegion(parent, region);
+    };
     Services().printMapArea = PrintMapArea;
     Services().previewMapArea = PreviewMapArea;
 }
