@@ -6,7 +6,22 @@
 #include <cstdlib>
 
 #include "platform/error.h"
+#include "platform/strutil.h"
 #include "platform/textfile.h"
+
+std::string RecentFileMenuLabel(size_t number, const std::string& path) {
+    std::string label = "&" + std::to_string(number) + " ";
+    for (const char c : DecodeText(path)) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '&')
+            label += "&&";
+        else if (u < 0x20 || u == 0x7F)
+            label += ' ';
+        else
+            label += c;
+    }
+    return label;
+}
 
 bool RecentFiles::Contains(const std::string& path) const {
     return std::find(entries_.begin(), entries_.end(), path) != entries_.end();

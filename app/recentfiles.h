@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+// The menu label of the entry numbered `number` (1 to 5): "&<number> " and the path. The path is
+// shown as it is: a '&' in it is doubled (else the menu takes the next letter as the item's
+// mnemonic), and tabs and other control characters become blanks (after a tab the menu reads an
+// accelerator key).
+std::string RecentFileMenuLabel(size_t number, const std::string& path);
+
 class RecentFiles {
 public:
     static constexpr size_t kMaxEntries = 5;

@@ -9,6 +9,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/recentfiles.h"
 #include "app/ui/glyphs.h"
 #include "map/ui/mapview.h"
 #include "platform/error.h"
@@ -127,7 +128,7 @@ void TMainFrame::InsertRecentItems() {
     // Entries go after the separator that precedes "&Exit", followed by a separator of their own.
     size_t pos = exitPos;
     for (size_t i = 0; i < recent_.size(); ++i) {
-        wxString label = wxString::Format("&%zu %s", i + 1, wxString::FromUTF8(recent_[i].c_str()));
+        const wxString label = wxString::FromUTF8(RecentFileMenuLabel(i + 1, recent_[i]));
         project->Insert(pos++, wxID_FILE1 + static_cast<int>(i), label, wxString::FromUTF8(recent_[i].c_str()));
     }
     recentSeparator_ = project->InsertSeparator(pos);

@@ -54,3 +54,19 @@ TEST(RecentFilesTest, KeepsFiveNewestFirstAndPersists) {
     none.Load();
     EXPECT_TRUE(none.Entries().empty());
 }
+
+// Menu labels show a path as it is: '&' doubled, tabs and other control characters blanked.
+TEST(RecentFilesTest, MenuLabelsShowThePathAsItIs) {
+    struct Case {
+        size_t number;
+        const char* path;
+        const char* label;
+    } cases[] = {
+        {1, "/p/a.pro", "&1 /p/a.pro"},
+        {2, "/p/R&D/a&&b.pro", "&2 /p/R&&D/a&&&&b.pro"},
+        {3, "/p/x\tCtrl+Q.pro", "&3 /p/x Ctrl+Q.pro"},
+        {4, "/p/\x01\x7F_u.pro", "&4 /p/  _u.pro"},
+        {5, "/p/\xCF\xF0\xEE\xE5\xEA\xF2.pro", "&5 /p/Проект.pro"},  // a Windows-1251 name
+    };
+    for (const Case& c : cases) EXPECT_EQ(RecentFileMenuLabel(c.number, c.path), c.label) << c.path;
+}

@@ -77,6 +77,21 @@ TEST(MainWindow, MenusShowTheCommandsGreyedUntilTheyHaveHandlers) {
     EXPECT_FALSE(IsCommandEnabled(CM_CASCADE, w.frame->State()));
 }
 
+// A recent file whose name holds '&' or a tab shows its name: no mnemonic, no accelerator.
+TEST(MainWindow, RecentFileItemsShowTheirPaths) {
+    MainWindowFixture w;
+    const std::vector<std::string> paths{"/p/R&D.pro", "/p/x\tCtrl+Q.pro", "/p/a_b.pro"};
+    w.frame->SetRecentFiles(paths);
+    const std::vector<std::string> shown{"1 /p/R&D.pro", "2 /p/x Ctrl+Q.pro", "3 /p/a_b.pro"};
+    for (size_t i = 0; i < paths.size(); ++i) {
+        wxMenuItem* item = w.frame->GetMenuBar()->FindItem(wxID_FILE1 + static_cast<int>(i));
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->GetItemLabelText().utf8_string(), shown[i]);
+        EXPECT_EQ(item->GetAccel(), nullptr) << i;
+    }
+    w.frame->SetRecentFiles({});
+}
+
 TEST(MainWindow, AMissingStartupProjectIsReportedOnceEvenWhenRepaintedMeanwhile) {
     MainWindowFixture w;
     ScriptedPrompts prompts;
