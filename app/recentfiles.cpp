@@ -43,8 +43,16 @@ void RecentFiles::Load() {
     if (store_.empty()) return;
     std::vector<std::string> lines;
     if (ReadTextLines(store_, lines) != TextReadStatus::Ok) return;
+    // Entries are absolute paths (the program stores no other) without control characters (a line
+    // end in a name would not come back as it was); anything else in the store is damage, not a
+    // file to offer.
+    auto isPath = [](const std::string& line) {
+        return StartsWith(line, "/") && std::none_of(line.begin(), line.end(), [](char c) {
+                   return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+               });
+    };
     for (const std::string& line : lines)
-        if (!line.empty() && entries_.size() < kMaxEntries && !Contains(line)) entries_.push_back(line);
+        if (isPath(line) && entries_.size() < kMaxEntries && !Contains(line)) entries_.push_back(line);
 }
 
 bool RecentFiles::Save() const {

@@ -20,8 +20,9 @@ public:
     bool Contains(const std::string& path) const;
     void Add(const std::string& path);  // to the top; an existing entry moves up
     void Remove(const std::string& path);
-    // Loads the store (a missing or unreadable store gives an empty list); Save writes it and
-    // returns false when it cannot.
+    // Loads the store (a missing or unreadable store gives an empty list; a line that is no
+    // absolute path, or holds a control character, is skipped); Save writes it and returns false
+    // when it cannot.
     void Load();
     bool Save() const;
 

@@ -53,6 +53,10 @@ TEST(RecentFilesTest, KeepsFiveNewestFirstAndPersists) {
     RecentFiles none(dir.File("missing"));
     none.Load();
     EXPECT_TRUE(none.Entries().empty());
+    // A damaged store: only absolute paths are entries, each once.
+    WriteFile(store, "\xEF\xBB\xBF/p/a.pro\n\n\xEF\xBB\xBF\nrelative.pro\n/p/a.pro\n/p/c\r\r\n/p/b.pro");
+    again.Load();
+    EXPECT_EQ(again.Entries(), (std::vector<std::string>{"/p/a.pro", "/p/b.pro"}));
 }
 
 // Menu labels show a path as it is: '&' doubled, tabs and other control characters blanked.
