@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <set>
 
 #include "equipment/lookupscope.h"
 #include "platform/bytes.h"
@@ -37,15 +36,18 @@ bool GetFloatSlot(const uint8_t* slot, float& value) {
 }
 
 // Tables that do not run strictly from -180 to 180 are sampled safely, but the database that
-// holds them is damaged or foreign: say so once for each state of the file.
+// holds them is damaged or foreign: say so once for each state of the file (the last one said is
+// remembered, so that a file rewritten again and again costs no memory).
 void WarnIncompleteTables() {
-    static std::set<std::string> warned;
+    static std::string warned;
     const std::string path = SdbPath(kAntennaDatabase);
     struct stat st {};
     ::stat(path.c_str(), &st);
     const std::string key = path + "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
                             std::to_string(st.st_mtim.tv_nsec);
-    if (warned.insert(key).second) SdbWarn(N_("Wrong format of "), kAntennaDatabase);
+    if (key == warned) return;
+    warned = key;
+    SdbWarn(N_("Wrong format of "), kAntennaDatabase);
 }
 
 bool ReadCheckedAntenna(const uint8_t* bytes, Antenna_Data& antenna) {
