@@ -1,5 +1,6 @@
 // The map area's description files ("format", "projection", "index", "menu") read from
-// arbitrary contents, each on its own and as part of an area being opened.
+// arbitrary contents as an area is opened: the input takes the place of one of them, the other
+// three are sound.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,43 +8,37 @@
 
 #include "map/areafiles.h"
 #include "map/maparea.h"
-#include "map/projection.h"
 #include "platform/error.h"
 #include "tests/fuzz/fuzzproject.h"
 
+namespace {
+// The sound description files, each written once; an input replaces one of them for its run.
+const char* const kFiles[] = {"format", "projection", "index", "menu"};
+const char* const kSound[] = {"12\n100\n100\n", "Krassovsky\n\nll\n", "A 180000 181000 179000 180000\n",
+                              "0 Open\n1 Water\n"};
+
+const std::string& AreaDir() {
+    static const std::string dir = [] {
+        const std::string d = FuzzProject::Get().ProjectFile("area");
+        std::filesystem::create_directories(d);
+        for (size_t i = 0; i < 4; ++i) WriteFuzzFile(d + "/" + kFiles[i], kSound[i]);
+        WriteFuzzFile(d + "/A", std::string(20000, '\0'));
+        return d;
+    }();
+    return dir;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzProject& project = FuzzProject::Get();
+    const std::string& dir = AreaDir();
     if (size < 1) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string dir = project.ProjectFile("area");
-    std::filesystem::create_directories(dir);
-    WriteFuzzFile(dir + "/format", "12\n100\n100\n");
-    WriteFuzzFile(dir + "/projection", "Krassovsky\n\nll\n");
-    WriteFuzzFile(dir + "/index", "A 180000 181000 179000 180000\n");
-    WriteFuzzFile(dir + "/menu", "0 Open\n1 Water\n");
-    WriteFuzzFile(dir + "/A", std::string(20000, '\0'));
     // The first byte chooses the file the input replaces.
-    static const char* const kFiles[] = {"format", "projection", "index", "menu"};
-    const std::string file = dir + "/" + kFiles[data[0] % 4];
+    const size_t which = data[0] % 4;
+    const std::string file = dir + "/" + kFiles[which];
     WriteFuzzFile(file, bytes);
-    try {
-        switch (data[0] % 4) {
-            case 0: ReadAreaFormat(file); break;
-            case 1: ReadAreaProjection(file); break;
-            case 2: {
-                auto reader = OpenAreaIndex(file);
-                for (int i = 0; reader && i < 100000 && ReadAreaIndexEntry(*reader); ++i) {}
-                CloseAreaIndex(reader);
-                break;
-            }
-            default: {
-                auto menu = ReadLandTypeMenu(file);
-                FreeLandTypeMenu(menu);
-                break;
-            }
-        }
-    } catch (const ZelError&) {}
-    // The whole area: it opens or it is refused, and the project's own area is put back.
+    // The whole area, whose opening reads all four files: it opens or it is refused, and the
+    // project's own area is put back.
     SavedMapArea saved = TakeMapArea();
     try {
         OpenMapArea(dir);
@@ -53,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ZelError&) {}
     RestoreMapArea(std::move(saved));
     if (gAreaWidth != 100) __builtin_trap();
+    WriteFuzzFile(file, kSound[which]);
     return 0;
 }

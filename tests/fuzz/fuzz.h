@@ -1,5 +1,13 @@
 #pragma once
-// Shared by the fuzz targets: message boxes answer silently with their first button.
+// Shared by the fuzz targets: message boxes answer silently with their first button, and files
+// live on a memory file system where there is one, so that an input costs microseconds, not a
+// disk's sync.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "platform/prompts.h"
 
 class SilentPrompts : public Prompts {
@@ -9,3 +17,13 @@ public:
 };
 
 inline void SilenceForFuzzing() { static SilentPrompts silent; }
+
+// A new directory of the target's own: under /dev/shm when it can be written, else under /tmp.
+inline std::string MakeFuzzDirectory() {
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+        if (::access(base, W_OK) != 0) continue;
+        std::string pattern = std::string(base) + "/zelfuzz.XXXXXX";
+        if (::mkdtemp(pattern.data())) return pattern;
+    }
+    std::abort();
+}

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the fuzz targets of the project files: a program directory of their own under /tmp
-// (a map area of 100 x 100 points of 10" at E 50 N 50 with four land types, an equipment
+// Shared by the fuzz targets of the project files: a program directory of their own on a memory
+// file system where there is one (a map area of 100 x 100 points of 10" at E 50 N 50 with four land types, an equipment
 // directory without databases, a project directory), opened once and removed at exit.
 #include <stdlib.h>
 
@@ -42,9 +42,7 @@ private:
     FuzzProject() {
         SilenceForFuzzing();
         SetAreaMessageEcho(false);
-        char pattern[] = "/tmp/zelfuzz.XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
-        root_ = pattern;
+        root_ = MakeFuzzDirectory();
         namespace fs = std::filesystem;
         fs::create_directories(root_ + "/map");
         fs::create_directories(root_ + "/Equip");

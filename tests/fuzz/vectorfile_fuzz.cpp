@@ -64,18 +64,18 @@ void WriteText(const std::string& path, std::string_view text) {
 }
 
 // A 100 x 100 area of 10" a point at E 50 N 50, also the map directory; removed at exit.
-char gAreaDir[] = "/tmp/zelfuzz.XXXXXX";
+std::string gAreaDir;
 
 void RemoveArea() {
     CloseMapArea();
     for (const char* f : {"format", "projection", "index", "menu", "A", "v.bin", "v.txt"})
-        std::remove((std::string(gAreaDir) + "/" + f).c_str());
-    ::rmdir(gAreaDir);
+        std::remove((gAreaDir + "/" + f).c_str());
+    ::rmdir(gAreaDir.c_str());
 }
 
 const std::string& AreaDir() {
     static const std::string dir = [] {
-        if (!::mkdtemp(gAreaDir)) std::abort();
+        gAreaDir = MakeFuzzDirectory();
         std::string d = gAreaDir;
         WriteText(d + "/format", "12\n100\n100\n");
         WriteText(d + "/projection", "Krassovsky\n\nll\n");
