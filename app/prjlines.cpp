@@ -44,6 +44,14 @@ void ProjectLines::SkipSpace() {
     }
 }
 
+std::string_view ProjectLines::Token() {
+    SkipSpace();
+    lineNumber_ = nextLine_;
+    const size_t b = pos_;
+    while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    return std::string_view(text_).substr(b, pos_ - b);
+}
+
 std::string_view ProjectLines::Word() {
     SkipSpace();
     lineNumber_ = nextLine_;

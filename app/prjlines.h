@@ -41,8 +41,11 @@ public:
     // The next word: white space and empty lines before it are skipped, and the white space after
     // it (line ends and empty lines included) is consumed. "" at the end of the file.
     std::string_view Word();
+    // The next token: white space before it (line ends included) is skipped, and reading stops
+    // right after it, so that Line() then gives the rest of the token's line. "" at the end.
+    std::string_view Token();
     bool AtEnd() const { return pos_ >= text_.size(); }
-    // The number of the line that the last Line() or Word() read, from 1.
+    // The number of the line that the last Line(), Word() or Token() read, from 1.
     int LineNumber() const { return lineNumber_; }
     const std::string& Path() const { return path_; }
 

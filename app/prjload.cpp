@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/prjold.h"
 #include "areas/regions.h"
 #include "equipment/standards.h"
 #include "map/layerfiles.h"
@@ -22,25 +23,6 @@
 namespace {
 constexpr const char* kCurrentFormat = "ZEL_project_data(ver.1.01)";
 constexpr const char* kObsoleteFormat = "ZEL_project_data(ver.2.00)";
-
-// Largest values of a few fields that index tables or colour ramps.
-constexpr int32_t kMaxPenStyle = 4;
-constexpr int32_t kMaxRainZone = 14;
-constexpr int32_t kMaxClimateZone = 6;
-constexpr int32_t kMaxLegend = kLegendCI;
-constexpr int32_t kMaxNetworkKind = kCDMA;
-// A zoom index beyond this is no view at all (a damaged file), not a view of another window.
-constexpr int32_t kMaxZoomMagnitude = 1 << 20;
-// Antenna, obstacle and clutter heights in metres beyond any real one: the terrain profiles add
-// them to ground heights in 32-bit integers, which a damaged file must not overflow.
-constexpr int32_t kMaxHeightMagnitude = 100000;
-// A font height in logical units beyond any readable text; the font code scales heights between
-// resolutions in 32-bit integers.
-constexpr int32_t kMaxFontHeight = 10000;
-// The effective-earth factor's range as the preferences accept it; 0 would divide the earth's
-// bulge by zero.
-constexpr double kMinKFactor = 0.001;
-constexpr double kMaxKFactor = 1000;
 
 std::string_view NeedLine(ProjectLines& lines, const char* message) {
     std::string_view line = lines.Line();
@@ -156,6 +138,11 @@ bool OfferDirectory(const std::string& path, const char* message, std::string& s
     return true;
 }
 }  // namespace
+
+bool IsStoredMapType(int32_t mapType) {
+    const int32_t base = mapType & ~8;
+    return mapType >= 0 && mapType <= 15 && (base == 0 || base == 1 || base == 2 || base == 4);
+}
 
 void SetHeaderDirectoryChooser(HeaderDirectoryChooser chooser) { gHeaderDirectoryChooser = std::move(chooser); }
 
@@ -319,6 +306,117 @@ void ReadSiteDataBlock(ProjectLines& lines, SiteData& site) {
     ReadIconDataLine(lines, r.icon);
     ReadLabelAttributesLines(lines, r.label);
     site = std::move(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Result files of the project directory.
+
+// The names of the files in the project directory, listed once (the result files of every owner
+// are looked for).
+bool ProjectResultFiles::ProjectFileExists(const std::string& name) {
+    if (!listed_) {
+        listed_ = true;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(GetDirectory(DirKind::Project), ec), end; !ec && it != end;
+             it.increment(ec))
+            files_.insert(AsciiLower(it->path().filename().string()));
+    }
+    // Files copied from a case-blind system ("N1S1.LEV") are found as their readers find them.
+    return files_.count(AsciiLower(name)) > 0;
+}
+
+// Whether a coverage file of the owner can be read and is centred on the owner's site. A file is
+// tried once (a damaged one is reported once, though both passes may try it).
+bool ProjectResultFiles::Accepted(const std::string& path, const TSite& site) {
+    auto known = coverageChecks_.find(path);
+    if (known != coverageChecks_.end()) return known->second;
+    CoverageHeader header;
+    bool accepted = ReadCoverageHeader(path, header) == kCoverageHeaderRead &&
+                    GeoToMapPoint(header.centre, true) == site.GetData().mapPosition && !gOutOfArea;
+    coverageChecks_.emplace(path, accepted);
+    return accepted;
+}
+
+namespace {
+const TSite* OwnerSite(const TNetwork& network, int32_t owner) {
+    if (network.GetData().kind == kRelay) {
+        const TStation* s = network.FindStation(owner);
+        return s ? s->GetSite() : nullptr;
+    }
+    return network.FindSite(owner);
+}
+}  // namespace
+
+void ProjectResultFiles::AddCoverageEntry(TNetwork& network, int32_t owner, int32_t kind) {
+    const TSite* site = OwnerSite(network, owner);
+    if (!site) return;
+    const int32_t number = network.GetData().number;
+    const std::string lev = CoverageFileName(number, owner), los = LosFileName(number, owner);
+    const bool hasLev = ProjectFileExists(network.CoverageFileName(owner, "lev"));
+    const bool hasLos = ProjectFileExists(network.CoverageFileName(owner, "los"));
+    if (!hasLev && !hasLos) {
+        ReportWarning(StrPrintf("%s %s %s %s", tr("File was not found..."), los.c_str(), tr("or"), lev.c_str()),
+                      kMbIconExclamation);
+        return;
+    }
+    bool accepted = false;
+    switch (kind) {
+        case 0: accepted = (hasLev && Accepted(lev, *site)) || (hasLos && Accepted(los, *site)); break;
+        case 1:
+        case 2: accepted = hasLos && Accepted(los, *site); break;
+        case 3: accepted = hasLev && Accepted(lev, *site); break;
+        default: break;
+    }
+    if (accepted) network.AddCoverage(owner, kind);
+}
+
+void ProjectResultFiles::AdoptCoverages(TNetwork& network) {
+    const int32_t number = network.GetData().number;
+    for (const auto& site : network.Sites()) {
+        std::vector<int32_t> owners;
+        if (network.GetData().kind == kRelay)
+            for (const auto& station : site->Stations()) owners.push_back(station->GetId());
+        else
+            owners.push_back(site->GetId());
+        for (int32_t owner : owners) {
+            if (network.GetCoverageKind(owner) >= 0) continue;
+            std::string path;
+            if (ProjectFileExists(network.CoverageFileName(owner, "lev")))
+                path = CoverageFileName(number, owner);
+            else if (ProjectFileExists(network.CoverageFileName(owner, "los")))
+                path = LosFileName(number, owner);
+            if (!path.empty() && Accepted(path, *site)) network.AddCoverage(owner, 0);
+        }
+    }
+}
+
+void ProjectResultFiles::AddRegion(TNetwork& network, RegionData data) {
+    // The name becomes a file name: one that could lead out of the project directory is not
+    // followed.
+    if (!IsSafeFileName(data.name)) {
+        ReportWarning(tr("Invalid region"), kMbIconExclamation);
+        return;
+    }
+    const std::string path = RegionFilePath(data.name, ".rg0");
+    std::string text;
+    if (ReadFileBytes(ResolveExistingPath(path), text) != TextReadStatus::Ok) {
+        ReportWarning(std::string(tr("File was not found...")) + path, kMbIconExclamation);
+        return;
+    }
+    RegionHeader header;
+    bool valid = ParseRegionHeader(text, header) == RegionHeaderStatus::Ok;
+    for (size_t k = 0; valid && k < header.siteIds.size(); ++k) valid = network.FindSite(header.siteIds[k]) != nullptr;
+    const Rect& r = header.rect;
+    valid = valid && r.Width() >= 1 && r.Height() >= 1 && r.left >= 0 && r.top >= 0 && r.right <= gAreaWidth &&
+            r.bottom <= gAreaHeight;
+    if (!valid) {
+        ReportWarning(tr("Invalid region"), kMbIconExclamation);
+        return;
+    }
+    data.rect = header.rect;
+    data.siteIds = header.siteIds;
+    const auto state = static_cast<int32_t>(data.siteIds.size());
+    network.AddRegion(std::make_unique<TRectRegion>(state, std::move(data)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -618,86 +716,17 @@ private:
         }
     }
 
-    // The names of the files in the project directory, listed once (the result files of every
-    // owner are looked for).
-    bool ProjectFileExists(const std::string& name) {
-        if (!projectFilesListed_) {
-            projectFilesListed_ = true;
-            std::error_code ec;
-            for (std::filesystem::directory_iterator it(GetDirectory(DirKind::Project), ec), end; !ec && it != end;
-                 it.increment(ec))
-                projectFiles_.insert(AsciiLower(it->path().filename().string()));
-        }
-        // Files copied from a case-blind system ("N1S1.LEV") are found as their readers find them.
-        return projectFiles_.count(AsciiLower(name)) > 0;
-    }
-
-    // Whether a coverage file of the owner can be read and is centred on the owner's site. A
-    // file is tried once (a damaged one is reported once, though both passes may try it).
-    bool Accepted(const std::string& path, const TSite& site) {
-        auto known = coverageChecks_.find(path);
-        if (known != coverageChecks_.end()) return known->second;
-        CoverageHeader header;
-        bool accepted = ReadCoverageHeader(path, header) == kCoverageHeaderRead &&
-                        GeoToMapPoint(header.centre, true) == site.GetData().mapPosition && !gOutOfArea;
-        coverageChecks_.emplace(path, accepted);
-        return accepted;
-    }
-
-    const TSite* OwnerSite(const TNetwork& network, int32_t owner) const {
-        if (network.GetData().kind == kRelay) {
-            const TStation* s = network.FindStation(owner);
-            return s ? s->GetSite() : nullptr;
-        }
-        return network.FindSite(owner);
-    }
-
     void ReadCoveragesSection(TNetwork& network) {
         NeedHeader(lines_, "[Coverages]", N_("[Coverages]"));
         int32_t count = Fields(lines_, lines_.Line()).Int(N_("Number of Coverages"), true);
-        const int32_t number = network.GetData().number;
         for (int32_t i = 0; i < count; ++i) {
             Fields f(lines_, NeedLine(lines_, N_("CoverageData")));
             f.Label("CoverageData", N_("CoverageData"));
             int32_t owner = f.Int(N_("CoverageData ID"));
             int32_t kind = f.Int(N_("CoverageData mode"), true);
-            const TSite* site = OwnerSite(network, owner);
-            if (!site) continue;
-            const std::string lev = CoverageFileName(number, owner), los = LosFileName(number, owner);
-            const bool hasLev = ProjectFileExists(network.CoverageFileName(owner, "lev"));
-            const bool hasLos = ProjectFileExists(network.CoverageFileName(owner, "los"));
-            if (!hasLev && !hasLos) {
-                ReportWarning(StrPrintf("%s %s %s %s", tr("File was not found..."), los.c_str(), tr("or"), lev.c_str()),
-                              kMbIconExclamation);
-                continue;
-            }
-            bool accepted = false;
-            switch (kind) {
-                case 0: accepted = (hasLev && Accepted(lev, *site)) || (hasLos && Accepted(los, *site)); break;
-                case 1:
-                case 2: accepted = hasLos && Accepted(los, *site); break;
-                case 3: accepted = hasLev && Accepted(lev, *site); break;
-                default: break;
-            }
-            if (accepted) network.AddCoverage(owner, kind);
+            results_.AddCoverageEntry(network, owner, kind);
         }
-        // Result files of owners without an entry are taken in, hidden.
-        for (const auto& site : network.Sites()) {
-            std::vector<int32_t> owners;
-            if (network.GetData().kind == kRelay)
-                for (const auto& station : site->Stations()) owners.push_back(station->GetId());
-            else
-                owners.push_back(site->GetId());
-            for (int32_t owner : owners) {
-                if (network.GetCoverageKind(owner) >= 0) continue;
-                std::string path;
-                if (ProjectFileExists(network.CoverageFileName(owner, "lev")))
-                    path = CoverageFileName(number, owner);
-                else if (ProjectFileExists(network.CoverageFileName(owner, "los")))
-                    path = LosFileName(number, owner);
-                if (!path.empty() && Accepted(path, *site)) network.AddCoverage(owner, 0);
-            }
-        }
+        results_.AdoptCoverages(network);
     }
 
     void ReadRegionsSection(TNetwork& network) {
@@ -712,33 +741,7 @@ private:
                 data.type = f.Int(N_("RegionData FunctionID"));
                 data.shown = f.Flag(N_("RegionData visible"), true);
             }
-            // The name becomes a file name: one that could lead out of the project directory is
-            // not followed.
-            if (!IsSafeFileName(data.name)) {
-                ReportWarning(tr("Invalid region"), kMbIconExclamation);
-                continue;
-            }
-            const std::string path = RegionFilePath(data.name, ".rg0");
-            std::string text;
-            if (ReadFileBytes(ResolveExistingPath(path), text) != TextReadStatus::Ok) {
-                ReportWarning(std::string(tr("File was not found...")) + path, kMbIconExclamation);
-                continue;
-            }
-            RegionHeader header;
-            bool valid = ParseRegionHeader(text, header) == RegionHeaderStatus::Ok;
-            for (size_t k = 0; valid && k < header.siteIds.size(); ++k)
-                valid = network.FindSite(header.siteIds[k]) != nullptr;
-            const Rect& r = header.rect;
-            valid = valid && r.Width() >= 1 && r.Height() >= 1 && r.left >= 0 && r.top >= 0 && r.right <= gAreaWidth &&
-                    r.bottom <= gAreaHeight;
-            if (!valid) {
-                ReportWarning(tr("Invalid region"), kMbIconExclamation);
-                continue;
-            }
-            data.rect = header.rect;
-            data.siteIds = header.siteIds;
-            const auto state = static_cast<int32_t>(data.siteIds.size());
-            network.AddRegion(std::make_unique<TRectRegion>(state, std::move(data)));
+            results_.AddRegion(network, std::move(data));
         }
     }
 
@@ -775,9 +778,7 @@ private:
         m.top = f.Int(N_("Area top"));
         m.zoom = f.IntIn(-kMaxZoomMagnitude, kMaxZoomMagnitude, N_("Map scale"));
         m.mapType = f.Int(N_("Map mode"));
-        const int32_t base = m.mapType & ~8;
-        lines_.Need(m.mapType >= 0 && m.mapType <= 15 && (base == 0 || base == 1 || base == 2 || base == 4),
-                    N_("Map mode"));
+        lines_.Need(IsStoredMapType(m.mapType), N_("Map mode"));
         m.elevationMin = f.Int(N_("Line_first"));
         m.elevationStep = f.Int(N_("Line dist"));
         m.elevationMax = f.Int(N_("Line last"), true);
@@ -787,9 +788,7 @@ private:
     ProjectLines& lines_;
     ProjectModel& model_;
     EquipmentCheck equipment_;
-    bool projectFilesListed_ = false;
-    std::unordered_set<std::string> projectFiles_;
-    std::unordered_map<std::string, bool> coverageChecks_;
+    ProjectResultFiles results_;
 };
 }  // namespace
 
@@ -802,8 +801,8 @@ void ReadProjectFile(ProjectLines& lines, ProjectModel& model) {
             throw ProjectLoadError(tr("Obsolete project file"), lines.Path(), 0);
         if (format != kObsoleteFormat)
             throw ProjectLoadError(tr("Invalid version of ZEL project file"), lines.Path(), 0);
-        throw ProjectLoadError(tr("Project files of the obsolete format cannot be read by this version"), lines.Path(),
-                               0);
+        ReadObsoleteProject(lines, model);
+        return;
     }
     ProjectReader(lines, model).ReadProjectSections();
 }

@@ -10,10 +10,36 @@
 // trace files are looked for in the project directory.
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/prjequip.h"
 #include "app/prjlines.h"
 #include "app/project.h"
+
+// The limits that the readers of both formats put on values that index tables, divide or size
+// things; a value outside them fails the load with the message of its field.
+// Largest values of a few fields that index tables or colour ramps.
+inline constexpr int32_t kMaxPenStyle = 4;
+inline constexpr int32_t kMaxRainZone = 14;
+inline constexpr int32_t kMaxClimateZone = 6;
+inline constexpr int32_t kMaxLegend = kLegendCI;
+inline constexpr int32_t kMaxNetworkKind = kCDMA;
+// A zoom index beyond this is no view at all (a damaged file), not a view of another window.
+inline constexpr int32_t kMaxZoomMagnitude = 1 << 20;
+// Antenna, obstacle and clutter heights in metres beyond any real one: the terrain profiles add
+// them to ground heights in 32-bit integers, which a damaged file must not overflow.
+inline constexpr int32_t kMaxHeightMagnitude = 100000;
+// A font height in logical units beyond any readable text; the font code scales heights between
+// resolutions in 32-bit integers.
+inline constexpr int32_t kMaxFontHeight = 10000;
+// The effective-earth factor's range as the preferences accept it; 0 would divide the earth's
+// bulge by zero.
+inline constexpr double kMinKFactor = 0.001;
+inline constexpr double kMaxKFactor = 1000;
+// A map type as files store it: 0 no map, 1 terrain, 2 height, 4 relief, each with 8 added while
+// elevation lines are shown.
+bool IsStoredMapType(int32_t mapType);
 
 // Checks the header of a project file (or, for the path "dummy", only the directories of the
 // current settings): takes lines 2, 3 and 4 as the map, equipment and project directory
@@ -38,6 +64,31 @@ std::string ReadProjectBytes(const std::string& path);
 // Reads a whole project file (header and sections) into the model. A first word other than the
 // current format's asks "Obsolete project file\nProceed with loading?" first.
 void ReadProjectFile(ProjectLines& lines, ProjectModel& model);
+
+// The result files of the project directory as the readers of both formats take them in, with
+// the reader's warnings: coverage entries accepted by their files, files without an entry
+// adopted hidden, and regions rebuilt from their ".rg0" headers. Needs the open map area.
+class ProjectResultFiles {
+public:
+    // One coverage entry (owner id, kind) of the network: dropped silently when the network has no
+    // such owner (a station in a relay network, else a site), with the warning "File was not
+    // found... <los> or <lev>" when neither file exists, and silently when the file that the kind
+    // names does not read or is centred elsewhere.
+    void AddCoverageEntry(TNetwork& network, int32_t owner, int32_t kind);
+    // After the entries: the result files of owners without an entry are taken in, hidden.
+    void AdoptCoverages(TNetwork& network);
+    // A region from its ".rg0" header; dropped with "File was not found...<path>" when there is
+    // none, and with "Invalid region" for a name that cannot be a file name, a header that does
+    // not read, a site the network lacks or a rectangle off the area.
+    void AddRegion(TNetwork& network, RegionData data);
+
+private:
+    bool ProjectFileExists(const std::string& name);
+    bool Accepted(const std::string& path, const TSite& site);
+    bool listed_ = false;
+    std::unordered_set<std::string> files_;  // names in lower case
+    std::unordered_map<std::string, bool> coverageChecks_;
+};
 
 // The shared line types, each reading its lines into the record (the record is changed only
 // when all its lines read).

@@ -5,6 +5,7 @@
 
 #include "app/prjequip.h"
 #include "app/prjlines.h"
+#include "app/prjload.h"
 #include "app/project.h"
 #include "areas/regions.h"
 #include "areas/traces.h"
@@ -107,9 +108,12 @@ private:
     void WritePreferencesSection() {
         const Preferences& p = gPreferences;
         Line(out_, "[Preferences]");
-        Line(out_, StrPrintf("%d,%d,%d,%0.2lf,%0.2lf,%0.2lf,", p.temperature, p.rainZone, p.climateZone,
-                             p.atmosphericLoss, p.kFactor, p.rainIntensity) +
-                       FormatLf(p.climateKQ) + "," + FormatLf(p.climateC) + "," + FormatLf(p.frequencyExponent) +
+        // K with two decimals, unless they would make it a factor the reader refuses (below 0.005).
+        std::string k = StrPrintf("%0.2lf", p.kFactor);
+        if (double read = 0; ParseFiniteDouble(k, read) && read < kMinKFactor) k = FormatExact(p.kFactor, "%0.2lf");
+        Line(out_, StrPrintf("%d,%d,%d,%0.2lf,", p.temperature, p.rainZone, p.climateZone, p.atmosphericLoss) + k +
+                       StrPrintf(",%0.2lf,", p.rainIntensity) + FormatLf(p.climateKQ) + "," + FormatLf(p.climateC) +
+                       "," + FormatLf(p.frequencyExponent) +
                        StrPrintf(",%0.2lf,%0.2lf,%d", p.distanceExponent, p.bitRate, p.subscriberOnRoof ? 1 : 0));
     }
 

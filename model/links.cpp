@@ -112,11 +112,14 @@ bool SegmentProbeHit(Point a, Point b, int side, Point p) {
     return false;
 }
 
-void InitLineDefaults() {
-    gLineGeneral = LineData();
-    gLineGeneral.label = gDefaultLabel;
-    gLineGeneral.label.shape = kLabelEllipse;
-    gLineGeneral.style = 0;
-    gLineGeneral.width = 1;
-    gLineGeneral.color = Rgb(0, 0, 0);
+LineData DefaultLineGeneral() {
+    LineData d;
+    d.label = gDefaultLabel;
+    d.label.shape = kLabelEllipse;
+    d.style = 0;
+    d.width = 1;
+    d.color = Rgb(0, 0, 0);
+    return d;
 }
+
+void InitLineDefaults() { gLineGeneral = DefaultLineGeneral(); }

@@ -68,3 +68,4 @@ PenStyle LinkPenStyle(int style);
 extern LineData gLineGeneral;
 // The label := the program's default label drawn as an ellipse; solid, width 1, black.
 void InitLineDefaults();
+LineData DefaultLineGeneral();  // what InitLineDefaults sets

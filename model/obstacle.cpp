@@ -45,10 +45,13 @@ void TObstacle::GetGeometry(int32_t& id, Point& mapPosition, Size& size) const {
 
 bool TObstacle::HitTest(Point client) const { return IconSquare(ClientPosition(), data_.icon.size).Contains(client); }
 
-void InitObstacleDefaults() {
-    gObstacleGeneral = IconData();
-    gObstacleGeneral.transparent = 0;
+IconData DefaultObstacleGeneral() {
+    IconData d;
+    d.transparent = 0;
+    return d;
 }
+
+void InitObstacleDefaults() { gObstacleGeneral = DefaultObstacleGeneral(); }
 
 TObstacle* FindObstacleAt(Point p) {
     // Without a map area the point sizes are 0: no footprint can be measured.

@@ -43,6 +43,7 @@ extern std::vector<std::unique_ptr<TObstacle>> gObstacles;
 extern IconData gObstacleGeneral;
 // The icon defaults with the transparent flag cleared.
 void InitObstacleDefaults();
+IconData DefaultObstacleGeneral();  // what InitObstacleDefaults sets
 
 // The first obstacle whose footprint holds the map point: cx = length / metres per map point
 // east-west + 0.5 truncated (cy likewise north-south), left = x - cx div 2, right = left + cx,

@@ -188,15 +188,22 @@ void TSite::ShowReport(ReportHost& host) {
 }
 
 // ---------------------------------------------------------------------------------------------
-void InitSiteDefaults() {
-    gSiteGeneralOptions.label = gDefaultLabel;
-    gSiteGeneralOptions.SetIconDefaults();
+SiteGeneralOptions DefaultSiteGeneralOptions() {
+    SiteGeneralOptions o;
+    o.label = gDefaultLabel;
+    o.SetIconDefaults();
+    return o;
 }
 
-void InitSubscriberDefaults() {
-    gSubscriber = StationData();
-    gSubscriber.id = -1;
-    gSubscriber.name = kSubscriberName;
-    gSubscriber.antenna.model = "Default";
-    gSubscriber.antenna.height = 1.5;
+void InitSiteDefaults() { gSiteGeneralOptions = DefaultSiteGeneralOptions(); }
+
+StationData DefaultSubscriber() {
+    StationData s;
+    s.id = -1;
+    s.name = kSubscriberName;
+    s.antenna.model = "Default";
+    s.antenna.height = 1.5;
+    return s;
 }
+
+void InitSubscriberDefaults() { gSubscriber = DefaultSubscriber(); }

@@ -127,9 +127,11 @@ std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site);
 extern SiteGeneralOptions gSiteGeneralOptions;
 // The label := the program's default label, the symbol := the icon defaults.
 void InitSiteDefaults();
+SiteGeneralOptions DefaultSiteGeneralOptions();  // what InitSiteDefaults sets
 
 // The project's subscriber station "DefaultUser" (id -1).
 extern StationData gSubscriber;
 inline constexpr const char* kSubscriberName = "DefaultUser";
 // id -1, "DefaultUser", antenna "Default" 1.5 m above ground, the station defaults otherwise.
 void InitSubscriberDefaults();
+StationData DefaultSubscriber();  // what InitSubscriberDefaults sets

@@ -240,6 +240,27 @@ TEST(ProjectFile, RealsKeepTheirValue) {
     EXPECT_FALSE(ScanReal("1e400", a));
 }
 
+// K keeps two decimals in the file, but never so few that the reader would refuse it.
+TEST(ProjectFile, SmallKFactorsReadBack) {
+    const struct {
+        double k;
+        const char* field;
+    } cases[] = {{1.3333, "1.33"}, {0.004, "0.004"}, {0.001, "0.001"}, {0.005, "0.01"}};
+    for (const auto& c : cases) {
+        ProjectEnv env;
+        BuildSampleProject();
+        gPreferences.kFactor = c.k;
+        ASSERT_TRUE(SaveProject(env.Path()));
+        const std::string line = LineAfter(TextLines(ReadFile(env.Path())), "[Preferences]");
+        const std::vector<std::string_view> fields = SplitChar(line, ',');
+        ASSERT_GE(fields.size(), 5u) << line;
+        EXPECT_EQ(fields[4], c.field);
+        CloseProjectModel();
+        LoadProject(env.Path(), Size{});
+        EXPECT_NEAR(gPreferences.kFactor, c.k, 0.005);
+    }
+}
+
 // Fields split exactly: an empty name is a name; a field up to the line end keeps its commas.
 TEST(ProjectFile, SharedLinesRead) {
     ProjectEnv env;
