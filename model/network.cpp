@@ -114,6 +114,33 @@ int32_t TNetwork::GetMaxStationId() const {
 
 bool TNetwork::IsStationIdFree(int32_t id) const { return FindStation(id) == nullptr; }
 
+namespace {
+// The largest id + 1, or the smallest positive free id when that passes int32.
+template <class IsFree>
+int32_t NextId(long long largest, IsFree isFree) {
+    if (largest + 1 <= std::numeric_limits<int32_t>::max()) return static_cast<int32_t>(largest + 1);
+    int32_t id = 1;
+    while (!isFree(id) && id < std::numeric_limits<int32_t>::max()) ++id;
+    return id;
+}
+}  // namespace
+
+int32_t TNetwork::NewSiteId() const {
+    return NextId(MaxObjectId(sites_), [this](int32_t id) { return IsIdFree(sites_, id); });
+}
+
+int32_t TNetwork::NewStationId() const {
+    return NextId(GetMaxStationId(), [this](int32_t id) { return IsStationIdFree(id); });
+}
+
+bool TNetwork::HoldsStation(const TStation* station) const {
+    if (!station) return false;
+    return std::any_of(sites_.begin(), sites_.end(), [station](const std::unique_ptr<TSite>& site) {
+        return std::any_of(site->Stations().begin(), site->Stations().end(),
+                           [station](const std::unique_ptr<TStation>& s) { return s.get() == station; });
+    });
+}
+
 TLine* TNetwork::FindLinkOfStation(int32_t id1, int32_t id2) const {
     for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
         const TStation* a = (*it)->GetStationA();
@@ -167,6 +194,12 @@ TLine* TNetwork::AddLine(int32_t idA, int32_t idB, const LineData& data) {
     return lines_.back().get();
 }
 
+TLine* TNetwork::AddLine(TStation* a, TStation* b, const LineData& data) {
+    if (!TLine::CanLink(a, b) || !HoldsStation(a) || !HoldsStation(b)) return nullptr;
+    lines_.push_back(std::make_unique<TLine>(a, b, data));
+    return lines_.back().get();
+}
+
 bool TNetwork::RemoveLine(TLine* line) {
     // By identity: station ids may repeat, and an entry found by id could be another link's.
     auto it = std::find_if(lines_.rbegin(), lines_.rend(),
@@ -206,7 +239,7 @@ TSite* TNetwork::DuplicateSite(int32_t siteId) {
 
 TSite* TNetwork::DuplicateSite(const TSite& source) {
     SiteData copy = source.GetData();
-    copy.id = static_cast<int32_t>(MaxObjectId(sites_) + 1);
+    copy.id = NewSiteId();
     const std::string& base = source.GetData().name;
     for (long long n = 2;; ++n) {
         std::string candidate = base + " (" + std::to_string(n) + ")";
@@ -224,7 +257,7 @@ TSite* TNetwork::DuplicateSite(const TSite& source) {
     for (const auto& s : source.Stations()) stations.push_back(s->GetData());
     TSite* site = AddSite(copy);
     for (StationData& data : stations) {
-        data.id = static_cast<int32_t>(static_cast<long long>(GetMaxStationId()) + 1);
+        data.id = NewStationId();
         data.name = StrPrintf("Station#%d", data.id);
         site->AddStation(data);
     }

@@ -104,6 +104,13 @@ public:
     TStation* GetFirstStation() const;
     int32_t GetMaxStationId() const;  // 0 without stations
     bool IsStationIdFree(int32_t id) const;
+    // The id of a new site: the largest site id + 1, and of a new station: the largest station
+    // id + 1. Ids read from files may be anything: where that sum would pass the largest int32,
+    // the smallest positive id that is free.
+    int32_t NewSiteId() const;
+    int32_t NewStationId() const;
+    // Whether the station belongs to a site of this network.
+    bool HoldsStation(const TStation* station) const;
     // The last link whose station A has id1 or id2.
     TLine* FindLinkOfStation(int32_t id1, int32_t id2) const;
     // Regions and traces by their record's name (exact, letter case included) or id.
@@ -117,6 +124,9 @@ public:
     // Links the stations of ids A and B (found with FindStation). Null, and nothing changes,
     // when a station is missing, both are one station or either already has a link.
     TLine* AddLine(int32_t idA, int32_t idB, const LineData& data);
+    // Links two stations of this network's sites, station A first. Null, and nothing changes,
+    // when either is not this network's, both are one station or either already has a link.
+    TLine* AddLine(TStation* a, TStation* b, const LineData& data);
     // Deletes a link of this network (both stations lose it). False, with "ERROR: Bad line
     // identifier", for a link the network does not hold.
     bool RemoveLine(TLine* line);

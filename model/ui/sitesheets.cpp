@@ -1,16 +1,843 @@
 #include "model/ui/sitesheets.h"
 
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "equipment/antenna.h"
+#include "equipment/transceiver.h"
+#include "equipment/ui/cdmaparamdlg.h"
+#include "equipment/waveguide.h"
+#include "map/ui/icondlg.h"
+#include "map/ui/labeldlg.h"
 #include "map/ui/mapservices.h"
+#include "map/viewstate.h"
+#include "model/ui/connectdlg.h"
 #include "model/ui/sitepickers.h"
+#include "platform/error.h"
+#include "platform/strutil.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/wxcanvas.h"
+#include "platform/ui/wxprompts.h"
+#include "services/help.h"
+#include "services/messages.h"
+#include "services/texts.h"
+#include "services/ui/namevalidator.h"
+#include "services/ui/uitext.h"
+#include "services/ui/validators.h"
+
+namespace {
+constexpr size_t kMaxNameChars = 127;  // a text limit of 128 counts the terminating NUL
+constexpr long kNumberChars = 127;
+constexpr long kDiversityChars = 19;
+
+// The control ids of a station page; 0 where the kind has no such control.
+struct StationIds {
+    int page;
+    int name, id, antenna, height, downtilt, azimuth, polarization, vertical, horizontal, spaceDiversity,
+        frequencyDiversity, transceiver, power, threshold, channel, group, channelsPerBw, txWaveguide, txLength,
+        txOther, rxWaveguide, rxLength, rxOther, cdmaParameters;
+};
+constexpr StationIds kRelayStationIds = {223, 118, 119, 101, 102, 103, 104, 0,   106, 107, 120, 121, 108,
+                                         109, 111, 110, 0,   0,   112, 113, 114, 115, 116, 117, 0};
+constexpr StationIds kCellIds = {221, 0,   0, 101, 102, 103, 104, 0,   106, 107, 0,   0, 108,
+                                 109, 111, 0, 110, 0,   112, 113, 114, 115, 116, 117, 0};
+constexpr StationIds kCdmaCellIds = {297,  0,    0, 2101, 2102, 2103, 2104, 2105, 2106, 2107, 0,    0,   2108,
+                                     2109, 2110, 0, 2118, 2111, 2112, 2113, 2114, 2115, 2116, 2117, 2119};
+
+// The control ids of a site page.
+struct SiteIds {
+    int page;
+    int name, id, longitude, latitude, list, label, preview, icon, labelAttributes, newStation, deleteStation,
+        connections;
+};
+constexpr SiteIds kRelaySiteIds = {222, 101, 109, 102, 103, 104, 108, 105, 106, 107, 110, 111, 112};
+constexpr SiteIds kCellSiteIds = {220, 101, 0, 102, 103, 104, 108, 105, 106, 107, 0, 0, 0};
+constexpr SiteIds kCdmaSiteIds = {298, 1101, 0, 1102, 1103, 1105, 1104, 1106, 1107, 1108, 0, 0, 0};
+
+const SiteIds& SiteIdsOf(SheetKind kind) {
+    return kind == SheetKind::Relay ? kRelaySiteIds : kind == SheetKind::CDMA ? kCdmaSiteIds : kCellSiteIds;
+}
+
+StationPageKind StationKindOf(SheetKind kind) {
+    return kind == SheetKind::Relay  ? StationPageKind::Relay
+           : kind == SheetKind::CDMA ? StationPageKind::CDMA
+                                     : StationPageKind::Cell;
+}
+
+const StationIds& StationIdsOf(StationPageKind kind) {
+    return kind == StationPageKind::Relay ? kRelayStationIds : kind == StationPageKind::CDMA ? kCdmaCellIds : kCellIds;
+}
+
+wxString Utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+template <class Record>
+std::vector<std::string> NamesOf(std::vector<Record> (*read)()) {
+    std::vector<std::string> names;
+    try {
+        for (const Record& r : read()) names.push_back(r.name);
+    } catch (const ZelError& e) {
+        ReportWarning(e.what(), kMbIconExclamation);
+    }
+    return names;
+}
+
+// The model chosen in a list; none when nothing is chosen.
+std::optional<std::string> Chosen(const wxChoice* list) {
+    if (!list) return std::nullopt;
+    const int k = list->GetSelection();
+    if (k == wxNOT_FOUND) return std::nullopt;
+    return list->GetString(static_cast<unsigned>(k)).utf8_string();
+}
+
+wxChoice* ModelChoice(wxWindow* parent, int id, const std::vector<std::string>& names, const std::string& stored) {
+    auto* list = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+    for (const std::string& n : names) list->Append(Utf8(n));
+    // The stored model by its exact name; none when this machine's database lacks it.
+    list->SetSelection(list->FindString(Utf8(stored), true));
+    return list;
+}
+
+bool Modified(const wxTextCtrl* edit) { return edit && edit->IsModified(); }
+
+// The warnings of a page stand above its sheet.
+wxWindow* SheetOf(wxWindow* page) { return wxGetTopLevelParent(page); }
+}  // namespace
+
+SheetKind SheetKindOf(int32_t networkKind) {
+    switch (networkKind) {
+        case kRelay: return SheetKind::Relay;
+        case kCDMA: return SheetKind::CDMA;
+        default: return SheetKind::Cellular;
+    }
+}
+
+SheetEquipmentNames ReadSheetEquipmentNames() {
+    SheetEquipmentNames n;
+    n.antennas = NamesOf(&ReadAntennaDatabase);
+    n.transceivers = NamesOf(&ReadTrxDatabase);
+    n.waveguides = NamesOf(&ReadWaveguideDatabase);
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+TSheetPage::TSheetPage(TSiteSheet& sheet, int resourceId) : wxPanel(sheet.GetBookCtrl(), resourceId), sheet_(sheet) {
+    // The fields inside the group boxes are the page's grandchildren.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
+}
+
+// ---------------------------------------------------------------------------------------------
+TStationPage::TStationPage(TSiteSheet& sheet, TStation* station)
+    : TSheetPage(sheet, StationIdsOf(StationKindOf(sheet.Kind())).page),
+      station_(station),
+      kind_(StationKindOf(sheet.Kind())),
+      work_(station->GetData()),
+      fields_(LoadStationFields(work_)),
+      azimuth_(work_.antenna.azimuth) {
+    const StationIds& ids = StationIdsOf(kind_);
+    const SheetEquipmentNames& names = sheet.EquipmentNames();
+    const NetworkData& network = sheet.Network()->GetData();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+
+    // A grid of label, field and unit rows inside a box (or the page).
+    auto grid = [](int columns) { return new wxFlexGridSizer(columns, 3, 6); };
+    auto label = [](wxWindow* parent, wxFlexGridSizer* g, const char* text) {
+        g->Add(new wxStaticText(parent, wxID_ANY, Tr(text)), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    auto unit = [](wxWindow* parent, wxFlexGridSizer* g, const char* text) {
+        g->Add(new wxStaticText(parent, wxID_ANY, text ? Tr(text) : wxString()), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    auto edit = [&](wxWindow* parent, wxFlexGridSizer* g, const char* text, int id, const wxValidator& v,
+                    const char* unitText, long limit = kNumberChars) {
+        label(parent, g, text);
+        auto* e = new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(90, -1), 0, v);
+        e->SetMaxLength(limit);
+        g->Add(e, 0, wxEXPAND);
+        unit(parent, g, unitText);
+        return e;
+    };
+    auto choice = [&](wxWindow* parent, wxFlexGridSizer* g, const char* text, wxChoice* c) {
+        label(parent, g, text);
+        g->Add(c, 0, wxEXPAND);
+        unit(parent, g, nullptr);
+        return c;
+    };
+
+    if (ids.name) {
+        auto* head = grid(3);
+        name = edit(this, head, N_("Name"), ids.name, ZelNameValidator(tr("Name"), &fields_.name, kMaxNameChars),
+                    nullptr, 0);
+        name->SetMinSize(wxSize(200, -1));
+        label(this, head, N_("ID"));
+        // Read-only; an id of any length is shown whole.
+        id = new wxTextCtrl(this, ids.id, Utf8(StrPrintf("%d", work_.id)), wxDefaultPosition, wxSize(90, -1),
+                            wxTE_READONLY);
+        head->Add(id);
+        unit(this, head, nullptr);
+        top->Add(head, 0, wxALL, 6);
+    }
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* antennaBox = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Antenna"));
+    wxWindow* ab = antennaBox->GetStaticBox();
+    auto* ag = grid(3);
+    antenna = choice(ab, ag, N_("Antenna"), ModelChoice(ab, ids.antenna, names.antennas, work_.antenna.model));
+    height = edit(ab, ag, N_("Height"), ids.height, ZelDoubleValidator(0, 999, tr("Antenna height"), &fields_.height),
+                  N_("m"));
+    downtilt = edit(ab, ag, N_("Downtilt"), ids.downtilt, ZelLongValidator(-90, 90, tr("Downtilt"), &fields_.downtilt),
+                    N_("degr."));
+    azimuth = edit(ab, ag, N_("Azimuth"), ids.azimuth, ZelLongValidator(0, 360, tr("Azimuth"), &fields_.azimuth),
+                   N_("degr."));
+    if (ids.spaceDiversity) {
+        spaceDiversity =
+            edit(ab, ag, N_("Space div."), ids.spaceDiversity,
+                 ZelDoubleValidator(0, 1000, tr("Space diversity"), &fields_.spaceDiversity), N_("m"), kDiversityChars);
+        frequencyDiversity = edit(ab, ag, N_("Freq. div."), ids.frequencyDiversity,
+                                  ZelDoubleValidator(0, 1000, tr("Frequency diversity"), &fields_.frequencyDiversity),
+                                  N_("MHz"), kDiversityChars);
+    }
+    antennaBox->Add(ag, 0, wxALL, 4);
+    auto* polarization = new wxStaticBoxSizer(
+        new wxStaticBox(ab, ids.polarization ? ids.polarization : wxID_ANY, Tr("Polarization")), wxHORIZONTAL);
+    vertical = new wxRadioButton(polarization->GetStaticBox(), ids.vertical, Tr("Vertical"), wxDefaultPosition,
+                                 wxDefaultSize, wxRB_GROUP);
+    horizontal = new wxRadioButton(polarization->GetStaticBox(), ids.horizontal, Tr("Horizontal"));
+    polarization->Add(vertical, 0, wxALL, 4);
+    polarization->Add(horizontal, 0, wxALL, 4);
+    (fields_.horizontal ? horizontal : vertical)->SetValue(true);
+    antennaBox->Add(polarization, 0, wxALL | wxEXPAND, 4);
+    columns->Add(antennaBox, 0, wxALL | wxEXPAND, 4);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    auto* trxBox = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Transciever"));
+    wxWindow* tb = trxBox->GetStaticBox();
+    auto* tg = grid(3);
+    transceiver = choice(tb, tg, N_("Transciever"),
+                         ModelChoice(tb, ids.transceiver, names.transceivers, work_.transceiver.model));
+    power = edit(tb, tg, N_("P channel"), ids.power, ZelDoubleValidator(-50, 100, tr("P total"), &fields_.power),
+                 N_("dBm"));
+    threshold = edit(tb, tg, N_("Threshold"), ids.threshold,
+                     ZelDoubleValidator(-150, -10, tr("Threshold"), &fields_.threshold), N_("dBm"));
+    if (ids.channel) {
+        plan_ = ChannelPlan(*sheet.Network());
+        label(tb, tg, N_("Channel #"));
+        channel = new wxChoice(tb, ids.channel);
+        for (const ChannelPlanEntry& e : plan_) channel->Append(Utf8(e.text));
+        channel->SetSelection(ChannelPlanIndex(plan_, work_.transceiver.channel));
+        tg->Add(channel, 0, wxEXPAND);
+        unit(tb, tg, N_("MHz"));
+    }
+    if (ids.group) {
+        // An integer field: a decimal would be cut to its whole part behind the user's back.
+        group = edit(
+            tb, tg, N_("Freg. group"), ids.group,
+            ZelLongValidator(1, std::max<int32_t>(1, network.frequencyGroups), tr("Frequency group"), &fields_.group),
+            nullptr);
+    }
+    if (ids.channelsPerBw) {
+        label(tb, tg, N_("Chanels per BW"));
+        // No validator: an empty field stands for the network's value (checked in Validate).
+        channelsPerBw =
+            new wxTextCtrl(tb, ids.channelsPerBw, Utf8(fields_.channelsPerBw), wxDefaultPosition, wxSize(90, -1));
+        channelsPerBw->SetMaxLength(kNumberChars);
+        tg->Add(channelsPerBw, 0, wxEXPAND);
+        unit(tb, tg, nullptr);
+    }
+    trxBox->Add(tg, 0, wxALL, 4);
+    right->Add(trxBox, 0, wxALL | wxEXPAND, 4);
+
+    auto* wgBox = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Waveguides"));
+    wxWindow* wb = wgBox->GetStaticBox();
+    auto* wg = grid(3);
+    txWaveguide =
+        choice(wb, wg, N_("Transmitter"), ModelChoice(wb, ids.txWaveguide, names.waveguides, work_.txFeeder.model));
+    txLength =
+        edit(wb, wg, N_("Length"), ids.txLength, ZelLongValidator(0, 1000, tr("Length"), &fields_.txLength), N_("m"));
+    txOther = edit(wb, wg, N_("Other Loss"), ids.txOther, ZelDoubleValidator(0, 99, tr("Other loss"), &fields_.txOther),
+                   N_("dB"));
+    rxWaveguide =
+        choice(wb, wg, N_("Receiver"), ModelChoice(wb, ids.rxWaveguide, names.waveguides, work_.rxFeeder.model));
+    rxLength =
+        edit(wb, wg, N_("Length"), ids.rxLength, ZelLongValidator(0, 1000, tr("Length"), &fields_.rxLength), N_("m"));
+    rxOther = edit(wb, wg, N_("Other Loss"), ids.rxOther, ZelDoubleValidator(0, 99, tr("Other loss"), &fields_.rxOther),
+                   N_("dB"));
+    wgBox->Add(wg, 0, wxALL, 4);
+    right->Add(wgBox, 0, wxALL | wxEXPAND, 4);
+    if (ids.cdmaParameters) {
+        cdmaParameters = new wxButton(this, ids.cdmaParameters, Tr("CDMA Parameters..."));
+        right->Add(cdmaParameters, 0, wxALL, 6);
+        cdmaParameters->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmCDMAParameters(); });
+    }
+    columns->Add(right, 0, wxEXPAND);
+    top->Add(columns, 0, wxALL, 2);
+    SetSizerAndFit(top);
+
+    transceiver->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTransceiverChosen(); });
+    // The drawn coverage depends on the antenna, the polarization and the feeders.
+    auto redraw = [](wxCommandEvent&) { RequestRedraw(kRedrawResults); };
+    for (wxChoice* c : {antenna, txWaveguide, rxWaveguide}) c->Bind(wxEVT_CHOICE, redraw);
+    for (wxRadioButton* r : {vertical, horizontal}) r->Bind(wxEVT_RADIOBUTTON, redraw);
+    TransferDataToWindow();
+}
+
+void TStationPage::SetAzimuth(int value) {
+    azimuth_ = value;
+    if (azimuth) azimuth->ChangeValue(Utf8(StrPrintf("%d", value)));
+}
+
+void TStationPage::OnTransceiverChosen() {
+    const std::optional<std::string> model = Chosen(transceiver);
+    if (!model) return;
+    const TransceiverEntry e = FindTransceiver(*model);
+    power->ChangeValue(Utf8(StrPrintf("%0.3lf", e.maxPower)));
+    threshold->ChangeValue(Utf8(StrPrintf("%0.3lf", e.minThreshold)));
+}
+
+void TStationPage::CmCDMAParameters() {
+    // A calculator: nothing passes between it and the page.
+    std::unique_ptr<TCDMAParameters> dialog;
+    try {
+        dialog = std::make_unique<TCDMAParameters>(this);
+    } catch (const std::bad_alloc&) {
+        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
+        return;
+    }
+    try {
+        RunModal(*dialog);
+    } catch (...) {
+        ReportWarning(tr("!!!"), kMbIconExclamation);
+    }
+}
+
+bool TStationPage::Validate() {
+    if (!wxPanel::Validate()) return false;
+    if (channelsPerBw) {
+        int32_t value = 0;
+        if (!ReadChannelsPerBandwidth(channelsPerBw->GetValue().utf8_string(),
+                                      Sheet().Network()->GetData().channelsPerBandwidth, value)) {
+            {
+                ScopedPromptOwner own(SheetOf(this));
+                CurrentPrompts().Show(ChannelsPerBandwidthMessage(), tr("ZEL Validator"), kMbOk | kMbIconExclamation);
+            }
+            channelsPerBw->SetFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+StationFields TStationPage::ReadFields() {
+    TransferDataFromWindow();
+    StationFields f = fields_;
+    f.horizontal = !vertical->GetValue();
+    f.antenna = Chosen(antenna);
+    f.transceiver = Chosen(transceiver);
+    f.txWaveguide = Chosen(txWaveguide);
+    f.rxWaveguide = Chosen(rxWaveguide);
+    if (channel) {
+        const int k = channel->GetSelection();
+        f.channel = k >= 0 && k < static_cast<int>(plan_.size())
+                        ? std::optional<int32_t>(plan_[static_cast<size_t>(k)].channel)
+                        : std::nullopt;
+    }
+    if (channelsPerBw) f.channelsPerBw = channelsPerBw->GetValue().utf8_string();
+    return f;
+}
+
+void TStationPage::Apply() {
+    const NetworkData& network = Sheet().Network()->GetData();
+    const StationFields f = ReadFields();
+    StationData work = work_;
+    StoreStationFields(kind_, f, network, station_->GetData(), work);
+    {
+        ScopedPromptOwner own(SheetOf(this));
+        for (const char* warning : TransceiverWarnings(work, network)) ReportWarning(tr(warning), kMbIconExclamation);
+    }
+    if (kind_ != StationPageKind::Relay)
+        work.transceiver.receiveChannel = station_->GetData().transceiver.receiveChannel;
+    work_ = work;
+    station_->GetData() = work;
+    // A link's two ends receive on each other's channel, whichever end was edited.
+    if (kind_ == StationPageKind::Relay) {
+        if (TStation* linked = station_->GetLinkedStation()) {
+            station_->GetData().transceiver.receiveChannel = linked->GetData().transceiver.channel;
+            linked->GetData().transceiver.receiveChannel = station_->GetData().transceiver.channel;
+        }
+    }
+    if (Modified(azimuth) || Modified(power) || Modified(txLength) || Modified(txOther) || Modified(rxLength) ||
+        Modified(rxOther))
+        RequestRedraw(kRedrawResults);
+    if (kind_ != StationPageKind::Relay && work.antenna.azimuth != azimuth_) {
+        azimuth_ = work.antenna.azimuth;
+        if (auto* cells = dynamic_cast<TCellSiteProperty*>(&Sheet())) {
+            // The page's position, not the cell's id: ids of copied or read cells need not be
+            // positions.
+            for (int i = 0; i < cells->StationPageCount(); ++i)
+                if (cells->StationPage(i) == this) cells->SpreadAzimuths(i + 1, azimuth_);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+TSiteRecordPage::TSiteRecordPage(TSiteSheet& sheet)
+    : TSheetPage(sheet, SiteIdsOf(sheet.Kind()).page),
+      work_(sheet.Site()->GetData()),
+      previousName_(work_.name),
+      shown_(LoadSiteFields(work_)),
+      fields_(shown_) {
+    const SiteIds& ids = SiteIdsOf(sheet.Kind());
+    const bool relay = sheet.Kind() == SheetKind::Relay;
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* g = new wxFlexGridSizer(2, 4, 6);
+    auto label = [&](const char* text) {
+        g->Add(new wxStaticText(this, wxID_ANY, Tr(text)), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    const wxSize wide(220, -1);
+    label(N_("Name"));
+    name = new wxTextCtrl(this, ids.name, "", wxDefaultPosition, wide, 0,
+                          ZelNameValidator(tr("Name"), &fields_.name, kMaxNameChars));
+    g->Add(name, 1, wxEXPAND);
+    if (ids.id) {
+        label(N_("ID"));
+        id = new wxTextCtrl(this, ids.id, Utf8(StrPrintf("%d", work_.id)), wxDefaultPosition, wide, wxTE_READONLY);
+        g->Add(id, 1, wxEXPAND);
+    }
+    label(N_("Longitude"));
+    longitude = new wxTextCtrl(this, ids.longitude, "", wxDefaultPosition, wide, 0,
+                               ZelCoordinateValidator(false, tr("Longitude"), &fields_.longitude));
+    longitude->SetMaxLength(kNumberChars);
+    g->Add(longitude, 1, wxEXPAND);
+    label(N_("Latitude"));
+    latitude = new wxTextCtrl(this, ids.latitude, "", wxDefaultPosition, wide, 0,
+                              ZelCoordinateValidator(true, tr("Latitude"), &fields_.latitude));
+    latitude->SetMaxLength(kNumberChars);
+    g->Add(latitude, 1, wxEXPAND);
+    top->Add(g, 0, wxALL, 8);
+
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    auto* symbol = new wxBoxSizer(wxVERTICAL);
+    siteLabel = new wxCheckBox(this, ids.label, Tr("Site Label"));
+    siteLabel->SetValue(work_.label.visible != 0);
+    symbol->Add(siteLabel, 0, wxALL, 4);
+    preview = new wxPanel(this, ids.preview, wxDefaultPosition, wxSize(200, 120), wxBORDER_SUNKEN);
+    preview->SetBackgroundColour(*wxWHITE);
+    symbol->Add(preview, 0, wxALL, 4);
+    iconAttributes = new wxButton(this, ids.icon, Tr("Icon Attributes"));
+    labelAttributes = new wxButton(this, ids.labelAttributes, Tr("Label Attributes"));
+    symbol->Add(iconAttributes, 0, wxALL | wxEXPAND, 2);
+    symbol->Add(labelAttributes, 0, wxALL | wxEXPAND, 2);
+    middle->Add(symbol, 0, wxALL, 4);
+
+    auto* list = new wxBoxSizer(wxVERTICAL);
+    if (relay) {
+        list->Add(new wxStaticText(this, wxID_ANY, Tr("Stations:")), 0, wxALL, 2);
+        stations = new wxListBox(this, ids.list, wxDefaultPosition, wxSize(180, 150));
+        list->Add(stations, 1, wxEXPAND | wxALL, 2);
+        auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+        newStation = new wxButton(this, ids.newStation, Tr("New"));
+        deleteStation = new wxButton(this, ids.deleteStation, Tr("Delete"));
+        connections = new wxButton(this, ids.connections, Tr("Connections"));
+        for (wxButton* b : {newStation, deleteStation, connections}) buttons->Add(b, 0, wxALL, 2);
+        list->Add(buttons);
+        FillStations(0);
+    } else {
+        list->Add(new wxStaticText(this, wxID_ANY, Tr("Number of Cells")), 0, wxALL, 2);
+        cells = new wxListBox(this, ids.list, wxDefaultPosition, wxSize(80, 150));
+        for (int n : kCellCounts) cells->Append(Utf8(StrPrintf("%d", n)));
+        SelectCurrentCellCount();
+        list->Add(cells, 0, wxALL, 2);
+    }
+    middle->Add(list, 1, wxALL | wxEXPAND, 4);
+    top->Add(middle, 1, wxEXPAND);
+    SetSizerAndFit(top);
+
+    preview->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { PaintPreview(); });
+    siteLabel->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        work_.label.visible = work_.label.visible ? 0 : 1;
+        preview->Refresh();
+    });
+    iconAttributes->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmIconAttributes(); });
+    labelAttributes->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmLabelAttributes(); });
+    if (relay) {
+        newStation->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmNewStation(); });
+        deleteStation->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmDeleteStation(); });
+        connections->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CmConnections(); });
+        stations->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
+            const int k = stations->GetSelection();
+            if (k != wxNOT_FOUND) Sheet().ShowPage(k + 1);
+        });
+    } else {
+        cells->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnCellCountChosen(); });
+    }
+    TransferDataToWindow();
+}
+
+void TSiteRecordPage::SelectCurrentCellCount() {
+    if (!cells) return;
+    const int k = CellCountIndex(Sheet().Site()->GetStationCount());
+    if (k >= 0)
+        cells->SetSelection(k);
+    else
+        cells->SetSelection(wxNOT_FOUND);
+}
+
+void TSiteRecordPage::FillStations(int select) {
+    if (!stations) return;
+    stations->Clear();
+    for (const auto& s : Sheet().Site()->Stations()) stations->Append(Utf8(s->GetName()));
+    if (select >= 0 && select < static_cast<int>(stations->GetCount())) stations->SetSelection(select);
+}
+
+void TSiteRecordPage::PaintPreview() {
+    wxPaintDC dc(preview);
+    WxCanvas canvas(dc);
+    const wxSize client = preview->GetClientSize();
+    PaintSitePreview(canvas, {client.x / 2, client.y / 2}, work_);
+}
+
+void TSiteRecordPage::CmIconAttributes() {
+    EditIconAttributes(this, work_.icon, 1);
+    preview->Refresh();
+}
+
+void TSiteRecordPage::CmLabelAttributes() {
+    EditLabelAttributes(this, work_.label);
+    siteLabel->SetValue(work_.label.visible != 0);
+    preview->Refresh();
+}
+
+void TSiteRecordPage::CmNewStation() {
+    auto* sheet = dynamic_cast<TRelaySiteProperty*>(&Sheet());
+    if (!sheet) return;
+    if (sheet->AddStation()) FillStations(Sheet().Site()->GetStationCount() - 1);
+}
+
+void TSiteRecordPage::CmDeleteStation() {
+    auto* sheet = dynamic_cast<TRelaySiteProperty*>(&Sheet());
+    if (!sheet) return;
+    // The only station is refused first; with nothing chosen nothing goes.
+    const int k = stations->GetSelection();
+    if (sheet->RemoveStation(k)) FillStations(std::min(k, Sheet().Site()->GetStationCount() - 1));
+}
+
+void TSiteRecordPage::CmConnections() {
+    const int k = stations->GetSelection();
+    TStation* station = Sheet().Site()->GetStation(k);
+    if (!station) return;
+    TConnectionsDialog dialog(this, station, Sheet().Network());
+    RunModal(dialog);
+    RequestRedraw(kRedrawObjects);
+}
+
+void TSiteRecordPage::OnCellCountChosen() {
+    auto* sheet = dynamic_cast<TCellSiteProperty*>(&Sheet());
+    const int k = cells->GetSelection();
+    int answer = kIdNo;
+    {
+        ScopedPromptOwner own(SheetOf(this));
+        answer = AskQuestion(tr("Are you sure to change number of cells?"), kMbYesNo);
+    }
+    if (answer != kIdYes || !sheet || k < 0 || k >= static_cast<int>(kCellCounts.size())) {
+        // The list goes back to the number the site has.
+        SelectCurrentCellCount();
+        return;
+    }
+    try {
+        sheet->SetCellCount(kCellCounts[static_cast<size_t>(k)]);
+    } catch (const ZelError& e) {
+        ReportWarning(e.what(), kMbIconExclamation);
+    }
+    SelectCurrentCellCount();
+}
+
+bool TSiteRecordPage::Validate() {
+    if (!wxPanel::Validate()) return false;
+    Point p;
+    const PositionFault fault = ReadSitePosition(shown_, longitude->GetValue().utf8_string(),
+                                                 latitude->GetValue().utf8_string(), work_.mapPosition, p);
+    if (fault == PositionFault::None) return true;
+    // A position outside the map area would move the site to the area's north-west corner.
+    const bool badLongitude = fault == PositionFault::Longitude;
+    {
+        ScopedPromptOwner own(SheetOf(this));
+        ReportWarning(std::string(tr("Wrong format of ")) + (badLongitude ? tr("Longitude") : tr("Latitude")),
+                      kMbIconExclamation);
+    }
+    (badLongitude ? longitude : latitude)->SetFocus();
+    return false;
+}
+
+void TSiteRecordPage::Apply() {
+    TransferDataFromWindow();
+    Point p = work_.mapPosition;
+    ReadSitePosition(shown_, fields_.longitude, fields_.latitude, work_.mapPosition, p);
+    work_.mapPosition = p;
+    StoreSiteName(work_, previousName_, fields_.name, name->IsModified());
+    work_.label.visible = siteLabel->GetValue() ? 1 : 0;
+    Sheet().Site()->GetData() = work_;
+    if (longitude->IsModified() || latitude->IsModified()) RequestRedraw(kRedrawResults);
+    preview->Refresh();
+}
+
+// ---------------------------------------------------------------------------------------------
+TSiteSheet::TSiteSheet(wxWindow* parent, TSite* site, SheetKind kind)
+    : site_(site), network_(SheetNetwork(site)), kind_(kind), names_(ReadSheetEquipmentNames()) {
+    Create(parent, wxID_ANY, Tr("Site/station parameters"));
+    CreateButtons(wxOK | wxCANCEL | wxHELP);
+    sitePage_ = new TSiteRecordPage(*this);
+    GetBookCtrl()->AddPage(sitePage_, Tr("Site"), true);
+    sitePage_->MarkShown();
+    for (const auto& station : site_->Stations()) AddStationPage(station.get(), false);
+    LayoutDialog();
+    GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &TSiteSheet::OnPageChanging, this);
+    GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &TSiteSheet::OnPageChanged, this);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            const TSheetPage* page = PageAt(GetBookCtrl()->GetSelection());
+            ShowHelpContext(page ? page->GetId() : sitePage_->GetId());
+        },
+        wxID_HELP);
+}
+
+TSiteSheet::~TSiteSheet() {
+    // The pages refer to the sheet: they go first, without their page changes being checked.
+    GetBookCtrl()->Unbind(wxEVT_BOOKCTRL_PAGE_CHANGING, &TSiteSheet::OnPageChanging, this);
+    GetBookCtrl()->Unbind(wxEVT_BOOKCTRL_PAGE_CHANGED, &TSiteSheet::OnPageChanged, this);
+    GetBookCtrl()->DeleteAllPages();
+}
+
+void TSiteSheet::AddStationPage(TStation* station, bool select) {
+    auto* page = new TStationPage(*this, station);
+    stationPages_.push_back(page);
+    const std::string title =
+        kind_ == SheetKind::Relay ? station->GetName() : StrPrintf("%d", static_cast<int>(stationPages_.size()));
+    GetBookCtrl()->AddPage(page, Utf8(title), false);
+    if (select) ShowPage(static_cast<int>(stationPages_.size()));
+}
+
+void TSiteSheet::DeleteStationPage(int index) {
+    if (index < 0 || index >= StationPageCount()) return;
+    stationPages_.erase(stationPages_.begin() + index);
+    GetBookCtrl()->DeletePage(static_cast<size_t>(index) + 1);
+}
+
+TStationPage* TSiteSheet::StationPage(int index) const {
+    return index >= 0 && index < StationPageCount() ? stationPages_[static_cast<size_t>(index)] : nullptr;
+}
+
+TSheetPage* TSiteSheet::PageAt(int position) const {
+    if (position == 0) return sitePage_;
+    return StationPage(position - 1);
+}
+
+void TSiteSheet::ShowPage(int position) {
+    if (position < 0 || position >= static_cast<int>(GetBookCtrl()->GetPageCount())) return;
+    // As a click on the tab: the page left is checked first, and the page shown counts as shown.
+    GetBookCtrl()->SetSelection(static_cast<size_t>(position));
+    if (refusedFrom_ >= 0) {
+        ReturnToRefusedPage(refusedFrom_);
+        return;
+    }
+    if (TSheetPage* page = PageAt(GetBookCtrl()->GetSelection())) page->MarkShown();
+}
+
+void TSiteSheet::OnPageChanging(wxBookCtrlEvent& event) {
+    refusedFrom_ = -1;
+    TSheetPage* leaving = PageAt(event.GetOldSelection());
+    if (!leaving || leaving->Validate()) return;
+    event.Veto();
+    // GTK's notebook shows the new page all the same: the refused page is brought back.
+    refusedFrom_ = event.GetOldSelection();
+    CallAfter([this, back = refusedFrom_] { ReturnToRefusedPage(back); });
+}
+
+void TSiteSheet::ReturnToRefusedPage(int position) {
+    refusedFrom_ = -1;
+    if (GetBookCtrl()->GetSelection() != position) GetBookCtrl()->ChangeSelection(static_cast<size_t>(position));
+}
+
+void TSiteSheet::OnPageChanged(wxBookCtrlEvent& event) {
+    if (TSheetPage* page = PageAt(event.GetSelection())) page->MarkShown();
+    event.Skip();
+}
+
+bool TSiteSheet::Validate() {
+    for (int i = 0; i <= StationPageCount(); ++i) {
+        TSheetPage* page = PageAt(i);
+        if (!page->WasShown() || page->Validate()) continue;
+        GetBookCtrl()->ChangeSelection(static_cast<size_t>(i));
+        return false;
+    }
+    return true;
+}
+
+bool TSiteSheet::TransferDataFromWindow() {
+    // Copied first: a page's Apply may re-spread the azimuths on the other pages.
+    const int count = StationPageCount();
+    for (int i = 0; i <= count; ++i)
+        if (TSheetPage* page = PageAt(i); page && page->WasShown()) page->Apply();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+TRelaySiteProperty::TRelaySiteProperty(wxWindow* parent, TSite* site) : TSiteSheet(parent, site, SheetKind::Relay) {}
+
+TStation* TRelaySiteProperty::AddStation() {
+    if (const char* refusal = NewStationRefusal(*Site())) {
+        ScopedPromptOwner own(this);
+        ReportWarning(tr(refusal), kMbIconExclamation);
+        return nullptr;
+    }
+    TStation* station = AddRelayStation(*Site(), *Network());
+    if (!station) return nullptr;
+    AddStationPage(station, false);
+    ShowPage(0);
+    return station;
+}
+
+bool TRelaySiteProperty::RemoveStation(int position) {
+    if (const char* refusal = DeleteStationRefusal(*Site())) {
+        ScopedPromptOwner own(this);
+        ReportWarning(tr(refusal), kMbIconExclamation);
+        return false;
+    }
+    if (!Site()->GetStation(position)) return false;
+    // The page goes with its station: it holds the station's address.
+    DeleteStationPage(position);
+    RemoveRelayStation(*Site(), *Network(), position);
+    RequestRedraw(kRedrawResults);
+    return true;
+}
+
+TCellSiteProperty::TCellSiteProperty(wxWindow* parent, TSite* site)
+    : TCellSiteProperty(parent, site, SheetKind::Cellular) {}
+
+TCellSiteProperty::TCellSiteProperty(wxWindow* parent, TSite* site, SheetKind kind) : TSiteSheet(parent, site, kind) {}
+
+void TCellSiteProperty::SetCellCount(int cells) {
+    const int n = StationPageCount();
+    if (cells == n || cells < 0) return;
+    for (int i = n - 1; i >= cells; --i) DeleteStationPage(i);
+    ResizeCells(*Site(), cells);
+    for (int i = n; i < cells; ++i) AddStationPage(Site()->GetStation(i), false);
+    if (cells > n) ShowPage(0);
+    const TStation* first = Site()->GetStation(0);
+    SpreadAzimuths(1, first ? first->GetData().antenna.azimuth : 0);
+    // The drawn coverage of a site follows its number of sectors.
+    RequestRedraw(kRedrawResults);
+}
+
+void TCellSiteProperty::SpreadAzimuths(int startPos1, int azimuth) {
+    const std::vector<int> targets = SpreadTargets(StationPageCount(), startPos1, azimuth);
+    spreadStart_ = startPos1;
+    spreadAzimuth_ = azimuth;
+    for (int i = 0; i < StationPageCount(); ++i) StationPage(i)->SetAzimuth(targets[static_cast<size_t>(i)]);
+}
+
+TCDMASiteProperty::TCDMASiteProperty(wxWindow* parent, TSite* site)
+    : TCellSiteProperty(parent, site, SheetKind::CDMA) {}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+// Runs a sheet of the kind on a site or on a new one; the cellular kinds spread the azimuths of
+// the cells once more after OK, also of the cells whose pages were never shown.
+template <class Sheet>
+int EditSite(wxWindow* parent, TSite* site, Point mapPoint) {
+    RequestRedraw(kRedrawObjects);
+    TNetwork* network = site ? SheetNetwork(site) : gCurrentNetwork;
+    if (!network) return kIdCancel;
+    bool created = false;
+    if (!site) {
+        try {
+            site = CreateSite(*network, mapPoint);
+        } catch (const ZelError& e) {
+            ReportWarning(e.what(), kMbIconExclamation);
+            return kIdCancel;
+        }
+        created = true;
+    }
+    int start = -1, azimuth = 0;
+    bool cancelled = true;
+    {
+        Sheet sheet(parent, site);
+        sheet.SetCancelled(RunModal(sheet) != wxID_OK);
+        cancelled = sheet.Cancelled();
+        if constexpr (std::is_base_of_v<TCellSiteProperty, Sheet>) {
+            start = sheet.RequestedStart();
+            azimuth = sheet.RequestedAzimuth();
+        }
+    }
+    if (cancelled) {
+        RequestRedraw(kRedrawObjects);
+        if (created) network->RemoveSite(site);
+        return kIdCancel;
+    }
+    if (start != -1) {
+        const std::vector<int> targets = SpreadTargets(site->GetStationCount(), start, azimuth);
+        for (int i = 0; i < site->GetStationCount(); ++i)
+            site->GetStation(i)->GetData().antenna.azimuth = targets[static_cast<size_t>(i)];
+    }
+    RefreshSiteList();
+    return kIdOk;
+}
+}  // namespace
+
+int EditRelaySite(wxWindow* parent, TSite* site, Point mapPoint) {
+    return EditSite<TRelaySiteProperty>(parent, site, mapPoint);
+}
+
+int EditCellularSite(wxWindow* parent, TSite* site, Point mapPoint) {
+    return EditSite<TCellSiteProperty>(parent, site, mapPoint);
+}
+
+int EditTrunkSite(wxWindow* parent, TSite* site, Point mapPoint) { return EditCellularSite(parent, site, mapPoint); }
+
+int EditCDMASite(wxWindow* parent, TSite* site, Point mapPoint) {
+    return EditSite<TCDMASiteProperty>(parent, site, mapPoint);
+}
+
+bool EditSiteProperties(TSite* site, TNetwork* network, wxWindow* view) {
+    if (!site || !network) return false;
+    int result = kIdCancel;
+    switch (network->GetData().kind) {
+        case kRelay: result = EditRelaySite(view, site, {0, 0}); break;
+        case kTrunk: result = EditTrunkSite(view, site, {0, 0}); break;
+        case kCellular: result = EditCellularSite(view, site, {0, 0}); break;
+        case kCDMA: result = EditCDMASite(view, site, {0, 0}); break;
+        default: return false;
+    }
+    if (result == kIdCancel) return false;
+    if (network == gCurrentNetwork && view) view->Refresh();
+    return true;
+}
 
 void RegisterSiteSheets() {
     MapServices& s = Services();
+    s.editSite = {EditRelaySite, EditTrunkSite, EditCellularSite, EditCDMASite};
     s.selectSite = SelectSite;
     s.selectLink = SelectLink;
+    s.editSiteProperties = EditSiteProperties;
 }
 
 void UnregisterSiteSheets() {
     MapServices& s = Services();
+    s.editSite = {};
     s.selectSite = nullptr;
     s.selectLink = nullptr;
+    s.editSiteProperties = nullptr;
 }

@@ -5,7 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "equipment/antenna.h"
+#include "equipment/transceiver.h"
+#include "equipment/waveguide.h"
 #include "model/network.h"
+#include "tests/support/equiputil.h"
 
 struct StationSpec {
     int32_t id;
@@ -51,4 +55,27 @@ struct PickerNetwork {
     TNetwork& net;
     TSite *s1, *s2, *s3;
     TLine *l1, *l2, *l3;
+};
+
+// The equipment of the sheet tests: antennas Default and "Yagi"; transceivers Default, T1
+// (0.90-0.95 GHz, at most 30 dBm, at least -105 dBm) and T2 (1.10-1.20 GHz); waveguides Default
+// and W1 (4.5 dB per 100 m).
+struct SheetEquipment {
+    SheetEquipment() {
+        CreateAntennaDatabase();
+        Antenna_Data yagi;
+        yagi.name = "Yagi";
+        yagi.gain = 12;
+        AddAntenna(yagi);
+        std::vector<std::string> trx(3);
+        WriteTrxRecord(TransceiverEntry(), trx[0]);
+        WriteTrxRecord({"T1", 0.90, 0.95, 30, -105, 0}, trx[1]);
+        WriteTrxRecord({"T2", 1.10, 1.20, 30, -105, 0}, trx[2]);
+        dir.Write(kTransceiverDatabase, DatabaseBytes(kTransceiverDatabase, trx));
+        std::vector<std::string> wg(2);
+        WriteWaveguideRecord(WaveguideEntry(), wg[0]);
+        WriteWaveguideRecord({"W1", 0.0, 4.5}, wg[1]);
+        dir.Write(kWaveguideDatabase, DatabaseBytes(kWaveguideDatabase, wg));
+    }
+    EquipmentDir dir;
 };

@@ -107,9 +107,9 @@ TEST(ProjectBar, TheOrderOfRegistrationDoesNotMatter) {
     }
     {
         // The project bar first, the services after it: the same items come alive.
-        Services() = MapServices{};
         ViewProject p(kCellular);
-        // What the subsystems added with the project bar set goes too (the free line's profile).
+        // What the subsystems added with the project bar set goes too (the free line's profile, the
+        // site sheets).
         Services() = MapServices{};
         EXPECT_EQ(Enabled(*p.frame), none);
         SetViewServices(Services());

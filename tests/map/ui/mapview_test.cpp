@@ -561,8 +561,7 @@ TEST(Popups, NewObjectsOnlyInsideTheArea) {
     {
         PopupAnswers answers(kPopupNewObstacle);
         p.view->MouseLeftDown({200, 200});
-        EXPECT_EQ(answers.items,
-                  (std::vector<std::string>{Off(kPopupNewSite), On(kPopupNewObstacle)}));  // no site sheets yet
+        EXPECT_EQ(answers.items, (std::vector<std::string>{On(kPopupNewSite), On(kPopupNewObstacle)}));
         EXPECT_EQ(answers.labels[kPopupNewObstacle], "New obstacle");
         EXPECT_EQ(answers.dialogs, 1);  // the obstacle dialog, cancelled
         EXPECT_TRUE(p.view->PopupOpen());
@@ -640,8 +639,8 @@ TEST(Popups, LinkSitesAndLinkAnalyses) {
     {
         PopupAnswers answers(kPopupLinkOptions);  // link options, cancelled
         p.view->MouseLeftDown({400, 300});
-        EXPECT_EQ(answers.items, (std::vector<std::string>{Off(kPopupLinkFirstSite), Off(kPopupLinkSecondSite),
-                                                           On(kPopupLinkOptions)}));
+        EXPECT_EQ(answers.items,
+                  (std::vector<std::string>{On(kPopupLinkFirstSite), On(kPopupLinkSecondSite), On(kPopupLinkOptions)}));
         EXPECT_EQ(answers.labels[kPopupLinkFirstSite], "Site S1");
         EXPECT_EQ(answers.labels[kPopupLinkSecondSite], "Site S2");
         EXPECT_EQ(answers.dialogs, 1);
