@@ -1,6 +1,7 @@
 // The map view's own cache files ("~tmpmap.bmp", "~tmppred.bmp" of 8 bits, "~tmpvect.bmp" of 24
 // bits) read back from arbitrary bytes for the size the bytes claim (when small) or the view's
-// size, and the underlay bitmap of a map directory laid under the raster layer at a zoom and origin
+// size, the overview's cache pair ("fm000.nfo" with the first 32 bytes, "fm000.dib" with the rest),
+// and the underlay bitmap of a map directory laid under the raster layer at a zoom and origin
 // taken from the input. What reads is written and reads back the same.
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +9,11 @@
 #include <string_view>
 
 #include "map/layercache.h"
+#include "map/navcache.h"
 #include "platform/error.h"
 #include "services/dib.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/fuzz/fuzzproject.h"
 
 namespace {
 int32_t Int32At(const uint8_t* data, size_t size, size_t at) {
@@ -45,6 +48,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (DecodeRgbLayer(bytes, expected, rgb)) {
         RgbLayer back;
         if (!DecodeRgbLayer(EncodeRgbLayer(rgb), expected, back) || back.rgb != rgb.rgb) __builtin_trap();
+    }
+
+    // The overview's cache: the record read back as the record of the open area, so that the
+    // picture is read too; a picture is taken only at the record's size.
+    if (size >= kNavigatorRecordSize) {
+        static const std::string dir = MakeFuzzDirectory();
+        WriteFuzzFile(dir + "/fm000.nfo", bytes.substr(0, kNavigatorRecordSize));
+        WriteFuzzFile(dir + "/fm000.dib", bytes.substr(kNavigatorRecordSize));
+        NavigatorRecord record;
+        std::memcpy(&record.longitude, data, 8);
+        std::memcpy(&record.latitude, data + 8, 8);
+        record.areaWidth = Int32At(data, size, 16);
+        record.areaHeight = Int32At(data, size, 20);
+        record.pictureWidth = Int32At(data, size, 24);
+        record.pictureHeight = Int32At(data, size, 28);
+        DibImage picture;
+        if (LoadNavigatorCache(dir + "/fm000", record, picture) &&
+            (picture.Width() != record.pictureWidth || picture.Height() != record.pictureHeight))
+            __builtin_trap();
     }
 
     // The same bytes as an area's underlay, laid under a raster layer of 32 x 24 pixels.

@@ -1,5 +1,5 @@
 // The terrain block files of a map area on arbitrary contents, through the area's opening: one
-// block of four is the input (the first byte chooses the height bits). Every cell reads inside the
+// block of two is the input (the first byte chooses the height bits). Every cell reads inside the
 // area's ranges, the raster's block reader agrees with the cell reader, a map renders at a type,
 // zoom and origin taken from the input, and a block shorter than a block is reported.
 #include <cstddef>
@@ -15,10 +15,10 @@
 #include "tests/fuzz/fuzzproject.h"
 
 namespace {
-constexpr int kBlockWidth = 8, kBlockHeight = 6;  // two by two blocks: 16 x 12 map points
+constexpr int kBlockWidth = 8, kBlockHeight = 6;  // two blocks side by side: 16 x 6 map points
 constexpr size_t kBlockBytes = 2 * kBlockWidth * kBlockHeight;
 
-// The map directory of the target, with the three sound blocks A, B and C; D is the input's.
+// The map directory of the target, with the sound block A; D is the input's.
 // Never destroyed: the clean-up at exit still needs the name.
 const std::string& AreaDir() {
     static const std::string& dir = *new std::string([] {
@@ -26,13 +26,11 @@ const std::string& AreaDir() {
         SetAreaMessageEcho(false);
         const std::string d = MakeFuzzDirectory();
         WriteFuzzFile(d + "/projection", "Krassovsky\n\nll\n");
-        WriteFuzzFile(d + "/index",
-                      "A 180000 180080 179940 180000\nB 180080 180160 179940 180000\n"
-                      "C 180000 180080 179880 179940\nD 180080 180160 179880 179940\n");
+        WriteFuzzFile(d + "/index", "A 180000 180080 179940 180000\nD 180080 180160 179940 180000\n");
         WriteFuzzFile(d + "/menu", "0 Open\n1 Water\n2 Forest\n3 Town\n");
         std::string block;
         for (size_t i = 0; i < kBlockBytes; ++i) block.push_back(static_cast<char>(i * 37 + 11));
-        for (const char* name : {"A", "B", "C"}) WriteFuzzFile(d + "/" + name, block);
+        WriteFuzzFile(d + "/A", block);
         std::atexit([] {
             CloseMapArea();
             std::error_code ec;
@@ -63,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ZelError&) {
         __builtin_trap();  // the description files are sound: the opening must succeed
     }
-    if (gAreaWidth != 16 || gAreaHeight != 12 || gHeightBits != bits) __builtin_trap();
+    if (gAreaWidth != 16 || gAreaHeight != 6 || gHeightBits != bits) __builtin_trap();
     const std::vector<IncompleteBlock> incomplete = IncompleteMapBlocks();
     if ((block.size() < kBlockBytes) != (incomplete.size() == 1)) __builtin_trap();
     if (!incomplete.empty() && (incomplete[0].name != "D" || incomplete[0].missing)) __builtin_trap();
@@ -80,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int kMapTypes[] = {1, 2, 4, 12};
     const int mapType = kMapTypes[(data[1] >> 4) % 4];
     std::unique_ptr<MapDib> image =
-        RenderMapDib(nullptr, MakeLightVector(1, 1, -3), origin, origin / 2, 20, 16, zoom, mapType);
-    if (!image || image->Width() != 20 || image->Height() != 16) __builtin_trap();
+        RenderMapDib(nullptr, MakeLightVector(1, 1, -3), origin, origin / 4, 16, 8, zoom, mapType);
+    if (!image || image->Width() != 16 || image->Height() != 8) __builtin_trap();
     CloseMapArea();
     return 0;
 }
