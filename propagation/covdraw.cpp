@@ -304,18 +304,23 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     const std::array<int32_t, 6>& thresholds = gGeneralOptions.signalLevels;
     // The band of every whole-degree bearing (-180..180) and stored loss (1..255): the level the
     // pixel formula gives, with the serving sector's power, gain and hardware loss and the pattern
-    // loss toward that bearing, banded. A pixel then costs its bearing and one look-up.
+    // loss toward that bearing, banded. A bearing's row is made when a pixel first needs it (a
+    // small or sector-shaped coverage needs few); a pixel then costs its bearing and one look-up.
     std::vector<uint8_t> bands(361 * 256, 0);
-    for (int b = -180; b <= 180; ++b) {
+    std::array<bool, 361> bandsReady{};
+    auto bandRow = [&](int b) {
+        uint8_t* row = bands.data() + static_cast<size_t>(b + 180) * 256;
+        if (bandsReady[static_cast<size_t>(b + 180)]) return row;
+        bandsReady[static_cast<size_t>(b + 180)] = true;
         const Sector& s =
             sectors[relay ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
         const double hl = horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))];
-        uint8_t* row = bands.data() + static_cast<size_t>(b + 180) * 256;
         for (int loss = 1; loss < 256; ++loss)
             row[loss] = static_cast<uint8_t>(SignalBand(
                 static_cast<int16_t>(ReceivedLevel(s.power, s.gain, subscriberGain, loss, hl, s.txLoss + rxLoss)),
                 thresholds));
-    }
+        return row;
+    };
 
     const ZoomMap zoom{gAreaView->zoom};
     const Point origin{gAreaView->view.left, gAreaView->view.top};
@@ -362,7 +367,7 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
                 if (slot) *slot = static_cast<int16_t>(b);
             }
             if (static_cast<unsigned>(b + 180) > 360u) continue;  // not a bearing (cannot happen)
-            const uint8_t band = bands[static_cast<size_t>(b + 180) * 256 + loss];
+            const uint8_t band = bandRow(b)[loss];
             if (band > out[x - rect.left]) out[x - rect.left] = band;
         }
     }
