@@ -203,9 +203,12 @@ int FastBearing::To(Point to, const Row& row, const Column& column) const {
     if (to == from_) return 0;
     // Both points on the ellipsoid in a frame turned so that the first lies on its meridian; the
     // direction to the second, seen in the first's east and north, is the normal-section azimuth.
-    const double dx = row.nCosLat * column.cosDLon - x1_;
-    const double east = row.nCosLat * column.sinDLon;
-    const double north = -sinLat1_ * dx + cosLat1_ * row.dz;
+    double east, north;
+    Direction(row, column, east, north);
+    return FromDirection(to, east, north);
+}
+
+int FastBearing::FromDirection(Point to, double east, double north) const {
     const double azimuth = std::atan2(east, north) * (180 / kPi);
     const double magnitude = std::fabs(azimuth);
     const double fraction = magnitude - std::floor(magnitude);
@@ -213,6 +216,44 @@ int FastBearing::To(Point to, const Row& row, const Column& column) const {
         std::fabs(fraction - 0.5) < kRoundingMargin)
         return MapBearing(from_, to);
     return static_cast<int>(std::lround(azimuth));
+}
+
+namespace {
+// The whole degrees b = -178 .. 178 as windows of directions (east, north) strictly inside which To
+// rounds to b without a doubt: from b - 0.5 to b + 0.5 less a margin a little wider than To's own.
+struct DegreeWindow {
+    double sinLo, cosLo, sinHi, cosHi;
+};
+constexpr int kWindowDegrees = 178;
+const std::array<DegreeWindow, 2 * kWindowDegrees + 1>& DegreeWindows() {
+    static const auto windows = [] {
+        std::array<DegreeWindow, 2 * kWindowDegrees + 1> w{};
+        const double m = kRoundingMargin + 1e-6;
+        for (int b = -kWindowDegrees; b <= kWindowDegrees; ++b) {
+            const double lo = (b - 0.5 + m) * kPi / 180, hi = (b + 0.5 - m) * kPi / 180;
+            w[static_cast<size_t>(b + kWindowDegrees)] = {std::sin(lo), std::cos(lo), std::sin(hi), std::cos(hi)};
+        }
+        return w;
+    }();
+    return windows;
+}
+
+// sin(azimuth - lo) > 0 and sin(hi - azimuth) > 0 for the window's lo and hi (less than a degree
+// apart): the azimuth lies between them. Rounding moves the answer by far less than the margin.
+bool InsideWindow(int b, double east, double north) {
+    if (b < -kWindowDegrees || b > kWindowDegrees) return false;
+    const DegreeWindow& w = DegreeWindows()[static_cast<size_t>(b + kWindowDegrees)];
+    return east * w.cosLo - north * w.sinLo > 0 && north * w.sinHi - east * w.cosHi > 0;
+}
+}  // namespace
+
+int FastBearing::ToAlong(Point to, const Row& row, const Column& column, int& hint) const {
+    if (to == from_) return 0;
+    double east, north;
+    Direction(row, column, east, north);
+    for (int b : {hint, hint + 1, hint - 1})
+        if (InsideWindow(b, east, north)) return hint = b;
+    return hint = FromDirection(to, east, north);
 }
 
 void ForgetCoverageDrawingCache() { Bearings().Clear(); }

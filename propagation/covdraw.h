@@ -62,8 +62,20 @@ public:
     Row RowOf(int y) const;
     Column ColumnOf(int x) const;
     int To(Point to, const Row& row, const Column& column) const;
+    // To's answer for points met one after another (the cells of a row): the whole degree of the
+    // last answer (kept in hint) and its two neighbours are tried first with a test that needs no
+    // arctangent. Start hint at any value.
+    int ToAlong(Point to, const Row& row, const Column& column, int& hint) const;
 
 private:
+    // The direction to the point, seen in the antenna's east and north.
+    void Direction(const Row& row, const Column& column, double& east, double& north) const {
+        const double dx = row.nCosLat * column.cosDLon - x1_;
+        east = row.nCosLat * column.sinDLon;
+        north = -sinLat1_ * dx + cosLat1_ * row.dz;
+    }
+    int FromDirection(Point to, double east, double north) const;
+
     Point from_;
     double sinLat1_ = 0, cosLat1_ = 0, x1_ = 0, z1_ = 0;  // the antenna in the frame turned to its meridian
     double e2_ = 0, a_ = 0;

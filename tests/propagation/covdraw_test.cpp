@@ -50,6 +50,29 @@ TEST(FastBearingTest, EqualsTheGeodesicBearing) {
     }
 }
 
+// Along rows, the degree kept from the cell before gives every cell To's own answer, also next to
+// the antenna (where each cell turns the bearing by degrees) and across the rounding margins.
+TEST(FastBearingTest, AlongRowsEqualsTo) {
+    TestAreaShape shape;
+    shape.width = 420;
+    shape.height = 420;
+    shape.cellLon = 28;
+    shape.cellLat = 16;
+    TestArea area(shape, [](int, int) { return TestCell(0); });
+    for (const Point from : {Point{210, 210}, Point{3, 400}, Point{415, 7}}) {
+        const FastBearing fast(from);
+        for (int y = 0; y < 420; ++y) {
+            const FastBearing::Row row = fast.RowOf(y);
+            int hint = 1000;
+            for (int x = 0; x < 420; ++x) {
+                const FastBearing::Column column = fast.ColumnOf(x);
+                ASSERT_EQ(fast.ToAlong({x, y}, row, column, hint), fast.To({x, y}, row, column))
+                    << from.x << "," << from.y << " to " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(FastBearingTest, EqualsTheGeodesicBearingOnTheDemoArea) {
     TempDir dir;
     demoarea::WriteArea(dir.Path());

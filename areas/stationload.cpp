@@ -1,0 +1,678 @@
+#include "areas/stationload.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "areas/regions.h"
+#include "equipment/antenna.h"
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "model/network.h"
+#include "model/sites.h"
+#include "platform/clocale.h"
+#include "platform/error.h"
+#include "platform/mappedfile.h"
+#include "platform/strutil.h"
+#include "platform/textfile.h"
+#include "propagation/covdraw.h"
+#include "propagation/covheader.h"
+#include "propagation/levfile.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
+#include "services/messages.h"
+#include "services/paths.h"
+#include "services/texts.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+// The most cells a run takes on (a region of 16384 x 16384 points).
+constexpr int64_t kMaxCells = int64_t{1} << 28;
+
+const char* const kCalculationError = N_("Error: frequency channels calculation ");
+
+void Warn(const std::string& text) { ReportWarning(text, kMbIconExclamation); }
+
+// The channels of a sector load run in O(n); a load beyond this many subscribers is refused.
+constexpr double kMaxSubscribersOfLoad = 2147483648.0;  // 2^31
+
+// The law weight of one axis at the rotated coordinate t, with the truncation [-minus, plus]
+// (the Rayleigh law has none) and the weights of whole cells looked up in a table.
+struct AxisLaw {
+    int law = kLawUniform;
+    double plus = 0;   // cells
+    double minus = 0;  // cells
+    double sigma = 0;  // cells
+    int first = 0;     // the table's first whole cell
+    std::vector<double> table;
+
+    bool Prepare(int lawCode, double plusCells, double minusCells, double sigmaCells, double reach) {
+        law = lawCode;
+        plus = plusCells;
+        minus = minusCells;
+        sigma = sigmaCells;
+        if (law != kLawUniform && law != kLawNormal && law != kLawRayleigh) return false;
+        if (law == kLawUniform) return true;
+        // trunc(t) of every cell lies within the region's reach from the origin.
+        const int r = static_cast<int>(std::min(reach + 2, 1e8));
+        first = -r;
+        table.resize(static_cast<size_t>(2 * r + 1));
+        for (int a = -r; a <= r; ++a)
+            table[static_cast<size_t>(a + r)] = law == kLawNormal ? NormalDensity(a, sigma) : RayleighDensity(a, sigma);
+        return true;
+    }
+    double Weight(double t) const {
+        if (law != kLawRayleigh && (t <= -minus || t >= plus)) return 0.0;
+        if (law == kLawUniform) return 1.0;
+        const long long a = static_cast<long long>(std::trunc(t)) - first;
+        if (a < 0 || a >= static_cast<long long>(table.size())) {
+            const int whole = static_cast<int>(std::trunc(t));
+            return law == kLawNormal ? NormalDensity(whole, sigma) : RayleighDensity(whole, sigma);
+        }
+        return table[static_cast<size_t>(a)];
+    }
+};
+
+// What a site gives a bearing as FastBearing returns it (-180 .. 180): its serving station and the
+// loss of its composite pattern there, looked up instead of recomputed for every cell.
+struct BearingTables {
+    std::array<int16_t, 361> sector{};
+    std::array<double, 361> patternLoss{};
+    void Make(int stations, int azimuth0, const PatternArray* composite) {
+        for (int b = -180; b <= 180; ++b) {
+            sector[static_cast<size_t>(b + 180)] = static_cast<int16_t>(SectorAtBearing(b, stations, azimuth0));
+            if (composite)
+                patternLoss[static_cast<size_t>(b + 180)] = HorizontalPatternLossAtBearing(b, azimuth0, *composite);
+        }
+    }
+    static size_t Slot(int bearing) { return static_cast<size_t>(std::clamp(bearing, -180, 180) + 180); }
+};
+
+bool SoundSigma(int law, float sigma) { return law == kLawUniform || (std::isfinite(sigma) && sigma > 0); }
+}  // namespace
+
+ChannelCalcParams FirstRunChannelParams() {
+    ChannelCalcParams p;
+    p.subscribers = 1000;
+    p.loadPerSubscriber_Erl = 0.05f;
+    p.bsIndex = 0;
+    p.probability = 0.98f;
+    p.densitySource = kDensityLaws;
+    p.allocation = kAllocateMaxSignal;
+    p.trafficModel = kModelEngset;
+    p.lawX = p.lawY = kLawUniform;
+    p.sigmaX_km = p.sigmaY_km = 10.0f;
+    p.rotation_deg = 0;
+    p.xPlus_km = p.xMinus_km = p.yPlus_km = p.yMinus_km = 1000.0f;
+    return p;
+}
+
+const char* TrafficModelName(int32_t model) {
+    switch (model) {
+        case kModelEngset: return "Энгсетта";
+        case kModelErlangB: return "Эрланга B";
+        default: return "";
+    }
+}
+
+const char* LawName(int32_t law) {
+    switch (law) {
+        case kLawUniform: return N_("Uniform");
+        case kLawNormal: return N_("Normal");
+        case kLawRayleigh: return N_("Rayleigh");
+        default: return "";
+    }
+}
+
+// Both recursions run on the reciprocal of the blocking: 1/B(n) = 1 + (n / A) / B(n-1) and
+// 1/E(n) = 1 + n / ((N - n) b) / E(n-1). Each step then waits on one multiplication and one
+// addition, not on a division; the sums only grow, so nothing is lost to cancellation.
+int ErlangBChannels(int N, double e, double P) {
+    const double A = N * e;
+    const double target = 1 - P;
+    double inverse = 1.0;
+    for (int n = 1;; ++n) {
+        inverse = 1 + n / A * inverse;
+        if (1 / inverse <= target || n == std::numeric_limits<int>::max()) return n;
+    }
+}
+
+double ErlangBBlocking(int n, double A) {
+    double inverse = 1.0;
+    for (int k = 1; k <= n; ++k) inverse = 1 + k / A * inverse;
+    return 1 / inverse;
+}
+
+int EngsetChannels(int N, double e, double P) {
+    if (N <= 0) return 1;
+    const double beta = e / (1 - e);
+    const int m = std::max(1, static_cast<int>(std::trunc(N * e)));
+    double inverse = 1.0;
+    for (int n = 1; n < N; ++n) {
+        inverse = 1 + n / ((N - n) * beta) * inverse;
+        if (n >= m && 1 - 1 / inverse >= P) return n;
+    }
+    return N;
+}
+
+double NormalDensity(int a, double s) {
+    const double a2 = static_cast<double>(a) * a;
+    return std::exp(-a2 / (2 * s * s)) * 0.3989422804014327 / s;
+}
+
+double RayleighDensity(int a, double s) {
+    if (a < 1) return 0.0;
+    const double a2 = static_cast<double>(a) * a;
+    return std::exp(-a2 / (2 * s * s)) * a / (s * s);
+}
+
+int FrequencyChannels(int trafficChannels, int channelsPerBandwidth) {
+    return static_cast<int>(std::ceil(static_cast<double>(trafficChannels) / channelsPerBandwidth));
+}
+
+int64_t SubscribersOfLoad(double load, double e) { return static_cast<int64_t>(std::trunc(load / e * (1 + 1e-9))); }
+
+// ---------------------------------------------------------------------------------------------
+TSectorLoad::TSectorLoad(const RegionData& region, const ChannelCalcParams& params, const TNetwork& network,
+                         LoadProgress& progress)
+    : region_(region), params_(params), network_(network), progress_(progress) {
+    const Rect r = region_.rect.Normalized();
+    origin_ = {r.left, r.top};
+    width_ = std::max(0, r.Width());
+    height_ = std::max(0, r.Height());
+    const int sites = static_cast<int>(std::min<size_t>(region_.siteIds.size(), kMaxLoadSites));
+    stationCount_ = std::clamp(params_.bsNumber, 0, sites);
+    params_.bsNumber = stationCount_;
+}
+
+void TSectorLoad::ClearLoads() {
+    load_.fill(0.0);
+    channels_.fill(0);
+    unserved_ = 0;
+}
+
+bool TSectorLoad::ParametersAreSound() const {
+    const ChannelCalcParams& p = params_;
+    const float e = p.loadPerSubscriber_Erl;
+    if (!std::isfinite(e) || e <= 0) return false;
+    if (p.trafficModel == kModelEngset && e >= 1) return false;
+    if (!std::isfinite(p.probability) || p.probability >= 1) return false;
+    if (p.densitySource == kDensityLaws && (!SoundSigma(p.lawX, p.sigmaX_km) || !SoundSigma(p.lawY, p.sigmaY_km)))
+        return false;
+    if (network_.GetData().channelsPerBandwidth < 1) return false;
+    if (width_ <= 0 || height_ <= 0 || static_cast<int64_t>(width_) * height_ > kMaxCells) return false;
+    // Sector loads are kept for 12 sectors a site.
+    for (int i = 0; i < stationCount_; ++i)
+        if (const TSite* site = network_.FindSite(region_.siteIds[static_cast<size_t>(i)]))
+            if (site->GetStationCount() > kMaxLoadSectors) return false;
+    return true;
+}
+
+bool TSectorLoad::Compute() {
+    computed_ = false;
+    ClearLoads();
+    bool ok = false;
+    if (ParametersAreSound()) {
+        const bool laws = params_.densitySource == kDensityLaws;
+        try {
+            ok = params_.allocation == kAllocateRandom ? LoadByRandom(laws, params_.trafficModel)
+                                                       : LoadByMaxSignal(laws, params_.trafficModel);
+        } catch (const std::bad_alloc&) {
+            progress_.Close();
+            Warn(tr("Error: Out of memory"));
+            ok = false;
+        }
+    }
+    if (!ok) {
+        Warn(tr(kCalculationError));
+        return false;
+    }
+    computed_ = true;
+    return true;
+}
+
+bool TSectorLoad::DistributeSubscribers(std::vector<double>& cells, bool laws) {
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    cells.assign(count, 0.0);
+    offered_ = 0;
+    if (!laws) {
+        // The traffic density of each cell's land type over the cell's area.
+        const double area_km2 = gMapPointX * gMapPointY * 1e-6;
+        for (int r = 0; r < height_; ++r)
+            for (int c = 0; c < width_; ++c) {
+                const int code = GetLandTypeAt({origin_.x + c, origin_.y + r});
+                const double density =
+                    code >= 0 && code < kMaxLandTypes ? gLandTypes[static_cast<size_t>(code)].traffic : 0;
+                const double t = density * area_km2;
+                cells[static_cast<size_t>(r) * width_ + c] = t;
+                offered_ += t;
+            }
+        return true;
+    }
+    const ChannelCalcParams& p = params_;
+    const double m = (gMapPointX + gMapPointY) * 0.5;  // metres a cell
+    if (!(m > 0)) return false;
+    const double sx = static_cast<double>(p.sigmaX_km) * 1000 / m, sy = static_cast<double>(p.sigmaY_km) * 1000 / m;
+    const double xp = static_cast<double>(p.xPlus_km) * 1000 / m, xm = static_cast<double>(p.xMinus_km) * 1000 / m;
+    const double yp = static_cast<double>(p.yPlus_km) * 1000 / m, ym = static_cast<double>(p.yMinus_km) * 1000 / m;
+    const double theta = p.rotation_deg * kPi / 180;
+    const double cosT = std::cos(theta), sinT = std::sin(theta);
+    const int ox = p.origin.x - origin_.x, oy = p.origin.y - origin_.y;
+    // |u| and |v| stay below the distance of the farthest corner from the origin.
+    const double reach = std::hypot(std::max(std::abs(ox), std::abs(width_ - ox)) + 1.0,
+                                    std::max(std::abs(oy), std::abs(height_ - oy)) + 1.0);
+    AxisLaw fx, fy;
+    if (!fx.Prepare(p.lawX, xp, xm, sx, reach) || !fy.Prepare(p.lawY, yp, ym, sy, reach)) return false;
+    double S = 0;
+    for (int r = 0; r < height_; ++r) {
+        const double dy = r - oy;  // southward
+        for (int c = 0; c < width_; ++c) {
+            const double dx = c - ox;
+            const double u = dx * cosT + dy * sinT;
+            const double v = dx * sinT - dy * cosT;
+            const double w = fx.Weight(u) * fy.Weight(v);
+            cells[static_cast<size_t>(r) * width_ + c] = w;
+            S += w;
+        }
+    }
+    if (!std::isfinite(S) || !(S > 0)) return false;
+    const double subscribers = p.subscribers;
+    const double e = p.loadPerSubscriber_Erl;
+    for (double& cell : cells) {
+        cell = cell * subscribers * e / S;
+        offered_ += cell;
+    }
+    return true;
+}
+
+bool TSectorLoad::AskCancel() const { return AskQuestion(tr("Are you sure to cancel action?"), kMbYesNo) == kIdYes; }
+
+bool TSectorLoad::ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_t>& level) const {
+    const std::string rg3 = RegionFilePath(region_.name, ".rg3"), rg1 = RegionFilePath(region_.name, ".rg1");
+    const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 2;
+    auto read = [&](const std::string& path, std::vector<int16_t>& grid) {
+        std::string data;
+        if (!IsSafeFileName(region_.name) || ReadFileBytes(path, data, bytes + 1) != TextReadStatus::Ok ||
+            data.size() != bytes)
+            return false;
+        grid.resize(bytes / 2);
+        for (size_t i = 0; i < grid.size(); ++i)
+            grid[i] = static_cast<int16_t>(static_cast<uint8_t>(data[2 * i]) |
+                                           (static_cast<uint16_t>(static_cast<uint8_t>(data[2 * i + 1])) << 8));
+        return true;
+    };
+    if (read(rg3, best) && read(rg1, level)) return true;
+    Warn(std::string(tr("File was not found...")) + rg3 + " or " + rg1);
+    return false;
+}
+
+bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
+    unserved_ = 0;
+    std::vector<double> cells;
+    if (!DistributeSubscribers(cells, laws)) return false;
+    ClearLoads();
+    const double threshold = gSubscriber.transceiver.threshold;
+    std::vector<int16_t> best, level;
+    if (!ReadRegionGrids(best, level)) return false;
+
+    // The position of a site id among the first station-count ids of the region (first wins).
+    std::vector<int16_t> indexOfId(65536, -1);
+    for (int i = stationCount_ - 1; i >= 0; --i) {
+        const int32_t id = region_.siteIds[static_cast<size_t>(i)];
+        if (id >= -32768 && id <= 32767) indexOfId[static_cast<size_t>(id + 32768)] = static_cast<int16_t>(i);
+    }
+    // The sites met in the grid, each with its bearings from the antenna kept by row and column.
+    struct SiteBearings {
+        const TSite* site = nullptr;
+        int stations = 0;
+        BearingTables tables;
+        std::unique_ptr<FastBearing> bearing;
+        int row = std::numeric_limits<int>::min();
+        FastBearing::Row rowTerms;
+        std::vector<FastBearing::Column> columns;
+        int hint = 0;
+    };
+    std::vector<std::unique_ptr<SiteBearings>> met;
+    std::vector<int32_t> slotOfId(65536, -1);
+
+    progress_.Open(N_("Sector Load [Erl]"), 0, height_);
+    for (int r = 0; r < height_; ++r) {
+        progress_.SetPosition(r);
+        if (progress_.IsCancelled() && AskCancel()) {
+            progress_.Close();
+            return false;
+        }
+        const int y = origin_.y + r;
+        for (int c = 0; c < width_; ++c) {
+            const size_t cell = static_cast<size_t>(r) * width_ + c;
+            const int id = best[cell];
+            if (id == 0) continue;
+            int32_t& slot = slotOfId[static_cast<size_t>(id + 32768)];
+            if (slot < 0) {
+                slot = static_cast<int32_t>(met.size());
+                auto fresh = std::make_unique<SiteBearings>();
+                fresh->site = network_.FindSite(id);
+                if (fresh->site) {
+                    fresh->stations = fresh->site->GetStationCount();
+                    // A single station serves every bearing: its site needs no bearings.
+                    if (fresh->stations > 1) {
+                        fresh->tables.Make(fresh->stations, fresh->site->GetStation(0)->GetData().antenna.azimuth,
+                                           nullptr);
+                        fresh->bearing = std::make_unique<FastBearing>(fresh->site->GetData().mapPosition);
+                        fresh->columns.resize(static_cast<size_t>(width_));
+                        for (int k = 0; k < width_; ++k)
+                            fresh->columns[static_cast<size_t>(k)] = fresh->bearing->ColumnOf(origin_.x + k);
+                    }
+                }
+                met.push_back(std::move(fresh));
+            }
+            SiteBearings& s = *met[static_cast<size_t>(slot)];
+            if (!s.site) {
+                progress_.Close();
+                Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
+                return false;
+            }
+            int sector = -1;
+            if (s.stations == 1) {
+                sector = 0;
+            } else if (s.stations > 1) {
+                if (s.row != y) {
+                    s.row = y;
+                    s.rowTerms = s.bearing->RowOf(y);
+                }
+                const int b =
+                    s.bearing->ToAlong({origin_.x + c, y}, s.rowTerms, s.columns[static_cast<size_t>(c)], s.hint);
+                sector = s.tables.sector[BearingTables::Slot(b)];
+            }
+            if (sector < 0 || sector >= kMaxLoadSectors) {
+                progress_.Close();
+                Warn(tr("Invalid sector number"));
+                return false;
+            }
+            const int k = indexOfId[static_cast<size_t>(id + 32768)];
+            if (k < 0) {
+                progress_.Close();
+                Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
+                return false;
+            }
+            if (level[cell] >= threshold)
+                load_[Index(k, sector)] += cells[cell];
+            else
+                unserved_ += cells[cell];
+        }
+    }
+    progress_.Close();
+    return CountChannels(model);
+}
+
+bool TSectorLoad::LoadByRandom(bool laws, int model) {
+    std::vector<double> cells;
+    if (!DistributeSubscribers(cells, laws)) return false;
+    std::vector<int32_t> covering(cells.size(), 0);
+    ClearLoads();
+    const double threshold = gSubscriber.transceiver.threshold;
+    const double subscriberGain = FindAntenna(gSubscriber.antenna.model).gain;
+    const double subscriberLoss = gSubscriber.rxFeeder.hardwareLoss;
+
+    // Every site of the run must exist before anything is read.
+    std::vector<const TSite*> sites(static_cast<size_t>(stationCount_));
+    int32_t steps = 0;
+    for (int k = 0; k < stationCount_; ++k) {
+        const int32_t id = region_.siteIds[static_cast<size_t>(k)];
+        sites[static_cast<size_t>(k)] = network_.FindSite(id);
+        if (!sites[static_cast<size_t>(k)]) {
+            Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
+            return false;
+        }
+        steps += sites[static_cast<size_t>(k)]->GetStationCount();
+    }
+    const Rect regionRect{origin_.x, origin_.y, origin_.x + width_, origin_.y + height_};
+    // What the counting pass finds for each site on its part of the region (1 + the serving station
+    // where the level reaches the threshold, else 0), kept for the sharing pass while memory allows:
+    // the sharing pass then needs neither the level file nor a bearing.
+    std::vector<std::vector<uint8_t>> found(static_cast<size_t>(stationCount_));
+    std::vector<Rect> part(static_cast<size_t>(stationCount_));
+    size_t kept = 0;
+    constexpr size_t kMaxKept = size_t{256} << 20;
+
+    progress_.Open(N_("Calculation"), 0, 2 * steps);
+    int32_t position = 0;
+    std::vector<uint8_t> row;
+    std::vector<FastBearing::Column> columns;
+    BearingTables tables;
+    for (int pass = 1; pass <= 2; ++pass) {
+        for (int k = 0; k < stationCount_; ++k) {
+            const TSite& site = *sites[static_cast<size_t>(k)];
+            progress_.SetCaption(StrPrintf(tr("Step %d  %s #%d"), pass, "", site.GetId()));
+            if (progress_.IsCancelled() && AskCancel()) {
+                progress_.Close();
+                return false;
+            }
+            const int stations = site.GetStationCount();
+            std::vector<uint8_t>& mine = found[static_cast<size_t>(k)];
+            if (pass == 2 && !mine.empty()) {
+                for (int x = 0; x < stations; ++x) progress_.SetPosition(position++);
+                const Rect& common = part[static_cast<size_t>(k)];
+                const uint8_t* f = mine.data();
+                for (int y = common.top; y < common.bottom; ++y) {
+                    const size_t regionRow = static_cast<size_t>(y - origin_.y) * width_;
+                    for (int x = common.left; x < common.right; ++x, ++f) {
+                        if (*f == 0) continue;
+                        const size_t cell = regionRow + static_cast<size_t>(x - origin_.x);
+                        load_[Index(k, *f - 1)] += cells[cell] / covering[cell];
+                    }
+                }
+                continue;
+            }
+            const std::string path = GetFilePath(DirKind::Project, network_.CoverageFileName(site.GetId(), "lev"));
+            MappedFile file;
+            CoverageHeader header;
+            if (!MapFileReadOnly(file, path) || !IsLevelFileShape(file.Data(), file.Size(), &header)) {
+                progress_.Close();
+                Warn(StrPrintf("%s %s", tr("File was not found..."), path.c_str()));
+                return false;
+            }
+            // The progress of the site's stations, each a step as if the site were swept once
+            // for each of them.
+            for (int x = 0; x < stations; ++x) progress_.SetPosition(position++);
+            if (stations == 0) continue;
+            if (stations > kMaxLoadSectors) {
+                progress_.Close();
+                Warn(tr("Invalid sector number"));
+                return false;
+            }
+            const int32_t side = header.side, half = (side - 1) / 2;
+            const Point antenna = site.GetData().mapPosition;
+            const Rect square{antenna.x - half, antenna.y - half, antenna.x - half + side, antenna.y - half + side};
+            const Rect common = square.Intersect(regionRect);
+            if (common.IsEmpty()) continue;
+            PatternArray composite{};
+            site.GetCompositePattern(composite, gSubscriber.antenna.polarization);
+            tables.Make(stations, site.GetStation(0)->GetData().antenna.azimuth, &composite);
+            std::array<double, kMaxLoadSectors> base{};  // Pw + G + G_sub of each station
+            std::array<double, kMaxLoadSectors> txLoss{};
+            for (int x = 0; x < stations; ++x) {
+                base[static_cast<size_t>(x)] =
+                    GetStationPower(site, x) + site.GetStationAntennaGain(x) + subscriberGain;
+                txLoss[static_cast<size_t>(x)] = GetStationTxHardwareLoss(site, x);
+            }
+            const size_t area = static_cast<size_t>(common.Width()) * static_cast<size_t>(common.Height());
+            uint8_t* keep = nullptr;
+            if (pass == 1 && kept + area <= kMaxKept) {
+                try {
+                    mine.assign(area, 0);
+                    kept += area;
+                    part[static_cast<size_t>(k)] = common;
+                    keep = mine.data();
+                } catch (const std::bad_alloc&) {
+                    mine.clear();
+                }
+            }
+            const FastBearing bearing(antenna);
+            columns.resize(static_cast<size_t>(common.Width()));
+            for (int x = common.left; x < common.right; ++x)
+                columns[static_cast<size_t>(x - common.left)] = bearing.ColumnOf(x);
+            row.resize(static_cast<size_t>(side));
+            // Each cell belongs to one station of the site: one sweep adds into every station's load
+            // in the row-major order that a sweep per station would.
+            for (int y = common.top; y < common.bottom; ++y) {
+                DecodeCoverageRow(file.Data(), file.Size(), y - square.top, side, row.data());
+                const FastBearing::Row rowTerms = bearing.RowOf(y);
+                const size_t regionRow = static_cast<size_t>(y - origin_.y) * width_;
+                int hint = 0;
+                for (int x = common.left; x < common.right; ++x) {
+                    const int b = row[static_cast<size_t>(x - square.left)];
+                    if (b == 0) continue;
+                    const size_t slot = BearingTables::Slot(
+                        bearing.ToAlong({x, y}, rowTerms, columns[static_cast<size_t>(x - common.left)], hint));
+                    const int sector = tables.sector[slot];
+                    if (sector < 0 || sector >= stations) continue;
+                    const double sum = base[static_cast<size_t>(sector)] - b - tables.patternLoss[slot] -
+                                       txLoss[static_cast<size_t>(sector)] - subscriberLoss;
+                    const double level = std::clamp(std::trunc(sum), -32768.0, 32767.0);
+                    if (!(level >= threshold)) continue;
+                    const size_t cell = regionRow + static_cast<size_t>(x - origin_.x);
+                    if (pass == 1) {
+                        ++covering[cell];
+                        if (keep)
+                            keep[static_cast<size_t>(y - common.top) * common.Width() + (x - common.left)] =
+                                static_cast<uint8_t>(sector + 1);
+                    } else {
+                        load_[Index(k, sector)] += cells[cell] / covering[cell];
+                    }
+                }
+            }
+        }
+    }
+    progress_.Close();
+    return CountChannels(model);
+}
+
+bool TSectorLoad::CountChannels(int model) {
+    channels_.fill(0);
+    if (model != kModelEngset && model != kModelErlangB) {
+        Warn(tr("Internal error. Unknown law."));
+        return true;
+    }
+    const double e = params_.loadPerSubscriber_Erl;
+    const double P = params_.probability;
+    const int C = network_.GetData().channelsPerBandwidth;
+    for (int i = 0; i < stationCount_; ++i)
+        for (int j = 0; j < kMaxLoadSectors; ++j) {
+            const double L = load_[Index(i, j)];
+            if (L / e >= kMaxSubscribersOfLoad) return false;
+        }
+    for (int i = 0; i < stationCount_; ++i)
+        for (int j = 0; j < kMaxLoadSectors; ++j) {
+            const double L = load_[Index(i, j)];
+            if (!(L > 0)) continue;
+            const int N = static_cast<int>(SubscribersOfLoad(L, e));
+            const int n = model == kModelEngset ? EngsetChannels(N, e, P) : ErlangBChannels(N, e, P);
+            channels_[Index(i, j)] = FrequencyChannels(n, C);
+        }
+    return true;
+}
+
+double TSectorLoad::Availability() const {
+    double total = 0;
+    for (int i = 0; i < stationCount_; ++i)
+        for (int j = 0; j < kMaxLoadSectors; ++j) total += load_[Index(i, j)];
+    if (params_.allocation == kAllocateRandom) {
+        // The traffic the region was offered: subscribers x load with the laws, the cells' sum with
+        // the land types (which ignore the subscribers).
+        const double offered = params_.densitySource == kDensityLaws
+                                   ? params_.subscribers * static_cast<double>(params_.loadPerSubscriber_Erl)
+                                   : offered_;
+        return offered > 0 ? total / offered : 1.0;
+    }
+    const double T = total + unserved_;
+    return T > 0 ? total / T : 1.0;
+}
+
+std::unique_ptr<ZelReport> TSectorLoad::MakeReport() const {
+    if (!computed_) return nullptr;
+    ScopedCNumbers numbers;
+    const ChannelCalcParams& p = params_;
+    auto report = std::make_unique<ZelReport>(tr("Results of calculation of number of BS frequency channels"), 65);
+    try {
+        auto line = [&](std::string text, int32_t weight = 400, bool italic = false, bool underline = false) {
+            if (!report->AddLine(std::move(text), weight, italic, underline))
+                throw ZelError(tr("Error: Out of memory"), "stationload", __LINE__);
+        };
+        auto labelled = [&](const char* label, const std::string& value) { line(PadLabel(label, 50) + ": " + value); };
+        line("");
+        line(StrPrintf("%s \"%s\"", tr("Region"), region_.name.c_str()), 700);
+        line("");
+        labelled(tr("Subscribers"), StrPrintf("%d", p.subscribers));
+        labelled(tr(" Subscriber load "), StrPrintf("%.3f", static_cast<double>(p.loadPerSubscriber_Erl)));
+        labelled(tr("BS number"), StrPrintf("%d", stationCount_));
+        labelled(tr("Probability of an establishment of connection"),
+                 StrPrintf("%.3f", static_cast<double>(p.probability)));
+        labelled(tr("Channels per bandwidth"), StrPrintf("%d", network_.GetData().channelsPerBandwidth));
+        line("");
+        labelled("Формула для расчета числа каналов", TrafficModelName(p.trafficModel));
+        line("");
+        line(p.allocation == kAllocateRandom ? tr("Full random allocation strategy")
+                                             : tr("Maximal signal allocation strategy"));
+        line("");
+        line(StrPrintf("%s:", tr("Subscribers distribution law")), 400, true);
+        if (p.densitySource != kDensityLaws) {
+            line(tr("By terrain types"));
+        } else {
+            line(StrPrintf("%5c: %s", 'X', tr(LawName(p.lawX))));
+            line(StrPrintf("%5c: %s", 'Y', tr(LawName(p.lawY))));
+            line("");
+            line(StrPrintf("%s:", tr("Origin coordinates")), 400, true);
+            const GeoPoint origin = MapPointToGeo(p.origin);
+            line(StrPrintf("    %s: %s", tr("Latitude"), FormatLatitude(origin).c_str()));
+            line(StrPrintf("    %s: %s", tr("Longitude"), FormatLongitude(origin).c_str()));
+            line("");
+            line(StrPrintf("%s %s:", tr("StdDev"), "[km]"), 400, true);
+            line(StrPrintf("    %s f(x): %4.1f       %s f(y): %4.1f", tr("for"), static_cast<double>(p.sigmaX_km),
+                           tr("for"), static_cast<double>(p.sigmaY_km)));
+            line("");
+            line(StrPrintf("%s %s:", tr("Truncation parameters of laws f(x) и f(y)"), "[km]"), 400, true);
+            // Each distance cut at the region's edge on its side (before the rotation).
+            const double k = (gMapPointX + gMapPointY) * 0.5 * 0.001;
+            const double xPlus = std::min<double>(p.xPlus_km, (origin_.x + width_ - p.origin.x) * k);
+            const double xMinus = std::min<double>(p.xMinus_km, (p.origin.x - origin_.x) * k);
+            const double yPlus = std::min<double>(p.yPlus_km, (origin_.y + height_ - p.origin.y) * k);
+            const double yMinus = std::min<double>(p.yMinus_km, (p.origin.y - origin_.y) * k);
+            line(StrPrintf("x+: %4.1f  x-: %4.1f  y+: %4.1f  y-: %4.1f,", xPlus, xMinus, yPlus, yMinus));
+            line("");
+            line(StrPrintf("%s %s: %3d ", tr("axis X orientation angle"), "[degr.]", p.rotation_deg));
+        }
+        line("");
+        line(StrPrintf("%s  %s  %s  %s", tr("BS ID"), tr("Sector Load [Erl]"), tr("Subscribers"),
+                       tr("Frequency channel number")),
+             400, false, true);
+        const double e = p.loadPerSubscriber_Erl;
+        double totalLoad = 0, totalSubscribers = 0;
+        long long totalChannels = 0;
+        for (int i = 0; i < stationCount_; ++i) {
+            line("");
+            const TSite* site = network_.FindSite(region_.siteIds[static_cast<size_t>(i)]);
+            if (!site) continue;
+            line(StrPrintf(" %s: %s", "", site->GetName().c_str()), 700);
+            const int stations = std::min(site->GetStationCount(), kMaxLoadSectors);
+            for (int j = 0; j < stations; ++j) {
+                const double load = load_[Index(i, j)];
+                const int channels = channels_[Index(i, j)];
+                line(StrPrintf(" %02d: %16.3f %17.0f %15d", j + 1, load, load / e, channels));
+                totalLoad += load;
+                totalSubscribers += load / e;
+                totalChannels += channels;
+            }
+        }
+        line(std::string(63, ' '), 400, false, true);
+        line(StrPrintf(" %s: %13.3f %17.0f %15lld", tr("Total"), totalLoad, totalSubscribers, totalChannels));
+        line("");
+        const double availability = Availability();
+        labelled(tr(" Probability of territorial availability "), StrPrintf("%.3f", availability));
+        labelled(tr("System efficiency"), StrPrintf("%.3f", availability * static_cast<double>(p.probability)));
+    } catch (const ZelError&) {
+        return nullptr;
+    }
+    return report;
+}
