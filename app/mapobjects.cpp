@@ -172,13 +172,7 @@ bool RegionHit(const TStuff& region, Point p) {
 
 bool TraceHit(const TStuff& t, Point p) {
     const TTrace* trace = TraceOf(t);
-    if (!trace || !trace->IsVisible()) return false;
-    const std::vector<Point>& nodes = trace->GetData().nodes;
-    for (size_t i = 0; i + 1 < nodes.size(); ++i)
-        if (SegmentProbeHit(MapPointToScreen(nodes[i], gAreaView->zoom),
-                            MapPointToScreen(nodes[i + 1], gAreaView->zoom), 10, p))
-            return true;
-    return false;
+    return trace && trace->HitTest(p);
 }
 
 void HideTrace(TStuff& t) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "model/links.h"
 #include "model/network.h"
+#include "model/sites.h"
+#include "model/zellog.h"
 #include "platform/clocale.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
@@ -37,24 +41,164 @@ void TTrace::AssignId(const TNetwork& network) {
     data_.id = static_cast<int32_t>(std::clamp<long long>(id, INT32_MIN, INT32_MAX));
 }
 
-std::string FormatTraceHeader(const TraceData& d) {
+std::function<void(const TTrace*)>& TraceGoneHook() {
+    static std::function<void(const TTrace*)> hook;
+    return hook;
+}
+
+TTrace::~TTrace() {
+    if (TraceGoneHook()) TraceGoneHook()(this);
+}
+
+TNetwork* NetworkOfTrace(const TStuff* trace) {
+    if (!trace) return nullptr;
+    for (const auto& n : gNetworks)
+        for (const auto& t : n->Traces())
+            if (t.get() == trace) return n.get();
+    return nullptr;
+}
+
+std::unique_ptr<ZelReport> BuildTraceReport(const TTrace& trace, const TNetwork* network) {
+    auto report = std::make_unique<ZelReport>(tr("Trace Information"), 30);
+    try {
+        auto line = [&](std::string text, int32_t weight = 400) {
+            if (!report->AddLine(std::move(text), weight))
+                throw ZelError(tr("Error: Out of memory"), "traces", __LINE__);
+        };
+        const TraceData& d = trace.GetData();
+        line("");
+        line(tr("Trace "), 700);
+        line("     " + d.name);
+        line(tr("Sites List: "), 700);
+        for (int32_t id : d.siteIds)
+            if (const TSite* site = network ? network->FindSite(id) : nullptr) line("     " + site->GetLabel());
+        line("");
+        line(tr("Nodes"), 700);
+        line("");
+        line(StrPrintf("   %s: %d", tr("Nodes Number"), static_cast<int>(d.nodes.size())));
+        for (size_t i = 0; i < d.nodes.size(); ++i)
+            line(StrPrintf("      %d: %d %d", static_cast<int>(i + 1), d.nodes[i].x, d.nodes[i].y));
+    } catch (const ZelError&) {
+        return nullptr;
+    }
+    return report;
+}
+
+void TTrace::ShowReport(ReportHost& host) {
+    const TNetwork* network = NetworkOfTrace(this);
+    if (std::unique_ptr<ZelReport> report = BuildTraceReport(*this, network ? network : gCurrentNetwork))
+        host.ShowReport(std::move(report), true, 1.5f);
+}
+
+bool TTrace::HitTest(Point p) const {
+    if (!IsVisible()) return false;
+    const std::vector<Point>& nodes = data_.nodes;
+    for (size_t i = 0; i + 1 < nodes.size(); ++i)
+        if (SegmentProbeHit(MapPointToScreen(nodes[i], gAreaView->zoom),
+                            MapPointToScreen(nodes[i + 1], gAreaView->zoom), 10, p))
+            return true;
+    return false;
+}
+
+std::string FormatTraceNodes(const std::vector<Point>& nodes) {
     ScopedCNumbers c;
-    std::string text = "[HEADER]\nLENGTH= 0\nPOINTSNUM= 1\nLOSSPOINTSNUM= 0\n";
-    text += StrPrintf("LOSSFLAGS= %d\n[NODES]\nNUMBER= %d\n", d.lossFlags, static_cast<int>(d.nodes.size()));
-    for (Point p : d.nodes) {
+    std::string text = StrPrintf("[NODES]\nNUMBER= %d\n", static_cast<int>(nodes.size()));
+    for (Point p : nodes) {
         GeoPoint g = MapPointToGeo(p);
         // Digits enough for the node to come back to its own cell: "%g"'s six would round
         // arc-seconds to whole ones, more than half a cell on fine maps.
         text += StrPrintf("%.10g %.10g\n", g.x, g.y);
     }
-    text += StrPrintf("[SITES]\nNUMBER= %d\n", static_cast<int>(d.siteIds.size()));
-    for (int32_t id : d.siteIds) text += StrPrintf("%d\n", id);
-    text += "[DATA]\n0\n";
     return text;
 }
 
+std::string FormatTraceFile(const TraceData& d, const TraceFileParts& parts) {
+    ScopedCNumbers c;
+    std::string text = "[HEADER]\nLENGTH= " + parts.length + "\nPOINTSNUM= " + parts.points +
+                       "\nLOSSPOINTSNUM= " + parts.lossPoints + "\n";
+    text += StrPrintf("LOSSFLAGS= %d\n", d.lossFlags);
+    text += FormatTraceNodes(d.nodes);
+    text += StrPrintf("[SITES]\nNUMBER= %d\n", static_cast<int>(d.siteIds.size()));
+    for (int32_t id : d.siteIds) text += StrPrintf("%d\n", id);
+    text += "[DATA]\n" + parts.data;
+    return text;
+}
+
+std::string FormatTraceHeader(const TraceData& d) { return FormatTraceFile(d, TraceFileParts()); }
+
+bool TraceTokens::Next(std::string_view& token) {
+    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    size_t b = pos_;
+    while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    token = text_.substr(b, pos_ - b);
+    last_ = token;
+    return pos_ > b;
+}
+
+bool TraceTokens::Key(std::string_view key) {
+    std::string_view t;
+    return Next(t) && t == key;
+}
+
+bool TraceTokens::Int(int32_t& value) {
+    std::string_view t;
+    if (!Next(t)) return false;
+    if (!DropPlusSign(t)) return false;
+    return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
+}
+
+bool TraceTokens::Real(double& value) {
+    std::string_view t;
+    if (!Next(t)) return false;
+    if (!DropPlusSign(t)) return false;
+    return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
+}
+
+bool TraceTokens::Node(Point& node, bool& outside) {
+    // Read as numbers, not by their integer digits: the writer keeps fractions of an arc-second,
+    // and truncating them would move a node to the next cell (or off the area).
+    double lon = 0, lat = 0;
+    if (!Real(lon) || !Real(lat)) return false;
+    node = GeoToMapPoint(lon, lat, true);
+    outside = gOutOfArea;
+    return true;
+}
+
+std::string_view TraceTokens::RestAfterLine() const {
+    size_t p = pos_;
+    while (p < text_.size() && text_[p] != '\n') ++p;
+    if (p < text_.size()) ++p;
+    return text_.substr(p);
+}
+
+bool ReadTraceFileParts(std::string_view text, TraceFileParts& parts) {
+    TraceTokens t(text);
+    double length = 0;
+    int32_t points = 0, lossPoints = 0, value = 0, count = 0;
+    TraceFileParts read;
+    if (!t.Key("[HEADER]") || !t.Key("LENGTH=") || !t.Real(length)) return false;
+    read.length = std::string(t.Last());
+    if (!t.Key("POINTSNUM=") || !t.Int(points)) return false;
+    read.points = std::string(t.Last());
+    if (!t.Key("LOSSPOINTSNUM=") || !t.Int(lossPoints)) return false;
+    read.lossPoints = std::string(t.Last());
+    if (!t.Key("LOSSFLAGS=") || !t.Int(value)) return false;
+    if (!t.Key("[NODES]") || !t.Key("NUMBER=") || !t.Int(count) || count < 0) return false;
+    std::string_view token;
+    for (int32_t i = 0; i < count; ++i)
+        if (!t.Next(token) || !t.Next(token)) return false;
+    if (!t.Key("[SITES]") || !t.Key("NUMBER=") || !t.Int(count) || count < 0) return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!t.Int(value)) return false;
+    if (!t.Key("[DATA]")) return false;
+    read.data = std::string(t.RestAfterLine());
+    if (!read.data.empty() && read.data.back() != '\n') read.data += '\n';
+    parts = std::move(read);
+    return true;
+}
+
 TraceFileStatus ParseTraceFile(std::string_view text, TraceData& data) {
-    Tokens t(text);
+    TraceTokens t(text);
     double length = 0;
     int32_t points = 0, lossPoints = 0, flags = 0, count = 0;
     if (!t.Key("[HEADER]") || !t.Key("LENGTH=") || !t.Real(length) || !t.Key("POINTSNUM=") || !t.Int(points) ||
@@ -63,12 +207,10 @@ TraceFileStatus ParseTraceFile(std::string_view text, TraceData& data) {
     data.lossFlags = flags;
     if (!t.Key("[NODES]") || !t.Key("NUMBER=") || !t.Int(count) || count < 0) return TraceFileStatus::BadData;
     for (int32_t i = 0; i < count; ++i) {
-        // Read as numbers, not by their integer digits: the writer keeps fractions of an
-        // arc-second, and truncating them would move a node to the next cell (or off the area).
-        double lon = 0, lat = 0;
-        if (!t.Real(lon) || !t.Real(lat)) return TraceFileStatus::BadData;
-        Point p = GeoToMapPoint(lon, lat, true);
-        if (gOutOfArea) return TraceFileStatus::NodesOut;
+        Point p;
+        bool outside = false;
+        if (!t.Node(p, outside)) return TraceFileStatus::BadData;
+        if (outside) return TraceFileStatus::NodesOut;
         data.nodes.push_back(p);
     }
     if (!t.Key("[SITES]") || !t.Key("NUMBER=") || !t.Int(count) || count < 0) return TraceFileStatus::BadData;
@@ -102,4 +244,59 @@ bool TTrace::WriteHeader() const {
     } catch (const ZelError&) {
         return false;
     }
+}
+
+bool WriteTraceFileReported(const std::string& name, const std::string& text) {
+    if (!IsSafeFileName(name)) return false;
+    try {
+        SafeWriteFile(TraceFilePath(name), text);
+        return true;
+    } catch (const ZelError& e) {
+        ReportWarning(e.what(), kMbIconExclamation);
+        return false;
+    }
+}
+
+TraceNameProblem CheckTraceName(const std::string& name, const TStuff* edited) {
+    if (name.empty() || !IsSafeFileName(name)) return TraceNameProblem::BadFormat;
+    // Trace files are named after their trace alone: a name any network uses would share a file.
+    for (const auto& n : gNetworks)
+        for (const auto& t : n->Traces())
+            if (t.get() != edited && t->Data() && t->Data()->name == name) return TraceNameProblem::Duplicate;
+    return TraceNameProblem::None;
+}
+
+void ApplyTraceEdit(TraceData& record, const TraceEdit& edit) {
+    record.name = edit.name;
+    record.visible = edit.visible;
+    record.lossFlags = edit.lossFlags;
+    record.siteIds = edit.siteIds;
+}
+
+void ApplyTraceEdit(TTrace& trace, TNetwork& network, const TraceEdit& edit) {
+    TraceData& record = trace.GetData();
+    const std::string oldName = record.name;
+    // The levels the old file holds stay with the trace; a file that does not read gives the
+    // placeholders.
+    TraceFileParts parts;
+    std::string old;
+    if (IsSafeFileName(oldName) && ReadFileBytes(TraceFilePath(oldName), old) == TextReadStatus::Ok)
+        ReadTraceFileParts(old, parts);
+    ApplyTraceEdit(record, edit);
+    const bool written = WriteTraceFileReported(record.name, FormatTraceFile(record, parts));
+    if (record.name == oldName) return;
+    if (written && IsSafeFileName(oldName) && !AnyNetworkHasTrace(oldName)) {
+        std::error_code ec;
+        std::filesystem::remove(TraceFilePath(oldName), ec);
+    }
+    if (gProjectLog) gProjectLog->RenameRecordFile(oldName + ".trs", record.name + ".trs", network.GetData().name);
+}
+
+TTrace* AddNewTrace(TNetwork& network, TraceData record) {
+    auto trace = std::make_unique<TTrace>(std::move(record));
+    trace->AssignId(network);
+    WriteTraceFileReported(trace->GetTraceName(), FormatTraceHeader(trace->GetData()));
+    TTrace* added = trace.get();
+    network.AddTrace(std::move(trace));
+    return added;
 }

@@ -10,6 +10,8 @@
 //   [SITES] / NUMBER= <m> / m lines "<site id>" / [DATA] / one level (dBm) a line.
 // The reader takes node coordinates as numbers (whole arc-seconds or with a fraction).
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,8 @@ extern TTraceViewMode gTraceGeneral;
 class TTrace : public TStuff {
 public:
     explicit TTrace(TraceData data) : data_(std::move(data)) {}
+    // Tells the windows that show the trace (the hook's work) before it goes.
+    ~TTrace() override;
 
     TraceData& GetData() { return data_; }
     const TraceData& GetData() const { return data_; }
@@ -64,6 +68,10 @@ public:
     const std::string& GetTraceName() const { return data_.name; }
     bool IsVisible() const { return data_.visible != 0; }
     int GetTypeCode() const override { return kTraceType; }
+    // The "Trace Information" report, with the site names of the network that holds the trace.
+    void ShowReport(ReportHost& host) override;
+    // Within 5 pixels of a pixel of a segment at the view's zoom; a hidden trace never.
+    bool HitTest(Point client) const override;
 
     // Gives the trace an id from the network's traces (the trace is not yet among them): 1 when
     // there are none, else the smallest id - 1 when that is at least 1, else the largest id + 1.
@@ -85,10 +93,89 @@ private:
     TTraceViewMode mode_;
 };
 
+// Called with every trace that is about to be deleted (the windows showing it close); set by the
+// windows' layer.
+std::function<void(const TTrace*)>& TraceGoneHook();
+
+// The network that holds a trace; null when none does.
+TNetwork* NetworkOfTrace(const TStuff* trace);
+
+// The "Trace Information" report (30-character lines): the name, the names of the sites (a site id
+// the network lacks gives no line) and the nodes as map points.
+std::unique_ptr<ZelReport> BuildTraceReport(const TTrace& trace, const TNetwork* network);
+
 // The trace file of a trace name in the project directory.
 std::string TraceFilePath(const std::string& name);
-// The file TTrace::WriteHeader writes.
+
+// What a trace file holds besides the trace's own record: the header values and the data section,
+// as text. The defaults are the placeholders of a new trace.
+struct TraceFileParts {
+    std::string length = "0";
+    std::string points = "1";
+    std::string lossPoints = "0";
+    std::string data = "0\n";  // the lines after "[DATA]", each ended by a line feed
+    friend bool operator==(const TraceFileParts&, const TraceFileParts&) = default;
+};
+// A trace file: the parts' header values, the record's loss flags, nodes and sites, the parts' data.
+std::string FormatTraceFile(const TraceData& data, const TraceFileParts& parts);
+// The file TTrace::WriteHeader writes (the placeholder parts).
 std::string FormatTraceHeader(const TraceData& data);
+// The parts of a trace file's text; false when the text is not a trace file (a key missing or a
+// value that does not read).
+bool ReadTraceFileParts(std::string_view text, TraceFileParts& parts);
+
+// The white-space separated tokens of a trace file, as every reader of the layout takes them.
+class TraceTokens {
+public:
+    explicit TraceTokens(std::string_view text) : text_(text) {}
+    bool Next(std::string_view& token);
+    bool Key(std::string_view key);
+    // The token's leading integer (an optional sign and digits; the rest of the token ignored).
+    bool Int(int32_t& value);
+    // The token's leading real number (the rest ignored); "nan" and "inf" read as such.
+    bool Real(double& value);
+    // A node: two reals (longitude, latitude, arc-seconds) as the map point they fall on, with the
+    // area check (outside is set, and the point is (0, 0), for a node off the area).
+    bool Node(Point& node, bool& outside);
+    // The text after the current token's line.
+    std::string_view RestAfterLine() const;
+    std::string_view Last() const { return last_; }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    std::string_view last_;
+};
+// The "[NODES]" section: the count line, then one "<longitude> <latitude>" line a node, with the
+// digits that bring every node back to its own cell.
+std::string FormatTraceNodes(const std::vector<Point>& nodes);
+
+// Writes a trace file safely; a failure is shown in a warning box (the old file stays) and gives
+// false.
+bool WriteTraceFileReported(const std::string& name, const std::string& text);
+
+// The trace dialog's checks of a name (already trimmed): empty or not a file name (BadFormat);
+// the name of a trace of any network but the edited one (Duplicate).
+enum class TraceNameProblem { None, BadFormat, Duplicate };
+TraceNameProblem CheckTraceName(const std::string& name, const TStuff* edited);
+
+// What the trace dialog's OK stores.
+struct TraceEdit {
+    std::string name;  // trimmed, checked
+    uint8_t visible = 1;
+    int32_t lossFlags = kTraceDiffraction;
+    std::vector<int32_t> siteIds;
+};
+// Into the record of a trace that does not exist yet (its file is written when it is added).
+void ApplyTraceEdit(TraceData& record, const TraceEdit& edit);
+// Into an existing trace of a network: the record takes the edit and the trace's file is written
+// again under its (new) name with the record's nodes, flags and sites and the levels the old file
+// held. A new name moves the log record of the file; the old file is removed unless a trace of
+// another network still reads it. A file that cannot be written is reported.
+void ApplyTraceEdit(TTrace& trace, TNetwork& network, const TraceEdit& edit);
+// A trace made of a new record: its id in the network, its file (reported when it cannot be
+// written) and its place in the network's list.
+TTrace* AddNewTrace(TNetwork& network, TraceData record);
 
 enum class TraceFileStatus { Ok, BadData, NodesOut };
 // Reads a trace file's text into the record (loss flags, nodes appended, sites replaced); the

@@ -64,6 +64,7 @@ void operator delete(void* p) noexcept { Release(p); }
 void operator delete[](void* p) noexcept { Release(p); }
 void operator delete(void* p, size_t) noexcept { Release(p); }
 void operator delete[](void* p, size_t) noexcept { Release(p); }
+size_t workunit::AllocationCount() { return gAllocations; }
 
 namespace {
 using workunit::kRadiusKm;

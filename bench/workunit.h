@@ -3,6 +3,7 @@
 // synthetic area of 2200 x 2200 points of about 50 m (rolling terrain with a ridge, 150..650 m,
 // four land types in patches) written once into a temporary directory, and a project of one
 // network with a site in the middle of the area.
+#include <cstddef>
 #include <string>
 
 class TSite;
@@ -18,6 +19,9 @@ const std::string& Root();
 TSite* OpenProject(int kind);
 // Closes the project and the area, so that the other benchmarks find the map as they left it.
 void CloseProject();
+
+// The allocations the benchmark program has made so far (its operator new counts them).
+size_t AllocationCount();
 
 // The demo map area with its layer files, written once into a temporary directory removed at
 // exit (the map, layer and view benchmarks).

@@ -50,6 +50,28 @@ IconData DefaultObstacleGeneral();  // what InitObstacleDefaults sets
 // left <= px < right and top <= py < bottom. Null without a map area (no point size).
 TObstacle* FindObstacleAt(Point mapPoint);
 
+// FindObstacleAt's answer for many points in O(1): the footprints sorted once into square tiles
+// of map points, each tile listing the obstacles that reach into it in project order. Valid while
+// the obstacles and the map area stay as they were when it was made.
+class ObstacleIndex {
+public:
+    ObstacleIndex();
+    const TObstacle* At(Point mapPoint) const;
+
+private:
+    struct Footprint {
+        long long left, top, right, bottom;
+        const TObstacle* obstacle;
+    };
+    std::vector<Footprint> footprints_;
+    long long left_ = 0, top_ = 0;  // of the tiles
+    long long tile_ = 1;
+    long long columns_ = 0, rows_ = 0;
+    std::vector<uint32_t> first_;    // per tile: where its list starts in entries_ (one more than tiles)
+    std::vector<uint32_t> entries_;  // indexes into footprints_
+    bool linear_ = false;
+};
+
 // The record of a new obstacle at a map point: the next free id of gObstacles, no name,
 // 100 x 100 x 50 m, 0.03 S/m, permittivity 81 and the symbol of gObstacleGeneral.
 ObstacleData NewObstacleData(Point mapPoint);

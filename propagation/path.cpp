@@ -70,10 +70,18 @@ TPath::TPath(const StationData& a, const StationData& b, Point pa, Point pb, int
     wavelength = WavelengthOf(frequency);
 }
 
-TPath::TPath(const TSite& site, const StationData& b, Point pb, int heightA, int heightB)
-    : endB(b), pointA(site.GetData().mapPosition), pointB(pb) {
-    const int k = site.GetSectorAt(pb);
-    if (const TStation* first = site.GetStation(0)) endA = first->GetData();
+TPath::TPath(const TSite& site, const StationData& b, Point pb, int heightA, int heightB) {
+    Retarget(site, site.GetSectorAt(pb), b, pb, heightA, heightB);
+}
+
+void TPath::Retarget(const TSite& site, int k, const StationData& b, Point pb, int heightA, int heightB) {
+    endB = b;
+    pointA = site.GetData().mapPosition;
+    pointB = pb;
+    if (const TStation* first = site.GetStation(0))
+        endA = first->GetData();
+    else
+        endA = StationData();
     if (k >= 0) {
         endA.transceiver.power = GetStationPower(site, k);
         endA.antenna.height = GetStationHeight(site, k);
@@ -110,6 +118,18 @@ void TPath::SamplePatterns() {
     antennaB.GetPattern(verticalB, kVerticalPlane, true);
 }
 
+void TPath::Reserve(int32_t samples) {
+    const size_t n = static_cast<size_t>(std::clamp(samples, 1, kMaxPathPoints));
+    heights.reserve(n);
+    landTypes.reserve(n);
+    obstacles.reserve(n);
+    points.reserve(n);
+    nu.reserve(n);
+    reflectionCandidates.reserve(n);
+    mask_.reserve(n);
+    scratch_.reserve(n);
+}
+
 bool TPath::Allocate(bool full) {
     try {
         const size_t n = static_cast<size_t>(std::max(pointCount, 1));
@@ -127,7 +147,7 @@ bool TPath::Allocate(bool full) {
     return true;
 }
 
-int TPath::MakeProfile() {
+int TPath::MakeProfile(bool angles) {
     const int32_t n = pointCount;
     if (n < 3) {
         PathWarning(N_("Path too short"));
@@ -136,14 +156,16 @@ int TPath::MakeProfile() {
     if (!Allocate(true)) return 0;
     const SampleGeometry geometry(pointA, pointB, n);
     const double k = gPreferences.kFactor;
+    const PathBulge bulge(length, k);
     const int top = static_cast<int>(std::trunc(std::max(antennaHeightA, antennaHeightB)));
     plotMaximum = 500;
     for (int32_t i = 0; i < n; ++i) {
         const Point o = geometry.Offset(i);
         points[i] = {pointA.x + o.x, pointA.y + o.y};
-        landTypes[i] = GetLandTypeAt(points[i]);
-        heights[i] = static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, length, k) + GetTerrainHeight(points[i])));
-        if (const TObstacle* obstacle = FindObstacleAt(points[i])) {
+        const uint16_t cell = gAreaView->ReadCell(points[i].x, points[i].y);  // height and land type at once
+        landTypes[i] = static_cast<int32_t>(static_cast<unsigned>(cell & gLandTypeMask) >> gHeightBits);
+        heights[i] = static_cast<int32_t>(std::trunc(bulge.At(i * step) + static_cast<unsigned>(cell & gHeightMask)));
+        if (const TObstacle* obstacle = obstacleIndex ? obstacleIndex->At(points[i]) : FindObstacleAt(points[i])) {
             obstacles[i] = 1;
             heights[i] += obstacle->GetData().height;
         } else if (1 < i && i < n - 2) {
@@ -162,6 +184,10 @@ int TPath::MakeProfile() {
             heights[n - 1] += ClutterHeightAt(n - 1);
             heights[n - 2] += ClutterHeightAt(n - 2);
         }
+    }
+    if (!angles) {
+        largestNu = -1.0;
+        return 1;
     }
     // Horizon angles: the start values are the magnitude in both cases, whatever end is higher.
     const double a = LevelA(), b = LevelB();

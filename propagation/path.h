@@ -15,6 +15,7 @@
 // the points array keeps its order (points[i] then belongs to heights[n - 1 - i]); callers that
 // reverse a path read only the per-sample values.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "model/records.h"
 #include "platform/geometry.h"
 
+class ObstacleIndex;
 class TSite;
 class region;
 
@@ -51,6 +53,22 @@ int32_t PathPointCount(double length_m, double step_m);
 // whole metres, that is d1 d2 / (12.75 K) with the distances in km (12.75, not 12.74).
 double EarthBulge_m(double x_m, double length_m, double kFactor);
 
+// EarthBulge_m along one path: the same whole metres, from a product of the terms, with the
+// divisions made only where the bulge lies so close to a whole metre that their rounding counts.
+class PathBulge {
+public:
+    PathBulge(double length_m, double kFactor) : length_(length_m), k_(kFactor), scale_(4 / (51 * kFactor) * 1e-6) {}
+    double At(double x_m) const {
+        const double approx = x_m * (length_ - x_m) * scale_;
+        const double whole = std::trunc(approx);
+        if (approx >= 0 && approx < 1e6 && approx - whole > 1e-9 && approx - whole < 1 - 1e-9) return whole;
+        return EarthBulge_m(x_m, length_, k_);
+    }
+
+private:
+    double length_, k_, scale_;
+};
+
 // The grid offset of sample i from point A (the sample geometry): with dx = xB - xA, dy = yA - yB
 // (north positive), L = |(dx, dy)| (1 when 0) and the unit direction (ux, uy), g = L / (n - 1)
 // (0 for n <= 1), the offset is (trunc(i g ux), trunc(-i g uy)).
@@ -77,10 +95,17 @@ public:
     TPath(const TSite& site, const StationData& b, Point pointB, int heightA, int heightB);
     // Two bare points with default records; the heights are taken as given (0 is 0 m).
     TPath(Point pointA, Point pointB, int heightA, int heightB);
+    // Makes the path of the site constructor again in place, for the station k that serves point B
+    // (-1: none), so that its arrays keep their storage for the next sampling.
+    void Retarget(const TSite& site, int k, const StationData& b, Point pointB, int heightA, int heightB);
+    // Room for paths of up to that many samples, so that sampling them allocates nothing.
+    void Reserve(int32_t samples);
 
     // Sampling (once, after construction). MakeProfile reads the map area with obstacles,
-    // clutter, horizon angles and statistics; "Path too short" and 0 below 3 samples.
-    int MakeProfile();
+    // clutter, horizon angles and statistics; "Path too short" and 0 below 3 samples. Without
+    // angles, the horizon angles and the statistics (which only the budget and the profile windows
+    // read) are left as they were.
+    int MakeProfile(bool angles = true);
     // From a raster block with point A at cell (centre, centre): terrain + earth bulge and the land
     // type only. A sample outside the block reads as an empty cell.
     int MakeBlockProfile(const region& block, int centre);
@@ -165,6 +190,8 @@ public:
     int32_t lossFlags = -1;
     Antenna_Data antennaA;
     Antenna_Data antennaB;
+    // Where MakeProfile finds the obstacles (null: FindObstacleAt), for runs that sample many paths.
+    const ObstacleIndex* obstacleIndex = nullptr;
     PatternArray horizontalA{};
     PatternArray horizontalB{};
     PatternArray verticalA{};

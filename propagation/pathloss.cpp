@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "map/coords.h"
 #include "map/maparea.h"
@@ -102,7 +105,28 @@ double TPath::NuProfile(int i0, double h0, int i1, double h1) {
     nu[static_cast<size_t>(i0)] = -1.0;
     nu[static_cast<size_t>(i1)] = -1.0;
     double best = -999.0;
-    for (int i = i0 + 1; i < i1; ++i) {
+    int i = i0 + 1;
+#if defined(__SSE2__)
+    // Two samples at a time (the divisions and the root take most of a path's time): each lane does
+    // the loop's own operations in the loop's order, so every parameter is the loop's to the bit.
+    const __m128d h0v = _mm_set1_pd(h0), rise = _mm_set1_pd(h1 - h0), span = _mm_set1_pd(i1 - i0);
+    const __m128d half = _mm_set1_pd(0.5 * wavelength * step);
+    for (; i + 1 < i1; i += 2) {
+        const __m128d h =
+            _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&heights[static_cast<size_t>(i)])));
+        const __m128d fromStart = _mm_set_pd(i + 1 - i0, i - i0);
+        const __m128d toEnd = _mm_set_pd(i1 - i - 1, i1 - i);
+        const __m128d c = _mm_sub_pd(_mm_sub_pd(h, h0v), _mm_div_pd(_mm_mul_pd(fromStart, rise), span));
+        const __m128d r = _mm_sqrt_pd(_mm_div_pd(_mm_mul_pd(_mm_mul_pd(half, toEnd), fromStart), span));
+        double v[2];
+        _mm_storeu_pd(v, _mm_div_pd(c, r));
+        for (int k = 0; k < 2; ++k) {
+            nu[static_cast<size_t>(i + k)] = v[k];
+            if (v[k] > best) best = v[k];
+        }
+    }
+#endif
+    for (; i < i1; ++i) {
         const double c = (heights[static_cast<size_t>(i)] - h0) - (i - i0) * (h1 - h0) / (i1 - i0);
         const double r = std::sqrt(0.5 * wavelength * step * (i1 - i) * (i - i0) / (i1 - i0));
         const double v = c / r;

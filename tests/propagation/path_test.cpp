@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "map/raster.h"
 #include "propagation/pathloss.h"
@@ -84,6 +85,51 @@ TPath SyntheticPath(const std::vector<int32_t>& h, double ha, double hb, double 
     return p;
 }
 }  // namespace
+
+// The bulge of a path's samples is EarthBulge_m's everywhere, also where it lies next to a whole
+// metre and for the factors a project may hold.
+TEST(PathGeometry, PathBulgeEqualsTheDivisions) {
+    std::mt19937 random(7);
+    int nearWhole = 0;
+    for (double k : {1.33, 4.0 / 3, 0.5, 2.0, 1e-3, -1.0, 0.0})
+        for (int round = 0; round < 400; ++round) {
+            const double length = 50.0 * (1 + random() % 3000);
+            const PathBulge bulge(length, k);
+            for (double x = 0; x <= length; x += 50) {
+                const double exact = EarthBulge_m(x, length, k), fast = bulge.At(x);
+                ASSERT_TRUE(fast == exact || (std::isnan(fast) && std::isnan(exact))) << k << " " << length << " " << x;
+                const double v = 4 * (x / 1000) * ((length - x) / 1000) / (51 * k);
+                if (std::fabs(v - std::round(v)) < 1e-9) ++nearWhole;
+            }
+        }
+    EXPECT_GT(nearWhole, 0);  // the division path was taken, too
+}
+
+// Two samples at a time, the diffraction parameters are the one-by-one formula's to the bit.
+TEST(PathQueries, NuProfileEqualsTheFormula) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 3 + static_cast<int>(random() % 300);
+        std::vector<int32_t> h(static_cast<size_t>(n));
+        for (int32_t& v : h) v = 100 + static_cast<int32_t>(random() % 400);
+        TPath p = SyntheticPath(h, 30, 2, 0.4 + (random() % 100) / 10.0);
+        const int i0 = static_cast<int>(random() % static_cast<unsigned>(n / 2));
+        const int i1 = n - 1 - static_cast<int>(random() % static_cast<unsigned>(n / 2));
+        if (i1 <= i0) continue;
+        const double h0 = 150.5, h1 = 222.25;
+        const double best = p.NuProfile(i0, h0, i1, h1);
+        double expected = -999.0;
+        for (int i = i0 + 1; i < i1; ++i) {
+            const double c = (h[static_cast<size_t>(i)] - h0) - (i - i0) * (h1 - h0) / (i1 - i0);
+            const double r = std::sqrt(0.5 * p.wavelength * p.step * (i1 - i) * (i - i0) / (i1 - i0));
+            ASSERT_EQ(p.nu[static_cast<size_t>(i)], c / r) << round << " " << i;
+            if (c / r > expected) expected = c / r;
+        }
+        EXPECT_EQ(best, expected);
+        EXPECT_EQ(p.nu[static_cast<size_t>(i0)], -1.0);
+        EXPECT_EQ(p.nu[static_cast<size_t>(i1)], -1.0);
+    }
+}
 
 TEST(PathQueries, FresnelClearanceAndHeights) {
     TPath p = SyntheticPath(std::vector<int32_t>(101, 0), 10, 10);  // 10 km at 0.9 GHz

@@ -1,0 +1,199 @@
+// The level prediction along a trace: a 60 km trace on a 25 m area (2400 samples) served by 20
+// sites at about 30 km, with diffraction alone and with reflection too, and a 20 km trace on the
+// 50 m work unit served by 5 sites at 5 to 15 km, without and with 100 obstacles. Every run counts
+// the allocations it makes: a second run of the same trace must make no more than its arrays
+// need, never one for each path evaluated (the program's operator new counts them).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "areas/traceprofile.h"
+#include "areas/traces.h"
+#include "bench/workunit.h"
+#include "equipment/antenna.h"
+#include "map/areafiles.h"
+#include "map/maparea.h"
+#include "model/network.h"
+#include "model/obstacle.h"
+#include "model/sites.h"
+#include "platform/prompts.h"
+#include "platform/strutil.h"
+#include "services/paths.h"
+#include "services/preferences.h"
+
+namespace {
+constexpr int kPoints = 2800;  // 70 km at 25 m
+constexpr int kBlock = 400;
+constexpr double kCellLon = 1.425, kCellLat = 0.81;  // about 25 m at 55 degrees north
+constexpr double kLon0 = 131520, kLat0 = 198960;
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+// Rolling terrain of the same shape as the work unit's, on 25 m cells.
+uint16_t Cell(int x, int y) {
+    const double u = x / 40.0, v = y / 40.0;  // km
+    const double h = 250 + 120 * std::sin(u / 9) * std::cos(v / 7) +
+                     180 * std::exp(-std::pow((u - 0.6 * v - 30) / 4, 2)) +
+                     15 * std::sin(1.7 * u + 0.4) * std::sin(1.3 * v);
+    const int land = (static_cast<int>(u * 1.3) + 3 * static_cast<int>(v * 0.9)) % 4;
+    return static_cast<uint16_t>((land << 12) | (static_cast<int>(h) & 0xFFF));
+}
+
+// The 25 m area, written once into a temporary directory that goes at exit.
+const std::string& FineArea() {
+    struct Area {
+        Area() {
+            char pattern[] = "/tmp/zeltracebench.XXXXXX";
+            if (::mkdtemp(pattern)) path = pattern;
+            std::filesystem::create_directories(path + "/map");
+            std::filesystem::create_directories(path + "/project");
+            const std::string map = path + "/map";
+            WriteBytes(map + "/format", StrPrintf("12\n%d\n%d\n", kBlock, kBlock));
+            WriteBytes(map + "/projection", "Krassovsky\n\nll\n");
+            WriteBytes(map + "/menu", "0 Open\n1 Forest\n2 Town\n3 Water\n");
+            std::string index, cells(2 * kBlock * kBlock, '\0');
+            for (int by = 0; by < kPoints / kBlock; ++by)
+                for (int bx = 0; bx < kPoints / kBlock; ++bx) {
+                    const std::string name = StrPrintf("b%d_%d", by, bx);
+                    index += StrPrintf("%s %.4f %.4f %.4f %.4f\n", name.c_str(), kLon0 + kCellLon * kBlock * bx,
+                                       kLon0 + kCellLon * kBlock * (bx + 1), kLat0 - kCellLat * kBlock * (by + 1),
+                                       kLat0 - kCellLat * kBlock * by);
+                    size_t at = 0;
+                    for (int c = 0; c < kBlock; ++c)
+                        for (int r = kBlock - 1; r >= 0; --r) {
+                            const uint16_t cell = Cell(bx * kBlock + c, by * kBlock + r);
+                            cells[at++] = static_cast<char>(cell & 0xFF);
+                            cells[at++] = static_cast<char>(cell >> 8);
+                        }
+                    WriteBytes(map + "/" + name, cells);
+                }
+            WriteBytes(map + "/index", index);
+        }
+        ~Area() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static const Area area;
+    return area.path;
+}
+
+TSite* AddSite(TNetwork& net, int id, Point at) {
+    SiteData d;
+    d.id = id;
+    d.name = "S" + std::to_string(id);
+    d.mapPosition = at;
+    TSite* s = net.AddSite(d);
+    for (int k = 0; k < 3; ++k) {
+        StationData st;
+        st.id = k + 1;
+        st.antenna.azimuth = 120 * k;
+        st.antenna.height = 40;
+        st.transceiver.power = 43;
+        s->AddStation(st);
+    }
+    return s;
+}
+
+void RunLevels(benchmark::State& state, TTrace& trace, TNetwork& net, double evaluations) {
+    ScriptedPrompts quiet;
+    TraceProfileModel model(trace, &net);
+    model.CalcLevels(1, nullptr);  // the first run finds its largest path
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = static_cast<long long>(workunit::AllocationCount());
+        model.CalcLevels(1, nullptr);
+        allocations = static_cast<long long>(workunit::AllocationCount()) - before;
+        benchmark::DoNotOptimize(model.levels.data());
+    }
+    state.counters["samples"] = model.sampleCount;
+    state.counters["allocations_per_run"] = static_cast<double>(allocations);
+    // The arrays and the run's set-up allocate; nothing may come with the paths evaluated.
+    if (allocations > 64 + static_cast<long long>(trace.GetData().siteIds.size()) * 200)
+        state.SkipWithError("the level run allocates for each path");
+    state.counters["us_per_path"] = benchmark::Counter(
+        evaluations * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// 60 km from west to east through the middle of the 25 m area; 20 sites on a ring of 30 km.
+void BM_TraceLevels60km(benchmark::State& state) {
+    SetAreaMessageEcho(false);
+    OpenMapArea(FineArea() + "/map");
+    gProjectDir = FineArea() + "/project";
+    gEquipmentDir = workunit::Root() + "/Equip";
+    GetDefaultPreferences(gPreferences);
+    InitSubscriberDefaults();
+    if (GetAntennaCount() < 0) CreateAntennaDatabase();
+    NetworkData d(kCellular);
+    d.name = "Bench";
+    d.lowerFreq = 0.89;
+    d.upperFreq = 0.91;
+    gNetworks.clear();
+    gNetworks.push_back(std::make_unique<TNetwork>(d));
+    TNetwork& net = *gNetworks.back();
+    gCurrentNetwork = &net;
+    TraceData t;
+    t.name = "Bench60";
+    t.nodes = {{200, 1400}, {1000, 1350}, {1800, 1450}, {2600, 1400}};
+    t.lossFlags = static_cast<int32_t>(state.range(0));
+    const Point centre{1400, 1400};
+    for (int i = 0; i < 20; ++i) {
+        const double a = 2 * 3.14159265358979 * (i + 0.5) / 20;
+        AddSite(net, i + 1,
+                {centre.x + static_cast<int>(1200 * std::cos(a)), centre.y + static_cast<int>(1200 * std::sin(a))});
+        t.siteIds.push_back(i + 1);
+    }
+    auto trace = std::make_unique<TTrace>(t);
+    TTrace& ref = *trace;
+    net.AddTrace(std::move(trace));
+    TraceProfileModel probe(ref, &net);
+    probe.CalcLevels(0, nullptr);
+    RunLevels(state, ref, net, static_cast<double>(probe.sampleCount) * 20);
+    gCurrentNetwork = nullptr;
+    gNetworks.clear();
+    CloseMapArea();
+}
+BENCHMARK(BM_TraceLevels60km)->Arg(0x02)->Arg(0x06)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 20 km on the 50 m work unit, 5 sites at 5 to 15 km, with range(0) obstacles near the trace.
+void BM_TraceLevels20km(benchmark::State& state) {
+    workunit::OpenProject(kCellular);
+    TNetwork& net = *gCurrentNetwork;
+    net.RemoveSite(net.FindSite(1));
+    TraceData t;
+    t.name = "Bench20";
+    t.nodes = {{900, 1100}, {1300, 1100}};  // 400 steps of 50 m
+    t.lossFlags = 0x02;
+    const Point sites[] = {{1000, 1000}, {1250, 1300}, {900, 1350}, {1400, 900}, {1100, 850}};
+    for (int i = 0; i < 5; ++i) {
+        AddSite(net, i + 1, sites[i]);
+        t.siteIds.push_back(i + 1);
+    }
+    for (int i = 0; i < state.range(0); ++i) {
+        ObstacleData o = NewObstacleData({900 + 4 * i, 1080 + (i * 37) % 40});
+        o.length = 60;
+        o.width = 60;
+        o.height = 30;
+        gObstacles.push_back(std::make_unique<TObstacle>(o));
+    }
+    auto trace = std::make_unique<TTrace>(t);
+    TTrace& ref = *trace;
+    net.AddTrace(std::move(trace));
+    TraceProfileModel probe(ref, &net);
+    probe.CalcLevels(0, nullptr);
+    RunLevels(state, ref, net, static_cast<double>(probe.sampleCount) * 5);
+    gObstacles.clear();
+    workunit::CloseProject();
+}
+BENCHMARK(BM_TraceLevels20km)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+}  // namespace
