@@ -25,6 +25,7 @@
 #include "app/ui/mainframe.h"
 #include "app/ui/prefsheet.h"
 #include "areas/traces.h"
+#include "areas/ui/areacmds.h"
 #include "equipment/standards.h"
 #include "links/ui/linkcommands.h"
 #include "map/mapids.h"
@@ -134,6 +135,7 @@ bool TZelApp::OnInit() {
     Services().selectObstacle = SelectObstacle;
     Services().editLinkAttributes = EditLinkAttributes;
     InstallMapViewServices();
+    InstallAreaCommands();
     if (!initOnStart_) return true;
 
     std::vector<std::string> args;

@@ -171,3 +171,187 @@ TEST(Traces, RemovingATraceKeepsAFileAnotherNetworkReads) {
     EXPECT_FALSE(AnyNetworkHasTrace("Route"));
     gNetworks.clear();
 }
+
+namespace {
+// Two networks: "N1" with traces A and B, "N2" with C; the project directory also holds X.trs and
+// Noname.trs of no trace; every trace file is recorded in the log.
+struct EditFixture {
+    EditFixture() {
+        StartNewProject();
+        OpenProjectLog(env.ProjectFile("p.log"));
+        for (const char* n : {"N1", "N2"}) {
+            NetworkData d(kCellular);
+            d.name = n;
+            gNetworks.push_back(std::make_unique<TNetwork>(d));
+        }
+        gCurrentNetwork = gNetworks[0].get();
+        for (auto [net, name] : {std::pair{0, "A"}, std::pair{0, "B"}, std::pair{1, "C"}}) {
+            TraceData d;
+            d.name = name;
+            d.nodes = {{1, 2}, {30, 40}};
+            d.siteIds = {4};
+            TTrace* t = AddNewTrace(*gNetworks[static_cast<size_t>(net)], d);
+            gProjectLog->AddTraceRecord(d.siteIds, d.nodes, gNetworks[static_cast<size_t>(net)]->GetData().name,
+                                        std::string(name) + ".trs");
+            traces[name[0] - 'A'] = t;
+        }
+        WriteFile(env.ProjectFile("X.trs"), "not a trace\n");
+        WriteFile(env.ProjectFile("Noname.trs"), "someone's\n");
+    }
+    std::vector<std::string> LoggedFiles(const std::string& network) const {
+        std::vector<std::string> files;
+        for (const auto& r : gProjectLog->Records())
+            if (r->networkName == network) files.push_back(r->fileName);
+        return files;
+    }
+    ProjectEnv env;
+    TTrace* traces[3] = {};
+};
+
+TraceEdit Edit(const char* name, std::vector<int32_t> sites = {4}, int32_t flags = 2) {
+    TraceEdit e;
+    e.name = name;
+    e.siteIds = std::move(sites);
+    e.lossFlags = flags;
+    return e;
+}
+}  // namespace
+
+// The names the dialog refuses, for a new trace and for trace A.
+TEST(TraceEdits, Names) {
+    EditFixture f;
+    const struct {
+        const char* name;
+        const TStuff* edited;
+        TraceNameProblem problem;
+    } cases[] = {
+        {"", nullptr, TraceNameProblem::BadFormat},      {"a/b", nullptr, TraceNameProblem::BadFormat},
+        {"..", nullptr, TraceNameProblem::BadFormat},    {"B", nullptr, TraceNameProblem::Duplicate},
+        {"C", nullptr, TraceNameProblem::Duplicate},     {"X", nullptr, TraceNameProblem::None},
+        {"A", f.traces[0], TraceNameProblem::None},      {"B", f.traces[0], TraceNameProblem::Duplicate},
+        {"C", f.traces[0], TraceNameProblem::Duplicate},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckTraceName(c.name, c.edited), c.problem) << c.name;
+}
+
+TEST(TraceEdits, Renames) {
+    {  // a new trace "X" over a foreign X.trs: the placeholder replaces it, Noname.trs is not touched
+        EditFixture f;
+        TraceData d;
+        d.nodes = {{0, 0}, {10, 10}};
+        ApplyTraceEdit(d, Edit("X"));
+        AddNewTrace(*gNetworks[0], d);
+        EXPECT_EQ(ReadFile(f.env.ProjectFile("X.trs")), FormatTraceHeader(d));
+        EXPECT_EQ(ReadFile(f.env.ProjectFile("Noname.trs")), "someone's\n");
+    }
+    {  // A keeps its name: its file is written again, nothing moves
+        EditFixture f;
+        const std::string before = ReadFile(f.env.ProjectFile("A.trs"));
+        ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit("A"));
+        EXPECT_EQ(ReadFile(f.env.ProjectFile("A.trs")), before);
+        EXPECT_EQ(f.LoggedFiles("N1"), (std::vector<std::string>{"A.trs", "B.trs"}));
+    }
+    for (const char* target : {"X", "Z"}) {  // A renamed over a foreign file, and to a free name
+        EditFixture f;
+        const std::string before = ReadFile(f.env.ProjectFile("A.trs"));
+        ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit(target));
+        EXPECT_EQ(ReadFile(f.env.ProjectFile(std::string(target) + ".trs")), before) << target;
+        EXPECT_FALSE(PathExists(f.env.ProjectFile("A.trs"))) << target;
+        EXPECT_EQ(f.LoggedFiles("N1"), (std::vector<std::string>{std::string(target) + ".trs", "B.trs"})) << target;
+        EXPECT_EQ(f.LoggedFiles("N2"), std::vector<std::string>{"C.trs"});
+    }
+    {  // renamed while another network's trace of the old name reads the file: the file stays
+        EditFixture f;
+        TraceData d;
+        d.name = "A";
+        d.nodes = {{1, 2}, {30, 40}};
+        gNetworks[1]->AddTrace(std::make_unique<TTrace>(d));
+        ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit("Z"));
+        EXPECT_TRUE(PathExists(f.env.ProjectFile("A.trs")));
+        EXPECT_TRUE(PathExists(f.env.ProjectFile("Z.trs")));
+    }
+    {  // a trace whose file is gone gets one under its new name
+        EditFixture f;
+        std::filesystem::remove(f.env.ProjectFile("B.trs"));
+        ApplyTraceEdit(*f.traces[1], *gNetworks[0], Edit("Q"));
+        EXPECT_EQ(ReadFile(f.env.ProjectFile("Q.trs")), FormatTraceHeader(f.traces[1]->GetData()));
+    }
+}
+
+// New sites and flags of a trace whose file holds levels are kept through a save and reopen, and
+// the levels stay as they were.
+TEST(TraceEdits, SurviveReopening) {
+    EditFixture f;
+    TraceFileParts levels;
+    levels.length = "2.5";
+    levels.points = "3";
+    levels.lossPoints = "3";
+    levels.data = "-61.25\n-70\n-88.1235\n";
+    WriteFile(f.env.ProjectFile("A.trs"), FormatTraceFile(f.traces[0]->GetData(), levels));
+    ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit("A", {7, 4}, 6));
+    ASSERT_TRUE(SaveProject(f.env.Path()));
+    CloseProjectModel();
+    LoadProject(f.env.Path(), Size{});
+    const TTrace* back = static_cast<const TTrace*>(gNetworks.at(0)->FindTraceByName("A"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetData().siteIds, (std::vector<int32_t>{7, 4}));
+    EXPECT_EQ(back->GetData().lossFlags, 6);
+    TraceFileParts read;
+    ASSERT_TRUE(ReadTraceFileParts(ReadFile(f.env.ProjectFile("A.trs")), read));
+    EXPECT_EQ(read, levels);
+}
+
+// A file that cannot be written is said, and the trace is still made.
+TEST(TraceEdits, UnwritableFile) {
+    EditFixture f;
+    std::filesystem::create_directory(f.env.ProjectFile("W.trs"));  // a directory in the way
+    TraceData d;
+    d.name = "W";
+    d.nodes = {{0, 0}, {10, 10}};
+    f.env.prompts.shown.clear();
+    EXPECT_NE(AddNewTrace(*gNetworks[0], d), nullptr);
+    EXPECT_EQ(gNetworks[0]->GetTraceCount(), 3);
+    ASSERT_EQ(f.env.prompts.shown.size(), 1u);
+    EXPECT_EQ(f.env.prompts.shown[0].caption, "Warning");
+}
+
+TEST(TraceEdits, Report) {
+    ProjectEnv env;
+    StartNewProject();
+    TNetwork net{NetworkData(kCellular)};
+    TestSite(net, 4, "Tower", {5, 5});
+    TraceData d;
+    d.name = "Road";
+    d.nodes = {{10, 20}, {30, 40}};
+    d.siteIds = {4, 8};
+    TTrace t(d);
+    auto report = BuildTraceReport(t, &net);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Title(), "Trace Information");
+    EXPECT_EQ(report->LineWidth(), 30);
+    const std::vector<Report_Item> expected = {
+        {""}, {"Trace ", 700},        {"     Road"},      {"Sites List: ", 700}, {"     Tower"}, {""}, {"Nodes", 700},
+        {""}, {"   Nodes Number: 2"}, {"      1: 10 20"}, {"      2: 30 40"},
+    };
+    EXPECT_EQ(report->Lines(), expected);
+}
+
+// The trace is hit within five pixels of its line, not when hidden, never with one node.
+TEST(TraceEdits, HitTest) {
+    ProjectEnv env;
+    StartNewProject();
+    gAreaView->zoom = 0;
+    gAreaView->view = {};
+    TraceData d;
+    d.nodes = {{10, 10}, {50, 10}};
+    TTrace t(d);
+    const Point at = MapPointToScreen({30, 10}, 0);
+    EXPECT_TRUE(t.HitTest(at));
+    EXPECT_TRUE(t.HitTest({at.x, at.y + 4}));
+    EXPECT_FALSE(t.HitTest({at.x, at.y + 6}));
+    t.GetData().visible = 0;
+    EXPECT_FALSE(t.HitTest(at));
+    t.GetData().visible = 1;
+    t.GetData().nodes = {{30, 10}};
+    EXPECT_FALSE(t.HitTest(at));
+}

@@ -1,0 +1,32 @@
+#include "areas/ui/areacmds.h"
+
+#include "app/cmdids.h"
+#include "app/commands.h"
+#include "areas/traces.h"
+#include "areas/ui/tracedlg.h"
+#include "areas/ui/traceprof.h"
+#include "map/ui/mapservices.h"
+#include "services/ui/reporthost.h"
+#include "services/ui/shell.h"
+
+namespace {
+TTrace* AsTrace(TStuff* stuff) {
+    return stuff && stuff->GetTypeCode() == kTraceType ? dynamic_cast<TTrace*>(stuff) : nullptr;
+}
+}  // namespace
+
+void InstallAreaCommands() {
+    MapServices& s = Services();
+    s.newTrace = [](wxWindow* parent, const std::vector<Point>& nodes) { return NewTraceFromNodes(parent, nodes); };
+    s.editTrace = [](wxWindow* parent, TStuff* trace) { return EditTrace(parent, AsTrace(trace)); };
+    s.showTraceProfile = [](wxWindow* view, TStuff* trace) { ShowTraceProfile(view, AsTrace(trace)); };
+    s.showTraceReport = [](TStuff* trace, wxWindow* parent) {
+        if (!trace) return;
+        WindowReportHost host(parent);
+        trace->ShowReport(host);
+    };
+    // A trace's profile windows close before it goes.
+    TraceGoneHook() = [](const TTrace* trace) { CloseTraceProfilesOf(trace); };
+    RegisterCommand(CM_EDITTRACE, [] { EditTraceCommand(ShellMapView()); });
+    RegisterCommand(CM_TRACEPROFILE, [] { RunTraceProfile(ShellMapView()); });
+}
