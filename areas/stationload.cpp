@@ -632,7 +632,8 @@ std::unique_ptr<ZelReport> TSectorLoad::MakeReport() const {
             line(StrPrintf("    %s f(x): %4.1f       %s f(y): %4.1f", tr("for"), static_cast<double>(p.sigmaX_km),
                            tr("for"), static_cast<double>(p.sigmaY_km)));
             line("");
-            line(StrPrintf("%s %s:", tr("Truncation parameters of laws f(x) и f(y)"), "[km]"), 400, true);
+            // "и" is the same in both builds.
+            line(std::string(tr("Truncation parameters of laws")) + " f(x) и f(y) [km]:", 400, true);
             // Each distance cut at the region's edge on its side (before the rotation).
             const double k = (gMapPointX + gMapPointY) * 0.5 * 0.001;
             const double xPlus = std::min<double>(p.xPlus_km, (origin_.x + width_ - p.origin.x) * k);

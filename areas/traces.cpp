@@ -190,9 +190,12 @@ bool ReadTraceFileParts(std::string_view text, TraceFileParts& parts) {
     if (!t.Key("[SITES]") || !t.Key("NUMBER=") || !t.Int(count) || count < 0) return false;
     for (int32_t i = 0; i < count; ++i)
         if (!t.Int(value)) return false;
-    if (!t.Key("[DATA]")) return false;
-    read.data = std::string(t.RestAfterLine());
-    if (!read.data.empty() && read.data.back() != '\n') read.data += '\n';
+    // A file without its data section (the record reader does not need one) holds no levels.
+    read.data.clear();
+    if (t.Key("[DATA]")) {
+        read.data = std::string(t.RestAfterLine());
+        if (!read.data.empty() && read.data.back() != '\n') read.data += '\n';
+    }
     parts = std::move(read);
     return true;
 }

@@ -121,7 +121,7 @@ std::string FormatTraceFile(const TraceData& data, const TraceFileParts& parts);
 // The file TTrace::WriteHeader writes (the placeholder parts).
 std::string FormatTraceHeader(const TraceData& data);
 // The parts of a trace file's text; false when the text is not a trace file (a key missing or a
-// value that does not read).
+// value that does not read). A file that ends after its sites holds no data.
 bool ReadTraceFileParts(std::string_view text, TraceFileParts& parts);
 
 // The white-space separated tokens of a trace file, as every reader of the layout takes them.

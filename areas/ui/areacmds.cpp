@@ -3,6 +3,7 @@
 #include "app/cmdids.h"
 #include "app/commands.h"
 #include "areas/traces.h"
+#include "areas/ui/stationloaddlg.h"
 #include "areas/ui/tracedlg.h"
 #include "areas/ui/traceprof.h"
 #include "map/ui/mapservices.h"
@@ -25,6 +26,7 @@ void InstallAreaCommands() {
         WindowReportHost host(parent);
         trace->ShowReport(host);
     };
+    s.showStationLoad = [](wxWindow* view, TStuff* region, Point mapPoint) { ShowStationLoad(view, region, mapPoint); };
     // A trace's profile windows close before it goes.
     TraceGoneHook() = [](const TTrace* trace) { CloseTraceProfilesOf(trace); };
     RegisterCommand(CM_EDITTRACE, [] { EditTraceCommand(ShellMapView()); });
