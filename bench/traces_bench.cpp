@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "areas/traceplot.h"
 #include "areas/traceprofile.h"
 #include "areas/traces.h"
 #include "bench/workunit.h"
@@ -196,4 +197,65 @@ void BM_TraceLevels20km(benchmark::State& state) {
     workunit::CloseProject();
 }
 BENCHMARK(BM_TraceLevels20km)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+namespace {
+// What the profile window draws (a counting canvas: the pixels are the window system's work).
+class CountingCanvas : public Canvas {
+public:
+    void SetPen(const Pen&) override {}
+    void SetBrush(const Brush&) override {}
+    void SetFont(const FontSpec&) override {}
+    void SetTextColor(ColorRef) override {}
+    void SetTextBackground(ColorRef, bool) override {}
+    void Line(Point, Point) override { ++calls; }
+    void Polyline(const Point*, size_t count) override { calls += count; }
+    void Polygon(const Point*, size_t) override { ++calls; }
+    void Rectangle(const Rect&) override { ++calls; }
+    void Ellipse(const Rect&) override { ++calls; }
+    void FillRect(const Rect&, ColorRef) override { ++calls; }
+    void Text(Point, std::string_view) override { ++calls; }
+    Size TextExtent(std::string_view text) override { return {static_cast<int>(text.size()) * 7, 14}; }
+    void IndexedImage(const Rect&, const uint8_t*, int, int, size_t, const ColorRef*) override {}
+    void SetClip(const Rect&) override {}
+    void ResetClip() override {}
+    int DpiY() const override { return 96; }
+    Size GetSize() const override { return {1600, 500}; }
+    size_t calls = 0;
+};
+
+// A 60 km trace of 2400 samples with levels and comparison levels, drawn in each view on a
+// 1600 x 500 client area.
+void BM_TraceProfileRedraw(benchmark::State& state) {
+    TTrace trace{TraceData()};
+    TraceProfileModel model(trace, nullptr);
+    model.length = 60;
+    model.sampleCount = model.levelCount = model.fileLevelCount = 2400;
+    for (int i = 0; i < 2401; ++i) {
+        model.heights.push_back(200 + (i * 37) % 150);
+        model.extraHeights.push_back(i % 3 ? 15 : 0);
+        model.colours.push_back(Rgb(0, i % 256, 0));
+        model.distances.push_back(static_cast<float>(i * 0.025));
+        model.levels.push_back(-40 - (i * 13) % 80);
+        model.comparison.push_back(-50 - (i * 7) % 70);
+    }
+    TraceProfileView view;
+    view.mode = static_cast<int>(state.range(0));
+    view.layout = LayoutTraceProfile({1600, 500}, 8, 16, kTopLevel, kBottomLevel);
+    view.thresholds = {-100, -80, -60, -40, -20, 0};
+    view.nodeDistances = {0, 15, 30, 45, 60};
+    size_t calls = 0;
+    for (auto _ : state) {
+        CountingCanvas canvas;
+        PaintTraceProfile(canvas, model, view);
+        calls = canvas.calls;
+    }
+    state.counters["primitives"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_TraceProfileRedraw)
+    ->Arg(kShowTerrain)
+    ->Arg(kShowLevelBands)
+    ->Arg(kShowLevels)
+    ->Arg(kShowComparison)
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace
