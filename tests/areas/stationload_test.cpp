@@ -276,7 +276,7 @@ TEST(StationLoad, TerrainTypes) {
 }
 
 namespace {
-std::string Grid(std::initializer_list<int> values) {
+std::string Int16Bytes(std::initializer_list<int> values) {
     std::string bytes;
     for (int v : values) {
         bytes.push_back(static_cast<char>(v & 0xFF));
@@ -321,8 +321,9 @@ struct MaxSignalFixture {
         params.subscribers = 1200;
         params.origin = {101, 201};
         params.bsNumber = 2;
-        WriteFile(project.File("tmprgn.rg3"), Grid({7, 7, 9, 9, 7, 7, 9, 9, 0, 7, 9, 9}));
-        WriteFile(project.File("tmprgn.rg1"), Grid({-60, -60, -60, -60, -60, -95, -60, -60, -60, -60, -60, -120}));
+        WriteFile(project.File("tmprgn.rg3"), Int16Bytes({7, 7, 9, 9, 7, 7, 9, 9, 0, 7, 9, 9}));
+        WriteFile(project.File("tmprgn.rg1"),
+                  Int16Bytes({-60, -60, -60, -60, -60, -95, -60, -60, -60, -60, -60, -120}));
     }
     TSectorLoad Load() { return TSectorLoad(region, params, project.Network(), progress); }
 
@@ -373,7 +374,7 @@ TEST(StationLoad, MaxSignalRefusals) {
          {"rg", "Error: frequency channels calculation "}},
         {"an unknown site in .rg3",
          [](MaxSignalFixture& f) {
-             WriteFile(f.project.File("tmprgn.rg3"), Grid({7, 7, 9, 9, 7, 8, 9, 9, 0, 7, 9, 9}));
+             WriteFile(f.project.File("tmprgn.rg3"), Int16Bytes({7, 7, 9, 9, 7, 8, 9, 9, 0, 7, 9, 9}));
          },
          {"Invalid site ID #8", "Error: frequency channels calculation "}},
         {"a site without stations",
@@ -428,7 +429,7 @@ TEST(StationLoad, MaxSignalRefusals) {
 TEST(StationLoad, MaxSignalEdges) {
     {  // nobody is served: availability 1
         MaxSignalFixture f;
-        WriteFile(f.project.File("tmprgn.rg3"), Grid({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        WriteFile(f.project.File("tmprgn.rg3"), Int16Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         TSectorLoad load = f.Load();
         ASSERT_TRUE(load.Compute());
         EXPECT_EQ(load.SectorLoad(0, 0), 0.0);
@@ -438,7 +439,7 @@ TEST(StationLoad, MaxSignalEdges) {
     {  // every level below the threshold: availability 0
         MaxSignalFixture f;
         WriteFile(f.project.File("tmprgn.rg1"),
-                  Grid({-120, -120, -120, -120, -120, -120, -120, -120, -120, -120, -120, -120}));
+                  Int16Bytes({-120, -120, -120, -120, -120, -120, -120, -120, -120, -120, -120, -120}));
         TSectorLoad load = f.Load();
         ASSERT_TRUE(load.Compute());
         EXPECT_EQ(load.Availability(), 0.0);
@@ -448,8 +449,8 @@ TEST(StationLoad, MaxSignalEdges) {
         f.region = Region("small", {100, 200, 102, 203}, {7});
         f.params.subscribers = 1000;
         f.params.bsNumber = 1;
-        WriteFile(f.project.File("small.rg3"), Grid({7, 7, 7, 7, 7, 7}));
-        WriteFile(f.project.File("small.rg1"), Grid({-60, -60, -60, -60, -60, -60}));
+        WriteFile(f.project.File("small.rg3"), Int16Bytes({7, 7, 7, 7, 7, 7}));
+        WriteFile(f.project.File("small.rg1"), Int16Bytes({-60, -60, -60, -60, -60, -60}));
         TSectorLoad load = f.Load();
         ASSERT_TRUE(load.Compute());
         EXPECT_EQ(SubscribersOfLoad(load.SectorLoad(0, 0), 0.05f), 1000);
