@@ -126,34 +126,6 @@ std::string FormatTraceFile(const TraceData& d, const TraceFileParts& parts) {
 
 std::string FormatTraceHeader(const TraceData& d) { return FormatTraceFile(d, TraceFileParts()); }
 
-bool TraceTokens::Next(std::string_view& token) {
-    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-    size_t b = pos_;
-    while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-    token = text_.substr(b, pos_ - b);
-    last_ = token;
-    return pos_ > b;
-}
-
-bool TraceTokens::Key(std::string_view key) {
-    std::string_view t;
-    return Next(t) && t == key;
-}
-
-bool TraceTokens::Int(int32_t& value) {
-    std::string_view t;
-    if (!Next(t)) return false;
-    if (!DropPlusSign(t)) return false;
-    return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
-}
-
-bool TraceTokens::Real(double& value) {
-    std::string_view t;
-    if (!Next(t)) return false;
-    if (!DropPlusSign(t)) return false;
-    return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
-}
-
 bool TraceTokens::Node(Point& node, bool& outside) {
     // Read as numbers, not by their integer digits: the writer keeps fractions of an arc-second,
     // and truncating them would move a node to the next cell (or off the area).
@@ -165,10 +137,9 @@ bool TraceTokens::Node(Point& node, bool& outside) {
 }
 
 std::string_view TraceTokens::RestAfterLine() const {
-    size_t p = pos_;
-    while (p < text_.size() && text_[p] != '\n') ++p;
-    if (p < text_.size()) ++p;
-    return text_.substr(p);
+    const std::string_view rest = Rest();
+    const size_t end = rest.find('\n');
+    return end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
 }
 
 bool ReadTraceFileParts(std::string_view text, TraceFileParts& parts) {

@@ -19,6 +19,7 @@
 #include "model/stuff.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
+#include "platform/tokens.h"
 
 class TNetwork;
 
@@ -124,27 +125,15 @@ std::string FormatTraceHeader(const TraceData& data);
 // value that does not read). A file that ends after its sites holds no data.
 bool ReadTraceFileParts(std::string_view text, TraceFileParts& parts);
 
-// The white-space separated tokens of a trace file, as every reader of the layout takes them.
-class TraceTokens {
+// The tokens of a trace file as every reader of the layout takes them, with its nodes.
+class TraceTokens : public Tokens {
 public:
-    explicit TraceTokens(std::string_view text) : text_(text) {}
-    bool Next(std::string_view& token);
-    bool Key(std::string_view key);
-    // The token's leading integer (an optional sign and digits; the rest of the token ignored).
-    bool Int(int32_t& value);
-    // The token's leading real number (the rest ignored); "nan" and "inf" read as such.
-    bool Real(double& value);
+    using Tokens::Tokens;
     // A node: two reals (longitude, latitude, arc-seconds) as the map point they fall on, with the
     // area check (outside is set, and the point is (0, 0), for a node off the area).
     bool Node(Point& node, bool& outside);
     // The text after the current token's line.
     std::string_view RestAfterLine() const;
-    std::string_view Last() const { return last_; }
-
-private:
-    std::string_view text_;
-    size_t pos_ = 0;
-    std::string_view last_;
 };
 // The "[NODES]" section: the count line, then one "<longitude> <latitude>" line a node, with the
 // digits that bring every node back to its own cell.

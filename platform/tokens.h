@@ -18,6 +18,7 @@ public:
         const size_t b = pos_;
         while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
         token = text_.substr(b, pos_ - b);
+        last_ = token;
         return pos_ > b;
     }
     // The next token is exactly key.
@@ -37,7 +38,12 @@ public:
         return std::from_chars(t.data(), t.data() + t.size(), value).ec == std::errc();
     }
 
+    // The token read last, and the text after it.
+    std::string_view Last() const { return last_; }
+    std::string_view Rest() const { return text_.substr(pos_); }
+
 private:
     std::string_view text_;
     size_t pos_ = 0;
+    std::string_view last_;
 };

@@ -12,7 +12,6 @@
 
 #include "app/mapobjects.h"
 #include "areas/ui/traceprof.h"
-#include "map/ui/namevalidator.h"
 #include "map/viewstate.h"
 #include "model/network.h"
 #include "model/sites.h"
@@ -22,6 +21,7 @@
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
+#include "services/ui/namevalidator.h"
 #include "services/ui/uitext.h"
 
 namespace {
