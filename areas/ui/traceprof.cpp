@@ -173,13 +173,19 @@ const char* PrintTitle(int mode) {
 
 // ---------------------------------------------------------------------------------------------
 TProgressStatus::TProgressStatus(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB_SIZEGRIP) {
-    int cw = 8;
+    // Fields of 9, 20 and 7 characters, widened to their longest texts so that no reading is cut.
+    int widths[] = {-1, 0, 0, 0};
     {
         wxClientDC dc(this);
         dc.SetFont(ToWxFont(LogFontSpec(ReportFont(), dc.GetPPI().y)));
-        cw = std::max(1, static_cast<int>(dc.GetCharWidth()));
+        const int cw = std::max(1, static_cast<int>(dc.GetCharWidth()));
+        auto width = [&](int chars, const std::string& longest) {
+            return std::max(chars * cw, dc.GetTextExtent(wxString::FromUTF8(longest.c_str())).x + 2 * cw);
+        };
+        widths[1] = width(9, HeightReadout(8888, 888));
+        widths[2] = width(20, DistanceReadout(888.8));
+        widths[3] = width(7, StepReadout(8888));
     }
-    const int widths[] = {-1, 9 * cw, 20 * cw, 7 * cw};
     SetFieldsCount(4, widths);
     gauge_ = new PercentGauge(this, kGaugeId, wxDefaultPosition, wxDefaultSize);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -273,6 +279,15 @@ void TTraceProfile::Relayout() {
         const wxSize best = w->GetBestSize();
         w->SetSize(r.left, r.top, std::max(r.Width(), best.x), std::max(r.Height(), best.y));
     };
+    // Boxes and arrows taller than the layout's 20 pixels push the minimum's caption and boxes down
+    // as much.
+    const int taller =
+        std::max(0, std::max(maxSpin_->GetBestSize().y, maxEdit_->GetBestSize().y) - layout_.maxSpin.Height());
+    for (Rect* r : {&layout_.minEdit, &layout_.minSpin}) {
+        r->top += taller;
+        r->bottom += taller;
+    }
+    layout_.minLabel.y += taller;
     place(maxEdit_, layout_.maxEdit);
     place(maxSpin_, layout_.maxSpin);
     place(minEdit_, layout_.minEdit);
