@@ -16,7 +16,7 @@
 #include "services/ui/validators.h"
 
 namespace {
-const wxSize kSampleSize(34, 20);
+const wxSize kSampleSize(30, 18);
 
 std::vector<std::string> Numbers(int from, int to) {
     std::vector<std::string> out;
@@ -103,7 +103,7 @@ TLevelsPage::TLevelsPage(TSettingsSheet* sheet, const std::string& title, std::a
         row->Add(samples[i], 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
         if (i >= levels.size()) continue;
         levels[i] = new wxTextCtrl(this, wxID_ANY, wxString::Format("%d", levelTable[i]), wxDefaultPosition,
-                                   wxSize(56, -1), 0, ZelLongValidator(-200, 200, StrPrintf("Level[%zu]", i)));
+                                   wxSize(48, -1), 0, ZelLongValidator(-200, 200, StrPrintf("Level[%zu]", i)));
         levels[i]->SetMaxLength(10);
         levels[i]->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { PageChanged(); });
         row->Add(levels[i], 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);

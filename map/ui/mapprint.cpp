@@ -62,6 +62,28 @@ void PrintoutCanvas::SetFont(const FontSpec& spec) {
     Dc().SetFont(MadeFont(spec));
 }
 
+void PrintoutCanvas::Polygon(const Point* points, size_t count) {
+    // The printer's context fills and strokes in one path; its stroke then keeps the fill's
+    // colour. Filled first, outlined after, each with its own source.
+    const wxPen pen = Dc().GetPen();
+    const wxBrush brush = Dc().GetBrush();
+    Dc().SetPen(*wxTRANSPARENT_PEN);
+    ScaledWxCanvas::Polygon(points, count);
+    Dc().SetPen(pen);
+    Dc().SetBrush(*wxTRANSPARENT_BRUSH);
+    ScaledWxCanvas::Polygon(points, count);
+    Dc().SetBrush(brush);
+}
+
+void PrintoutCanvas::Text(Point at, std::string_view utf8) {
+    // The colour is given again: after a filled shape the printer's context draws text in the
+    // colour of its last source.
+    const wxColour colour = Dc().GetTextForeground();
+    Dc().SetTextForeground(colour == *wxWHITE ? *wxBLACK : *wxWHITE);
+    Dc().SetTextForeground(colour);
+    ScaledWxCanvas::Text(at, utf8);
+}
+
 void PrintoutCanvas::IndexedImage(const Rect& dest, const uint8_t* pixels, int width, int height, size_t stride,
                                   const ColorRef* palette) {
     if (width <= 0 || height <= 0 || dest.IsEmpty()) return;

@@ -17,6 +17,8 @@ class PrintoutCanvas : public ScaledWxCanvas {
 public:
     PrintoutCanvas(wxDC& dc, int printerDpiY);
     void SetFont(const FontSpec& font) override;
+    void Polygon(const Point* points, size_t count) override;
+    void Text(Point at, std::string_view utf8) override;
     void IndexedImage(const Rect& dest, const uint8_t* pixels, int width, int height, size_t stride,
                       const ColorRef* palette) override;
     // The font made for a description on this device.

@@ -193,12 +193,15 @@ TEST(MapPrintout, PrintsToPdf) {
     ViewProject p(kRelay);
     TempDir dir;
     const std::string pdf = dir.File("map.pdf");
+    p.Site(1, {300, 250});
+    p.Site(2, {400, 300});
     PrintToPdf(PrinterData(), pdf);
     EXPECT_TRUE(PressPrintInTheDialog([&] { PrintMapArea(p.view, {100, 100, 500, 400}); }));
     const std::string bytes = ReadFile(pdf);
     ASSERT_GE(bytes.size(), 5u);
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
     EXPECT_NE(bytes.find("/Image"), std::string::npos);
+    EXPECT_NE(bytes.find("/Font"), std::string::npos);  // the labels, the legend and the scale bar
     PrinterData() = wxPrintData();
     EXPECT_TRUE(prompts.shown.empty());
 }
