@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/mapobjects.h"
 #include "map/ui/mapservices.h"
@@ -129,6 +130,8 @@ bool MapPrintout::OnPrintPage(int page) {
     wxDC* dc = GetDC();
     if (!dc || page != 1) return false;
     MapScreenSizeToDevice();  // one logical unit is one printer pixel
+    std::unique_ptr<wxBusyCursor> wait;
+    if (!IsPreview()) wait = std::make_unique<wxBusyCursor>();
     int ppiX = 0, ppiY = 0, screenX = 0, screenY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
     GetPPIScreen(&screenX, &screenY);

@@ -72,6 +72,11 @@ TEST(Navigator, ShowsTheAreaAndFollowsTheView) {
         for (int x = 0; x < 240; x += 3)
             colours.insert(picture.GetRed(x, y) << 16 | picture.GetGreen(x, y) << 8 | picture.GetBlue(x, y));
     EXPECT_GT(colours.size(), 20u);
+    // Tiling the child windows moves the overview but never stretches its picture.
+    const wxSize size = n->GetSize();
+    p.frame->TileChildren();
+    EXPECT_EQ(n->GetSize(), size);
+    EXPECT_EQ(n->Panel()->GetClientSize(), wxSize(240, 240));
     // The command again brings the same window forward.
     p.view->CmNavigator();
     EXPECT_EQ(TNavigator::Instance(), n);
