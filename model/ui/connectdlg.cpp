@@ -8,6 +8,7 @@
 
 #include "model/network.h"
 #include "model/sitesheets.h"
+#include "platform/error.h"
 #include "platform/ui/wxprompts.h"
 #include "services/help.h"
 #include "services/messages.h"
@@ -66,7 +67,15 @@ void TConnectionsDialog::CmConnect() {
     const int k = candidates->GetSelection();
     const std::vector<TStation*> list = network_ ? ConnectCandidates(*station_, *network_) : std::vector<TStation*>{};
     TStation* chosen = k >= 0 && k < static_cast<int>(list.size()) ? list[static_cast<size_t>(k)] : nullptr;
-    if (!chosen || !network_ || !ConnectStations(*network_, station_, chosen)) {
+    TLine* line = nullptr;
+    try {
+        if (chosen && network_) line = ConnectStations(*network_, station_, chosen);
+    } catch (const ZelError& e) {
+        ScopedPromptOwner own(this);
+        ReportWarning(e.what(), kMbIconExclamation);
+        return;
+    }
+    if (!line) {
         ScopedPromptOwner own(this);
         ReportWarning(tr("No item was selected"), kMbIconExclamation);
         return;

@@ -1,5 +1,6 @@
 #include "model/ui/sitepickers.h"
 
+#include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 
@@ -15,6 +16,9 @@ wxListBox* MakeList(ZELDialog& dialog, int id) {
     auto* list = new wxListBox(&dialog, id, wxDefaultPosition, wxSize(260, 200), 0, nullptr, wxLB_SINGLE);
     top->Add(list, 1, wxEXPAND | wxALL, 8);
     top->Add(dialog.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
+    // The buttons in the program's language, not the toolkit's.
+    for (auto [id, label] : {std::pair<int, const char*>{wxID_OK, N_("OK")}, {wxID_CANCEL, N_("Cancel")}})
+        if (wxWindow* button = dialog.FindWindow(id)) button->SetLabel(Tr(label));
     dialog.SetSizerAndFit(top);
     return list;
 }

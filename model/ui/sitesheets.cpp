@@ -520,10 +520,26 @@ void TSiteRecordPage::CmLabelAttributes() {
     preview->Refresh();
 }
 
+namespace {
+// Runs an action on the model from a page's button; a failure is told, never thrown out of the
+// event handler.
+template <class Action>
+void Guarded(wxWindow* page, Action action) {
+    try {
+        action();
+    } catch (const ZelError& e) {
+        ScopedPromptOwner own(SheetOf(page));
+        ReportWarning(e.what(), kMbIconExclamation);
+    }
+}
+}  // namespace
+
 void TSiteRecordPage::CmNewStation() {
     auto* sheet = dynamic_cast<TRelaySiteProperty*>(&Sheet());
     if (!sheet) return;
-    if (sheet->AddStation()) FillStations(Sheet().Site()->GetStationCount() - 1);
+    Guarded(this, [&] {
+        if (sheet->AddStation()) FillStations(Sheet().Site()->GetStationCount() - 1);
+    });
 }
 
 void TSiteRecordPage::CmDeleteStation() {
@@ -531,7 +547,9 @@ void TSiteRecordPage::CmDeleteStation() {
     if (!sheet) return;
     // The only station is refused first; with nothing chosen nothing goes.
     const int k = stations->GetSelection();
-    if (sheet->RemoveStation(k)) FillStations(std::min(k, Sheet().Site()->GetStationCount() - 1));
+    Guarded(this, [&] {
+        if (sheet->RemoveStation(k)) FillStations(std::min(k, Sheet().Site()->GetStationCount() - 1));
+    });
 }
 
 void TSiteRecordPage::CmConnections() {
@@ -556,11 +574,7 @@ void TSiteRecordPage::OnCellCountChosen() {
         SelectCurrentCellCount();
         return;
     }
-    try {
-        sheet->SetCellCount(kCellCounts[static_cast<size_t>(k)]);
-    } catch (const ZelError& e) {
-        ReportWarning(e.what(), kMbIconExclamation);
-    }
+    Guarded(this, [&] { sheet->SetCellCount(kCellCounts[static_cast<size_t>(k)]); });
     SelectCurrentCellCount();
 }
 
@@ -598,6 +612,10 @@ TSiteSheet::TSiteSheet(wxWindow* parent, TSite* site, SheetKind kind)
     : site_(site), network_(SheetNetwork(site)), kind_(kind), names_(ReadSheetEquipmentNames()) {
     Create(parent, wxID_ANY, Tr("Site/station parameters"));
     CreateButtons(wxOK | wxCANCEL | wxHELP);
+    // The buttons in the program's language, not the toolkit's.
+    for (auto [id, label] :
+         {std::pair<int, const char*>{wxID_OK, N_("OK")}, {wxID_CANCEL, N_("Cancel")}, {wxID_HELP, N_("Help")}})
+        if (wxWindow* button = FindWindow(id)) button->SetLabel(Tr(label));
     sitePage_ = new TSiteRecordPage(*this);
     GetBookCtrl()->AddPage(sitePage_, Tr("Site"), true);
     sitePage_->MarkShown();
