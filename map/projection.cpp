@@ -201,16 +201,30 @@ geod_geodesic MakeGeodesic(const std::vector<std::string>& texts) {
         }
         ellipsoidTexts.push_back("type=crs");
         if (!haveSize) ThrowGeoFun(N_("ellipse setup failure"));
-        ProjHandle crs = CreateFromTexts(ellipsoidTexts);
-        if (!crs) ThrowGeoFun(N_("ellipse setup failure"));
-        ProjHandle ellipsoid(proj_get_ellipsoid(MapProjContext(), crs.get()));
-        double a = 0, b = 0, inverseFlattening = 0;
-        int computed = 0;
-        if (!ellipsoid ||
-            !proj_ellipsoid_get_parameters(MapProjContext(), ellipsoid.get(), &a, &b, &computed, &inverseFlattening) ||
-            !std::isfinite(a) || a <= 0 || !std::isfinite(inverseFlattening) ||
-            (inverseFlattening != 0 && inverseFlattening <= 1))
-            ThrowGeoFun(N_("ellipse setup failure"));
+        // PROJ's reading of an ellipsoid costs a database look-up, and every opening of an area asks
+        // for the same one again: the last ellipsoid read is kept with its texts.
+        static std::vector<std::string> lastTexts;
+        static double lastA = 0, lastInverseFlattening = 0;
+        double a = 0, inverseFlattening = 0;
+        if (ellipsoidTexts == lastTexts) {
+            a = lastA;
+            inverseFlattening = lastInverseFlattening;
+        } else {
+            ProjHandle crs = CreateFromTexts(ellipsoidTexts);
+            if (!crs) ThrowGeoFun(N_("ellipse setup failure"));
+            ProjHandle ellipsoid(proj_get_ellipsoid(MapProjContext(), crs.get()));
+            double b = 0;
+            int computed = 0;
+            if (!ellipsoid ||
+                !proj_ellipsoid_get_parameters(MapProjContext(), ellipsoid.get(), &a, &b, &computed,
+                                               &inverseFlattening) ||
+                !std::isfinite(a) || a <= 0 || !std::isfinite(inverseFlattening) ||
+                (inverseFlattening != 0 && inverseFlattening <= 1))
+                ThrowGeoFun(N_("ellipse setup failure"));
+            lastTexts = ellipsoidTexts;
+            lastA = a;
+            lastInverseFlattening = inverseFlattening;
+        }
 
         if (haveUnits && !IsKnownUnit(units)) ThrowGeoFun(N_("unknown unit conversion id"));
 
