@@ -248,32 +248,6 @@ bool IsProjectObject(const TStuff* object) {
            in(gCurrentNetwork->Regions()) || in(gCurrentNetwork->Traces());
 }
 
-int RegionHandleAt(const Rect& r, Point p, int& handle) {
-    struct Strip {
-        Rect rect;
-        int handle;
-        int cursor;
-    };
-    const Strip strips[8] = {
-        {{r.left, r.top + 5, r.left + 5, r.bottom - 5}, 1, 1343},
-        {{r.right - 5, r.top + 5, r.right, r.bottom - 5}, 6, 1343},
-        {{r.left + 5, r.top, r.right - 5, r.top + 5}, 3, 1344},
-        {{r.left + 5, r.bottom - 5, r.right - 5, r.bottom}, 4, 1344},
-        {{r.left, r.top, r.left + 5, r.top + 5}, 0, 1345},
-        {{r.right - 5, r.top, r.right, r.top + 5}, 5, 1346},
-        {{r.left, r.bottom - 5, r.left + 5, r.bottom}, 2, 1346},
-        {{r.right - 5, r.bottom - 5, r.right, r.bottom}, 7, 1345},
-    };
-    for (const Strip& s : strips) {
-        if (s.rect.Contains(p)) {
-            handle = s.handle;
-            return s.cursor;
-        }
-    }
-    handle = -1;
-    return 0;
-}
-
 Rect ResizeByHandle(const Rect& rect, int handle, Point p) {
     Rect r = rect;
     switch (handle) {

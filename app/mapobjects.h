@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "areas/regions.h"
 #include "model/stuff.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
@@ -62,12 +63,7 @@ TStuff* HitTestMapObjects(Point client);
 // Whether the object still belongs to the project (the current network or the obstacles).
 bool IsProjectObject(const TStuff* object);
 
-// Analysis-region handles: eight 5-pixel strips inside a region's window rectangle R, tested in
-// the order left edge, right edge, top edge, bottom edge, top-left, top-right, bottom-left,
-// bottom-right corner. Returns the cursor (1343 left/right, 1344 top/bottom, 1345 top-left and
-// bottom-right, 1346 top-right and bottom-left) and the handle (0 top-left, 1 left,
-// 2 bottom-left, 3 top, 4 bottom, 5 top-right, 6 right, 7 bottom-right), or 0 and -1.
-int RegionHandleAt(const Rect& region, Point p, int& handle);
+// Analysis-region handles: RegionHandleAt (areas/regions.h).
 // The rectangle after its handle was dragged to p, normalised; the old rectangle when the new one
 // would be less than one point wide or high.
 Rect ResizeByHandle(const Rect& rect, int handle, Point p);

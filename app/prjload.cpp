@@ -406,9 +406,8 @@ void ProjectResultFiles::AddRegion(TNetwork& network, RegionData data) {
     RegionHeader header;
     bool valid = ParseRegionHeader(text, header) == RegionHeaderStatus::Ok;
     for (size_t k = 0; valid && k < header.siteIds.size(); ++k) valid = network.FindSite(header.siteIds[k]) != nullptr;
-    const Rect& r = header.rect;
-    valid = valid && r.Width() >= 1 && r.Height() >= 1 && r.left >= 0 && r.top >= 0 && r.right <= gAreaWidth &&
-            r.bottom <= gAreaHeight;
+    // The rectangle is kept as stored, also when it is empty or leaves the map area: the analyses
+    // and the drawing take the part of it on the area, and the next save keeps it.
     if (!valid) {
         ReportWarning(tr("Invalid region"), kMbIconExclamation);
         return;

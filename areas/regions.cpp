@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "map/mapids.h"
 #include "model/network.h"
 #include "model/zellog.h"
 #include "platform/error.h"
@@ -10,7 +13,119 @@
 #include "platform/strutil.h"
 #include "services/messages.h"
 #include "services/paths.h"
+#include "services/report.h"
 #include "services/texts.h"
+
+TRectRegion* AsRegion(TStuff* object) {
+    return object && object->GetTypeCode() == kRegionType ? dynamic_cast<TRectRegion*>(object) : nullptr;
+}
+const TRectRegion* AsRegion(const TStuff* object) {
+    return object && object->GetTypeCode() == kRegionType ? dynamic_cast<const TRectRegion*>(object) : nullptr;
+}
+
+namespace {
+struct AnalysisTexts {
+    int32_t type;
+    const char* caption;
+    const char* report;
+};
+constexpr AnalysisTexts kAnalysisTexts[] = {
+    {kAnalysisHandoff, N_("Handoff"), N_("Handoff zones")},
+    {kAnalysisCI, N_("C/(N+I)"), N_("C/(N+I)")},
+    {kAnalysisErp, N_("Actual Mobile ERP"), N_("Actual mobile ERP")},
+    {kAnalysisMaxSignal, N_("Traffic Chanel Power"), N_("Traffic channel power")},
+    {kAnalysisService, N_("Service"), N_("Service zones")},
+    {kAnalysisLinkBalance, N_("Link Balance"), N_("Link Balance")},
+};
+const AnalysisTexts* TextsOf(int32_t type) {
+    for (const AnalysisTexts& t : kAnalysisTexts)
+        if (t.type == type) return &t;
+    return nullptr;
+}
+}  // namespace
+
+const char* RegionResultCaption(int32_t type) {
+    const AnalysisTexts* t = TextsOf(type);
+    return t ? t->caption : "";
+}
+
+const char* RegionReportText(int32_t type) {
+    const AnalysisTexts* t = TextsOf(type);
+    return t ? t->report : "";
+}
+
+std::unique_ptr<ZelReport> BuildRegionReport(const RegionData& data, const TNetwork* network) {
+    auto report = std::make_unique<ZelReport>(tr("Region Info"), 43);
+    ReportLineWriter out(*report, "regions");
+    out.Line("");
+    out.Line(std::string(tr("Region")) + " \"" + data.name + "\"", 700);
+    const char* text = RegionReportText(data.type);
+    out.Line(*text ? StrPrintf("%s %s", tr(text), tr("for stations:")) : std::string(), 700);
+    out.Line("");
+    for (int32_t id : data.siteIds) {
+        const TSite* site = network ? network->FindSite(id) : nullptr;
+        out.Line(StrPrintf("  %s: %s (#%d)", tr("Station"), site ? site->GetName().c_str() : "", id));
+    }
+    return report;
+}
+
+std::array<Rect, 8> RegionHandleRects(const Rect& r) {
+    return {{
+        {r.left, r.top + 5, r.left + 5, r.bottom - 5},
+        {r.right - 5, r.top + 5, r.right, r.bottom - 5},
+        {r.left + 5, r.top, r.right - 5, r.top + 5},
+        {r.left + 5, r.bottom - 5, r.right - 5, r.bottom},
+        {r.left, r.top, r.left + 5, r.top + 5},
+        {r.right - 5, r.top, r.right, r.top + 5},
+        {r.left, r.bottom - 5, r.left + 5, r.bottom},
+        {r.right - 5, r.bottom - 5, r.right, r.bottom},
+    }};
+}
+
+namespace {
+// The handle code and cursor of each strip of RegionHandleRects.
+constexpr int kHandleCodes[8] = {1, 6, 3, 4, 0, 5, 2, 7};
+constexpr int kHandleCursors[8] = {kCursorSizeWE,   kCursorSizeWE,   kCursorSizeNS,   kCursorSizeNS,
+                                   kCursorSizeNWSE, kCursorSizeNESW, kCursorSizeNESW, kCursorSizeNWSE};
+
+int HandleIn(const std::array<Rect, 8>& strips, Point p, int& handle) {
+    for (size_t i = 0; i < strips.size(); ++i)
+        if (strips[i].Contains(p)) {
+            handle = kHandleCodes[i];
+            return kHandleCursors[i];
+        }
+    handle = -1;
+    return 0;
+}
+
+Rect WindowRectOf(const RegionData& d) { return MapRectToScreen(d.rect.Normalized(), gAreaView->zoom); }
+}  // namespace
+
+int RegionHandleAt(const Rect& region, Point p, int& handle) { return HandleIn(RegionHandleRects(region), p, handle); }
+
+void TRectRegion::ShowReport(ReportHost& host) {
+    std::unique_ptr<ZelReport> report;
+    try {
+        report = BuildRegionReport(data_, gCurrentNetwork);
+    } catch (const ZelError&) {
+        return;  // the report said why when its line could not be added
+    }
+    host.ShowReport(std::move(report), true, 1.5f);
+}
+
+bool TRectRegion::HitTest(Point client) const { return WindowRectOf(data_).Contains(client); }
+
+void TRectRegion::BuildHandles() { handles_ = RegionHandleRects(WindowRectOf(data_)); }
+
+int TRectRegion::HitHandle(Point client, int& handle) {
+    BuildHandles();
+    return HandleIn(handles_, client, handle);
+}
+
+Rect RegionGridRect(const RegionData& d) {
+    if (d.rect.IsEmpty()) return {};
+    return d.rect.Intersect(Rect{0, 0, gAreaWidth, gAreaHeight});
+}
 
 std::string RegionFilePath(const std::string& name, std::string_view extension) {
     return GetFilePath(DirKind::Project, name + std::string(extension));

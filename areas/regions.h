@@ -3,12 +3,18 @@
 // multi-site analyses compute their result grids. A network owns its regions. The project file
 // keeps only a region's name, analysis type and shown flag; its rectangle and sites live in its
 // header file "<name>.rg0" in the project directory, which the result files ".rg1" to ".rg4"
-// accompany.
+// accompany (regionfiles.h).
 //
 // ".rg0": one line without line end, each value written " %d": left, top, height, width (map
 // points; height before width), the number of site ids, then the site ids. The rectangle is
 // (left, top, left + width, top + height).
+//
+// A region is kept as its header stores it, even when its rectangle is empty or reaches past the
+// map area; the analyses and the drawing work on the part of it that lies on the area
+// (RegionGridRect), which is also the size of its result grids.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +22,12 @@
 #include "model/records.h"
 #include "model/stuff.h"
 #include "platform/geometry.h"
+
+class TNetwork;
+class ZelReport;
+
+// The name of a region drawn on the map and not yet named in its dialog.
+inline constexpr const char* kTempRegionName = "tmprgn";
 
 class TRectRegion : public TStuff {
 public:
@@ -27,6 +39,18 @@ public:
     const RegionData& GetData() const { return data_; }
     int32_t GetState() const { return state_; }
     int GetTypeCode() const override { return kRegionType; }
+    std::string GetName() const override { return data_.name; }
+    std::string GetLabel() const override { return data_.name; }
+
+    // The "Region Info" report, with the sites' names from the current network.
+    void ShowReport(ReportHost& host) override;
+    // Whether a window point lies in the region's window rectangle (right and bottom excluded).
+    bool HitTest(Point client) const override;
+    // The eight resize handles at the current zoom (RegionHandleAt), rebuilt first; the cursor of
+    // the handle under the point and its code, or 0 and -1.
+    int HitHandle(Point client, int& handle);
+    void BuildHandles();
+    const std::array<Rect, 8>& Handles() const { return handles_; }
 
 protected:
     const StuffData* DataRecord() const override { return &data_; }
@@ -34,7 +58,38 @@ protected:
 private:
     RegionData data_;
     int32_t state_;
+    std::array<Rect, 8> handles_{};  // window points, in the order RegionHandleAt tests them
 };
+
+// The region object of a map object, or null for any other object.
+TRectRegion* AsRegion(TStuff* object);
+const TRectRegion* AsRegion(const TStuff* object);
+
+// The progress window's title of an analysis type ("Handoff", "C/(N+I)", "Actual Mobile ERP",
+// "Traffic Chanel Power", "Service", "Link Balance"), untranslated; "" for any other code.
+const char* RegionResultCaption(int32_t type);
+// The line "Region Info" prints for an analysis type ("Handoff zones", "C/(N+I)", "Actual mobile
+// ERP", "Traffic channel power", "Service zones", "Link Balance"), untranslated; "" for others.
+const char* RegionReportText(int32_t type);
+
+// The "Region Info" report: width 43; an empty line, `Region "<name>"` (bold), "<text> for
+// stations:" (bold; empty for type 0 and unknown types), an empty line, then per site id
+// "  Station: <site name> (#<id>)" (a site the network lacks shows an empty name). Throws
+// ZelError("Error: Out of memory") when a line cannot be added.
+std::unique_ptr<ZelReport> BuildRegionReport(const RegionData& data, const TNetwork* network);
+
+// The resize handles of a window rectangle R: eight 5-pixel strips inside it, tested in the order
+// left edge, right edge, top edge, bottom edge, top-left, top-right, bottom-left, bottom-right.
+// Returns the cursor (1343 left/right, 1344 top/bottom, 1345 top-left and bottom-right, 1346
+// top-right and bottom-left) and the handle (0 top-left, 1 left, 2 bottom-left, 3 top, 4 bottom,
+// 5 top-right, 6 right, 7 bottom-right), or 0 and -1.
+int RegionHandleAt(const Rect& region, Point p, int& handle);
+// The eight strips in that order.
+std::array<Rect, 8> RegionHandleRects(const Rect& region);
+
+// The part of the region's rectangle that lies on the open map area: the cells its analyses
+// compute and its result grids hold. Empty for a rectangle that is empty or lies off the area.
+Rect RegionGridRect(const RegionData& data);
 
 // The path of a region's file: the project directory, the region name and the extension
 // (".rg0" .. ".rg4").

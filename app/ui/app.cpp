@@ -26,6 +26,7 @@
 #include "app/ui/prefsheet.h"
 #include "areas/traces.h"
 #include "areas/ui/areacmds.h"
+#include "areas/ui/regioncmds.h"
 #include "equipment/standards.h"
 #include "links/ui/linkcommands.h"
 #include "map/mapids.h"
@@ -292,7 +293,12 @@ void TZelApp::RegisterViewCommands() {
     for (int id : {CM_HANDOFF, CM_MAXSIGNAL, CM_SERVICESECTORS, CM_SIGNALNOISE, CM_ERP, CM_RXTHRESHOLD, CM_RESTORERX,
                    CM_LINKBALANCE})
         RegisterCommand(
-            id, [this, id] { CmRegionAnalysis(id); }, [] { return static_cast<bool>(Services().selectRegion); });
+            id, [this, id] { CmRegionAnalysis(id); },
+            [id] {
+                const MapServices& s = Services();
+                return s.selectRegion && (id != CM_RXTHRESHOLD || s.estimateRxThreshold) &&
+                       (id != CM_RESTORERX || s.restoreRxThreshold);
+            });
 }
 
 int TZelApp::RegionCommandOf(int id) {
@@ -329,6 +335,7 @@ void TZelApp::AddProjectBar() {
     if (!frame_ || !view_) return;
     RegisterSiteSheets();
     RegisterLinkCommands();
+    RegisterRegionCommands();
     RegisterViewCommands();
     RegisterMapViewCommands();
     RegisterNetworkCommands();
@@ -348,6 +355,7 @@ void TZelApp::RemoveProjectBar() {
     UnregisterSiteSheets();
     UnregisterLinkCommands();
     UnregisterMapViewCommands();
+    UnregisterRegionCommands();
     UnregisterNetworkCommands();
     UnregisterCoverageCommands();
     UnregisterModelCommands();

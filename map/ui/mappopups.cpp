@@ -348,17 +348,22 @@ void TMapWindow::CmRegionMenu(int id) {
             return;
         case kPopupRegionChannels:
             if (!s.regionLevelFilesExist || !s.runRegionAnalysis || !s.showStationLoad) return;
-            if (!s.regionLevelFilesExist(region) && !s.runRegionAnalysis(this, region, kAnalysisMaxSignal)) return;
+            if (!s.regionLevelFilesExist(region) && !RunRegionAnalysis(region, kAnalysisMaxSignal)) return;
             // The analysis point is where the popup was opened, whatever the mouse did since.
             s.showStationLoad(this, region, popupMapPoint_);
             return;
         case kPopupRegionRxThreshold:
             if (!s.regionCNIFilesExist || !s.runRegionAnalysis || !s.estimateRxThreshold) return;
-            if (!s.regionCNIFilesExist(region) && !s.runRegionAnalysis(this, region, kAnalysisCI)) return;
+            if (!s.regionCNIFilesExist(region) && !RunRegionAnalysis(region, kAnalysisCI)) return;
             s.estimateRxThreshold(this, region);
+            // The mobile ERP and link balance use the thresholds just estimated.
+            RequestRedraw(kRedrawResults);
+            Refresh(false);
             return;
         case kPopupRegionResetThreshold:
             if (s.restoreRxThreshold) s.restoreRxThreshold(region);
+            RequestRedraw(kRedrawResults);
+            Refresh(false);
             return;
         default: break;
     }
@@ -375,6 +380,14 @@ void TMapWindow::CmRegionMenu(int id) {
         Refresh(false);
         return;
     }
+}
+
+bool TMapWindow::RunRegionAnalysis(TStuff* region, int analysisType) {
+    const bool done = Services().runRegionAnalysis(this, region, analysisType);
+    // The region's type changed, and what the run wrote is shown, also after a failure.
+    RequestRedraw(kRedrawResults);
+    Refresh(false);
+    return done;
 }
 
 void TMapWindow::CmBaseStation() {

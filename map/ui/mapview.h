@@ -153,6 +153,8 @@ private:
     void CmSiteMenu(int id);
     void CmCoverageMenu(int id);
     void CmTraceMenu(int id);
+    // The region popup's analysis before the threshold estimation or the station load.
+    bool RunRegionAnalysis(TStuff* region, int analysisType);
     void EditObjectAt(TStuff* object, Point p);
 
     bool blank_ = true;

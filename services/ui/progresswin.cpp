@@ -102,6 +102,10 @@ TProgress::~TProgress() {
     frame_->Destroy();
 }
 
+void TProgress::SetTitle(const wxString& title) {
+    if (frame_ && frame_->GetTitle() != title) frame_->SetTitle(title);
+}
+
 void TProgress::OnCancel(wxCommandEvent&) { CmCancel(); }
 
 void TProgress::OnClose(wxCloseEvent& event) {

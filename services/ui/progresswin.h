@@ -60,6 +60,8 @@ public:
         if (model_.Step(value)) Show();
     }
     bool IsCancelled() const { return model_.IsCancelled(); }
+    // The window's title (a computation names the step it is at).
+    void SetTitle(const wxString& title);
     void CmCancel() { model_.Cancel(); }
 
     wxFrame* Window() const { return frame_; }

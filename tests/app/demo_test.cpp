@@ -43,7 +43,10 @@ TEST(DemoProject, OpensWithoutMessages) {
     EXPECT_EQ(gCurrentNetwork, gNetworks[2].get());
     EXPECT_TRUE(std::filesystem::equivalent(GetDirectory(DirKind::Map), demo + "/map"));
     ASSERT_NE(gProjectLog, nullptr);
-    EXPECT_EQ(gProjectLog->Records().size(), 1u);
+    // The log holds the region's header and the level files of the CDMA sites, whose coverages
+    // are hidden.
+    EXPECT_EQ(gProjectLog->Records().size(), 1u + static_cast<size_t>(gNetworks[3]->GetSiteCount()));
+    for (const auto& site : gNetworks[3]->Sites()) EXPECT_EQ(gNetworks[3]->GetCoverageKind(site->GetId()), 0);
     // The demo's land types carry their radio properties.
     int forest = -1;
     for (int i = 0; i < gLandTypeCount; ++i)

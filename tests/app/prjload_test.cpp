@@ -377,8 +377,8 @@ TEST(ProjectReader, CoverageEntries) {
     EXPECT_TRUE(s.env.prompts.shown.empty());
 }
 
-// Regions are rebuilt from their header files; one that cannot be rebuilt is dropped with a
-// warning and the load goes on.
+// Regions are rebuilt from their header files; one that cannot be rebuilt (no header, a header
+// that does not read, a site the network lacks) is dropped with a warning and the load goes on.
 TEST(ProjectReader, Regions) {
     OpenSample s;
     const std::string rg0 = s.env.ProjectFile("Centre.rg0");
@@ -394,9 +394,10 @@ TEST(ProjectReader, Regions) {
         {"10 20 x", false, {"Invalid region"}},
         {"10 20 30 40 2 1", false, {"Invalid region"}},
         {"10 20 30 40 -1", false, {"Invalid region"}},
-        {"10 20 0 40 0", false, {"Invalid region"}},
-        {"90 90 30 40 0", false, {"Invalid region"}},
-        {"-1 20 30 40 0", false, {"Invalid region"}},
+        // Kept as stored, whatever its geometry: the analyses take what lies on the area.
+        {"10 20 0 40 0", true, {}},
+        {"90 90 30 40 0", true, {}},
+        {"-1 20 30 40 0", true, {}},
         {"", false, {"Invalid region"}},
     };
     for (const auto& c : cases) {

@@ -27,6 +27,9 @@
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/textfile.h"
+#include "propagation/coverage.h"
+#include "propagation/hata.h"
+#include "propagation/path.h"
 #include "services/display.h"
 #include "services/paths.h"
 #include "services/preferences.h"
@@ -191,7 +194,7 @@ void BuildDemo() {
     AddSectors(NewSite(gsmNet, "Lakeside", {560, 1000}, 2), 2, gsm, 30.0);
     AddSectors(NewSite(gsmNet, "Ridge", {945, 525}, 0), 1, gsmOmni, 40.0);
 
-    // CDMA: the town, the eastern plain and a suburban omni cell.
+    // CDMA: the town, its outskirts towards Gorki, the eastern plain and a suburban omni cell.
     const Equipment cdma{"SECT900-90-14", "CDMA BTS 800", "Coax 7/8in 900 MHz", 40.0, -117.0};
     const Equipment cdmaOmni{"OMNI-900-11", "CDMA BTS 800", "Coax 7/8in 900 MHz", 40.0, -117.0};
     TNetwork& is95 = NewNetwork(kCDMA, "IS-95");
@@ -200,6 +203,18 @@ void BuildDemo() {
     AddSectors(NewSite(is95, "Plain CDMA", {1000, 500}, 3), 3, cdma, 40.0);
     TSite& suburb = NewSite(is95, "Suburb CDMA", {600, 600}, 0);
     AddSectors(suburb, 1, cdmaOmni, 30.0);
+    const struct {
+        const char* name;
+        Point at;
+        double height;
+    } outskirts[] = {{"North CDMA", {650, 440}, 35.0},
+                     {"East CDMA", {790, 520}, 35.0},
+                     {"Gorki CDMA", {880, 590}, 30.0},
+                     {"South CDMA", {700, 690}, 30.0},
+                     {"West CDMA", {530, 560}, 30.0}};
+    for (const auto& o : outskirts) AddSectors(NewSite(is95, o.name, o.at, 3), 3, cdma, o.height);
+    for (const auto& site : is95.Sites())
+        for (const auto& st : site->Stations()) st->GetData().transceiver.channelsPerBandwidth = 4;
 
     AddObstacle("TV mast", {700, 500}, 1, 20, 20, 180);
     AddObstacle("Grain elevator", {620, 580}, 2, 60, 40, 45);
@@ -208,11 +223,27 @@ void BuildDemo() {
     // The log of created files records the region's header.
     OpenProjectLog(GetProjectFilePath("log"));
 
-    // An analysis region over the town in the CDMA network.
+    // The level files of the CDMA sites (Hata, urban), which the region analyses read; their
+    // coverages are hidden.
     gCurrentNetwork = &is95;
-    RegionData region(Rect{560, 440, 780, 660}, 0);
+    for (const auto& site : is95.Sites()) {
+        CoverageSettings c;
+        c.site = site.get();
+        c.maxDistance = 12;
+        c.step = MapSamplingStep();
+        c.baseHeight = site->GetMeanAntennaHeight();
+        c.subscriberHeight = gSubscriber.antenna.height;
+        c.areaType = kHataUrban;
+        THata hata(c);
+        NoProgress none;
+        if (!hata.Compute(none)) throw ZelError("a demo coverage cannot be computed");
+        is95.SetCoverageKind(site->GetId(), 0);
+    }
+
+    // An analysis region over the town and its outskirts in the CDMA network.
+    RegionData region(Rect{520, 420, 900, 720}, 0);
     region.name = "Downtown";
-    region.siteIds = {cdmaTown.GetId(), suburb.GetId()};
+    for (const auto& site : is95.Sites()) region.siteIds.push_back(site->GetId());
     if (!WriteRegionHeader(region)) throw ZelError("the demo region cannot be written");
     is95.AddRegion(std::make_unique<TRectRegion>(0, region));
 
@@ -273,6 +304,11 @@ int main(int argc, char** argv) {
         gProjectDir = projectDir.string();
         SetProjectName("demo");
         for (const char* stale : {"demo.pro", "demo.bak", "demo.log"}) fs::remove(projectDir / stale);
+        // Result files of an earlier run (the coverage runs would ask to overwrite them).
+        for (const auto& entry : fs::directory_iterator(projectDir)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".lev" || ext == ".los" || ext.rfind(".rg", 0) == 0) fs::remove(entry.path());
+        }
         StartNewProject();
         BuildDemo();
         const std::string path = GetProjectPath();

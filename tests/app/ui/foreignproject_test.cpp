@@ -3,6 +3,7 @@
 // are found. The project file changes only when it is saved.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "app/project.h"
@@ -29,6 +30,13 @@ struct ForeignDemo {
         WriteFile(Pro(), text);
         fs::copy_file(BuildDir() + "/demo/Projects/demo/Downtown.rg0", dir.File("DOWNTOWN.RG0"));
         fs::copy_file(BuildDir() + "/demo/Projects/demo/Highway.trs", dir.File("HIGHWAY.TRS"));
+        // The level files of the CDMA sites.
+        for (const auto& entry : fs::directory_iterator(BuildDir() + "/demo/Projects/demo"))
+            if (entry.path().extension() == ".lev") {
+                std::string name = entry.path().filename().string();
+                for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                fs::copy_file(entry.path(), dir.File(name));
+            }
     }
     ~ForeignDemo() {
         if (App().ProjectOpen()) {

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 struct DemoProject {
     DemoProject() {
-        for (const char* name : {"demo.pro", "demo.log", "Downtown.rg0", "Highway.trs"})
-            fs::copy_file(BuildDir() + "/demo/Projects/demo/" + name, dir.File(name));
+        for (const auto& entry : fs::directory_iterator(BuildDir() + "/demo/Projects/demo"))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.File(entry.path().filename().string()));
         EXPECT_TRUE(App().OpenProject(dir.File("demo.pro")));
     }
     ~DemoProject() { Close(); }
@@ -56,10 +56,14 @@ TEST(HistoryWindow, OneWindowShowingTheLogAsItWasWhenOpened) {
     list.GetColumn(0, column);
     EXPECT_EQ(column.GetText(), "Record Title");
     EXPECT_EQ(list.GetColumnWidth(0), 200);
-    ASSERT_EQ(list.GetItemCount(), 1);
-    EXPECT_EQ(Row(list, 0), (std::vector<std::string>{demo.dir.File("Downtown.rg0"), "IS-95", Row(list, 0)[2], "Ok"}));
+    // The demo's log: the level files of its CDMA sites, then its region's header.
+    const int records = static_cast<int>(gProjectLog->Records().size());
+    ASSERT_EQ(list.GetItemCount(), records);
+    const long region = records - 1;
+    EXPECT_EQ(Row(list, region),
+              (std::vector<std::string>{demo.dir.File("Downtown.rg0"), "IS-95", Row(list, region)[2], "Ok"}));
     wxListItem item;
-    item.SetId(0);
+    item.SetId(region);
     item.SetMask(wxLIST_MASK_IMAGE);
     list.GetItem(item);
     EXPECT_EQ(item.GetImage(), 3);
@@ -67,14 +71,14 @@ TEST(HistoryWindow, OneWindowShowingTheLogAsItWasWhenOpened) {
     gProjectLog->AddLosLevRecord(1, {10, 20}, 30, 1.5, 10000, "IS-95", "n9s1.lev");
     ASSERT_TRUE(RunCommand(CM_HISTORY));
     EXPECT_EQ(TLogView::Instance(), window);
-    EXPECT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemCount(), records);
     DestroyNow(window);
     EXPECT_EQ(TLogView::Instance(), nullptr);
     ASSERT_TRUE(RunCommand(CM_HISTORY));
     ASSERT_NE(TLogView::Instance(), nullptr);
     TLogListView& fresh = *TLogView::Instance()->List();
-    ASSERT_EQ(fresh.GetItemCount(), 2);
-    EXPECT_EQ(Row(fresh, 1)[3], "File missed");
+    ASSERT_EQ(fresh.GetItemCount(), records + 1);
+    EXPECT_EQ(Row(fresh, records)[3], "File missed");
 }
 
 TEST(HistoryWindow, ClosingTheProjectTakesTheWindow) {
@@ -89,6 +93,6 @@ TEST(HistoryWindow, ClosingTheProjectTakesTheWindow) {
     ASSERT_TRUE(App().OpenProject(demo.dir.File("demo.pro")));
     ASSERT_TRUE(RunCommand(CM_HISTORY));
     ASSERT_NE(TLogView::Instance(), nullptr);
-    EXPECT_EQ(TLogView::Instance()->List()->GetItemCount(), 1);
+    EXPECT_EQ(TLogView::Instance()->List()->GetItemCount(), static_cast<int>(gProjectLog->Records().size()));
 }
 }  // namespace

@@ -43,8 +43,8 @@ namespace fs = std::filesystem;
 class DemoCopy {
 public:
     DemoCopy() {
-        for (const char* name : {"demo.pro", "demo.log", "Downtown.rg0", "Highway.trs"})
-            fs::copy_file(BuildDir() + "/demo/Projects/demo/" + name, dir.File(name));
+        for (const auto& entry : fs::directory_iterator(BuildDir() + "/demo/Projects/demo"))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.File(entry.path().filename().string()));
         window.frame->SetClientSize(800, 600);
         window.frame->Show();
         PumpUntil([&] { return App().View()->IsShownOnScreen(); }, 2000);

@@ -354,9 +354,11 @@ TEST(MouseModes, CommandsSelectModesCursorsAndOneCheckMark) {
     ViewProject p;
     const int modes[] = {CM_CREATEMODE, CM_MOVEMODE,  CM_ZOOMMODE,    CM_REGIONMODE,
                          CM_LINEMODE,   CM_TRACEMODE, CM_DEFINEREGION};
-    // Without the services that finish them, the drawing modes are greyed (the link analyses set
-    // the free line's with the project bar; the area region's is set when the program starts).
+    // Without the services that finish them, the drawing modes are greyed (the link analyses and
+    // the region commands set theirs with the project bar; the area region's is set when the
+    // program starts).
     Services().showPointProfile = nullptr;
+    Services().makeTempRegion = nullptr;
     for (int id : {CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE})
         EXPECT_FALSE(IsCommandEnabled(id, p.frame->State())) << id;
     EXPECT_TRUE(IsCommandEnabled(CM_DEFINEREGION, p.frame->State()));

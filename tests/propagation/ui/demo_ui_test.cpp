@@ -45,8 +45,9 @@ int SignalPixels(TMapWindow* view) {
 TEST(CoverageInTheProgram, HataFromTheRunMenuOnTheDemo) {
     ScopedPathSettings paths;
     TempDir dir;
-    for (const char* name : {"demo.pro", "demo.log", "Downtown.rg0", "Highway.trs"})
-        std::filesystem::copy_file(BuildDir() + "/demo/Projects/demo/" + name, dir.File(name));
+    for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
     MainWindowFixture window;
     window.frame->SetClientSize(800, 600);
     window.frame->Show();

@@ -1,0 +1,43 @@
+#pragma once
+// Whole-degree bearings from one map point (a site) to many cells of a rectangle, row by row,
+// with the answer of MapBearing (the geodesic azimuth rounded half away from zero).
+//
+// The region analyses need one bearing per site and cell: a million cells and a few dozen sites
+// ask for tens of millions. Along a row FastBearing::ToAlong tries the last cell's bearing first
+// without an arc tangent; the answer is MapBearing's for every cell.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "propagation/covdraw.h"
+
+class TSite;
+
+// The serving sector of every whole-degree bearing from a site (SectorAtBearing with the site's
+// station count and its first station's azimuth), indexed by bearing + 180; -1 without stations.
+std::array<int16_t, 361> SectorsByBearing(const TSite& site);
+
+class CellBearings {
+public:
+    // Bearings from `from` to the cells of columns [columns.left, columns.right); the rows are
+    // set one at a time.
+    CellBearings(Point from, int columnLeft, int columnRight);
+
+    // Makes row y the current row.
+    void SetRow(int y);
+    // The bearing to (x, current row), x in the columns; -180..180.
+    int At(int x);
+    // The bearings of the columns [x0, x1) of the current row, in order.
+    void Fill(int x0, int x1, int16_t* out);
+
+    Point From() const { return bearing_.From(); }
+
+private:
+    FastBearing bearing_;
+    int left_;
+    std::vector<FastBearing::Column> columns_;
+    FastBearing::Row row_;
+    int y_ = 0;
+    int last_ = 0;  // the hint of ToAlong
+};

@@ -1,0 +1,502 @@
+#include "areas/regioncalc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+#include "areas/cellbearing.h"
+#include "areas/regionfiles.h"
+#include "areas/regions.h"
+#include "equipment/antenna.h"
+#include "model/network.h"
+#include "model/sites.h"
+#include "platform/error.h"
+#include "platform/mappedfile.h"
+#include "platform/strutil.h"
+#include "propagation/covheader.h"
+#include "propagation/levfile.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
+#include "services/messages.h"
+#include "services/texts.h"
+
+SubscriberTerms CurrentSubscriberTerms(bool antennaGain) {
+    SubscriberTerms s;
+    if (antennaGain) s.gain_dBi = FindAntenna(gSubscriber.antenna.model).gain;
+    s.rxLoss_dB = gSubscriber.rxFeeder.hardwareLoss;
+    s.txLoss_dB = gSubscriber.txFeeder.hardwareLoss;
+    s.threshold_dBm = gSubscriber.transceiver.threshold;
+    s.power_dBm = gSubscriber.transceiver.power;
+    s.voiceActivity = gSubscriber.voiceActivity;
+    s.polarization = gSubscriber.antenna.polarization;
+    return s;
+}
+
+bool FindRegionSites(const TNetwork& network, const std::vector<int32_t>& ids, std::vector<const TSite*>& sites) {
+    sites.clear();
+    for (int32_t id : ids) {
+        const TSite* site = id >= 1 && id <= 32767 ? network.FindSite(id) : nullptr;
+        if (!site) return false;
+        sites.push_back(site);
+    }
+    return true;
+}
+
+double InterfererPower(double power, int32_t channels, const NetworkData& n, double voiceActivity) {
+    if (n.kind != kCDMA) return power;
+    return power + 10 * std::log10(channels * 1.0) - 10 * std::log10(n.bandwidth * 1000000 / n.bitRate) -
+           10 * std::log10(voiceActivity);
+}
+
+uint16_t NextHandoffCode(uint16_t code, int32_t siteId, bool sameSite) {
+    if (sameSite) return static_cast<uint16_t>(code | 4);
+    const uint32_t count = std::min<uint32_t>((code & 3u) + 1, 3);
+    return static_cast<uint16_t>(static_cast<uint32_t>(siteId) * 256u + (code & 4u) + count);
+}
+
+namespace {
+constexpr uint8_t kNeverComputed = 254;  // a level file's "to compute" mark: no loss stored
+
+// No value at a cell of a level file: nothing stored, or a cell its run never reached.
+inline bool NoLoss(uint8_t b) { return b == 0 || b == kNeverComputed; }
+
+TNetwork& Network() {
+    if (!gCurrentNetwork) throw ZelError(tr("Invalid site ID"), "regioncalc", __LINE__);
+    return *gCurrentNetwork;
+}
+
+std::vector<const TSite*> SitesOf(const TNetwork& network, const RegionData& data) {
+    std::vector<const TSite*> sites;
+    if (!FindRegionSites(network, data.siteIds, sites)) throw ZelError(tr("Invalid site ID"), "regioncalc", __LINE__);
+    return sites;
+}
+
+Rect GridOf(const RegionData& data) {
+    const Rect grid = RegionGridRect(data);
+    if (grid.IsEmpty()) throw ZelError(tr("Region is outside the map area"), "regioncalc", __LINE__);
+    return grid;
+}
+
+size_t CellCount(const Rect& grid) { return static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height()); }
+
+// The level of a sector at a loss and a pattern loss, in the order of the sum as written.
+int16_t SectorLevel(double power, double gain, double subscriberGain, int loss, double patternLoss, double txLoss,
+                    double rxLoss) {
+    return RegionGridValue(power + gain + subscriberGain - loss - patternLoss - txLoss - rxLoss);
+}
+
+// One site's level file mapped, with the square it covers.
+struct LevelSquare {
+    MappedFile file;
+    int side = 0;
+    Rect square;
+};
+
+void OpenLevelSquare(const TNetwork& network, const TSite& site, LevelSquare& level) {
+    const std::string path = CoverageFileName(network.GetData().number, site.GetId());
+    if (!MapFileReadOnly(level.file, path))
+        throw ZelError(StrPrintf("%s %s", tr("File was not found..."), path.c_str()), "regioncalc", __LINE__);
+    CoverageHeader header;
+    if (!IsLevelFileShape(level.file.Data(), level.file.Size(), &header))
+        throw ZelError(std::string(tr("Damaged coverage file")) + " " + path, "regioncalc", __LINE__);
+    level.side = header.side;
+    const Point p = site.GetData().mapPosition;
+    const int n = (header.side - 1) / 2;
+    const long long left = static_cast<long long>(p.x) - n, top = static_cast<long long>(p.y) - n;
+    // A square far off the area cannot touch the grid: it is kept empty rather than overflowing.
+    if (left < -(1LL << 30) || top < -(1LL << 30) || left > (1LL << 30) || top > (1LL << 30))
+        level.square = {};
+    else
+        level.square = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left) + header.side,
+                        static_cast<int>(top) + header.side};
+}
+
+// The frame every computation shares: per site of the region, in its order, the caption, the
+// Cancel question, the site's level file, and every cell of the grid its square covers with a
+// loss, given to cell(index in the grid, loss, bearing from the site) after begin(site) prepared
+// the site's tables. False when the run was cancelled.
+class SiteSweep {
+public:
+    SiteSweep(RegionProgress& progress, int32_t type, const char* caption, const Rect& grid,
+              const std::vector<const TSite*>& sites)
+        : progress_(progress), title_(RegionResultCaption(type)), caption_(caption), grid_(grid), sites_(sites) {
+        for (const TSite* s : sites) stations_ += s->GetStationCount();
+    }
+
+    template <class Begin, class Cell>
+    bool Run(const TNetwork& network, Begin&& begin, Cell&& cell) {
+        progress_.Open(title_, 0, 100, 0);
+        int64_t counter = 0;
+        std::vector<uint8_t> losses;
+        for (const TSite* site : sites_) {
+            progress_.SetCaption(StrPrintf(tr(caption_), site->GetId()));
+            if (progress_.Step(position_) && StopOnCancel(progress_, title_, 100, position_)) return false;
+            LevelSquare level;
+            OpenLevelSquare(network, *site, level);
+            const Rect part = level.square.Intersect(grid_);
+            const int count = site->GetStationCount();
+            if (part.IsEmpty() || count == 0) continue;
+            begin(*site);
+            losses.assign(static_cast<size_t>(level.side), 0);
+            CellBearings bearings(site->GetData().mapPosition, part.left, part.right);
+            const int64_t rows = part.Height();
+            for (int y = part.top; y < part.bottom; ++y) {
+                // As if each sector swept the rows in turn: the counter moves by the sector count.
+                position_ = static_cast<int32_t>(
+                    std::clamp<int64_t>(stations_ > 0 ? counter * 100 / stations_ / rows : 0, 0, 100));
+                counter += count;
+                progress_.Step(position_);
+                DecodeCoverageRow(level.file.Data(), level.file.Size(), y - level.square.top, level.side,
+                                  losses.data());
+                bearings.SetRow(y);
+                const uint8_t* row = losses.data() - level.square.left;
+                size_t index = static_cast<size_t>(y - grid_.top) * static_cast<size_t>(grid_.Width()) +
+                               static_cast<size_t>(part.left - grid_.left);
+                for (int x = part.left; x < part.right; ++x, ++index) {
+                    const uint8_t b = row[x];
+                    if (!NoLoss(b)) cell(index, b, bearings.At(x));
+                }
+            }
+        }
+        progress_.Close();
+        return true;
+    }
+
+private:
+    RegionProgress& progress_;
+    const char* title_;
+    const char* caption_;
+    Rect grid_;
+    const std::vector<const TSite*>& sites_;
+    int64_t stations_ = 0;
+    int32_t position_ = 0;
+};
+
+// The progress window closes with every exit of a computation.
+struct CloseOnExit {
+    RegionProgress& progress;
+    ~CloseOnExit() { progress.Close(); }
+};
+
+inline size_t TableIndex(int bearing, int loss) {
+    return static_cast<size_t>(bearing + 180) * 256 + static_cast<size_t>(loss);
+}
+
+// 10^(q/10) for every 16-bit q, as the interference sum takes it.
+const std::vector<double>& PowerOfTen() {
+    static const std::vector<double> table = [] {
+        std::vector<double> t(65536);
+        for (int q = -32768; q <= 32767; ++q) t[static_cast<size_t>(q + 32768)] = std::pow(10.0, q / 10.0);
+        return t;
+    }();
+    return table;
+}
+
+void NeedPositive(bool ok) {
+    if (!ok)
+        throw ZelError(StrPrintf("%s\n%s", tr("Bad network planning"), tr("Review station parameters")), "regioncalc",
+                       __LINE__);
+}
+
+[[noreturn]] void InvalidServingSite() {
+    throw ZelError(StrPrintf("%s\n%s", tr("Invalid site ID"), tr("Need to recalculate service area")), "regioncalc",
+                   __LINE__);
+}
+}  // namespace
+
+bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionGrids& grids) {
+    const TNetwork& network = Network();
+    const std::vector<const TSite*> sites = SitesOf(network, data);
+    const Rect grid = GridOf(data);
+    const SubscriberTerms sub = CurrentSubscriberTerms();
+    grids.width = grid.Width();
+    grids.height = grid.Height();
+    grids.level.assign(CellCount(grid), kNoGridValue);
+    grids.best.assign(CellCount(grid), 0);
+
+    CloseOnExit closing{progress};
+    SiteSweep sweep(progress, data.type, N_("Site#%d Rx_max"), grid, sites);
+    // Per site: the level of every bearing and loss through the sector that serves the bearing.
+    std::vector<int16_t> levels(361 * 256);
+    int16_t id = 0;
+    return sweep.Run(
+        network,
+        [&](const TSite& site) {
+            PatternArray composite;
+            site.GetCompositePattern(composite, sub.polarization);
+            const int n = site.GetStationCount();
+            const int azimuth = site.GetStation(0)->GetData().antenna.azimuth;
+            for (int b = -180; b <= 180; ++b) {
+                const int k = SectorAtBearing(b, n, azimuth);
+                const double power = GetStationPower(site, k), gain = site.GetStationAntennaGain(k),
+                             txLoss = GetStationTxHardwareLoss(site, k);
+                const double patternLoss = HorizontalPatternLossAtBearing(b, azimuth, composite);
+                for (int loss = 0; loss < 256; ++loss)
+                    levels[TableIndex(b, loss)] =
+                        SectorLevel(power, gain, sub.gain_dBi, loss, patternLoss, txLoss, sub.rxLoss_dB);
+            }
+            id = static_cast<int16_t>(site.GetId());
+        },
+        [&](size_t i, uint8_t loss, int bearing) {
+            const int16_t l = levels[TableIndex(bearing, loss)];
+            if (l > grids.level[i]) {
+                grids.level[i] = l;
+                grids.best[i] = id;
+            }
+        });
+}
+
+bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrids& grids) {
+    const TNetwork& network = Network();
+    const NetworkData& net = network.GetData();
+    const std::vector<const TSite*> sites = SitesOf(network, data);
+    const Rect grid = GridOf(data);
+    const SubscriberTerms sub = CurrentSubscriberTerms();
+    const bool cdma = net.kind == kCDMA;
+    // Logarithms of what is not positive would write infinities into the grid.
+    if (cdma) NeedPositive(net.bandwidth > 0 && net.bitRate > 0 && sub.voiceActivity > 0);
+    const size_t cells = CellCount(grid);
+    if (grids.width != grid.Width() || grids.height != grid.Height() || grids.level.size() != cells ||
+        grids.best.size() != cells)
+        throw ZelError(tr("File was not found..."), "regioncalc", __LINE__);
+
+    // The first pass: noise, external interference and the serving sector's own channels.
+    const double d = net.bitRate * 0.000001 / net.bandwidth;
+    const double ownFactor = d * d * sub.voiceActivity;
+    const double external = std::pow(10.0, net.externalInterference / 10);
+    std::vector<double> sum(cells, 0.0);
+    std::vector<int16_t> servingSector(cells, -1);
+    std::vector<int32_t> servingGroup(cells, 0);
+    grids.cni.assign(cells, kNoGridValue);
+    {
+        // Serving sectors by the bearing from each serving site, one walker per site.
+        struct Serving {
+            const TSite* site;
+            std::unique_ptr<CellBearings> walker;
+        };
+        std::unordered_map<int32_t, Serving> servers;
+        int32_t lastId = 0;
+        Serving* last = nullptr;
+        for (int y = grid.top; y < grid.bottom; ++y) {
+            for (auto& s : servers) s.second.walker->SetRow(y);
+            size_t i = static_cast<size_t>(y - grid.top) * static_cast<size_t>(grid.Width());
+            for (int x = grid.left; x < grid.right; ++x, ++i) {
+                const int32_t id = grids.best[i];
+                if (id == 0) continue;
+                if (!last || id != lastId) {
+                    auto it = servers.find(id);
+                    if (it == servers.end()) {
+                        const TSite* site = network.FindSite(id);
+                        if (!site || site->GetStationCount() == 0) InvalidServingSite();
+                        Serving s{site,
+                                  std::make_unique<CellBearings>(site->GetData().mapPosition, grid.left, grid.right)};
+                        s.walker->SetRow(y);
+                        it = servers.emplace(id, std::move(s)).first;
+                    }
+                    last = &it->second;
+                    lastId = id;
+                }
+                const TSite* serving = last->site;
+                CellBearings* walker = last->walker.get();
+                const int j = SectorAtBearing(walker->At(x), serving->GetStationCount(),
+                                              serving->GetStation(0)->GetData().antenna.azimuth);
+                const StationData& station = serving->GetStation(j)->GetData();
+                servingSector[i] = static_cast<int16_t>(j);
+                servingGroup[i] = station.transceiver.channel;
+                const double c = grids.level[i];
+                const double own = cdma ? (station.transceiver.channelsPerBandwidth - 1) * ownFactor : 0;
+                const double noise = std::pow(10.0, (c - (net.cni + c - sub.threshold_dBm)) / 10);
+                sum[i] = std::pow(10.0, c / 10) * own + noise + external;
+                grids.cni[i] = RegionGridValue(c - 10 * std::log10(sum[i]));
+            }
+        }
+    }
+
+    // The co-channel sectors of the region's sites, site by site, sector by sector at each cell.
+    const std::vector<double>& tenTo = PowerOfTen();
+    struct Interferer {
+        int32_t group;
+        std::vector<int16_t> q;  // by bearing and loss
+    };
+    std::vector<Interferer> sectors;
+    int32_t siteId = 0;
+    CloseOnExit closing{progress};
+    SiteSweep sweep(progress, data.type, N_("Site#%d C/(N+I)"), grid, sites);
+    const bool done = sweep.Run(
+        network,
+        [&](const TSite& site) {
+            siteId = site.GetId();
+            sectors.assign(static_cast<size_t>(site.GetStationCount()), {});
+            for (int k = 0; k < site.GetStationCount(); ++k) {
+                const StationData& st = site.GetStation(k)->GetData();
+                const double power = InterfererPower(GetStationPower(site, k), st.transceiver.channelsPerBandwidth, net,
+                                                     sub.voiceActivity);
+                const double gain = site.GetStationAntennaGain(k), txLoss = GetStationTxHardwareLoss(site, k);
+                PatternArray pattern;
+                site.GetStation(k)->GetHorizontalPattern(pattern, sub.polarization);
+                Interferer& s = sectors[static_cast<size_t>(k)];
+                s.group = st.transceiver.channel;
+                s.q.resize(361 * 256);
+                for (int b = -180; b <= 180; ++b) {
+                    const double patternLoss = HorizontalPatternLossAtBearing(b, st.antenna.azimuth, pattern);
+                    for (int loss = 0; loss < 256; ++loss)
+                        s.q[TableIndex(b, loss)] =
+                            RegionGridValue(power + gain + sub.gain_dBi - loss - patternLoss - sub.rxLoss_dB - txLoss);
+                }
+            }
+        },
+        [&](size_t i, uint8_t loss, int bearing) {
+            if (grids.best[i] == 0) return;
+            const size_t t = TableIndex(bearing, loss);
+            const bool servedHere = grids.best[i] == siteId;
+            for (size_t k = 0; k < sectors.size(); ++k) {
+                if (servedHere && static_cast<int>(k) == servingSector[i]) continue;
+                if (sectors[k].group != servingGroup[i]) continue;
+                sum[i] += tenTo[static_cast<size_t>(sectors[k].q[t] + 32768)];
+            }
+        });
+    if (!done) return false;
+    for (size_t i = 0; i < cells; ++i)
+        if (grids.best[i] != 0) grids.cni[i] = RegionGridValue(grids.level[i] - 10 * std::log10(sum[i]));
+    return true;
+}
+
+bool ComputeHandoffGrid(RegionProgress& progress, const RegionData& data, RegionGrids& grids) {
+    const TNetwork& network = Network();
+    const std::vector<const TSite*> sites = SitesOf(network, data);
+    const Rect grid = GridOf(data);
+    const SubscriberTerms sub = CurrentSubscriberTerms();
+    const size_t cells = CellCount(grid);
+    grids.width = grid.Width();
+    grids.height = grid.Height();
+    std::vector<uint16_t> code(cells, 0);
+    // The site that last exceeded the threshold at each cell: the code's high byte holds only the
+    // low 8 bits of a site id.
+    std::vector<int32_t> last(cells, 0);
+    // Per sector: whether the level of a bearing and a loss exceeds the threshold.
+    std::vector<std::vector<uint8_t>> exceeds;
+    int32_t siteId = 0;
+    CloseOnExit closing{progress};
+    SiteSweep sweep(progress, data.type, N_("Handoff Site#%d"), grid, sites);
+    const bool done = sweep.Run(
+        network,
+        [&](const TSite& site) {
+            siteId = site.GetId();
+            exceeds.assign(static_cast<size_t>(site.GetStationCount()), std::vector<uint8_t>(361 * 256, 0));
+            for (int k = 0; k < site.GetStationCount(); ++k) {
+                const double power = GetStationPower(site, k), gain = site.GetStationAntennaGain(k),
+                             txLoss = GetStationTxHardwareLoss(site, k);
+                PatternArray pattern;
+                site.GetStation(k)->GetHorizontalPattern(pattern, sub.polarization);
+                const int azimuth = site.GetStation(k)->GetData().antenna.azimuth;
+                for (int b = -180; b <= 180; ++b) {
+                    const double patternLoss = HorizontalPatternLossAtBearing(b, azimuth, pattern);
+                    for (int loss = 0; loss < 256; ++loss)
+                        exceeds[static_cast<size_t>(k)][TableIndex(b, loss)] =
+                            SectorLevel(power, gain, sub.gain_dBi, loss, patternLoss, txLoss, sub.rxLoss_dB) >
+                            sub.threshold_dBm;
+                }
+            }
+        },
+        [&](size_t i, uint8_t loss, int bearing) {
+            const size_t t = TableIndex(bearing, loss);
+            for (const auto& e : exceeds)
+                if (e[t]) {
+                    code[i] = NextHandoffCode(code[i], siteId, last[i] == siteId);
+                    last[i] = siteId;
+                }
+        });
+    if (!done) return false;
+    grids.handoff.resize(cells);
+    for (size_t i = 0; i < cells; ++i) grids.handoff[i] = static_cast<int16_t>(code[i]);
+    return true;
+}
+
+namespace {
+// Runs a computation, turning what it throws into its warning; false when it failed or was
+// cancelled.
+template <class Compute>
+bool Guarded(RegionProgress& progress, Compute&& compute) {
+    try {
+        return compute();
+    } catch (const ZelError& e) {
+        progress.Close();
+        ReportWarning(e.what(), kMbIconExclamation);
+    } catch (const std::bad_alloc&) {
+        progress.Close();
+        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
+    }
+    return false;
+}
+
+bool WriteAndRegister(const RegionData& data, const std::vector<int16_t>& grid, int width, int height,
+                      const char* extension) {
+    const std::string name = data.name + extension;
+    if (!WriteRegionGrid(grid, width, height, name)) return false;
+    RegisterRegionFile(data, name);
+    return true;
+}
+}  // namespace
+
+bool ComputeRegionMaxLevel(RegionProgress& progress, const RegionData& data) {
+    return Guarded(progress, [&] {
+        RegionGrids grids;
+        if (!ComputeLevelGrids(progress, data, grids)) return false;
+        if (!WriteRegionGridPair(grids.level, data.name + ".rg1", grids.best, data.name + ".rg3", grids.width,
+                                 grids.height))
+            return false;
+        RegisterRegionFile(data, data.name + ".rg1");
+        RegisterRegionFile(data, data.name + ".rg3");
+        return true;
+    });
+}
+
+bool ComputeRegionCNI(RegionProgress& progress, const RegionData& data) {
+    return Guarded(progress, [&] {
+        const TNetwork& network = Network();
+        SitesOf(network, data);
+        const Rect grid = GridOf(data);
+        if (network.GetData().kind == kCDMA) {
+            const SubscriberTerms sub = CurrentSubscriberTerms();
+            NeedPositive(network.GetData().bandwidth > 0 && network.GetData().bitRate > 0 && sub.voiceActivity > 0);
+        }
+        RegionGrids grids;
+        grids.width = grid.Width();
+        grids.height = grid.Height();
+        if (!ReadRegionGrid(grids.width, grids.height, data.name + ".rg1", grids.level) ||
+            !ReadRegionGrid(grids.width, grids.height, data.name + ".rg3", grids.best))
+            return false;
+        if (!ComputeCNIGrid(progress, data, grids)) return false;
+        return WriteAndRegister(data, grids.cni, grids.width, grids.height, ".rg2");
+    });
+}
+
+bool ComputeRegionHandoff(RegionProgress& progress, const RegionData& data) {
+    return Guarded(progress, [&] {
+        RegionGrids grids;
+        if (!ComputeHandoffGrid(progress, data, grids)) return false;
+        return WriteAndRegister(data, grids.handoff, grids.width, grids.height, ".rg4");
+    });
+}
+
+bool RunRegionAnalysis(RegionProgress& progress, const RegionData& region, bool recompute) {
+    const RegionData data = region;
+    if (recompute) {
+        if (RegionLevelFilesExist(data) && !ComputeRegionMaxLevel(progress, data)) return false;
+        if (RegionCNIFilesExist(data) && !ComputeRegionCNI(progress, data)) return false;
+        if (RegionHandoffFilesExist(data) && !ComputeRegionHandoff(progress, data)) return false;
+        return true;
+    }
+    if (!WriteRegionHeader(data)) return false;
+    switch (data.type) {
+        case kAnalysisNone: return true;
+        case kAnalysisHandoff: return ComputeRegionHandoff(progress, data);
+        case kAnalysisCI:
+        case kAnalysisService:
+            if (!RegionLevelFilesExist(data) && !ComputeRegionMaxLevel(progress, data)) return false;
+            return ComputeRegionCNI(progress, data);
+        default: return ComputeRegionMaxLevel(progress, data);
+    }
+}

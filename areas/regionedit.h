@@ -1,0 +1,100 @@
+#pragma once
+// Making, naming, editing and deleting analysis regions of the current network, and choosing what
+// a region shows. The dialogs live in areas/ui; here is what they decide and what follows, so
+// that the flows run without a display with a scripted dialog and analysis.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "areas/regions.h"
+#include "platform/geometry.h"
+
+class TNetwork;
+
+// The region dialog's data ("Multisite analysis"): the name, the sites offered and the sites
+// chosen, and the flags its buttons set.
+class RegionSetupModel {
+public:
+    static constexpr size_t kMaxNameChars = 29;
+
+    // Every site of the network, in network order, is selected when the region lists it, else
+    // offered when its level file has a readable header; a site without one is in neither list.
+    // A region that lists an id no site of the network has starts with its stations changed: on
+    // OK its site list loses that id, which its header must then be written for.
+    RegionSetupModel(TRectRegion& region, bool isNew, const TNetwork& network);
+
+    std::string name;
+    std::vector<int32_t> selected;   // site ids, "Selected Stations"
+    std::vector<int32_t> available;  // "Available Stations"
+
+    bool IsNew() const { return isNew_; }
+    bool StationsChanged() const { return stationsChanged_; }
+    bool DeleteRequested() const { return deleteRequested_; }
+    TRectRegion& Region() { return region_; }
+    const TNetwork& Network() const { return network_; }
+
+    // "<< Add" and "Remove>>": the ids at the indices (ascending) move to the end of the other
+    // list, in index order; the stations are then changed.
+    void Add(const std::vector<int>& availableIndices);
+    void Remove(const std::vector<int>& selectedIndices);
+    // "Delete": the dialog then closes with Cancel.
+    void RequestDelete() { deleteRequested_ = true; }
+    // The site's name in the lists.
+    std::string SiteName(int32_t id) const;
+
+    // OK: the name must be given, must not be "tmprgn" (letter case counts) and must be able to
+    // be a file name, else "Undefined name". For a new region or a new name every network that
+    // has a region of that name asks "Region <name> already exists.\n Replace?"; No keeps the
+    // dialog open. Then the region takes the selected sites.
+    bool CanClose();
+
+private:
+    TRectRegion& region_;
+    const TNetwork& network_;
+    bool isNew_;
+    bool stationsChanged_ = false;
+    bool deleteRequested_ = false;
+};
+
+// The dialog run on a model: kIdOk or kIdCancel.
+using RegionDialogRunner = std::function<int(RegionSetupModel& model)>;
+// An analysis of a region with its analysis type (RunRegionAnalysis without recomputing).
+using RegionAnalysisRunner = std::function<bool(TRectRegion& region)>;
+
+// Creates (region null: a type-0 region of the map rectangle) or edits a region of the current
+// network with its dialog; 1 when something changed, 2 when nothing did (cancelled or failed):
+// - a new region is analysed as "tmprgn" and then named (a region of that name in the network
+//   goes, with its files), or discarded with its files when the analysis fails;
+// - a region renamed keeps its results, which take the new name (with a header of its own);
+// - a region whose sites changed loses every grid and is analysed again under its name, then
+//   renamed when the name changed too;
+// - Delete removes the region with its files.
+int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, const RegionDialogRunner& dialog,
+               const RegionAnalysisRunner& analyse);
+
+// A region drawn on the map (map points; normalised and clipped to the area here) becomes a
+// type-0 region named "tmprgn" at the end of the network's list, with its header written. False,
+// and no region, when nothing of the rectangle lies on the area; else the header's result.
+bool MakeTempRegion(TNetwork& network, const Rect& mapRect);
+
+// The display kinds of the region popup on a region: 1..6 make the kind the region's analysis
+// type and compute its grids when they are missing (true when the display changed: the grids
+// were there or the computation succeeded; false when the region already had the type and its
+// grids, or the computation failed); 7 recomputes the grids the region has; 8 deletes the region
+// and its files (the region is gone afterwards); 9 hides it.
+// `analyse(region, recompute)` is RunRegionAnalysis.
+bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, int displayKind,
+                       const std::function<bool(TRectRegion&, bool recompute)>& analyse);
+
+// The region picker's items: "(<position>)<name>" for the regions of the network not named
+// "tmprgn" (position counted from 1 in the network's list), with the region of each item.
+struct RegionPick {
+    std::string text;
+    TRectRegion* region;
+};
+std::vector<RegionPick> RegionPickList(const TNetwork& network);
+
+// Takes a region out of its network, deletes its files and the region.
+void DeleteRegion(TNetwork& network, TRectRegion& region);

@@ -1,0 +1,156 @@
+#include "areas/ui/regioncmds.h"
+
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "app/cmdids.h"
+#include "app/commands.h"
+#include "areas/realthr.h"
+#include "areas/regiondraw.h"
+#include "areas/regionedit.h"
+#include "areas/regionfiles.h"
+#include "areas/regions.h"
+#include "areas/ui/regiondlg.h"
+#include "map/coords.h"
+#include "map/maparea.h"
+#include "map/ui/mapservices.h"
+#include "map/viewstate.h"
+#include "model/network.h"
+#include "platform/prompts.h"
+#include "services/report.h"
+#include "services/texts.h"
+#include "services/ui/progresswin.h"
+#include "services/ui/reporthost.h"
+#include "services/ui/shell.h"
+
+namespace {
+wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
+
+RegionDialogRunner DialogOn(wxWindow* view) {
+    return [view](RegionSetupModel& model) {
+        TRectRegionSetupDialog dialog(view, model);
+        return dialog.Execute();
+    };
+}
+
+RegionAnalysisRunner AnalysisOn(wxWindow* view) {
+    return [view](TRectRegion& region) { return RunRegionAnalysisInWindow(view, region, false); };
+}
+
+int EditRegionIn(wxWindow* view, TStuff* object, const Rect& mapRect) {
+    if (!gCurrentNetwork) return 2;
+    TRectRegion* region = AsRegion(object);
+    if (object && !region) return 2;
+    return EditRegion(*gCurrentNetwork, region, mapRect, DialogOn(view), AnalysisOn(view));
+}
+
+TRectRegion* SelectRegionIn(wxWindow* view) {
+    TSelectRegionDialog dialog(view);
+    if (dialog.Execute() != kIdOk) return nullptr;
+    return dialog.Picked();
+}
+
+// "Edit > Region...": the picked region in its dialog.
+void EditRegionCommand(wxWindow* view) {
+    TRectRegion* region = SelectRegionIn(view);
+    if (!region) return;
+    if (EditRegionIn(view, region, region->GetData().rect) != 2) RequestRedraw(kRedrawResults);
+    if (view) view->Refresh(false);
+}
+}  // namespace
+
+RegionWindowProgress::RegionWindowProgress(wxWindow* parent) : parent_(parent) {}
+
+RegionWindowProgress::~RegionWindowProgress() = default;
+
+void RegionWindowProgress::Open(const char* title, int32_t low, int32_t high, int32_t position) {
+    window_ = std::make_unique<TProgress>(parent_, Tr(title), low, high);
+    window_->SetPosition(position);
+}
+
+bool RegionWindowProgress::Step(int32_t value) {
+    if (!window_) return false;
+    window_->SetPosition(value);
+    return window_->IsCancelled();
+}
+
+void RegionWindowProgress::Close() { window_.reset(); }
+
+void RegionWindowProgress::SetCaption(const std::string& text) {
+    if (window_) window_->SetTitle(wxString::FromUTF8(text.c_str()));
+}
+
+bool RunRegionAnalysisInWindow(wxWindow* view, TRectRegion& region, bool recompute) {
+    RegionWindowProgress progress(view);
+    return RunRegionAnalysis(progress, region.GetData(), recompute);
+}
+
+void RegisterRegionCommands() {
+    MapServices& s = Services();
+    s.makeTempRegion = [](wxWindow*, const Rect& clientRect) {
+        return gCurrentNetwork && MakeTempRegion(*gCurrentNetwork, ScreenToMapRect(clientRect, gAreaView->zoom));
+    };
+    s.editRegion = [](wxWindow* view, TStuff* region, const Rect& mapRect) {
+        return EditRegionIn(view, region, mapRect);
+    };
+    s.showRegionReport = [](TStuff* region, wxWindow* parent) {
+        WindowReportHost host(parent);
+        region->ShowReport(host);
+    };
+    s.setRegionAnalysis = [](wxWindow* view, TStuff* object, int displayKind) {
+        TRectRegion* region = AsRegion(object);
+        if (!region || !gCurrentNetwork) return false;
+        return SetRegionAnalysis(*gCurrentNetwork, *region, displayKind, [view](TRectRegion& r, bool recompute) {
+            return RunRegionAnalysisInWindow(view, r, recompute);
+        });
+    };
+    s.regionLevelFilesExist = [](const TStuff* object) {
+        const TRectRegion* region = AsRegion(object);
+        return region && RegionLevelFilesExist(region->GetData());
+    };
+    s.regionCNIFilesExist = [](const TStuff* object) {
+        const TRectRegion* region = AsRegion(object);
+        return region && RegionCNIFilesExist(region->GetData());
+    };
+    s.runRegionAnalysis = [](wxWindow* parent, TStuff* object, int analysisType) {
+        TRectRegion* region = AsRegion(object);
+        if (!region) return false;
+        region->GetData().type = analysisType;
+        return RunRegionAnalysisInWindow(parent, *region, false);
+    };
+    s.selectRegion = [](wxWindow* view) -> TStuff* { return SelectRegionIn(view); };
+    s.drawRegionResults = [](MapDib& layer) { DrawRegionResults(layer); };
+    s.estimateRxThreshold = [](wxWindow* view, TStuff* object) {
+        TRectRegion* region = AsRegion(object);
+        if (!region) return;
+        std::unique_ptr<ZelReport> report;
+        {
+            wxBusyCursor busy;
+            RegionWindowProgress progress(view);
+            report = EstimateRxThreshold(progress, *region);
+        }
+        if (!report) return;
+        WindowReportHost host(view);
+        host.ShowReport(std::move(report), true, 1.5f);
+    };
+    s.restoreRxThreshold = [](TStuff* object) {
+        if (const TRectRegion* region = AsRegion(object)) RestoreRxThreshold(*region);
+    };
+    RegisterCommand(CM_EDITREGION, [] { EditRegionCommand(ShellMapView()); });
+}
+
+void UnregisterRegionCommands() {
+    MapServices& s = Services();
+    s.makeTempRegion = nullptr;
+    s.editRegion = nullptr;
+    s.showRegionReport = nullptr;
+    s.setRegionAnalysis = nullptr;
+    s.regionLevelFilesExist = nullptr;
+    s.regionCNIFilesExist = nullptr;
+    s.runRegionAnalysis = nullptr;
+    s.selectRegion = nullptr;
+    s.drawRegionResults = nullptr;
+    s.estimateRxThreshold = nullptr;
+    s.restoreRxThreshold = nullptr;
+    UnregisterCommand(CM_EDITREGION);
+}

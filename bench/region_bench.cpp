@@ -1,0 +1,161 @@
+// The region analyses on their work unit: a region of 1000 x 1000 cells in a CDMA network of 50
+// sectors on 17 sites (16 of three sectors, one of two), each site's level file a square of
+// 2001 x 2001 cells (50 km at 50 m) covering the whole region, over the synthetic area of the
+// coverage benchmarks. The level files are written once; the runs find them in the OS cache.
+//
+// Each benchmark fails (an error instead of a time) when it misses its goal: a bearing or a site
+// search per cell that crept back into a loop costs seconds, far beyond these.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "areas/realthr.h"
+#include "areas/regioncalc.h"
+#include "areas/regiondraw.h"
+#include "areas/regionfiles.h"
+#include "areas/regions.h"
+#include "bench/regionunit.h"
+#include "bench/workunit.h"
+#include "map/maparea.h"
+#include "map/palette.h"
+#include "map/raster.h"
+#include "model/network.h"
+#include "model/sites.h"
+#include "platform/prompts.h"
+#include "services/display.h"
+
+namespace {
+constexpr int32_t kNetworkNumber = 7;  // its level files apart from the coverage benchmarks'
+const Rect kRegion{600, 600, 1600, 1600};
+
+regionunit::Shape UnitShape() {
+    regionunit::Shape s;
+    s.region = kRegion;
+    s.sites = 17;
+    s.sectors = 3;
+    s.half = 1000;
+    s.groups = 1;
+    return s;
+}
+
+// The project of the work unit, its level files written on first use; the region "Unit" with
+// all 17 sites.
+class RegionScene {
+public:
+    RegionScene() {
+        workunit::OpenProject(kCDMA);
+        TNetwork& net = *gCurrentNetwork;
+        net.RemoveSite(net.GetSite(0));
+        net.GetData().number = kNetworkNumber;
+        regionunit::SetCdmaParameters(net.GetData(), gSubscriber);
+        static bool written = false;
+        regionunit::Build(net, UnitShape(), !written);
+        written = true;
+        RegionData d(kRegion, kAnalysisCI);
+        d.name = "Unit";
+        for (const auto& s : net.Sites()) d.siteIds.push_back(s->GetId());
+        net.AddRegion(std::make_unique<TRectRegion>(0, d));
+        region = AsRegion(net.GetRegion(0));
+        WriteRegionHeader(d);
+        gMapPalette->Build();
+    }
+    ~RegionScene() { workunit::CloseProject(); }
+    RegionData& Data() { return region->GetData(); }
+    // The region's grid files, computed when missing.
+    bool HaveGrids() {
+        NoRegionProgress none;
+        if (!RegionLevelFilesExist(Data()) && !ComputeRegionMaxLevel(none, Data())) return false;
+        if (!RegionCNIFilesExist(Data()) && !ComputeRegionCNI(none, Data())) return false;
+        return RegionHandoffFilesExist(Data()) || ComputeRegionHandoff(none, Data());
+    }
+    ScriptedPrompts prompts;
+    TRectRegion* region = nullptr;
+};
+
+void FailAbove(benchmark::State& state, double seconds, double goal_s) {
+    if (seconds > goal_s) state.SkipWithError("slower than its goal");
+}
+
+// The three grids in memory: maximum level with best site, C/(N+I), handoff. Arg: 0 all three
+// ("Recalculate"), 1 level, 2 C/(N+I) (from the level grids), 3 handoff.
+void BM_RegionAnalyses(benchmark::State& state) {
+    RegionScene scene;
+    NoRegionProgress none;
+    const int which = static_cast<int>(state.range(0));
+    RegionGrids levels;
+    if (which == 2 && !ComputeLevelGrids(none, scene.Data(), levels)) state.SkipWithError("levels");
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        RegionGrids g = levels;
+        bool ok = true;
+        if (which == 0 || which == 1) ok = ok && ComputeLevelGrids(none, scene.Data(), g);
+        if (which == 0 || which == 2) ok = ok && ComputeCNIGrid(none, scene.Data(), g);
+        if (which == 0 || which == 3) ok = ok && ComputeHandoffGrid(none, scene.Data(), g);
+        if (!ok) state.SkipWithError("cancelled");
+        benchmark::DoNotOptimize(g.cni.data());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double goals[] = {1.5, 0.6, 0.8, 0.6};
+    FailAbove(state, total / static_cast<double>(state.iterations()), goals[which]);
+}
+BENCHMARK(BM_RegionAnalyses)->DenseRange(0, 3)->ArgName("step")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Recalculate" as the program runs it: the three computations with their grid files written.
+void BM_RegionRecalculate(benchmark::State& state) {
+    RegionScene scene;
+    if (!scene.HaveGrids()) state.SkipWithError("grids");
+    NoRegionProgress none;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunRegionAnalysis(none, scene.Data(), true)) state.SkipWithError("failed");
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    FailAbove(state, total / static_cast<double>(state.iterations()), 1.5);
+}
+BENCHMARK(BM_RegionRecalculate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The receiver threshold estimation of the 50 sectors on the region's grids.
+void BM_ThresholdEstimation(benchmark::State& state) {
+    RegionScene scene;
+    if (!scene.HaveGrids()) state.SkipWithError("grids");
+    NoRegionProgress none;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TRealThreshold estimate(none, *scene.region);
+        estimate.Solve();
+        benchmark::DoNotOptimize(estimate.NewThresholds().data());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    FailAbove(state, total / static_cast<double>(state.iterations()), 0.5);
+}
+BENCHMARK(BM_ThresholdEstimation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One full-screen region result, 1920 x 1080 at zoom 0 over the region (a million cells shown),
+// by analysis type.
+void BM_DrawRegionResult(benchmark::State& state) {
+    RegionScene scene;
+    if (!scene.HaveGrids()) state.SkipWithError("grids");
+    scene.Data().type = static_cast<int32_t>(state.range(0));
+    gAreaView->zoom = 0;
+    gAreaView->view = {kRegion.left - 460, kRegion.top - 40, kRegion.left + 1460, kRegion.top + 1040};
+    MapDib layer(1920, 1080);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!DrawRegionResult(layer, scene.Data())) state.SkipWithError("not drawn");
+        benchmark::DoNotOptimize(layer.Bits());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const int type = static_cast<int>(state.range(0));
+    const bool perCellSector = type == kAnalysisErp || type == kAnalysisService || type == kAnalysisLinkBalance;
+    FailAbove(state, total / static_cast<double>(state.iterations()), perCellSector ? 0.050 : 0.010);
+    gAreaView->view = {};
+}
+BENCHMARK(BM_DrawRegionResult)->DenseRange(1, 6)->ArgName("type")->Unit(benchmark::kMillisecond);
+}  // namespace

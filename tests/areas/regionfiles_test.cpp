@@ -1,0 +1,167 @@
+// Region result grids: the byte layout, the rule that only a grid of the region's exact size
+// counts, the pair that is committed together, and renaming and deleting a region's files with
+// their log records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "areas/regionfiles.h"
+#include "areas/regions.h"
+#include "tests/support/areatest.h"
+
+namespace {
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s.push_back(static_cast<char>(v));
+    return s;
+}
+}  // namespace
+
+TEST(RegionGrid, LittleEndianValueByValue) {
+    const std::vector<int16_t> grid = {-32768, -1, 0, 1, 255, 32767};
+    const std::string bytes = Bytes({0x00, 0x80, 0xff, 0xff, 0x00, 0x00, 0x01, 0x00, 0xff, 0x00, 0xff, 0x7f});
+    EXPECT_EQ(EncodeRegionGrid(grid), bytes);
+    std::vector<int16_t> back;
+    ASSERT_TRUE(DecodeRegionGrid(bytes, 6, back));
+    EXPECT_EQ(back, grid);
+    EXPECT_FALSE(DecodeRegionGrid(bytes.substr(1), 6, back));
+    EXPECT_FALSE(DecodeRegionGrid(bytes + "x", 6, back));
+    EXPECT_FALSE(DecodeRegionGrid(bytes, 7, back));
+
+    RegionProject p;
+    ASSERT_TRUE(WriteRegionGrid(grid, 3, 2, "A.rg1"));
+    EXPECT_EQ(ReadFile(p.File("A.rg1")), bytes);
+    EXPECT_TRUE(p.LoggedRegionFiles().empty());  // the callers register
+    std::vector<int16_t> read;
+    ASSERT_TRUE(ReadRegionGrid(3, 2, "A.rg1", read));
+    EXPECT_EQ(read, grid);
+}
+
+TEST(RegionGrid, SaturatingValues) {
+    const struct {
+        double value;
+        int16_t grid;
+    } cases[] = {
+        {-42.9, -42},     {42.9, 42},       {-0.5, 0},     {1e9, 32767},      {-1e9, -32767},
+        {-32768, -32767}, {32767.9, 32767}, {NAN, -32768}, {INFINITY, 32767}, {-INFINITY, -32767},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RegionGridValue(c.value), c.grid) << c.value;
+}
+
+// A 3 x 2 region: only a file of exactly 12 bytes is its grid.
+TEST(RegionGrid, OnlyTheExactSizeCounts) {
+    RegionProject p;
+    TRectRegion& region = p.AddRegion("A", {10, 20, 13, 22}, {});
+    WriteFile(p.File("A.rg0"), FormatRegionHeader(region.GetData()));
+    for (size_t size : {0, 11, 12, 13}) {
+        WriteFile(p.File("A.rg2"), std::string(size, '\1'));
+        p.project.prompts.shown.clear();
+        const bool exact = size == 12;
+        EXPECT_EQ(RegionCNIFilesExist(region.GetData()), exact) << size;
+        std::vector<int16_t> grid;
+        EXPECT_EQ(ReadRegionGrid(3, 2, "A.rg2", grid), exact) << size;
+        EXPECT_EQ(p.Texts(),
+                  exact ? std::vector<std::string>{} : std::vector<std::string>{"File was not found...A.rg2"});
+    }
+    // The header must be readable too, and each kind has its own grids.
+    EXPECT_FALSE(RegionLevelFilesExist(region.GetData()));
+    EXPECT_FALSE(RegionHandoffFilesExist(region.GetData()));
+    WriteFile(p.File("A.rg4"), std::string(12, '\0'));
+    EXPECT_TRUE(RegionHandoffFilesExist(region.GetData()));
+    std::filesystem::remove(p.File("A.rg0"));
+    EXPECT_FALSE(RegionHandoffFilesExist(region.GetData()));
+    // A region resized since its grids were made has none.
+    WriteFile(p.File("A.rg0"), FormatRegionHeader(region.GetData()));
+    region.GetData().rect = {10, 20, 14, 22};
+    EXPECT_FALSE(RegionHandoffFilesExist(region.GetData()));
+}
+
+// The rectangle that counts is what lies on the area (300 x 300 points here).
+TEST(RegionGrid, GridRectangleIsTheRegionOnTheArea) {
+    RegionProject p;
+    const struct {
+        Rect rect, grid;
+    } cases[] = {
+        {{10, 20, 40, 50}, {10, 20, 40, 50}},
+        {{-5, 20, 10, 30}, {0, 20, 10, 30}},
+        {{290, 295, 320, 330}, {290, 295, 300, 300}},
+        {{10, 20, 10, 50}, {}},
+        {{40, 20, 10, 50}, {}},
+        {{400, 400, 410, 410}, {}},
+    };
+    for (const auto& c : cases) {
+        RegionData d(c.rect, 0);
+        EXPECT_EQ(RegionGridRect(d), c.grid);
+    }
+}
+
+TEST(RegionGrid, PairIsCommittedTogether) {
+    RegionProject p;
+    const std::vector<int16_t> level = {1, 2}, best = {3, 4}, oldBest = {7, 7};
+    ASSERT_TRUE(WriteRegionGrid(oldBest, 2, 1, "A.rg3"));
+    // The first file cannot replace its target: nothing changes, the old grid stays readable.
+    std::filesystem::create_directories(p.File("A.rg1/x"));
+    EXPECT_FALSE(WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1));
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file" + std::string("A.rg1")});
+    std::vector<int16_t> read;
+    ASSERT_TRUE(ReadRegionGrid(2, 1, "A.rg3", read));
+    EXPECT_EQ(read, oldBest);
+    std::filesystem::remove_all(p.File("A.rg1"));
+    // The second cannot: the first is taken back, so no level grid stands without its sites.
+    ASSERT_TRUE(WriteRegionGrid(level, 2, 1, "A.rg1"));
+    std::filesystem::remove(p.File("A.rg3"));
+    std::filesystem::create_directories(p.File("A.rg3/x"));
+    p.project.prompts.shown.clear();
+    EXPECT_FALSE(WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1));
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file" + std::string("A.rg3")});
+    EXPECT_FALSE(PathExists(p.File("A.rg1")));
+    std::filesystem::remove_all(p.File("A.rg3"));
+    EXPECT_TRUE(WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1));
+    ASSERT_TRUE(ReadRegionGrid(2, 1, "A.rg3", read));
+    EXPECT_EQ(read, best);
+    // Names that cannot be file names write nothing.
+    p.project.prompts.shown.clear();
+    EXPECT_FALSE(WriteRegionGrid(level, 2, 1, "../A.rg1"));
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file../A.rg1"});
+}
+
+TEST(RegionFiles, RenameNeverReplacesAndMovesTheRecords) {
+    RegionProject p;
+    RegionData a(Rect{0, 0, 2, 1}, 0);
+    a.name = "A";
+    for (const char* e : {".rg0", ".rg1", ".rg3"}) {
+        WriteFile(p.File(std::string("A") + e), "a");
+        RegisterRegionFile(a, std::string("A") + e);
+    }
+    WriteFile(p.File("B.rg1"), "b");
+    RenameRegionFiles("A", "B");
+    EXPECT_EQ(ReadFile(p.File("B.rg1")), "b");  // kept
+    EXPECT_EQ(ReadFile(p.File("B.rg0")), "a");
+    EXPECT_EQ(ReadFile(p.File("B.rg3")), "a");
+    EXPECT_TRUE(PathExists(p.File("A.rg1")));
+    EXPECT_FALSE(PathExists(p.File("A.rg0")));
+    EXPECT_EQ(p.LoggedRegionFiles(), (std::vector<std::string>{"B.rg0", "B.rg1", "B.rg3"}));
+}
+
+TEST(RegionFiles, DeleteRemovesEveryRecord) {
+    RegionProject p;
+    RegionData a(Rect{0, 0, 2, 1}, 0);
+    a.name = "A";
+    WriteFile(p.File("A.rg0"), " 0 0 1 2 0");
+    for (const char* e : kRegionExtensions) RegisterRegionFile(a, std::string("A") + e);
+    RegisterRegionFile(a, "Other.rg0");
+    DeleteRegionFiles("A");
+    EXPECT_FALSE(PathExists(p.File("A.rg0")));
+    EXPECT_EQ(p.LoggedRegionFiles(), std::vector<std::string>{"Other.rg0"});
+    // The grids alone: the header and its record stay.
+    WriteFile(p.File("A.rg0"), " 0 0 1 2 0");
+    for (const char* e : kRegionExtensions) {
+        WriteFile(p.File(std::string("A") + e), "x");
+        RegisterRegionFile(a, std::string("A") + e);
+    }
+    DeleteRegionGrids("A");
+    for (const char* e : {".rg1", ".rg2", ".rg3", ".rg4"}) EXPECT_FALSE(PathExists(p.File(std::string("A") + e)));
+    EXPECT_TRUE(PathExists(p.File("A.rg0")));
+    EXPECT_EQ(p.LoggedRegionFiles(), (std::vector<std::string>{"Other.rg0", "A.rg0"}));
+}

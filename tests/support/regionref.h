@@ -1,0 +1,152 @@
+#pragma once
+// The region analyses evaluated plainly, as their description reads: site by site, sector by
+// sector, row by row, with the geodesic bearing of every cell (TSite::GetSectorAt and
+// HorizontalPatternLoss), every site looked up by id, and the mended rules (bearings from the
+// sites, losses 0 and 254 without a value, the interference summed as powers and truncated once,
+// the same site told by the whole id). Slow; the fast computations must give the same grids.
+#include <cmath>
+#include <vector>
+
+#include "areas/regioncalc.h"
+#include "areas/regionfiles.h"
+#include "areas/regions.h"
+#include "equipment/antenna.h"
+#include "model/network.h"
+#include "model/sites.h"
+#include "platform/mappedfile.h"
+#include "propagation/covheader.h"
+#include "propagation/levfile.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
+
+namespace regionref {
+
+// Calls cell(index, map point, loss) for every cell of the grid that the site's square covers
+// with a loss, in row order.
+template <class Cell>
+void EachCell(const TNetwork& net, const TSite& site, const Rect& grid, Cell&& cell) {
+    MappedFile file;
+    MapFileReadOnly(file, CoverageFileName(net.GetData().number, site.GetId()));
+    CoverageHeader h;
+    if (!IsLevelFileShape(file.Data(), file.Size(), &h)) return;
+    const int n = (h.side - 1) / 2;
+    const Rect square{site.GetData().mapPosition.x - n, site.GetData().mapPosition.y - n,
+                      site.GetData().mapPosition.x - n + h.side, site.GetData().mapPosition.y - n + h.side};
+    const Rect part = square.Intersect(grid);
+    std::vector<uint8_t> row(static_cast<size_t>(h.side));
+    for (int y = part.top; y < part.bottom; ++y) {
+        DecodeCoverageRow(file.Data(), file.Size(), y - square.top, h.side, row.data());
+        for (int x = part.left; x < part.right; ++x) {
+            const uint8_t b = row[static_cast<size_t>(x - square.left)];
+            if (b == 0 || b == 254) continue;
+            cell(static_cast<size_t>(y - grid.top) * static_cast<size_t>(grid.Width()) +
+                     static_cast<size_t>(x - grid.left),
+                 Point{x, y}, static_cast<int>(b));
+        }
+    }
+}
+
+inline RegionGrids Evaluate(const RegionData& data) {
+    const TNetwork& net = *gCurrentNetwork;
+    const NetworkData& nd = net.GetData();
+    const Rect grid = RegionGridRect(data);
+    const size_t cells = static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height());
+    const double gs = FindAntenna(gSubscriber.antenna.model).gain, rs = gSubscriber.rxFeeder.hardwareLoss;
+    const double thr = gSubscriber.transceiver.threshold, va = gSubscriber.voiceActivity;
+    const int pol = gSubscriber.antenna.polarization;
+    RegionGrids g;
+    g.width = grid.Width();
+    g.height = grid.Height();
+    g.level.assign(cells, -32768);
+    g.best.assign(cells, 0);
+    // Maximum level and best site.
+    for (int32_t id : data.siteIds) {
+        const TSite& site = *net.FindSite(id);
+        PatternArray composite;
+        site.GetCompositePattern(composite, pol);
+        const int az0 = site.GetStation(0)->GetData().antenna.azimuth;
+        for (int k = 0; k < site.GetStationCount(); ++k)
+            EachCell(net, site, grid, [&](size_t i, Point c, int b) {
+                if (site.GetSectorAt(c) != k) return;
+                const double a = HorizontalPatternLoss(site.GetData().mapPosition, c, az0, composite);
+                const int16_t l = RegionGridValue(GetStationPower(site, k) + site.GetStationAntennaGain(k) + gs - b -
+                                                  a - GetStationTxHardwareLoss(site, k) - rs);
+                if (l > g.level[i]) {
+                    g.level[i] = l;
+                    g.best[i] = static_cast<int16_t>(id);
+                }
+            });
+    }
+    // C/(N+I): the first pass, then every co-channel sector but the serving one.
+    const bool cdma = nd.kind == kCDMA;
+    const double d = nd.bitRate * 0.000001 / nd.bandwidth;
+    std::vector<double> sum(cells, 0);
+    g.cni.assign(cells, -32768);
+    for (int y = grid.top; y < grid.bottom; ++y)
+        for (int x = grid.left; x < grid.right; ++x) {
+            const size_t i = static_cast<size_t>(y - grid.top) * static_cast<size_t>(grid.Width()) +
+                             static_cast<size_t>(x - grid.left);
+            if (g.best[i] == 0) continue;
+            const double c = g.level[i];
+            double own = 0;
+            if (cdma) {
+                const TSite& serving = *net.FindSite(g.best[i]);
+                const int j = serving.GetSectorAt({x, y});
+                own = (serving.GetStation(j)->GetData().transceiver.channelsPerBandwidth - 1) * (d * d * va);
+            }
+            sum[i] = std::pow(10.0, c / 10) * own + std::pow(10.0, (c - (nd.cni + c - thr)) / 10) +
+                     std::pow(10.0, nd.externalInterference / 10);
+        }
+    for (int32_t id : data.siteIds) {
+        const TSite& site = *net.FindSite(id);
+        for (int k = 0; k < site.GetStationCount(); ++k) {
+            const StationData& st = site.GetStation(k)->GetData();
+            double p = GetStationPower(site, k);
+            if (cdma)
+                p = p + 10 * std::log10(st.transceiver.channelsPerBandwidth * 1.0) -
+                    10 * std::log10(nd.bandwidth * 1000000 / nd.bitRate) - 10 * std::log10(va);
+            PatternArray pattern;
+            site.GetStation(k)->GetHorizontalPattern(pattern, pol);
+            EachCell(net, site, grid, [&](size_t i, Point c, int b) {
+                if (g.best[i] == 0) return;
+                const TSite& serving = *net.FindSite(g.best[i]);
+                const int j = serving.GetSectorAt(c);
+                if (j == k && g.best[i] == id) return;
+                if (serving.GetStation(j)->GetData().transceiver.channel != st.transceiver.channel) return;
+                const double a = HorizontalPatternLoss(site.GetData().mapPosition, c, st.antenna.azimuth, pattern);
+                const int16_t q = RegionGridValue(p + site.GetStationAntennaGain(k) + gs - b - a - rs -
+                                                  GetStationTxHardwareLoss(site, k));
+                sum[i] += std::pow(10.0, q / 10.0);
+            });
+        }
+    }
+    for (size_t i = 0; i < cells; ++i)
+        if (g.best[i] != 0) g.cni[i] = RegionGridValue(g.level[i] - 10 * std::log10(sum[i]));
+    // Handoff.
+    std::vector<uint16_t> code(cells, 0);
+    std::vector<int32_t> last(cells, 0);
+    for (int32_t id : data.siteIds) {
+        const TSite& site = *net.FindSite(id);
+        for (int k = 0; k < site.GetStationCount(); ++k) {
+            PatternArray pattern;
+            site.GetStation(k)->GetHorizontalPattern(pattern, pol);
+            const int az = site.GetStation(k)->GetData().antenna.azimuth;
+            EachCell(net, site, grid, [&](size_t i, Point c, int b) {
+                const double a = HorizontalPatternLoss(site.GetData().mapPosition, c, az, pattern);
+                const int16_t l = RegionGridValue(GetStationPower(site, k) + site.GetStationAntennaGain(k) + gs - b -
+                                                  a - GetStationTxHardwareLoss(site, k) - rs);
+                if (!(l > thr)) return;
+                if (last[i] == id) {
+                    code[i] = static_cast<uint16_t>(code[i] | 4);
+                } else {
+                    code[i] = static_cast<uint16_t>(id * 256 + (code[i] & 4) + std::min((code[i] & 3) + 1, 3));
+                    last[i] = id;
+                }
+            });
+        }
+    }
+    g.handoff.assign(code.begin(), code.end());
+    return g;
+}
+
+}  // namespace regionref
