@@ -21,6 +21,7 @@
 #include "services/ui/zeldialog.h"
 #include "tests/model/netfixture.h"
 #include "tests/model/sheetfixture.h"
+#include "tests/model/ui/sheetuitest.h"
 #include "tests/support/equiputil.h"
 #include "tests/support/maptest.h"
 #include "tests/support/tools/testtools.h"
@@ -170,5 +171,71 @@ TEST(EquipmentCommands, ImportThroughTheSiteSheet) {
     EXPECT_EQ(gCurrentNetwork->GetSiteCount(), 4);
     EXPECT_FALSE(RedrawRequested());
     sheets = saved;
+    CloseMapArea();
+}
+
+// The import with the program's own site sheets, answered as a user would.
+TEST(EquipmentCommands, ImportWithTheSiteSheets) {
+    NetworkProject networks;
+    SheetEquipment equipment;
+    TempDir area, project;
+    WriteTinyArea(area.Path());
+    OpenMapArea(area.Path());
+    gProgramDir = ToolDir();
+    gProjectDir = project.Path();
+    Library own;
+    ASSERT_TRUE(own.Load(ToolDir() + "/libDravik.so"));
+    const auto setup = reinterpret_cast<DravikSetupFn>(own.Symbol("TestSetup"));
+    ASSERT_NE(setup, nullptr);
+    std::string content;
+    for (int s : {10, 20, 30})
+        content += "BS" + std::to_string(s) +
+                   "\t50\xB0"
+                   "0'" +
+                   std::to_string(s) +
+                   "\" \xE2\t49\xB0"
+                   "59'50\" \xF1\n";
+    RegisterSiteSheets();
+    SheetScripts scripts;
+
+    // Relay: the user gives the first station its antenna; both copies get it too.
+    gCurrentNetwork = NetworkProject::Add(kRelay, "R", 1);
+    ASSERT_TRUE(ImportAvailable());
+    setup(1, content.data(), content.size(), 1);
+    scripts.onSheet = [](TSiteSheet& sheet) {
+        EXPECT_EQ(SheetScripts::SheetClass(sheet), "TRelaySiteProperty");
+        sheet.ShowPage(1);
+        ChooseEntry(sheet.StationPage(0)->antenna, "Yagi");
+        return PressOk(sheet);
+    };
+    ImportBaseStations(nullptr);
+    ASSERT_EQ(gCurrentNetwork->GetSiteCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const StationData& s = gCurrentNetwork->GetSite(i)->GetStation(0)->GetData();
+        EXPECT_EQ(s.antenna.model, "Yagi") << i;
+        EXPECT_EQ(s.id, i + 1);
+    }
+
+    // Cellular: three cells spread around the site, the same numbers in every copy.
+    gCurrentNetwork = NetworkProject::Add(kCellular, "C", 2);
+    setup(1, content.data(), content.size(), 1);
+    equipment.dir.prompts.Answer(kIdYes);  // "Are you sure to change number of cells?"
+    scripts.onSheet = [](TSiteSheet& sheet) {
+        EXPECT_EQ(SheetScripts::SheetClass(sheet), "TCellSiteProperty");
+        ChooseRow(sheet.SitePage()->cells, 2);
+        return PressOk(sheet);
+    };
+    ImportBaseStations(nullptr);
+    ASSERT_EQ(gCurrentNetwork->GetSiteCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TSite* site = gCurrentNetwork->GetSite(i);
+        ASSERT_EQ(site->GetStationCount(), 3) << i;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(site->GetStation(k)->GetId(), k + 1);
+            EXPECT_EQ(site->GetStation(k)->GetData().antenna.azimuth, 120 * k);
+        }
+    }
+    EXPECT_EQ(scripts.sheets, 2);
+    UnregisterSiteSheets();
     CloseMapArea();
 }
