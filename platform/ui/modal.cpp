@@ -2,9 +2,13 @@
 
 namespace {
 ScopedModalHook* gHook = nullptr;
-}
+ModalHook gUnanswered;
+}  // namespace
 
 ModalHook* CurrentModalHook() { return gHook ? &gHook->counting_ : nullptr; }
+
+void SetUnansweredModalHandler(ModalHook handler) { gUnanswered = std::move(handler); }
+ModalHook* UnansweredModalHandler() { return gUnanswered ? &gUnanswered : nullptr; }
 
 ScopedModalHook::ScopedModalHook(ModalHook hook) : hook_(std::move(hook)), previous_(gHook) {
     counting_ = [this](wxObject& dialog) {

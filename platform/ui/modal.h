@@ -13,9 +13,16 @@ using ModalHook = std::function<int(wxObject&)>;
 // The hook in use, or null.
 ModalHook* CurrentModalHook();
 
+// What takes a modal dialog that no hook answers: null in the program (the dialog is shown); the
+// test programs set one that fails the test and cancels the dialog, so that a forgotten answer
+// cannot leave a test waiting for a person.
+void SetUnansweredModalHandler(ModalHook handler);
+ModalHook* UnansweredModalHandler();
+
 template <class Dialog>
 int RunModal(Dialog& dialog) {
     if (ModalHook* hook = CurrentModalHook()) return (*hook)(dialog);
+    if (ModalHook* unanswered = UnansweredModalHandler()) return (*unanswered)(dialog);
     return dialog.ShowModal();
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/ui/app.h"
 #include "platform/ui/locale.h"
+#include "platform/ui/modal.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
     wxTheApp->CallOnInit();
+    // A dialog that no test answers would wait for a person until the test program's time runs out.
+    SetUnansweredModalHandler([](wxObject& window) {
+        ADD_FAILURE() << "a modal window that the test does not answer: "
+                      << wxString(window.GetClassInfo()->GetClassName()).utf8_string();
+        return static_cast<int>(wxID_CANCEL);
+    });
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
