@@ -57,6 +57,8 @@ class ObstacleIndex {
 public:
     ObstacleIndex();
     const TObstacle* At(Point mapPoint) const;
+    // No obstacle can be found at any point.
+    bool Empty() const { return footprints_.empty() && !linear_; }
 
 private:
     struct Footprint {

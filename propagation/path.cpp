@@ -159,20 +159,28 @@ int TPath::MakeProfile(bool angles) {
     const PathBulge bulge(length, k);
     const int top = static_cast<int>(std::trunc(std::max(antennaHeightA, antennaHeightB)));
     plotMaximum = 500;
+    std::array<int32_t, kMaxLandTypes> clutter;
+    for (size_t c = 0; c < clutter.size(); ++c) clutter[c] = gLandTypes[c].extraHeight;
+    // An index without a single obstacle needs no look-up.
+    const bool lookUp = !obstacleIndex || !obstacleIndex->Empty();
     for (int32_t i = 0; i < n; ++i) {
         const Point o = geometry.Offset(i);
         points[i] = {pointA.x + o.x, pointA.y + o.y};
         const uint16_t cell = gAreaView->ReadCell(points[i].x, points[i].y);  // height and land type at once
         landTypes[i] = static_cast<int32_t>(static_cast<unsigned>(cell & gLandTypeMask) >> gHeightBits);
         heights[i] = static_cast<int32_t>(std::trunc(bulge.At(i * step) + static_cast<unsigned>(cell & gHeightMask)));
-        if (const TObstacle* obstacle = obstacleIndex ? obstacleIndex->At(points[i]) : FindObstacleAt(points[i])) {
+        const TObstacle* obstacle =
+            !lookUp ? nullptr : (obstacleIndex ? obstacleIndex->At(points[i]) : FindObstacleAt(points[i]));
+        if (obstacle) {
             obstacles[i] = 1;
             heights[i] += obstacle->GetData().height;
         } else if (1 < i && i < n - 2) {
-            heights[i] += gLandTypes[static_cast<size_t>(landTypes[i] & (kMaxLandTypes - 1))].extraHeight;
+            heights[i] += clutter[static_cast<size_t>(landTypes[i] & (kMaxLandTypes - 1))];
         }
-        const long long v = static_cast<long long>(top) + heights[i];
-        if (v >= plotMaximum) plotMaximum = static_cast<int32_t>((v / 500 + 1) * 500);
+        if (angles) {
+            const long long v = static_cast<long long>(top) + heights[i];
+            if (v >= plotMaximum) plotMaximum = static_cast<int32_t>((v / 500 + 1) * 500);
+        }
     }
     // A subscriber standing on a roof stands on its land type's clutter.
     if (gPreferences.subscriberOnRoof) {
