@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "map/coords.h"
 #include "map/maparea.h"
@@ -296,33 +298,39 @@ void TCoverageLev::FillGaps() {
     }
 }
 
-bool TCoverageLev::PasteLevelFile(const std::string& path, int32_t side) {
-    MappedFile file;
-    if (!MapFileReadOnly(file, path)) {
-        ReportWarning(std::string(tr("File was not found...")) + " " + path, kMbIconExclamation);
-        return false;
-    }
-    CoverageHeader h;
-    if (!IsLevelFileShape(file.Data(), file.Size(), &h) || h.side > side) {
-        ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
-        return false;
-    }
-    const int offset = (side - h.side) / 2;
-    std::vector<CoverageRun> runs;
+namespace {
+// How far (in cells along a row or a column) from the centre cell a level file's stored cells
+// reach where they lie on the map area, and whether every row record is sound. The file's centre
+// cell sits on map point `centre`.
+struct StoredReach {
+    int32_t reach = 0;
     bool damaged = false;
+};
+StoredReach ReachOnTheArea(const MappedFile& file, const CoverageHeader& h, Point centre) {
+    StoredReach out;
+    const int half = (h.side - 1) / 2;
+    // The file's columns and rows that fall on the area.
+    const int c0 = std::max(0, half - centre.x), c1 = std::min(h.side - 1, half - centre.x + gAreaWidth - 1);
+    const int r0 = std::max(0, half - centre.y), r1 = std::min(h.side - 1, half - centre.y + gAreaHeight - 1);
+    std::vector<CoverageRun> runs;
     for (int r = 0; r < h.side; ++r) {
         if (!CoverageRowRuns(file.Data(), file.Size(), r, h.side, runs)) {
-            damaged = true;
+            out.damaged = true;
             continue;
         }
-        uint8_t* row = grid_.Row(r + offset, offset);
-        for (const CoverageRun& run : runs)
-            for (int k = 0; k < run.length; ++k)
-                if (run.bytes[k] != kNoValue) row[run.start + k] = run.bytes[k];
+        if (r < r0 || r > r1) continue;
+        for (const CoverageRun& run : runs) {
+            const int from = std::max(run.start, c0), to = std::min(run.start + run.length - 1, c1);
+            int first = from, last = to;
+            while (first <= to && run.bytes[first - run.start] == kNoValue) ++first;
+            while (last >= first && run.bytes[last - run.start] == kNoValue) --last;
+            if (first > last) continue;
+            out.reach = std::max({out.reach, std::abs(r - half), half - first, last - half});
+        }
     }
-    if (damaged) ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
-    return !damaged;
+    return out;
 }
+}  // namespace
 
 void TCoverageLev::MergeWithPrevious() {
     if (!settings_.append || !gCurrentNetwork) return;
@@ -340,11 +348,15 @@ void TCoverageLev::MergeWithPrevious() {
         ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
         return;
     }
-    old.Close();
+    // The merged grid is as large as the new one or as far as the old file's stored cells on the
+    // map area reach, whichever is larger; never the side the header claims, which a small or
+    // damaged file can set to the largest. Runs never store cells off the area, and those could
+    // not be shown.
+    const StoredReach stored = ReachOnTheArea(old, h, centre_);
+    const int32_t newSide = geometry_.side;
+    const int32_t side = std::max(newSide, 2 * stored.reach + 1);
     // The new grid is pasted over the old file's cells: where it has values they win.
     Grid<uint8_t> fresh;
-    const int32_t newSide = geometry_.side;
-    const int32_t side = std::max(newSide, h.side);
     try {
         fresh.Swap(grid_);
         grid_.Assign(side, side, kNoValue);
@@ -352,7 +364,19 @@ void TCoverageLev::MergeWithPrevious() {
         grid_.Swap(fresh);
         OutOfMemory();
     }
-    PasteLevelFile(path, side);
+    const int oldHalf = (h.side - 1) / 2, half = (side - 1) / 2;
+    std::vector<CoverageRun> runs;
+    for (int r = std::max(0, oldHalf - half); r <= std::min(h.side - 1, oldHalf + half); ++r) {
+        if (!CoverageRowRuns(old.Data(), old.Size(), r, h.side, runs)) continue;
+        uint8_t* row = grid_.Row(r - oldHalf + half);
+        for (const CoverageRun& run : runs)
+            for (int k = 0; k < run.length; ++k) {
+                const int c = run.start + k - oldHalf + half;
+                if (c >= 0 && c < side && run.bytes[k] != kNoValue) row[c] = run.bytes[k];
+            }
+    }
+    old.Close();
+    if (stored.damaged) ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
     const int offset = (side - newSide) / 2;
     for (int r = 0; r < newSide; ++r)
         for (int c = 0; c < newSide; ++c) {

@@ -174,11 +174,10 @@ public:
     void FillCentreCells();
     void CutSector(double angle_deg);
     void FillGaps();
-    // With the append flag, pastes the owner's previous level file under the new grid.
+    // With the append flag, pastes the owner's previous level file under the new grid. The grid
+    // grows only as far as the old file's stored cells on the map area reach; a damaged file
+    // gives "Damaged coverage file" once, and its sound rows are kept.
     void MergeWithPrevious();
-    // Pastes a level file's stored cells centred into the grid; false (with its warning) when the
-    // file is missing, damaged or larger than the grid.
-    bool PasteLevelFile(const std::string& path, int32_t side);
     // Writes the level file and registers it; false after "Fail to create file".
     bool Save(const std::string& path, CoverageProgress& progress);
     // Save, then the coverage entry of the owner with kind 3.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "map/coords.h"
@@ -338,6 +339,89 @@ TEST_F(CoverageFrame, MergeKeepsTheLargerOldGrid) {
     EXPECT_EQ(moved.Side(), 5);
     ASSERT_EQ(project.prompts.Texts().size(), 1u);
     EXPECT_EQ(project.prompts.Texts()[0], "Damaged coverage file");
+}
+
+namespace {
+// A level file of the largest side around `centre` whose rows are all empty but the given ones:
+// one run each, at its row and start column, or a row table entry that points beyond the file.
+struct StoredRun {
+    int row, start;
+    std::string bytes;  // empty: the entry points past the end of the file
+};
+std::string SparseLevelFile(GeoPoint centre, int32_t id, const std::vector<StoredRun>& rows) {
+    CoverageHeader h;
+    h.side = kMaxCoverageSide;
+    h.id = id;
+    h.centre = centre;
+    h.maxDistance = 100;
+    const auto head = EncodeCoverageHeader(h);
+    std::string table, records;
+    auto put32 = [](std::string& to, uint32_t v) {
+        for (int k = 0; k < 4; ++k) to.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    };
+    const uint32_t body = kCoverageHeaderSize + 4 * kMaxCoverageSide;
+    for (int32_t r = 0; r < kMaxCoverageSide; ++r) {
+        auto it = std::find_if(rows.begin(), rows.end(), [r](const StoredRun& s) { return s.row == r; });
+        if (it == rows.end()) {
+            put32(table, static_cast<uint32_t>(-1));
+        } else if (it->bytes.empty()) {
+            put32(table, body + 1000000);
+        } else {
+            put32(table, body + static_cast<uint32_t>(records.size()));
+            put32(records, 1);
+            put32(records, static_cast<uint32_t>(it->bytes.size()) | (static_cast<uint32_t>(it->start) << 16));
+            records += it->bytes;
+        }
+    }
+    return std::string(head.begin(), head.end()) + table + records;
+}
+}  // namespace
+
+// A previous file costs what it really holds: a huge square with few stored cells, or with cells
+// only off the map area, merges into a grid no larger than those cells on the area need; rows the
+// file cannot hold make it damaged, said once.
+TEST_F(CoverageFrame, MergeCostsWhatThePreviousFileHolds) {
+    CoverageSettings s = Settings(Km(2));
+    s.append = 1;
+    const int n = (kMaxCoverageSide - 1) / 2;  // the old file's centre cell
+    struct Case {
+        const char* name;
+        std::vector<StoredRun> rows;
+        size_t cutTo;         // bytes kept of the file, 0: all
+        int side;             // of the merged grid
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {"no stored cells", {}, 0, 5, nullptr},
+        {"one cell 7 east, 3 north", {{n - 3, n + 7, "\x28"}}, 0, 15, nullptr},
+        {"runs off the area", {{n + 5000, n - 2, "\x28\x28\x28"}, {n, n - 9000, "\x28"}}, 0, 5, nullptr},
+        {"rows beyond the file", {{n - 1, 0, ""}, {n + 1, 0, ""}, {n + 2, n, "\x28"}}, 0, 5, "Damaged coverage file"},
+        {"cut inside its row table", {}, kCoverageHeaderSize + 4000, 5, "Damaged coverage file"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        project.prompts.shown.clear();
+        TestCoverage c(s);
+        std::string file = SparseLevelFile(MapPointToGeo(c.Centre()), c.ObjectId(), k.rows);
+        if (k.cutTo) file.resize(k.cutTo);
+        WriteFile(project.File("n2s10.lev"), file);
+        c.Fill(60);
+        const size_t before = HeapBytesInUse();
+        c.MergeWithPrevious();
+        EXPECT_LE(HeapBytesInUse(), before + (16u << 20));
+        ASSERT_EQ(c.Side(), k.side);
+        const int h = c.Half();
+        EXPECT_EQ(c.Cell(h, h), 60);
+        if (k.side == 15) {
+            EXPECT_EQ(c.Cell(h + 7, h - 3), 40);
+            EXPECT_EQ(c.Cell(h + 6, h - 3), kNoValue);
+        }
+        if (k.warning) {
+            ASSERT_EQ(project.prompts.Texts().size(), 1u);
+            EXPECT_EQ(project.prompts.Texts()[0], k.warning);
+        } else {
+            EXPECT_TRUE(project.prompts.shown.empty());
+        }
+    }
 }
 
 namespace {
