@@ -238,9 +238,17 @@ TSite* TNetwork::DuplicateSite(int32_t siteId) {
 }
 
 TSite* TNetwork::DuplicateSite(const TSite& source) {
-    SiteData copy = source.GetData();
+    // The source's stations are read before the copy joins the list (the source may be a site
+    // of this network).
+    std::vector<StationData> stations;
+    for (const auto& s : source.Stations()) stations.push_back(s->GetData());
+    return DuplicateSite(source.GetData(), stations);
+}
+
+TSite* TNetwork::DuplicateSite(const SiteData& site, const std::vector<StationData>& stationRecords) {
+    SiteData copy = site;
     copy.id = NewSiteId();
-    const std::string& base = source.GetData().name;
+    const std::string& base = site.name;
     for (long long n = 2;; ++n) {
         std::string candidate = base + " (" + std::to_string(n) + ")";
         bool used = std::any_of(sites_.begin(), sites_.end(),
@@ -251,17 +259,14 @@ TSite* TNetwork::DuplicateSite(const TSite& source) {
         }
     }
     copy.label.text = copy.name;
-    // The source's stations are read before the copy joins the list (the source may be a site
-    // of this network).
-    std::vector<StationData> stations;
-    for (const auto& s : source.Stations()) stations.push_back(s->GetData());
-    TSite* site = AddSite(copy);
-    for (StationData& data : stations) {
+    TSite* added = AddSite(copy);
+    for (StationData data : stationRecords) {
         data.id = NewStationId();
         data.name = StrPrintf("Station#%d", data.id);
-        site->AddStation(data);
+        data.transceiver.receiveChannel = 0;  // the copy has no link
+        added->AddStation(data);
     }
-    return site;
+    return added;
 }
 
 void TNetwork::AddCoverage(int32_t ownerId, int32_t kind) {

@@ -139,6 +139,8 @@ public:
     // stations copied with ids from the largest station id + 1 and named "Station#<id>",
     // without links, at the same map position.
     TSite* DuplicateSite(const TSite& source);
+    // The same from a site's record and its stations' records (a copy kept after the site went).
+    TSite* DuplicateSite(const SiteData& site, const std::vector<StationData>& stations);
     // The same for a site of this network given by id; null when there is none.
     TSite* DuplicateSite(int32_t siteId);
 

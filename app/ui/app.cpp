@@ -24,6 +24,7 @@
 #include "app/ui/historywin.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/prefsheet.h"
+#include "app/ui/sitelistwin.h"
 #include "areas/traces.h"
 #include "areas/ui/areacmds.h"
 #include "areas/ui/regioncmds.h"
@@ -137,6 +138,8 @@ bool TZelApp::OnInit() {
     Services().editLinkAttributes = EditLinkAttributes;
     InstallMapViewServices();
     InstallAreaCommands();
+    // Changes of networks and sites refill the site list when one is open.
+    Services().refreshSiteList = RefillSiteList;
     if (!initOnStart_) return true;
 
     std::vector<std::string> args;
@@ -287,6 +290,7 @@ void TZelApp::RegisterViewCommands() {
         },
         [] { return Services().selectSite && Services().editSiteProperties; });
     RegisterCommand(CM_HISTORY, [this] { OpenHistoryWindow(view_); });
+    RegisterCommand(CM_SITELIST, [this] { OpenSiteList(view_); });
     RegisterCommand(CM_SUBSCRIBER, [this] {
         if (gCurrentNetwork) EditSubscriber(view_, gCurrentNetwork->GetData().kind);
     });
