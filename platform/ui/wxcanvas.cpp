@@ -1,27 +1,46 @@
 #include "platform/ui/wxcanvas.h"
 
 #include <wx/bitmap.h>
+#include <wx/fontenum.h>
 #include <wx/image.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 wxColour ToWx(ColorRef c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
 ColorRef FromWx(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
 
+namespace {
+// Whether the system has a font family of that name. Font look-up answers any name with some
+// font: for a missing "Courier" whatever it is aliased to.
+bool FaceInstalled(const std::string& face) {
+    static std::map<std::string, bool> known;
+    auto it = known.find(face);
+    if (it == known.end()) it = known.emplace(face, wxFontEnumerator::IsValidFacename(wxString::FromUTF8(face))).first;
+    return it->second;
+}
+}  // namespace
+
 wxFont ToWxFont(const FontSpec& desc) {
-    wxFontInfo info(wxSize(0, desc.pixelHeight > 0 ? desc.pixelHeight : 12));
-    info.FaceName(wxString::FromUTF8(desc.face.c_str()));
-    if (desc.fixedPitch) info.Family(wxFONTFAMILY_TELETYPE);
-    info.Weight(desc.weight);
-    info.Italic(desc.italic).Underlined(desc.underline).Strikethrough(desc.strikeOut);
-    wxFont font(info);
-    if (desc.fixedPitch && !font.IsFixedWidth()) {
-        // The face is not on this system: take the system's fixed-pitch family.
-        wxFontInfo fixed(wxSize(0, desc.pixelHeight > 0 ? desc.pixelHeight : 12));
-        fixed.Family(wxFONTFAMILY_TELETYPE).Weight(desc.weight).Italic(desc.italic).Underlined(desc.underline);
-        font = wxFont(fixed);
+    auto make = [&desc](bool withFace) {
+        wxFontInfo info(wxSize(0, desc.pixelHeight > 0 ? desc.pixelHeight : 12));
+        if (withFace) info.FaceName(wxString::FromUTF8(desc.face.c_str()));
+        if (desc.fixedPitch) info.Family(wxFONTFAMILY_TELETYPE);
+        info.Weight(desc.weight);
+        info.Italic(desc.italic).Underlined(desc.underline).Strikethrough(desc.strikeOut);
+        return wxFont(info);
+    };
+    if (!desc.fixedPitch) return make(true);
+    // Fixed-pitch text (reports, the profile's read-outs) lines up in columns only in a face that
+    // is installed and fixed-pitch. What stands in for a missing one may be proportional, or a
+    // clone whose ligatures draw "fi" or "ff" in one cell, and the toolkit judges the pitch of a
+    // missing face by its name. Then the system's fixed-pitch family is used.
+    if (!desc.face.empty() && FaceInstalled(desc.face)) {
+        wxFont font = make(true);
+        if (font.IsFixedWidth()) return font;
     }
-    return font;
+    return make(false);
 }
 
 namespace {

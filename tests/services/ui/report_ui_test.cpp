@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/wxcanvas.h"
 #include "services/display.h"
 #include "services/paths.h"
 #include "services/ui/filedialog.h"
@@ -82,6 +83,28 @@ TEST(ReportWindow, ShownAsAnOwnedChildOfTheMainWindowInCascade) {
     w.frame->CloseAllChildren();
     PumpUntil([&] { return w.frame->ChildFrames().empty(); });
     EXPECT_TRUE(w.frame->ChildFrames().empty());
+}
+
+// Report columns line up: in the font the report painter selects, any four characters are as
+// wide as four others, also where a face would join "fi", "ff" or "fl" into one ligature.
+TEST(ReportWindow, TextIsDrawnAtOneFixedPitch) {
+    DisplayFont font;
+    wxBitmap bitmap(16, 16);
+    wxMemoryDC dc(bitmap);
+    WxCanvas canvas(dc);
+    const struct {
+        int weight;
+        bool italic;
+    } styles[] = {{400, false}, {700, false}, {400, true}};
+    for (const auto& style : styles) {
+        SelectCourierFont(canvas, ReportFont(), style.weight, style.italic);
+        const int width = canvas.TextExtent("MMMM").width;
+        EXPECT_GT(width, 0);
+        for (const char* text : {"iiii", "ffii", "flfl", "Diff", "1.11"})
+            EXPECT_EQ(canvas.TextExtent(text).width, width)
+                << text << ", weight " << style.weight << ", italic " << style.italic << ", "
+                << dc.GetFont().GetNativeFontInfoDesc();
+    }
 }
 
 TEST(ReportWindow, WithoutAMainWindowItStandsOverItsParent) {
