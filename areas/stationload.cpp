@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "areas/regionfiles.h"
 #include "areas/regions.h"
 #include "equipment/antenna.h"
 #include "map/coords.h"
@@ -177,7 +178,8 @@ int64_t SubscribersOfLoad(double load, double e) { return static_cast<int64_t>(s
 TSectorLoad::TSectorLoad(const RegionData& region, const ChannelCalcParams& params, const TNetwork& network,
                          LoadProgress& progress)
     : region_(region), params_(params), network_(network), progress_(progress) {
-    const Rect r = region_.rect.Normalized();
+    // The cells of the region's result grids: the part of its rectangle on the map area.
+    const Rect r = RegionGridRect(region_);
     origin_ = {r.left, r.top};
     width_ = std::max(0, r.Width());
     height_ = std::max(0, r.Height());
@@ -292,15 +294,10 @@ bool TSectorLoad::ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_
     const std::string rg3 = RegionFilePath(region_.name, ".rg3"), rg1 = RegionFilePath(region_.name, ".rg1");
     const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 2;
     auto read = [&](const std::string& path, std::vector<int16_t>& grid) {
+        // A grid of another size (the region resized since, a damaged file) is no grid of this region.
         std::string data;
-        if (!IsSafeFileName(region_.name) || ReadFileBytes(path, data, bytes + 1) != TextReadStatus::Ok ||
-            data.size() != bytes)
-            return false;
-        grid.resize(bytes / 2);
-        for (size_t i = 0; i < grid.size(); ++i)
-            grid[i] = static_cast<int16_t>(static_cast<uint8_t>(data[2 * i]) |
-                                           (static_cast<uint16_t>(static_cast<uint8_t>(data[2 * i + 1])) << 8));
-        return true;
+        return IsSafeFileName(region_.name) && ReadFileBytes(path, data, bytes + 1) == TextReadStatus::Ok &&
+               DecodeRegionGrid(data, bytes / 2, grid);
     };
     if (read(rg3, best) && read(rg1, level)) return true;
     Warn(std::string(tr("File was not found...")) + rg3 + " or " + rg1);

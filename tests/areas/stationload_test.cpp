@@ -206,6 +206,7 @@ std::vector<double> Spread(const RegionData& region, const ChannelCalcParams& p,
 // Cells of 100 m (1 km = 10 cells), sigma 0.1 km, a row of five cells with the origin in the
 // middle; the shares of 1000 subscribers of 0.05 Erl.
 TEST(StationLoad, DistributionLaws) {
+    TestArea area({}, [](int, int) { return TestCell(100); });
     CellSize size(100);
     ChannelCalcParams base = FirstRunChannelParams();
     base.sigmaX_km = base.sigmaY_km = 0.1f;
@@ -327,6 +328,7 @@ struct MaxSignalFixture {
     }
     TSectorLoad Load() { return TSectorLoad(region, params, project.Network(), progress); }
 
+    TestArea area{TestAreaShape{300, 300}, [](int, int) { return TestCell(100); }};
     CellSize size{500};
     TestProject project{kCellular};
     ScriptedPrompts prompts;
@@ -359,7 +361,6 @@ TEST(StationLoad, MaxSignal) {
 
 // The cases in which the allocation cannot run, each with its warning, and no report.
 TEST(StationLoad, MaxSignalRefusals) {
-    TestArea area({}, [](int, int) { return TestCell(100); });
     const std::string rg = "File was not found...";
     const struct {
         const char* what;
@@ -443,6 +444,21 @@ TEST(StationLoad, MaxSignalEdges) {
         TSectorLoad load = f.Load();
         ASSERT_TRUE(load.Compute());
         EXPECT_EQ(load.Availability(), 0.0);
+    }
+    {  // a region reaching past the map area: its grids hold the part on the area (2 x 3 cells)
+        MaxSignalFixture f;
+        f.region = Region("edge", {298, 200, 305, 203}, {7});
+        f.params.bsNumber = 1;
+        WriteFile(f.project.File("edge.rg3"), Int16Bytes({7, 7, 7, 7, 7, 7}));
+        WriteFile(f.project.File("edge.rg1"), Int16Bytes({-60, -60, -60, -60, -60, -60}));
+        TSectorLoad load = f.Load();
+        EXPECT_EQ(load.Width(), 2);
+        ASSERT_TRUE(load.Compute());
+        EXPECT_NEAR(load.SectorLoad(0, 0), 1200 * static_cast<double>(0.05f), 1e-9);
+        // One wholly off the area has no cell: refused.
+        f.region = Region("off", {400, 400, 410, 410}, {7});
+        TSectorLoad none = f.Load();
+        EXPECT_FALSE(none.Compute());
     }
     {  // a 2 x 3 region of 1000 subscribers all on one site: 1000 subscribers, not 999
         MaxSignalFixture f;
@@ -534,7 +550,6 @@ TEST(StationLoad, Report) {
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(report->Lines()[i], expected[i]) << i;
 
     // Land types replace the block of the laws; a missing site leaves only its empty line.
-    TestArea area({}, [](int, int) { return TestCell(100); });
     MaxSignalFixture g;
     g.params.densitySource = kDensityTerrain;
     gLandTypes[0].traffic = 1000;

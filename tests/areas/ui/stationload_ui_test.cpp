@@ -6,6 +6,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -15,6 +16,7 @@
 #include "areas/stationload.h"
 #include "areas/ui/stationloaddlg.h"
 #include "map/coords.h"
+#include "map/mapids.h"
 #include "map/ui/mapservices.h"
 #include "model/network.h"
 #include "model/sites.h"
@@ -211,10 +213,11 @@ TEST(StationLoadSheet, SitesOfTheRegion) {
     ShowStationLoad(t.p.view, region, {301, 381});
 }
 
-// A run over a region whose grids exist ends in its report window.
+// A run over a region whose grids exist ends in its report window; the region popup's item runs it.
 TEST(StationLoadSheet, RunShowsTheReport) {
     LoadProject t;
     TStuff* region = t.Region("grid", {1, 2});
+    WriteFile(t.dir.File("grid.rg0"), FormatRegionHeader(*static_cast<const RegionData*>(region->Data())));
     std::string best, level;
     for (int i = 0; i < 12; ++i) {
         const int id = i % 4 < 2 ? 1 : 2, dBm = -60;
@@ -228,8 +231,15 @@ TEST(StationLoadSheet, RunShowsTheReport) {
         TSite* s = t.p.net->FindSite(id);
         s->RemoveStation(s->GetStation(1));
     }
-    auto hook = AnswerSheet([&](TNChannelProperty&) { return static_cast<int>(wxID_OK); });
-    ShowStationLoad(t.p.view, region, {301, 381});
+    int sheets = 0;
+    auto hook = AnswerSheet([&](TNChannelProperty&) {
+        ++sheets;
+        return static_cast<int>(wxID_OK);
+    });
+    ASSERT_TRUE(t.p.view->BuildPopup(TMapWindow::kRegionPopup, region)->IsEnabled(kPopupRegionChannels));
+    t.p.view->SetPopupObject(region);
+    t.p.view->RunPopupCommand(TMapWindow::kRegionPopup, kPopupRegionChannels);
+    EXPECT_EQ(sheets, 1);
     EXPECT_TRUE(t.prompts.shown.empty()) << t.prompts.Texts().front();
     TReportWindow* report = nullptr;
     for (wxWindow* w : wxTopLevelWindows)
