@@ -1,7 +1,12 @@
 #include "app/history.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "areas/regions.h"
@@ -17,12 +22,36 @@
 #include "services/texts.h"
 
 namespace {
-// The path of a record's file, or "" for a name that could lead out of the project directory
-// (possible only in a hand-edited log): such a file is never opened.
-std::string RecordPath(const std::string& fileName) {
-    if (!IsSafeFileName(fileName)) return std::string();
-    return ResolveExistingPath(GetFilePath(DirKind::Project, fileName));
-}
+// The names of the project directory, listed once for all the records of a history: a file
+// named in another letter case is found without listing the directory for every record.
+class ProjectFiles {
+public:
+    ProjectFiles() {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(GetDirectory(DirKind::Project), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            byLowerCase_.emplace(Lower(name), name);
+        }
+    }
+    // The path of a record's file, or "" for a name that could lead out of the project directory
+    // (possible only in a hand-edited log): such a file is never opened.
+    std::string Path(const std::string& fileName) const {
+        if (!IsSafeFileName(fileName)) return std::string();
+        const std::string exact = GetFilePath(DirKind::Project, fileName);
+        struct stat st;
+        if (::stat(exact.c_str(), &st) == 0) return exact;
+        auto it = byLowerCase_.find(Lower(fileName));
+        return it == byLowerCase_.end() ? exact : GetFilePath(DirKind::Project, it->second);
+    }
+
+private:
+    static std::string Lower(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+    std::unordered_map<std::string, std::string> byLowerCase_;
+};
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -37,8 +66,8 @@ uint64_t Packed(Point p) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y);
 }
 
-int CheckCoverageRecord(const TLosLevLogRecord& r, const TZELLog& log) {
-    const std::string path = RecordPath(r.fileName);
+int CheckCoverageRecord(const TLosLevLogRecord& r, const TZELLog& log, const ProjectFiles& files) {
+    const std::string path = files.Path(r.fileName);
     if (path.empty()) return kLogFileMissed;
     // The header alone: a level file can be megabytes.
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -123,8 +152,8 @@ int CheckTraceRecord(const TRegTraceRecord& r, const TZELLog& log, const std::st
     return kLogOk;
 }
 
-int CheckResultRecord(const TRegTraceRecord& r, const TZELLog& log) {
-    const std::string path = RecordPath(r.fileName);
+int CheckResultRecord(const TRegTraceRecord& r, const TZELLog& log, const ProjectFiles& files) {
+    const std::string path = files.Path(r.fileName);
     if (path.empty()) return kLogFileMissed;
     if (Contains(r.fileName, ".rg0")) return CheckRegionRecord(r, log, path);
     if (Contains(r.fileName, ".trs")) return CheckTraceRecord(r, log, path);
@@ -137,15 +166,16 @@ int CheckResultRecord(const TRegTraceRecord& r, const TZELLog& log) {
     }
     return log.NetworkOf(r) ? kLogOk : kLogNoNetwork;
 }
-}  // namespace
-
-int CheckLogRecord(const TZELLogRecord& record, const TZELLog& log) {
+int Check(const TZELLogRecord& record, const TZELLog& log, const ProjectFiles& files) {
     switch (record.kind) {
-        case kLosLevRecord: return CheckCoverageRecord(static_cast<const TLosLevLogRecord&>(record), log);
-        case kRegTraceRecord: return CheckResultRecord(static_cast<const TRegTraceRecord&>(record), log);
+        case kLosLevRecord: return CheckCoverageRecord(static_cast<const TLosLevLogRecord&>(record), log, files);
+        case kRegTraceRecord: return CheckResultRecord(static_cast<const TRegTraceRecord&>(record), log, files);
         default: return kLogOk;
     }
 }
+}  // namespace
+
+int CheckLogRecord(const TZELLogRecord& record, const TZELLog& log) { return Check(record, log, ProjectFiles()); }
 
 const char* LogStatusText(int kind, int status) {
     switch (status) {
@@ -195,12 +225,13 @@ int LogRecordImage(const std::string& fileName) {
 std::vector<HistoryRow> BuildHistoryRows(const TZELLog& log) {
     std::vector<HistoryRow> rows;
     rows.reserve(log.Records().size());
+    const ProjectFiles files;
     for (const auto& record : log.Records()) {
         HistoryRow row;
         row.title = GetFilePath(DirKind::Project, record->fileName);
         row.network = record->networkName;
         row.time = LogTimeText(record->time);
-        row.status = tr(LogStatusText(record->kind, CheckLogRecord(*record, log)));
+        row.status = tr(LogStatusText(record->kind, Check(*record, log, files)));
         row.image = LogRecordImage(record->fileName);
         rows.push_back(std::move(row));
     }

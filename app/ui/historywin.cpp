@@ -1,6 +1,5 @@
 #include "app/ui/historywin.h"
 
-#include "app/history.h"
 #include "app/ui/glyphs.h"
 #include "model/zellog.h"
 #include "services/ui/shell.h"
@@ -12,7 +11,7 @@ wxString Utf8(const std::string& text) { return wxString::FromUTF8(text.c_str())
 }  // namespace
 
 TLogListView::TLogListView(wxWindow* parent)
-    : wxListCtrl(parent, kHistoryListId, wxPoint(0, 0), wxSize(0, 0), wxLC_REPORT | wxLC_SINGLE_SEL),
+    : wxListCtrl(parent, kHistoryListId, wxPoint(0, 0), wxSize(0, 0), wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL),
       images_(kGlyphSize, kGlyphSize, true, 4) {
     for (int image : {kHistoryCoverage, kHistoryLineOfSight, kHistoryTrace, kHistoryRegion})
         images_.Add(HistoryGlyph(image, kGlyphSize));
@@ -25,18 +24,26 @@ TLogListView::TLogListView(wxWindow* parent)
 }
 
 void TLogListView::FillList() {
-    DeleteAllItems();
-    if (!gProjectLog) return;
-    const std::vector<HistoryRow> rows = BuildHistoryRows(*gProjectLog);
-    Freeze();
-    long index = 0;
-    for (const HistoryRow& row : rows) {
-        const long item = InsertItem(index++, Utf8(row.title), row.image);
-        SetItem(item, 1, Utf8(row.network));
-        SetItem(item, 2, Utf8(row.time));
-        SetItem(item, 3, Utf8(row.status));
+    rows_ = gProjectLog ? BuildHistoryRows(*gProjectLog) : std::vector<HistoryRow>();
+    SetItemCount(static_cast<long>(rows_.size()));
+    Refresh();
+}
+
+wxString TLogListView::OnGetItemText(long item, long column) const {
+    if (item < 0 || static_cast<size_t>(item) >= rows_.size()) return wxString();
+    const HistoryRow& row = rows_[static_cast<size_t>(item)];
+    switch (column) {
+        case 0: return Utf8(row.title);
+        case 1: return Utf8(row.network);
+        case 2: return Utf8(row.time);
+        case 3: return Utf8(row.status);
+        default: return wxString();
     }
-    Thaw();
+}
+
+int TLogListView::OnGetItemImage(long item) const {
+    if (item < 0 || static_cast<size_t>(item) >= rows_.size()) return -1;
+    return rows_[static_cast<size_t>(item)].image;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -201,7 +201,7 @@ TNetPage::TNetPage(wxWindow* parent, int32_t kind) : wxPanel(parent, kNetPageId)
     // The kind comes from the defaults and this page only, never from a file: always 0..3.
     wxASSERT(kind >= kRelay && kind <= kCDMA);
     radios_[static_cast<size_t>(std::clamp<int32_t>(kind, kRelay, kCDMA))]->SetValue(true);
-    top->Add(box, 0, wxALL, 10);
+    top->Add(box, 0, wxALL | wxEXPAND, 10);  // as wide as the page: the box label is long
     SetSizer(top);
 }
 
