@@ -56,14 +56,14 @@ TEditDlg::TEditDlg(wxWindow* parent, EditedPatterns& patterns)
          &patterns.verticalCross},
     };
     for (int t = 0; t < 2; ++t) {
-        const TabSpec& spec = specs[t];
+        const TabSpec& tab = specs[t];
         Page& page = pages_[static_cast<size_t>(t)];
         auto* panel = new wxPanel(tabs_);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         auto* boxes = new wxBoxSizer(wxHORIZONTAL);
-        page.symmetry = new wxCheckBox(panel, spec.symmetryId, Tr("Apply symmetry"));
+        page.symmetry = new wxCheckBox(panel, tab.symmetryId, Tr("Apply symmetry"));
         page.symmetry->SetValue(true);
-        page.cross = new wxCheckBox(panel, spec.crossId, Tr(spec.crossLabel));
+        page.cross = new wxCheckBox(panel, tab.crossId, Tr(tab.crossLabel));
         boxes->Add(page.symmetry, 0, wxRIGHT, 20);
         boxes->Add(page.cross);
         sizer->Add(boxes, 0, wxALL, 6);
@@ -74,8 +74,8 @@ TEditDlg::TEditDlg(wxWindow* parent, EditedPatterns& patterns)
         drawings->Add(page.preview, 0, wxALL, 2);
         sizer->Add(drawings, 0, wxALL, 4);
         panel->SetSizer(sizer);
-        tabs_->AddPage(panel, Tr(spec.title), t == kHorizontalTab);
-        page.edit->SetPatterns(spec.co, spec.cross);
+        tabs_->AddPage(panel, Tr(tab.title), t == kHorizontalTab);
+        page.edit->SetPatterns(tab.co, tab.cross);
         page.symmetry->Bind(wxEVT_CHECKBOX, [this, t](wxCommandEvent&) { OnSymmetry(t); });
         page.cross->Bind(wxEVT_CHECKBOX, [this, t](wxCommandEvent&) { OnCrossPolar(t); });
     }

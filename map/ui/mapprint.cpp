@@ -41,12 +41,12 @@ void ShowMessages(const std::vector<std::string>& messages) {
 // ---------------------------------------------------------------------------------------------
 PrintoutCanvas::PrintoutCanvas(wxDC& dc, int printerDpiY) : ScaledWxCanvas(dc, printerDpiY) {}
 
-wxFont PrintoutCanvas::MadeFont(const FontSpec& spec) {
+wxFont PrintoutCanvas::MadeFont(const FontSpec& desc) {
     for (const auto& [known, font] : fonts_)
-        if (known == spec) return font;
+        if (known == desc) return font;
     // Printer and PostScript contexts rescale font sizes by their own rules, a preview by its
     // user scale: measure once and scale the font until it stands as high as it should.
-    wxFont font = ToWxFont(spec);
+    wxFont font = ToWxFont(desc);
     const int wanted = ReferenceHeight(font);
     for (int round = 0; round < 2 && wanted > 0; ++round) {
         Dc().SetFont(font);
@@ -54,13 +54,13 @@ wxFont PrintoutCanvas::MadeFont(const FontSpec& spec) {
         if (got <= 0 || std::abs(got - wanted) * 50 <= wanted) break;
         font.SetFractionalPointSize(font.GetFractionalPointSize() * wanted / got);
     }
-    fonts_.emplace_back(spec, font);
+    fonts_.emplace_back(desc, font);
     return font;
 }
 
-void PrintoutCanvas::SetFont(const FontSpec& spec) {
-    ScaledWxCanvas::SetFont(spec);  // keeps the text angle
-    Dc().SetFont(MadeFont(spec));
+void PrintoutCanvas::SetFont(const FontSpec& desc) {
+    ScaledWxCanvas::SetFont(desc);  // keeps the text angle
+    Dc().SetFont(MadeFont(desc));
 }
 
 void PrintoutCanvas::Polygon(const Point* points, size_t count) {

@@ -92,11 +92,11 @@ TEST(MapPrintout, PageOnABitmap) {
 
 TEST(MapPrintout, FontsKeepTheirSizeOnEveryDevice) {
     const LogFont stored = LogFont{-11, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0, "DejaVu Sans"};
-    const FontSpec spec = LogFontSpec(stored, 600);
-    ASSERT_EQ(spec.pixelHeight, 92);
+    const FontSpec fontSpec = LogFontSpec(stored, 600);
+    ASSERT_EQ(fontSpec.pixelHeight, 92);
     wxBitmap plain(8, 8);
     wxMemoryDC plainDc(plain);
-    plainDc.SetFont(ToWxFont(spec));
+    plainDc.SetFont(ToWxFont(fontSpec));
     const int reference = plainDc.GetTextExtent("Ay").y;
     ASSERT_GT(reference, 40);
 
@@ -111,7 +111,7 @@ TEST(MapPrintout, FontsKeepTheirSizeOnEveryDevice) {
     ASSERT_TRUE(ps.StartDoc("fonts"));
     ps.StartPage();
     PrintoutCanvas onPaper(ps, 600);
-    ps.SetFont(onPaper.MadeFont(spec));
+    ps.SetFont(onPaper.MadeFont(fontSpec));
     const int printed = ps.GetTextExtent("Ay").y;
     ps.EndPage();
     ps.EndDoc();
@@ -121,7 +121,7 @@ TEST(MapPrintout, FontsKeepTheirSizeOnEveryDevice) {
     wxMemoryDC preview(previewBitmap);
     preview.SetUserScale(0.1, 0.1);
     PrintoutCanvas onPreview(preview, 600);
-    preview.SetFont(onPreview.MadeFont(spec));
+    preview.SetFont(onPreview.MadeFont(fontSpec));
     const int previewed = preview.GetTextExtent("Ay").y;
     EXPECT_NEAR(previewed, reference, reference / 10) << "preview";
 }
