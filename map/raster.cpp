@@ -40,6 +40,20 @@ struct BlockCells {
     }
 };
 
+// The cell of map point (x, y) where a block covers it, read as the cell reader reads it (0 in a
+// file that cannot be read or beyond the end of a short one); false outside the area and in holes.
+// Reads the block file straight, without the area view's cursor.
+bool CellOfMapPoint(long long x, long long y, uint16_t& cell) {
+    if (x < 0 || y < 0 || x >= gAreaWidth || y >= gAreaHeight) return false;
+    const long long bx = x / gBlockWidth, by = y / gBlockHeight;
+    const int32_t i = gBlockIndex[static_cast<size_t>(by * gBlocksX + bx)];
+    if (i < 0) return false;
+    const AreaBlock& block = gAreaBlocks[static_cast<size_t>(i)];
+    const BlockCells cells{block.file.Data(), block.file.Size(), gBlockHeight};
+    cell = block.file.IsOpen() ? cells.Safe(x - bx * gBlockWidth, y - by * gBlockHeight) : 0;
+    return true;
+}
+
 // Linear steps between map points of an enlarged piece: the height j of s pixels after a map
 // point of height a, with the slope d (next height - a) over s pixels, is a + d * j / s truncated
 // towards zero, kept within 0 .. mask (a falling slope never wraps to a peak).
@@ -218,7 +232,8 @@ void region::Fill(int x, int y, int w, int h, int dx, int dy) {
                 if (i >= 0) block = &gAreaBlocks[static_cast<size_t>(i)];
             }
             if (block)
-                ReadBlock(*block, offsetIn(v, bc, bw), offsetIn(t, br, bh), pw, ph, dx + colsDone, dy + rowsDone);
+                ReadBlock(*block, {static_cast<int>(bc), static_cast<int>(br)}, offsetIn(v, bc, bw),
+                          offsetIn(t, br, bh), pw, ph, dx + colsDone, dy + rowsDone);
             else
                 ClearRect(dx + colsDone, dy + rowsDone, pw, ph);
             colsDone += pw;
@@ -227,7 +242,7 @@ void region::Fill(int x, int y, int w, int h, int dx, int dy) {
     }
 }
 
-bool region::ReadBlock(const AreaBlock& block, int ox, int oy, int w, int h, int dx, int dy) {
+bool region::ReadBlock(const AreaBlock& block, Point blockAt, int ox, int oy, int w, int h, int dx, int dy) {
     if (!block.file.IsOpen()) {
         ClearRect(dx, dy, w, h);
         return false;
@@ -247,22 +262,39 @@ bool region::ReadBlock(const AreaBlock& block, int ox, int oy, int w, int h, int
     }
 
     // Enlarged: the piece's map points c0..c1 x r0..r1 are the anchors; first along every anchor
-    // row over all pixel columns, then along every pixel column over all pixel rows.
+    // row over all pixel columns, then along every pixel column over all pixel rows. The map point
+    // after the last anchor column (row) is an anchor too, in this block or the next one, so that
+    // a block's last map points interpolate towards the next block as inside a block; only where
+    // none follows (the area's edge, a hole) the last slope goes on.
     const int s = static_cast<int>(ZoomScale(zoom_));
     const int mask = gHeightMask;
     const uint16_t landMask = gLandTypeMask;
     const Steps steps(s);
     const int c0 = ox / s, c1 = (ox + w - 1) / s, r0 = oy / s, r1 = (oy + h - 1) / s;
-    const int anchorRows = r1 - r0 + 1;
-    const bool complete = cells.Complete(c1 + 1);
+    const long long x0 = static_cast<long long>(blockAt.x) * gBlockWidth,
+                    y0 = static_cast<long long>(blockAt.y) * gBlockHeight;
+    uint16_t probe = 0;
+    const bool nextColumn = CellOfMapPoint(x0 + c1 + 1, y0 + r0, probe);
+    const bool nextRow = CellOfMapPoint(x0 + c0, y0 + r1 + 1, probe);
+    const bool nextCorner = CellOfMapPoint(x0 + c1 + 1, y0 + r1 + 1, probe);
+    const int lastRow = nextRow ? r1 + 1 : r1;
+    const int anchorRows = lastRow - r0 + 1;
+    const bool complete = cells.Complete(std::min(c1 + 2, gBlockWidth));
+    auto anchorCell = [&](int c, int r) -> uint16_t {
+        if (c < gBlockWidth && r < gBlockHeight) return cells.At(c, r, complete);
+        uint16_t cell = 0;
+        CellOfMapPoint(x0 + c, y0 + r, cell);
+        return cell;
+    };
     scratch_.resize(static_cast<size_t>(anchorRows) * static_cast<size_t>(w) * 2);
     int* heights = scratch_.data();
     int* lands = scratch_.data() + static_cast<size_t>(anchorRows) * static_cast<size_t>(w);
-    std::vector<int> anchors(static_cast<size_t>(c1 - c0 + 1));
+    std::vector<int> anchors(static_cast<size_t>(c1 - c0 + 2));
     std::vector<int> anchorLand(anchors.size());
-    for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            uint16_t cell = cells.At(c, r, complete);
+    for (int r = r0; r <= lastRow; ++r) {
+        const int lastColumn = (r <= r1 ? nextColumn : nextCorner) ? c1 + 1 : c1;
+        for (int c = c0; c <= lastColumn; ++c) {
+            uint16_t cell = anchorCell(c, r);
             anchors[static_cast<size_t>(c - c0)] = cell & mask;
             anchorLand[static_cast<size_t>(c - c0)] = cell & landMask;
         }
@@ -271,8 +303,8 @@ bool region::ReadBlock(const AreaBlock& block, int ox, int oy, int w, int h, int
         for (int i = 0; i < w; ++i) {
             int v = ox + i, c = v / s - c0, j = v % s;
             int a = anchors[static_cast<size_t>(c)];
-            int d = c + c0 < c1 ? anchors[static_cast<size_t>(c + 1)] - a
-                                : (c > 0 ? a - anchors[static_cast<size_t>(c - 1)] : 0);
+            int d = c + c0 < lastColumn ? anchors[static_cast<size_t>(c + 1)] - a
+                                        : (c > 0 ? a - anchors[static_cast<size_t>(c - 1)] : 0);
             hr[i] = j == 0 ? a : steps.Height(a, d, j, mask);
             lr[i] = anchorLand[static_cast<size_t>(c)];
         }
@@ -280,8 +312,8 @@ bool region::ReadBlock(const AreaBlock& block, int ox, int oy, int w, int h, int
     for (int k = 0; k < h; ++k) {
         int t = oy + k, r = t / s - r0, j = t % s;
         const int* ha = heights + static_cast<size_t>(r) * static_cast<size_t>(w);
-        const int* hn = r + r0 < r1 ? ha + w : nullptr;  // next anchor row
-        const int* hp = r > 0 ? ha - w : nullptr;        // previous one
+        const int* hn = r + r0 < lastRow ? ha + w : nullptr;  // next anchor row
+        const int* hp = r > 0 ? ha - w : nullptr;             // previous one
         const int* la = lands + static_cast<size_t>(r) * static_cast<size_t>(w);
         uint16_t* o = out + static_cast<size_t>(k) * stride;
         for (int i = 0; i < w; ++i) {

@@ -70,12 +70,13 @@ public:
     // Fills w x h cells from cell (dx, dy) with the zoomed pixels from (x, y).
     void Fill(int x, int y, int w, int h, int dx, int dy);
     void ClearRect(int dx, int dy, int w, int h);
-    // Reads the piece of one block whose first cell is (ox, oy) within the block into w x h cells
-    // from (dx, dy): (ox, oy) in zoomed pixels for z >= 0, in map points for z < 0. Enlarged
-    // pieces are interpolated linearly between the block's map points (the last map point of the
-    // piece continues the previous slope); heights stay within 0 .. gHeightMask. False when the
-    // block file could not be read; the piece is then cleared.
-    bool ReadBlock(const AreaBlock& block, int ox, int oy, int w, int h, int dx, int dy);
+    // Reads the piece of one block (at block column and row blockAt) whose first cell is (ox, oy)
+    // within the block into w x h cells from (dx, dy): (ox, oy) in zoomed pixels for z >= 0, in
+    // map points for z < 0. Enlarged pieces are interpolated linearly between map points, across
+    // the block's edge into the next block too; only after the area's last map point or before a
+    // hole the previous slope goes on. Heights stay within 0 .. gHeightMask. False when the block
+    // file could not be read; the piece is then cleared.
+    bool ReadBlock(const AreaBlock& block, Point blockAt, int ox, int oy, int w, int h, int dx, int dy);
 
 private:
     int x0_ = 0, y0_ = 0;

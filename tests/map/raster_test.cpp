@@ -167,6 +167,51 @@ TEST(MapRaster, EnlargedPixelsAreInterpolated) {
     }
 }
 
+// How blocks are laid out never shows in an enlarged picture: a smooth surface stored in 2 x 2
+// blocks gives, at 2:1 and 3:1 and from origins on and between map points, the cells and the
+// relief of the same surface stored in one block, also across the blocks' edges (where the last
+// map point of a block interpolates towards the first of the next).
+TEST(MapRaster, EnlargedPicturesShowNoBlockEdges) {
+    const int n = 16;
+    auto surface = [](int x, int y) {
+        return static_cast<uint16_t>(0x1000 * ((x / 5 + y / 7) % 3) | (100 + x * x + 3 * y * y / 2));
+    };
+    std::vector<uint16_t> rows;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) rows.push_back(surface(x, y));
+    TempDir one, four;
+    WriteOneBlockArea(one.Path(), n, n, rows);
+    WriteBlockGridArea(four.Path(), n / 2, n / 2, 2, 2, surface);
+    struct Picture {
+        std::vector<uint16_t> cells;
+        std::vector<uint8_t> relief;
+    };
+    auto picture = [&](const std::string& dir, int x0, int y0, int size, int zoom) {
+        OpenMapArea(dir);
+        gMapPalette->Build();
+        Picture p;
+        region r(x0, y0, size, size, zoom);
+        for (int j = 0; j < size; ++j)
+            for (int i = 0; i < size; ++i) p.cells.push_back(r.Cell(i, j));
+        std::unique_ptr<MapDib> dib = RenderRelief(nullptr, kViewLight, x0, y0, size, size, zoom);
+        for (int j = 0; j < size; ++j)
+            for (int i = 0; i < size; ++i) p.relief.push_back(dib->At(i, j));
+        CloseMapArea();
+        return p;
+    };
+    for (int zoom : {1, 2}) {
+        const int s = zoom + 1;
+        for (int origin : {0, 5}) {
+            // The pixels before the area's last map point, where the one block interpolates too.
+            const int size = (n - 1) * s - origin - 1;
+            const Picture expected = picture(one.Path(), origin, origin, size, zoom);
+            const Picture blocks = picture(four.Path(), origin, origin, size, zoom);
+            EXPECT_EQ(blocks.cells, expected.cells) << "zoom " << zoom << ", origin " << origin;
+            EXPECT_EQ(blocks.relief, expected.relief) << "zoom " << zoom << ", origin " << origin;
+        }
+    }
+}
+
 TEST(MapRaster, RenderersFollowTheCells) {
     DemoAreaOpen open;
     gMapPalette->Build();

@@ -109,3 +109,29 @@ inline void WriteOneBlockArea(const std::string& dir, int width, int height, con
         for (int y = height - 1; y >= 0; --y) cells.push_back(rows[static_cast<size_t>(y * width + x)]);
     WriteFile(dir + "/A", CellBytes(cells.data(), cells.size()));
 }
+
+// An area of blocksX x blocksY blocks of blockWidth x blockHeight points (10" a point) at E 50-0-0
+// N 50-0-0 named B<column>_<row>, whose cell at map point (x, y) is cell(x, y); land types as in
+// WriteOneBlockArea.
+template <class Cell>
+void WriteBlockGridArea(const std::string& dir, int blockWidth, int blockHeight, int blocksX, int blocksY, Cell cell) {
+    AreaTexts t;
+    const std::string format = "12\n" + std::to_string(blockWidth) + "\n" + std::to_string(blockHeight) + "\n";
+    std::string index;
+    for (int by = 0; by < blocksY; ++by)
+        for (int bx = 0; bx < blocksX; ++bx) {
+            const std::string name = "B" + std::to_string(bx) + "_" + std::to_string(by);
+            const int lon = 180000 + 10 * blockWidth * bx, lat = 180000 - 10 * blockHeight * by;
+            index += name + " " + std::to_string(lon) + " " + std::to_string(lon + 10 * blockWidth) + " " +
+                     std::to_string(lat - 10 * blockHeight) + " " + std::to_string(lat) + "\n";
+            std::vector<uint16_t> cells;
+            for (int c = 0; c < blockWidth; ++c)
+                for (int r = blockHeight - 1; r >= 0; --r)
+                    cells.push_back(cell(bx * blockWidth + c, by * blockHeight + r));
+            WriteFile(dir + "/" + name, CellBytes(cells.data(), cells.size()));
+        }
+    t.format = format.c_str();
+    t.index = index.c_str();
+    t.menu = "0 Open\n1 Water\n2 Forest\n3 Town\n";
+    WriteAreaTexts(dir, t);
+}
