@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "map/areafiles.h"
 #include "platform/error.h"
@@ -33,7 +34,27 @@ PJ_CONTEXT* MapProjContext() {
     return context;
 }
 
+// Whether a text is one PROJ parameter as the program means it: a key, or key=value, without the
+// characters that PROJ's parameter syntax gives a meaning. A name from the projection file that
+// holds one ("tmerc # note", "WGS 84", "x=y") would reach PROJ as another list: a comment that
+// hides what follows, more parameters, or a search of PROJ's database taking a fraction of a
+// second ("init=", a list left without its "proj="). None of them is a converter of the names the
+// file gives, so such a list is refused before PROJ sees it.
+bool IsPlainParameter(const std::string& text) {
+    std::string_view t(text);
+    if (t.starts_with('+')) t.remove_prefix(1);
+    const size_t equals = t.find('=');
+    if (t.empty() || equals == 0 || (equals != std::string_view::npos && equals + 1 == t.size())) return false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c <= ' ' || c == 0x7F || c == '#' || c == '+' || c == '"' || (c == '=' && i != equals)) return false;
+    }
+    return true;
+}
+
 ProjHandle CreateFromTexts(const std::vector<std::string>& texts) {
+    for (const std::string& t : texts)
+        if (!IsPlainParameter(t)) return nullptr;
     std::vector<char*> argv;
     argv.reserve(texts.size());
     for (const std::string& t : texts) argv.push_back(const_cast<char*>(t.c_str()));

@@ -211,6 +211,16 @@ TEST(AreaFiles, ProjectionTable) {
          "unable to initilize co-ordinate converter (<p>), line 3"},
         {"Krassovsky\n\nnoproj\n", nullptr, 0, nullptr, false, 0,
          "unable to initilize co-ordinate converter (<p>), line 3"},
+        // A name is one parameter: what PROJ would read as more parameters, a comment or a search
+        // of its database is no name.
+        {"Krassovsky\n\ntmerc\tlat_0=10\n", nullptr, 0, nullptr, false, 0,
+         "unable to initilize co-ordinate converter (<p>), line 3"},
+        {"Krassovsky\n\ntmerc # Gauss-Kruger\n", nullptr, 0, nullptr, false, 0,
+         "unable to initilize co-ordinate converter (<p>), line 3"},
+        {"Clarke#1880\n\ntmerc\n", nullptr, 0, nullptr, false, 0,
+         "unable to initilize co-ordinate converter (<p>), line 3"},
+        {"Krassovsky\n\ntmerc+init=epsg:2000\n", nullptr, 0, nullptr, false, 0,
+         "unable to initilize co-ordinate converter (<p>), line 3"},
         {nullptr, nullptr, 0, nullptr, false, 0, "Can't open file <p>"},
     };
     for (const Case& c : cases) {
