@@ -23,6 +23,7 @@
 #include "services/ui/dirdialog.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
+#include "services/ui/zeldialog.h"
 
 namespace {
 // A validator that lets the text it was loaded with pass: a value a project file holds outside
@@ -219,6 +220,7 @@ TPreferencesSheet::TPreferencesSheet(wxWindow* parent, bool projectOpen)
     // The pages' validators run when OK asks them, wherever they sit.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
     CreateButtons(wxOK | wxCANCEL | wxHELP);
+    LabelStandardButtons(*this);
     path_ = new TPathPage(GetBookCtrl(), dirs_, projectOpen_);
     GetBookCtrl()->AddPage(path_, Tr("Directories"));
     general_ = new TGeneralPage(GetBookCtrl(), values_);

@@ -26,6 +26,7 @@
 #include "services/ui/progresswin.h"
 #include "services/ui/reporthost.h"
 #include "services/ui/uitext.h"
+#include "services/ui/zeldialog.h"
 
 namespace {
 std::optional<ChannelCalcParams>& Stored() {
@@ -240,6 +241,7 @@ TNChannelProperty::TNChannelProperty(wxWindow* parent, const BSInfo& info, const
     : start_(params) {
     Create(parent, wxID_ANY, Tr("Initial data for the calculations of number of frequencies"));
     CreateButtons(wxOK | wxCANCEL);
+    LabelStandardButtons(*this);
     page1 = new TPage1(*this, GetBookCtrl(), info, params);
     GetBookCtrl()->AddPage(page1, Tr("Parameters"));
     if (params.densitySource == kDensityLaws) {

@@ -23,6 +23,7 @@
 #include "services/texts.h"
 #include "services/ui/namevalidator.h"
 #include "services/ui/uitext.h"
+#include "services/ui/zeldialog.h"
 
 namespace {
 constexpr size_t kMaxTraceNameChars = 29;
@@ -48,6 +49,7 @@ TSelectTraceDialog::TSelectTraceDialog(wxWindow* parent)
     list = new wxListBox(this, kList, wxDefaultPosition, wxSize(240, 200));
     top->Add(list, 1, wxEXPAND | wxALL, 8);
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
+    LabelStandardButtons(*this);
     SetSizerAndFit(top);
     list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { Pick(e.GetSelection(), false); });
     list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { Pick(e.GetSelection(), true); });

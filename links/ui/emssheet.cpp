@@ -12,6 +12,7 @@
 #include "services/texts.h"
 #include "services/ui/filedialog.h"
 #include "services/ui/uitext.h"
+#include "services/ui/zeldialog.h"
 
 const TPage_basic::ControlIds& TPage_basic::Ids(PageType type) {
     static const ControlIds receivers{323, 324, 328, 329, 326, 327, 325, 330};
@@ -95,6 +96,7 @@ void TPage_basic::Refill() {
 TEmsProperty::TEmsProperty(wxWindow* parent, const std::vector<TRx_info>& pool)
     : wxPropertySheetDialog(parent, wxID_ANY, Tr("Electromagnetic coexistence")) {
     CreateButtons(wxOK | wxCANCEL);
+    LabelStandardButtons(*this);
     transmitters_ = new TFIPage2(GetBookCtrl(), pool);
     receivers_ = new TFIPage1(GetBookCtrl(), pool);
     GetBookCtrl()->AddPage(transmitters_, Tr("Transmitters"));

@@ -9,6 +9,7 @@
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
+#include "services/ui/zeldialog.h"
 
 TSelectNISiteDialog::TSelectNISiteDialog(wxWindow* parent)
     : ZELDialog(parent, kResourceId, Tr("Select Site"), kCentreOnMainWindow) {
@@ -16,6 +17,7 @@ TSelectNISiteDialog::TSelectNISiteDialog(wxWindow* parent)
     list = new wxListBox(this, kList, wxDefaultPosition, wxSize(220, 200));
     top->Add(list, 1, wxEXPAND | wxALL, 8);
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
+    LabelStandardButtons(*this);
     SetSizerAndFit(top);
     list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);

@@ -23,6 +23,7 @@
 #include "services/ui/filedialog.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
+#include "services/ui/zeldialog.h"
 
 namespace {
 // The start of a file: enough for a header or a first record, whatever the file's size.
@@ -65,6 +66,7 @@ TDefineRegionDialog::TDefineRegionDialog(wxWindow* parent)
     attributeBox->Add(attributes, 0, wxALL | wxEXPAND, 4);
     top->Add(attributeBox, 0, wxALL | wxEXPAND, 8);
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_CENTER, 6);
+    LabelStandardButtons(*this);
     SetSizerAndFit(top);
 
     count->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {

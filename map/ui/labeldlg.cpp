@@ -26,6 +26,7 @@
 #include "services/ui/namevalidator.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
+#include "services/ui/zeldialog.h"
 
 namespace {
 
@@ -254,6 +255,7 @@ TLabelFontDialog::TLabelFontDialog(wxWindow* parent, const LogFont& font, ColorR
     colorButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseColor(this, color_); });
     top->Add(colorButton, 0, wxALL, 6);
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_CENTER, 6);
+    LabelStandardButtons(*this);
     SetSizerAndFit(top);
     LoadData();
 }

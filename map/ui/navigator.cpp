@@ -25,6 +25,7 @@
 #include "services/ui/shell.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
+#include "services/ui/zeldialog.h"
 
 namespace {
 TNavigator* gNavigator = nullptr;
@@ -231,6 +232,7 @@ TMoveDialog::TMoveDialog(wxWindow* parent, std::string longitudeText, std::strin
     grid->Add(latitude);
     top->Add(grid, 0, wxALL, 10);
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_CENTER, 6);
+    LabelStandardButtons(*this);
     SetSizerAndFit(top);
     LoadData();
 }

@@ -15,6 +15,7 @@
 #include "services/product.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
+#include "services/ui/zeldialog.h"
 
 // ---------------------------------------------------------------------------------------------
 TSettingsPage::TSettingsPage(TSettingsSheet* sheet, int helpId)
@@ -42,6 +43,7 @@ void TSettingsSheet::AddPage(TSettingsPage* page, const wxString& title) {
 
 void TSettingsSheet::Finish() {
     CreateButtons(wxOK | wxCANCEL | wxAPPLY | wxHELP);
+    LabelStandardButtons(*this);
     LayoutDialog();
     EnableApply(false);
     Bind(wxEVT_BUTTON, &TSettingsSheet::OnOk, this, wxID_OK);
@@ -170,6 +172,7 @@ TDefineColorsDialog::TDefineColorsDialog(wxWindow* parent, const wxString& title
     }
     top->Add(grid, 0, wxALL, 10);
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_CENTER, 6);
+    LabelStandardButtons(*this);
     SetSizerAndFit(top);
     LoadData();
 }

@@ -26,6 +26,7 @@
 #include "services/ui/namevalidator.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
+#include "services/ui/zeldialog.h"
 
 namespace {
 constexpr size_t kMaxNameChars = 127;
@@ -180,6 +181,7 @@ TSelectObstacleDialog::TSelectObstacleDialog(wxWindow* parent)
     list = new wxListBox(this, kList, wxDefaultPosition, wxSize(220, 200));
     top->Add(list, 1, wxEXPAND | wxALL, 8);
     top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
+    LabelStandardButtons(*this);
     SetSizerAndFit(top);
     list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);

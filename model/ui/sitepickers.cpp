@@ -9,6 +9,7 @@
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
+#include "services/ui/zeldialog.h"
 
 namespace {
 wxListBox* MakeList(ZELDialog& dialog, int id) {
@@ -16,9 +17,7 @@ wxListBox* MakeList(ZELDialog& dialog, int id) {
     auto* list = new wxListBox(&dialog, id, wxDefaultPosition, wxSize(260, 200), 0, nullptr, wxLB_SINGLE);
     top->Add(list, 1, wxEXPAND | wxALL, 8);
     top->Add(dialog.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
-    // The buttons in the program's language, not the toolkit's.
-    for (auto [id, label] : {std::pair<int, const char*>{wxID_OK, N_("OK")}, {wxID_CANCEL, N_("Cancel")}})
-        if (wxWindow* button = dialog.FindWindow(id)) button->SetLabel(Tr(label));
+    LabelStandardButtons(dialog);
     dialog.SetSizerAndFit(top);
     return list;
 }

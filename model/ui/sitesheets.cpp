@@ -39,6 +39,7 @@
 #include "services/ui/namevalidator.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
+#include "services/ui/zeldialog.h"
 
 namespace {
 constexpr size_t kMaxNameChars = 127;  // a text limit of 128 counts the terminating NUL
@@ -612,10 +613,7 @@ TSiteSheet::TSiteSheet(wxWindow* parent, TSite* site, SheetKind kind)
     : site_(site), network_(SheetNetwork(site)), kind_(kind), names_(ReadSheetEquipmentNames()) {
     Create(parent, wxID_ANY, Tr("Site/station parameters"));
     CreateButtons(wxOK | wxCANCEL | wxHELP);
-    // The buttons in the program's language, not the toolkit's.
-    for (auto [id, label] :
-         {std::pair<int, const char*>{wxID_OK, N_("OK")}, {wxID_CANCEL, N_("Cancel")}, {wxID_HELP, N_("Help")}})
-        if (wxWindow* button = FindWindow(id)) button->SetLabel(Tr(label));
+    LabelStandardButtons(*this);
     sitePage_ = new TSiteRecordPage(*this);
     GetBookCtrl()->AddPage(sitePage_, Tr("Site"), true);
     sitePage_->MarkShown();

@@ -15,6 +15,7 @@
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
+#include "services/ui/zeldialog.h"
 
 TLossCalcPanel::TLossCalcPanel(wxWindow* parent, LossCalcPage& page) : wxPanel(parent, page.ResourceId()), page_(page) {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -75,6 +76,7 @@ void TLossCalcPanel::Calculate() {
 TCustomLossProp::TCustomLossProp(wxWindow* parent) : pages_(MakeLossCalcPages()) {
     Create(parent, wxID_ANY, Tr("Loss calculator"));
     CreateButtons(wxOK | wxCANCEL);
+    LabelStandardButtons(*this);
     for (auto& page : pages_) {
         auto* panel = new TLossCalcPanel(GetBookCtrl(), *page);
         GetBookCtrl()->AddPage(panel, Tr(page->Title()));

@@ -6,6 +6,7 @@
 #include "platform/ui/modal.h"
 #include "services/ui/printer.h"
 #include "services/ui/shell.h"
+#include "services/ui/uitext.h"
 
 bool PrintWithDialog(wxWindow* parent, wxPrintout& printout) {
     wxPrintDialogData data(PrinterData());
@@ -27,6 +28,8 @@ TPreviewFrame::TPreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, cons
 
 void TPreviewFrame::Start() {
     InitializeWithModality(wxPreviewFrame_AppModal);
+    // The control bar's Close button in the program's language; the toolkit labels it itself.
+    if (wxWindow* close = FindWindow(wxID_PREVIEW_CLOSE)) close->SetLabel(Tr("&Close"));
     if (ShellFrame()) Move(Shell()->NextCascadePosition());
     Show();
 }

@@ -40,6 +40,16 @@ bool ZELDialog::Show(bool show) {
 
 int ZELDialog::Execute() { return DialogResult(RunModal(*this)); }
 
+void LabelStandardButtons(wxWindow& dialog) {
+    static const struct {
+        int id;
+        const char* label;
+    } kLabels[] = {
+        {wxID_OK, N_("OK")}, {wxID_CANCEL, N_("Cancel")}, {wxID_HELP, N_("Help")}, {wxID_APPLY, N_("Apply")}};
+    for (const auto& k : kLabels)
+        if (auto* button = wxDynamicCast(dialog.FindWindow(k.id), wxButton)) button->SetLabel(Tr(k.label));
+}
+
 int DialogResult(int wxResult) { return wxResult == wxID_OK ? kIdOk : kIdCancel; }
 
 void CenterWindow(wxWindow* window, int mode) {

@@ -47,6 +47,11 @@ private:
     int centring_;
 };
 
+// Labels the standard buttons (OK, Cancel, Help, Apply) of a dialog in the program's language.
+// The toolkit's button sizers and property sheets give them its own labels, which stay English in
+// the Russian build; a dialog that makes them so calls this once they exist.
+void LabelStandardButtons(wxWindow& dialog);
+
 // The dialog result of a wx modal result: wxID_OK gives kIdOk, anything else kIdCancel.
 int DialogResult(int wxResult);
 
