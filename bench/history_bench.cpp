@@ -2,7 +2,6 @@
 // coverage files, 250 region headers with their 250 result grids, 500 trace files of 50 nodes).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "areas/regions.h"
 #include "areas/traces.h"
 #include "bench/smallproject.h"
+#include "bench/workunit.h"
 #include "map/coords.h"
 #include "model/network.h"
 #include "model/zellog.h"
@@ -18,12 +18,7 @@
 #include "services/paths.h"
 
 namespace {
-void Write(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+using workunit::WriteBytes;
 
 // The two networks of the records: a relay network of 1000 sites with a station each, and a
 // cellular network of 100 sites.
@@ -65,16 +60,17 @@ TZELLog& HistoryLog() {
             h.maxDistance = 10;
             const auto header = EncodeCoverageHeader(h);
             const std::string name = "n1s" + std::to_string(site->GetId()) + ".lev";
-            Write(GetFilePath(DirKind::Project, name),
-                  std::string(reinterpret_cast<const char*>(header.data()), header.size()) + std::string(41 * 41, 'x'));
+            WriteBytes(
+                GetFilePath(DirKind::Project, name),
+                std::string(reinterpret_cast<const char*>(header.data()), header.size()) + std::string(41 * 41, 'x'));
             made->AddLosLevRecord(site->GetId(), site->GetData().mapPosition, 30, 1.5, 10000, "Relay", name);
         }
         for (int i = 0; i < 250; ++i) {
             RegionData r(Rect{10, 10, 200, 150}, 1);
             r.name = "R" + std::to_string(i);
             for (int k = 1; k <= 10; ++k) r.siteIds.push_back(k);
-            Write(RegionFilePath(r.name, ".rg0"), FormatRegionHeader(r));
-            Write(RegionFilePath(r.name, ".rg1"), std::string(4096, '\0'));
+            WriteBytes(RegionFilePath(r.name, ".rg0"), FormatRegionHeader(r));
+            WriteBytes(RegionFilePath(r.name, ".rg1"), std::string(4096, '\0'));
             made->AddRegionRecord(r.siteIds, r.rect, "Cells", r.name + ".rg0");
             made->AddRegionRecord(r.siteIds, r.rect, "Cells", r.name + ".rg1");
         }
@@ -83,7 +79,7 @@ TZELLog& HistoryLog() {
             t.name = "T" + std::to_string(i);
             for (int k = 0; k < 50; ++k) t.nodes.push_back({5 + k * 7, 5 + (k * 13) % 390});
             t.siteIds = {1, 2, 3};
-            Write(TraceFilePath(t.name), FormatTraceHeader(t));
+            WriteBytes(TraceFilePath(t.name), FormatTraceHeader(t));
             made->AddTraceRecord(t.siteIds, t.nodes, "Cells", t.name + ".trs");
         }
         made->SetFileName(std::string());  // no more writes of the log itself

@@ -21,38 +21,7 @@ void OpenDemoLayers() {
     if (!IsMapAreaOpen()) OpenMapArea(workunit::DemoAreaDir());
 }
 
-class CountingCanvas : public Canvas {
-public:
-    void SetPen(const Pen&) override {}
-    void SetBrush(const Brush&) override {}
-    void SetFont(const FontSpec&) override {}
-    void SetTextColor(ColorRef) override {}
-    void SetTextBackground(ColorRef, bool) override {}
-    void Line(Point, Point) override {
-        ++calls;
-        points += 2;
-    }
-    void Polyline(const Point*, size_t count) override {
-        ++calls;
-        points += count;
-    }
-    void Polygon(const Point*, size_t count) override {
-        ++calls;
-        points += count;
-    }
-    void Rectangle(const Rect&) override {}
-    void Ellipse(const Rect&) override {}
-    void FillRect(const Rect&, ColorRef) override {}
-    void Text(Point, std::string_view) override { ++calls; }
-    Size TextExtent(std::string_view text) override { return {static_cast<int>(text.size()) * 7, 14}; }
-    void IndexedImage(const Rect&, const uint8_t*, int, int, size_t, const ColorRef*) override {}
-    void SetClip(const Rect&) override {}
-    void ResetClip() override {}
-    int DpiY() const override { return 96; }
-    Size GetSize() const override { return {1600, 1000}; }
-    size_t calls = 0;
-    size_t points = 0;
-};
+using workunit::CountingCanvas;
 
 // Zoom 0 shows map points from (0, 0), zoom 1 800 x 500 of them from (200, 300), zoom -1 the
 // whole area.

@@ -41,13 +41,11 @@ constexpr int kCentre = workunit::kPoints / 2;
 const char* const kAntennaModel = "ANT-099";
 
 // An equipment directory of its own: 100 antennas with full patterns, the default radios.
-class BenchEquipment {
+class BenchEquipment : public workunit::TempDir {
 public:
-    BenchEquipment() {
-        std::string pattern = "/tmp/zellinks.XXXXXX";
-        if (char* made = ::mkdtemp(pattern.data())) path_ = made;
+    BenchEquipment() : TempDir("zellinks") {
         const std::string keep = gEquipmentDir;
-        gEquipmentDir = path_;
+        gEquipmentDir = Path();
         CreateAntennaDatabase();
         CreateTrxDatabase();
         for (int i = 0; i < 100; ++i) {
@@ -68,14 +66,6 @@ public:
         }
         gEquipmentDir = keep;
     }
-    ~BenchEquipment() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 const std::string& EquipmentDir() {

@@ -32,41 +32,15 @@
 namespace {
 constexpr Size kClient{1600, 1000};
 
-// Counts the drawing calls (the pixels of lines and texts are the window system's work).
-class CountingCanvas : public Canvas {
-public:
-    void SetPen(const Pen&) override {}
-    void SetBrush(const Brush&) override {}
-    void SetFont(const FontSpec&) override {}
-    void SetTextColor(ColorRef) override {}
-    void SetTextBackground(ColorRef, bool) override {}
-    void Line(Point, Point) override { ++calls; }
-    void Polyline(const Point*, size_t) override { ++calls; }
-    void Polygon(const Point*, size_t) override { ++calls; }
-    void Rectangle(const Rect&) override { ++calls; }
-    void Ellipse(const Rect&) override { ++calls; }
-    void FillRect(const Rect&, ColorRef) override { ++calls; }
-    void Text(Point, std::string_view) override { ++calls; }
-    Size TextExtent(std::string_view text) override { return {static_cast<int>(text.size()) * 7, 14}; }
-    void IndexedImage(const Rect&, const uint8_t*, int, int, size_t, const ColorRef*) override { ++calls; }
-    void SetClip(const Rect&) override {}
-    void ResetClip() override {}
-    int DpiY() const override { return dpi; }
-    Size GetSize() const override { return size; }
-    size_t calls = 0;
-    int dpi = 96;
-    Size size = kClient;
-};
+using workunit::CountingCanvas;
 
 // A page that materialises its image: the map stretched square by square into the page's
 // pixels, as a raster printer's driver must (a PDF keeps the small image and lets the viewer
 // scale it).
 class PageCanvas : public CountingCanvas {
 public:
-    PageCanvas(Size page, int dpiY) : rgb(static_cast<size_t>(page.width) * page.height * 3) {
-        size = page;
-        dpi = dpiY;
-    }
+    PageCanvas(Size page, int dpiY)
+        : CountingCanvas(page, dpiY), rgb(static_cast<size_t>(page.width) * page.height * 3) {}
     void IndexedImage(const Rect& d, const uint8_t* pixels, int w, int h, size_t stride,
                       const ColorRef* palette) override {
         for (int y = std::max(d.top, 0); y < std::min(d.bottom, size.height); ++y) {
@@ -96,19 +70,7 @@ void OpenDemo() {
     done = true;
     InstallVectorLayers(MakeDefaultVectorLayers());
     InstallTextLayers(MakeDefaultTextLayers());
-    gNetworks.push_back(std::make_unique<TNetwork>(NetworkData(kRelay)));
-    gCurrentNetwork = gNetworks.back().get();
-    for (int i = 0; i < 60; ++i) {
-        SiteData d;
-        d.id = i + 1;
-        d.name = "Site" + std::to_string(i + 1);
-        d.mapPosition = {40 + (i % 12) * 95, 60 + (i / 12) * 170};
-        TSite* s = gCurrentNetwork->AddSite(d);
-        StationData st;
-        st.id = i + 1;
-        s->AddStation(st);
-    }
-    for (int i = 0; i + 1 < 60; i += 2) gCurrentNetwork->AddLine(i + 1, i + 2, gLineGeneral);
+    workunit::AddDemoRelayNetwork();
     gGeneralOptions.currentLegend = kLegendSignal;
 }
 
@@ -173,26 +135,6 @@ void BM_MapPrintPage(benchmark::State& state) {
 }
 BENCHMARK(BM_MapPrintPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The drawers of the view's cache, the vector layer counted only.
-class Drawers : public LayerDrawers {
-public:
-    void BuildPalette() override { gMapPalette->Build(); }
-    std::unique_ptr<MapDib> RenderRaster(Size client, std::unique_ptr<MapDib> old) override {
-        return RenderMapDib(std::move(old), gViewLight, gAreaView->view.left, gAreaView->view.top, client.width,
-                            client.height, gAreaView->zoom, gMapType);
-    }
-    const ColorRef* PaletteColors() override { return gMapPalette->Colors(); }
-    bool ApplyUnderlay(IndexedLayer&) override { return false; }
-    void DrawCoverages(MapDib&, const Rect&) override {}
-    void DrawRegionResults(MapDib&) override {}
-    bool DrawVectors(const IndexedLayer& layer, RgbLayer& out) override {
-        ExpandIndexedLayer(layer, out);
-        CountingCanvas canvas;
-        DrawVectorLayers(canvas);
-        return true;
-    }
-};
-
 // After the Main window page (legend, scale bar, font) or the Traces page applied: the objects
 // level of the cache and everything drawn over it, on a 1600 x 1000 view.
 void BM_ObjectSettingRedraw(benchmark::State& state) {
@@ -200,7 +142,7 @@ void BM_ObjectSettingRedraw(benchmark::State& state) {
     gAreaView->zoom = 0;
     gAreaView->view = {0, 0, kClient.width, kClient.height};
     LayerCache cache;
-    Drawers drawers;
+    workunit::CountingDrawers drawers;
     if (!cache.Rebuild(kRedrawPalette, kClient, drawers).layer) state.SkipWithError("cache");
     const Rect client{0, 0, kClient.width, kClient.height};
     const DeviceMm mm{960, 254, 960, 254};

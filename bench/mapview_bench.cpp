@@ -29,49 +29,7 @@
 namespace {
 constexpr Size kClient{1600, 1000};
 
-class CountingCanvas : public Canvas {
-public:
-    void SetPen(const Pen&) override {}
-    void SetBrush(const Brush&) override {}
-    void SetFont(const FontSpec&) override {}
-    void SetTextColor(ColorRef) override {}
-    void SetTextBackground(ColorRef, bool) override {}
-    void Line(Point, Point) override { ++calls; }
-    void Polyline(const Point*, size_t) override { ++calls; }
-    void Polygon(const Point*, size_t) override { ++calls; }
-    void Rectangle(const Rect&) override { ++calls; }
-    void Ellipse(const Rect&) override { ++calls; }
-    void FillRect(const Rect&, ColorRef) override { ++calls; }
-    void Text(Point, std::string_view) override { ++calls; }
-    Size TextExtent(std::string_view text) override { return {static_cast<int>(text.size()) * 7, 14}; }
-    void IndexedImage(const Rect&, const uint8_t*, int, int, size_t, const ColorRef*) override {}
-    void SetClip(const Rect&) override {}
-    void ResetClip() override {}
-    int DpiY() const override { return 96; }
-    Size GetSize() const override { return kClient; }
-    size_t calls = 0;
-};
-
-// The drawers the view uses, with the vector layers drawn on a counting canvas (the pixels of
-// the lines are the window system's work).
-class CoreDrawers : public LayerDrawers {
-public:
-    void BuildPalette() override { gMapPalette->Build(); }
-    std::unique_ptr<MapDib> RenderRaster(Size client, std::unique_ptr<MapDib> old) override {
-        return RenderMapDib(std::move(old), gViewLight, gAreaView->view.left, gAreaView->view.top, client.width,
-                            client.height, gAreaView->zoom, gMapType);
-    }
-    const ColorRef* PaletteColors() override { return gMapPalette->Colors(); }
-    bool ApplyUnderlay(IndexedLayer&) override { return false; }
-    void DrawCoverages(MapDib&, const Rect&) override {}
-    void DrawRegionResults(MapDib&) override {}
-    bool DrawVectors(const IndexedLayer& layer, RgbLayer& out) override {
-        ExpandIndexedLayer(layer, out);
-        CountingCanvas canvas;
-        DrawVectorLayers(canvas);
-        return true;
-    }
-};
+using workunit::CountingCanvas;
 
 // The demo area at zoom 0 with a relay network of 60 sites, 30 links and 20 obstacles.
 void OpenDemoProject() {
@@ -85,19 +43,7 @@ void OpenDemoProject() {
     gAreaView->zoom = 0;
     gAreaView->view = {0, 0, kClient.width, kClient.height};
     gMapPalette->Build();
-    gNetworks.push_back(std::make_unique<TNetwork>(NetworkData(kRelay)));
-    gCurrentNetwork = gNetworks.back().get();
-    for (int i = 0; i < 60; ++i) {
-        SiteData d;
-        d.id = i + 1;
-        d.name = "Site" + std::to_string(i + 1);
-        d.mapPosition = {40 + (i % 12) * 95, 60 + (i / 12) * 170};
-        TSite* s = gCurrentNetwork->AddSite(d);
-        StationData st;
-        st.id = i + 1;
-        s->AddStation(st);
-    }
-    for (int i = 0; i + 1 < 60; i += 2) gCurrentNetwork->AddLine(i + 1, i + 2, gLineGeneral);
+    workunit::AddDemoRelayNetwork();
     for (int i = 0; i < 20; ++i) gObstacles.push_back(std::make_unique<TObstacle>(NewObstacleData({70 + 60 * i, 900})));
 }
 
@@ -105,7 +51,7 @@ void BM_LayerCacheRebuild(benchmark::State& state) {
     OpenDemoProject();
     const int level = static_cast<int>(state.range(0));
     LayerCache cache;
-    CoreDrawers drawers;
+    workunit::CountingDrawers drawers;
     if (!cache.Rebuild(0, kClient, drawers).layer) state.SkipWithError("cache");
     for (auto _ : state) {
         LayerCache::Outcome o = cache.Rebuild(level, kClient, drawers);

@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/prjsave.h"
 #include "app/project.h"
+#include "bench/smallproject.h"
 #include "equipment/antenna.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
@@ -34,13 +34,6 @@ public:
     int count = 0;
 };
 
-void Write(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 // The program directory with the large project saved in it; removed at exit.
 class LargeProject {
 public:
@@ -63,14 +56,7 @@ private:
         fs::create_directories(map);
         fs::create_directories(equip);
         fs::create_directories(projects);
-        // 400 x 400 points of 10" at E 50 N 50.
-        Write(map + "/format", "12\n400\n400\n");
-        Write(map + "/projection", "Krassovsky\n\nll\n");
-        Write(map + "/index", "A 180000 184000 176000 180000\n");
-        Write(map + "/menu", "0 Open\n1 Forest\n2 Town\n");
-        Write(map + "/A", std::string(400 * 400 * 2, '\0'));
-        for (const char* labels : {"41110000.txt", "41200000.txt", "42100000.txt", "43100000.txt"})
-            Write(map + "/" + labels, "");
+        smallproject::WriteArea(map);
         gProgramDir = root_;
         gMapDir = map;
         gEquipmentDir = equip;
@@ -91,13 +77,7 @@ private:
         w.loss = 4.3;
         AddWaveguide(w);
 
-        GetDefaultPreferences(gPreferences);
-        InitGeneralOptions(gGeneralOptions, 96);
-        gDefaultLabel.SetDefaults(96);
-        InitObstacleDefaults();
-        InitSiteDefaults();
-        InitLineDefaults();
-        InitSubscriberDefaults();
+        smallproject::SetProgramDefaults();
         SetProjectName("big");
         StartNewProject();
 

@@ -2,10 +2,10 @@
 
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "app/project.h"
+#include "bench/workunit.h"
 #include "equipment/antenna.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
@@ -26,31 +26,38 @@ public:
     int Show(const std::string&, const std::string&, unsigned flags) override { return FirstButton(flags); }
 };
 
-void Write(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 std::string MakeRoot() {
     char pattern[] = "/tmp/zelbench.XXXXXX";
     if (!::mkdtemp(pattern)) std::abort();
     const std::string root = pattern;
     namespace fs = std::filesystem;
-    fs::create_directories(root + "/map");
     fs::create_directories(root + "/Equip");
     fs::create_directories(root + "/Projects/bench");
-    Write(root + "/map/format", "12\n400\n400\n");
-    Write(root + "/map/projection", "Krassovsky\n\nll\n");
-    Write(root + "/map/index", "A 180000 184000 176000 180000\n");
-    Write(root + "/map/menu", "0 Open\n1 Water\n2 Forest\n3 Town\n");
-    Write(root + "/map/A", std::string(400 * 400 * 2, '\0'));
-    for (const char* labels : {"41110000.txt", "41200000.txt", "42100000.txt", "43100000.txt"})
-        Write(root + "/map/" + labels, "");
+    WriteArea(root + "/map");
     return root;
 }
 }  // namespace
+
+void WriteArea(const std::string& mapDir) {
+    std::filesystem::create_directories(mapDir);
+    workunit::WriteBytes(mapDir + "/format", "12\n400\n400\n");
+    workunit::WriteBytes(mapDir + "/projection", "Krassovsky\n\nll\n");
+    workunit::WriteBytes(mapDir + "/index", "A 180000 184000 176000 180000\n");
+    workunit::WriteBytes(mapDir + "/menu", "0 Open\n1 Water\n2 Forest\n3 Town\n");
+    workunit::WriteBytes(mapDir + "/A", std::string(400 * 400 * 2, '\0'));
+    for (const char* labels : {"41110000.txt", "41200000.txt", "42100000.txt", "43100000.txt"})
+        workunit::WriteBytes(mapDir + "/" + labels, "");
+}
+
+void SetProgramDefaults() {
+    GetDefaultPreferences(gPreferences);
+    InitGeneralOptions(gGeneralOptions, 96);
+    gDefaultLabel.SetDefaults(96);
+    InitObstacleDefaults();
+    InitSiteDefaults();
+    InitLineDefaults();
+    InitSubscriberDefaults();
+}
 
 const std::string& Root() {
     static const std::string root = [] {
@@ -85,13 +92,7 @@ void StartEmptyProject() {
         return true;
     }();
     (void)databases;
-    GetDefaultPreferences(gPreferences);
-    InitGeneralOptions(gGeneralOptions, 96);
-    gDefaultLabel.SetDefaults(96);
-    InitObstacleDefaults();
-    InitSiteDefaults();
-    InitLineDefaults();
-    InitSubscriberDefaults();
+    SetProgramDefaults();
     SetProjectName("bench");
     StartNewProject();
 }

@@ -20,12 +20,7 @@
 #include "services/paths.h"
 
 namespace {
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-}
+using workunit::WriteBytes;
 
 // Sites on a grid over the region, three sectors each (0, 120, 240 degrees).
 std::vector<TSite*> AddSites(TNetwork& net, const Rect& area, int perSide) {

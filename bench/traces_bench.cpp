@@ -7,7 +7,6 @@
 #include <stdlib.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -22,7 +21,6 @@
 #include "model/obstacle.h"
 #include "model/sites.h"
 #include "platform/prompts.h"
-#include "platform/strutil.h"
 #include "services/paths.h"
 #include "services/preferences.h"
 
@@ -30,63 +28,17 @@ namespace {
 constexpr int kPoints = 2800;  // 70 km at 25 m
 constexpr int kBlock = 400;
 constexpr double kCellLon = 1.425, kCellLat = 0.81;  // about 25 m at 55 degrees north
-constexpr double kLon0 = 131520, kLat0 = 198960;
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-}
-
-// Rolling terrain of the same shape as the work unit's, on 25 m cells.
-uint16_t Cell(int x, int y) {
-    const double u = x / 40.0, v = y / 40.0;  // km
-    const double h = 250 + 120 * std::sin(u / 9) * std::cos(v / 7) +
-                     180 * std::exp(-std::pow((u - 0.6 * v - 30) / 4, 2)) +
-                     15 * std::sin(1.7 * u + 0.4) * std::sin(1.3 * v);
-    const int land = (static_cast<int>(u * 1.3) + 3 * static_cast<int>(v * 0.9)) % 4;
-    return static_cast<uint16_t>((land << 12) | (static_cast<int>(h) & 0xFFF));
-}
 
 // The 25 m area, written once into a temporary directory that goes at exit.
 const std::string& FineArea() {
-    struct Area {
-        Area() {
-            char pattern[] = "/tmp/zeltracebench.XXXXXX";
-            if (::mkdtemp(pattern)) path = pattern;
-            std::filesystem::create_directories(path + "/map");
-            std::filesystem::create_directories(path + "/project");
-            const std::string map = path + "/map";
-            WriteBytes(map + "/format", StrPrintf("12\n%d\n%d\n", kBlock, kBlock));
-            WriteBytes(map + "/projection", "Krassovsky\n\nll\n");
-            WriteBytes(map + "/menu", "0 Open\n1 Forest\n2 Town\n3 Water\n");
-            std::string index, cells(2 * kBlock * kBlock, '\0');
-            for (int by = 0; by < kPoints / kBlock; ++by)
-                for (int bx = 0; bx < kPoints / kBlock; ++bx) {
-                    const std::string name = StrPrintf("b%d_%d", by, bx);
-                    index += StrPrintf("%s %.4f %.4f %.4f %.4f\n", name.c_str(), kLon0 + kCellLon * kBlock * bx,
-                                       kLon0 + kCellLon * kBlock * (bx + 1), kLat0 - kCellLat * kBlock * (by + 1),
-                                       kLat0 - kCellLat * kBlock * by);
-                    size_t at = 0;
-                    for (int c = 0; c < kBlock; ++c)
-                        for (int r = kBlock - 1; r >= 0; --r) {
-                            const uint16_t cell = Cell(bx * kBlock + c, by * kBlock + r);
-                            cells[at++] = static_cast<char>(cell & 0xFF);
-                            cells[at++] = static_cast<char>(cell >> 8);
-                        }
-                    WriteBytes(map + "/" + name, cells);
-                }
-            WriteBytes(map + "/index", index);
+    struct Area : workunit::TempDir {
+        Area() : TempDir("zeltracebench") {
+            std::filesystem::create_directories(Path() + "/project");
+            workunit::WriteSyntheticArea(Path() + "/map", kPoints, kBlock, kCellLon, kCellLat, 40);
         }
-        ~Area() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::string path;
     };
     static const Area area;
-    return area.path;
+    return area.Path();
 }
 
 TSite* AddSite(TNetwork& net, int id, Point at) {
@@ -200,30 +152,6 @@ BENCHMARK(BM_TraceLevels20km)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 namespace {
-// What the profile window draws (a counting canvas: the pixels are the window system's work).
-class CountingCanvas : public Canvas {
-public:
-    void SetPen(const Pen&) override {}
-    void SetBrush(const Brush&) override {}
-    void SetFont(const FontSpec&) override {}
-    void SetTextColor(ColorRef) override {}
-    void SetTextBackground(ColorRef, bool) override {}
-    void Line(Point, Point) override { ++calls; }
-    void Polyline(const Point*, size_t count) override { calls += count; }
-    void Polygon(const Point*, size_t) override { ++calls; }
-    void Rectangle(const Rect&) override { ++calls; }
-    void Ellipse(const Rect&) override { ++calls; }
-    void FillRect(const Rect&, ColorRef) override { ++calls; }
-    void Text(Point, std::string_view) override { ++calls; }
-    Size TextExtent(std::string_view text) override { return {static_cast<int>(text.size()) * 7, 14}; }
-    void IndexedImage(const Rect&, const uint8_t*, int, int, size_t, const ColorRef*) override {}
-    void SetClip(const Rect&) override {}
-    void ResetClip() override {}
-    int DpiY() const override { return 96; }
-    Size GetSize() const override { return {1600, 500}; }
-    size_t calls = 0;
-};
-
 // A 60 km trace of 2400 samples with levels and comparison levels, drawn in each view on a
 // 1600 x 500 client area.
 void BM_TraceProfileRedraw(benchmark::State& state) {
@@ -244,13 +172,16 @@ void BM_TraceProfileRedraw(benchmark::State& state) {
     view.layout = LayoutTraceProfile({1600, 500}, 8, 16, kTopLevel, kBottomLevel);
     view.thresholds = {-100, -80, -60, -40, -20, 0};
     view.nodeDistances = {0, 15, 30, 45, 60};
-    size_t calls = 0;
+    size_t calls = 0, points = 0;
     for (auto _ : state) {
-        CountingCanvas canvas;
+        // What the profile window draws (the pixels are the window system's work).
+        workunit::CountingCanvas canvas({1600, 500});
         PaintTraceProfile(canvas, model, view);
         calls = canvas.calls;
+        points = canvas.points;
     }
-    state.counters["primitives"] = static_cast<double>(calls);
+    state.counters["calls"] = static_cast<double>(calls);
+    state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_TraceProfileRedraw)
     ->Arg(kShowTerrain)

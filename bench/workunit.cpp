@@ -11,6 +11,11 @@
 #include "equipment/antenna.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
+#include "map/palette.h"
+#include "map/raster.h"
+#include "map/vectlayers.h"
+#include "map/viewstate.h"
+#include "model/links.h"
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/strutil.h"
@@ -25,8 +30,9 @@ constexpr double kCellLon = 2.85;  // about 50.5 m east-west at 55 degrees north
 constexpr double kCellLat = 1.62;  // about 50.0 m north-south
 constexpr double kLon0 = 131520, kLat0 = 198960;
 
-uint16_t SyntheticCell(int x, int y) {
-    const double u = x / 20.0, v = y / 20.0;  // km
+// The work unit's terrain at a cell of the area, pointsPerKm cells to the kilometre.
+uint16_t SyntheticCell(int x, int y, double pointsPerKm) {
+    const double u = x / pointsPerKm, v = y / pointsPerKm;  // km
     const double h = 250 + 120 * std::sin(u / 9) * std::cos(v / 7) +
                      180 * std::exp(-std::pow((u - 0.6 * v - 30) / 4, 2)) +
                      15 * std::sin(1.7 * u + 0.4) * std::sin(1.3 * v);
@@ -34,67 +40,63 @@ uint16_t SyntheticCell(int x, int y) {
     return static_cast<uint16_t>((land << 12) | (static_cast<int>(h) & 0xFFF));
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-}
-
-// A temporary directory, removed with the object.
-class TempBenchDir {
-public:
-    TempBenchDir(const TempBenchDir&) = delete;
-    TempBenchDir& operator=(const TempBenchDir&) = delete;
-    explicit TempBenchDir(const char* tag) {
-        std::string pattern = std::string("/tmp/") + tag + ".XXXXXX";
-        if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-    }
-    ~TempBenchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 class Workbench {
 public:
     Workbench() {
         const std::string& root = dir_.Path();
-        const std::string map = root + "/map";
-        std::filesystem::create_directories(map);
         std::filesystem::create_directories(root + "/project");
         std::filesystem::create_directories(root + "/Equip");
-        WriteBytes(map + "/format", StrPrintf("12\n%d\n%d\n", kBlock, kBlock));
-        WriteBytes(map + "/projection", "Krassovsky\n\nll\n");
-        WriteBytes(map + "/menu", "0 Open\n1 Forest\n2 Town\n3 Water\n");
-        std::string index, cells(2 * kBlock * kBlock, '\0');
-        for (int by = 0; by < kPoints / kBlock; ++by)
-            for (int bx = 0; bx < kPoints / kBlock; ++bx) {
-                const std::string name = StrPrintf("b%d_%d", by, bx);
-                index += StrPrintf("%s %.4f %.4f %.4f %.4f\n", name.c_str(), kLon0 + kCellLon * kBlock * bx,
-                                   kLon0 + kCellLon * kBlock * (bx + 1), kLat0 - kCellLat * kBlock * (by + 1),
-                                   kLat0 - kCellLat * kBlock * by);
-                size_t at = 0;
-                for (int c = 0; c < kBlock; ++c)
-                    for (int r = kBlock - 1; r >= 0; --r) {
-                        const uint16_t cell = SyntheticCell(bx * kBlock + c, by * kBlock + r);
-                        cells[at++] = static_cast<char>(cell & 0xFF);
-                        cells[at++] = static_cast<char>(cell >> 8);
-                    }
-                WriteBytes(map + "/" + name, cells);
-            }
-        WriteBytes(map + "/index", index);
+        WriteSyntheticArea(root + "/map", kPoints, kBlock, kCellLon, kCellLat, 20);
     }
     const std::string& Root() const { return dir_.Path(); }
 
 private:
-    TempBenchDir dir_{"zelworkunit"};
+    TempDir dir_{"zelworkunit"};
 };
 }  // namespace
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !written) std::abort();
+}
+
+TempDir::TempDir(const char* tag) {
+    std::string pattern = std::string("/tmp/") + tag + ".XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteSyntheticArea(const std::string& mapDir, int points, int blockPoints, double cellLon, double cellLat,
+                        double pointsPerKm) {
+    std::filesystem::create_directories(mapDir);
+    WriteBytes(mapDir + "/format", StrPrintf("12\n%d\n%d\n", blockPoints, blockPoints));
+    WriteBytes(mapDir + "/projection", "Krassovsky\n\nll\n");
+    WriteBytes(mapDir + "/menu", "0 Open\n1 Forest\n2 Town\n3 Water\n");
+    std::string index, cells(2 * static_cast<size_t>(blockPoints) * static_cast<size_t>(blockPoints), '\0');
+    for (int by = 0; by < points / blockPoints; ++by)
+        for (int bx = 0; bx < points / blockPoints; ++bx) {
+            const std::string name = StrPrintf("b%d_%d", by, bx);
+            index += StrPrintf("%s %.4f %.4f %.4f %.4f\n", name.c_str(), kLon0 + cellLon * blockPoints * bx,
+                               kLon0 + cellLon * blockPoints * (bx + 1), kLat0 - cellLat * blockPoints * (by + 1),
+                               kLat0 - cellLat * blockPoints * by);
+            size_t at = 0;
+            for (int c = 0; c < blockPoints; ++c)
+                for (int r = blockPoints - 1; r >= 0; --r) {
+                    const uint16_t cell = SyntheticCell(bx * blockPoints + c, by * blockPoints + r, pointsPerKm);
+                    cells[at++] = static_cast<char>(cell & 0xFF);
+                    cells[at++] = static_cast<char>(cell >> 8);
+                }
+            WriteBytes(mapDir + "/" + name, cells);
+        }
+    WriteBytes(mapDir + "/index", index);
+}
 
 const std::string& Root() {
     static Workbench bench;
@@ -102,8 +104,8 @@ const std::string& Root() {
 }
 
 const std::string& DemoAreaDir() {
-    struct DemoArea : TempBenchDir {
-        DemoArea() : TempBenchDir("zelbench") {
+    struct DemoArea : TempDir {
+        DemoArea() : TempDir("zelbench") {
             demoarea::WriteArea(Path());
             demoarea::WriteLayers(Path());
         }
@@ -137,6 +139,38 @@ TSite* OpenProject(int kind) {
     s.name = "Centre";
     s.mapPosition = {kPoints / 2, kPoints / 2};
     return gCurrentNetwork->AddSite(s);
+}
+
+void AddDemoRelayNetwork() {
+    gNetworks.push_back(std::make_unique<TNetwork>(NetworkData(kRelay)));
+    gCurrentNetwork = gNetworks.back().get();
+    for (int i = 0; i < 60; ++i) {
+        SiteData d;
+        d.id = i + 1;
+        d.name = "Site" + std::to_string(i + 1);
+        d.mapPosition = {40 + (i % 12) * 95, 60 + (i / 12) * 170};
+        TSite* s = gCurrentNetwork->AddSite(d);
+        StationData st;
+        st.id = i + 1;
+        s->AddStation(st);
+    }
+    for (int i = 0; i + 1 < 60; i += 2) gCurrentNetwork->AddLine(i + 1, i + 2, gLineGeneral);
+}
+
+void CountingDrawers::BuildPalette() { gMapPalette->Build(); }
+
+std::unique_ptr<MapDib> CountingDrawers::RenderRaster(Size client, std::unique_ptr<MapDib> old) {
+    return RenderMapDib(std::move(old), gViewLight, gAreaView->view.left, gAreaView->view.top, client.width,
+                        client.height, gAreaView->zoom, gMapType);
+}
+
+const ColorRef* CountingDrawers::PaletteColors() { return gMapPalette->Colors(); }
+
+bool CountingDrawers::DrawVectors(const IndexedLayer& layer, RgbLayer& out) {
+    ExpandIndexedLayer(layer, out);
+    CountingCanvas canvas;
+    DrawVectorLayers(canvas);
+    return true;
 }
 
 void CloseProject() {
