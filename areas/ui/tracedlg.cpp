@@ -22,8 +22,8 @@
 #include "services/paths.h"
 #include "services/texts.h"
 #include "services/ui/namevalidator.h"
+#include "services/ui/picklist.h"
 #include "services/ui/uitext.h"
-#include "services/ui/zeldialog.h"
 
 namespace {
 constexpr size_t kMaxTraceNameChars = 29;
@@ -45,12 +45,7 @@ const std::pair<int, int32_t> kFlagBoxes[] = {
 // ---------------------------------------------------------------------------------------------
 TSelectTraceDialog::TSelectTraceDialog(wxWindow* parent)
     : ZELDialog(parent, kResourceId, Tr("Select Trace"), kCentreOnMainWindow) {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    list = new wxListBox(this, kList, wxDefaultPosition, wxSize(240, 200));
-    top->Add(list, 1, wxEXPAND | wxALL, 8);
-    top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
-    LabelStandardButtons(*this);
-    SetSizerAndFit(top);
+    list = AddPickList(*this, kList, wxSize(240, 200));
     list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { Pick(e.GetSelection(), false); });
     list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { Pick(e.GetSelection(), true); });
     LoadData();

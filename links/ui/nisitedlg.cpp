@@ -1,29 +1,19 @@
 #include "links/ui/nisitedlg.h"
 
 #include <wx/listbox.h>
-#include <wx/sizer.h>
 
 #include "links/nearinterf.h"
 #include "model/network.h"
 #include "model/sites.h"
 #include "services/messages.h"
 #include "services/texts.h"
+#include "services/ui/picklist.h"
 #include "services/ui/uitext.h"
-#include "services/ui/zeldialog.h"
 
 TSelectNISiteDialog::TSelectNISiteDialog(wxWindow* parent)
     : ZELDialog(parent, kResourceId, Tr("Select Site"), kCentreOnMainWindow) {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    list = new wxListBox(this, kList, wxDefaultPosition, wxSize(220, 200));
-    top->Add(list, 1, wxEXPAND | wxALL, 8);
-    top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
-    LabelStandardButtons(*this);
-    SetSizerAndFit(top);
-    list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(FindWindow(wxID_OK));
-        ProcessWindowEvent(ok);
-    });
+    list = AddPickList(*this, kList, wxSize(220, 200));
+    OkOnDoubleClick(*this, list);
     LoadData();
 }
 

@@ -24,6 +24,7 @@
 #include "services/objlist.h"
 #include "services/texts.h"
 #include "services/ui/namevalidator.h"
+#include "services/ui/picklist.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 #include "services/ui/zeldialog.h"
@@ -177,17 +178,8 @@ int EditObstacle(wxWindow* parent, TObstacle* obstacle, Point mapPoint) {
 // ---------------------------------------------------------------------------------------------
 TSelectObstacleDialog::TSelectObstacleDialog(wxWindow* parent)
     : ZELDialog(parent, kResourceId, Tr("Select Obstacle"), kCentreOnMainWindow) {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    list = new wxListBox(this, kList, wxDefaultPosition, wxSize(220, 200));
-    top->Add(list, 1, wxEXPAND | wxALL, 8);
-    top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
-    LabelStandardButtons(*this);
-    SetSizerAndFit(top);
-    list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(FindWindow(wxID_OK));
-        ProcessWindowEvent(ok);
-    });
+    list = AddPickList(*this, kList, wxSize(220, 200));
+    OkOnDoubleClick(*this, list);
     LoadData();
 }
 

@@ -1,6 +1,5 @@
 #include "model/ui/sitepickers.h"
 
-#include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 
@@ -8,24 +7,12 @@
 #include "model/sitesheets.h"
 #include "services/messages.h"
 #include "services/texts.h"
+#include "services/ui/picklist.h"
 #include "services/ui/uitext.h"
-#include "services/ui/zeldialog.h"
-
-namespace {
-wxListBox* MakeList(ZELDialog& dialog, int id) {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* list = new wxListBox(&dialog, id, wxDefaultPosition, wxSize(260, 200), 0, nullptr, wxLB_SINGLE);
-    top->Add(list, 1, wxEXPAND | wxALL, 8);
-    top->Add(dialog.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
-    LabelStandardButtons(dialog);
-    dialog.SetSizerAndFit(top);
-    return list;
-}
-}  // namespace
 
 TSelectSiteDialog::TSelectSiteDialog(wxWindow* parent)
     : ZELDialog(parent, kResourceId, Tr("Select Site"), kCentreOnMainWindow) {
-    list = MakeList(*this, kList);
+    list = AddPickList(*this, kList, wxSize(260, 200));
     LoadData();
 }
 
@@ -40,7 +27,7 @@ void TSelectSiteDialog::StoreData() { selected_ = list->GetSelection(); }
 
 TSelectLineDialog::TSelectLineDialog(wxWindow* parent, std::vector<int> positions)
     : ZELDialog(parent, kResourceId, Tr("Select Link"), kCentreOnMainWindow), positions_(std::move(positions)) {
-    list = MakeList(*this, kList);
+    list = AddPickList(*this, kList, wxSize(260, 200));
     LoadData();
 }
 

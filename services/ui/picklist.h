@@ -1,0 +1,12 @@
+#pragma once
+// The body of the dialogs that pick one entry of a list (a site, an obstacle, a trace).
+#include <wx/gdicmn.h>
+
+class ZELDialog;
+class wxListBox;
+
+// The list, of the given size, over the OK and Cancel buttons (labelled in the program's language);
+// the dialog laid out and fitted.
+wxListBox* AddPickList(ZELDialog& dialog, int listId, wxSize size);
+// A double click on an entry of the list presses the dialog's OK.
+void OkOnDoubleClick(ZELDialog& dialog, wxListBox* list);
