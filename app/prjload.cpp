@@ -79,13 +79,6 @@ private:
     LineFields fields_;
 };
 
-// A position read from a line as the map point it lies on; outside the area the load fails.
-Point MapPointOf(ProjectLines& lines, double lon, double lat) {
-    Point p = GeoToMapPoint(lon, lat, true);
-    lines.Need(!gOutOfArea, N_("Co-ordinate of site"));
-    return p;
-}
-
 std::string TrimmedName(std::string_view field) { return std::string(Trim(field)); }
 
 std::string AsciiLower(std::string text) {
@@ -93,6 +86,12 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 }  // namespace
+
+Point MapPointOf(ProjectLines& lines, double lon, double lat) {
+    const Point p = GeoToMapPoint(lon, lat, true);
+    lines.Need(!gOutOfArea, N_("Co-ordinate of site"));
+    return p;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Header.

@@ -90,6 +90,10 @@ private:
     std::unordered_map<std::string, bool> coverageChecks_;
 };
 
+// A position read from a project file as the map point it lies on; a position off the area fails
+// the load ("Co-ordinate of site").
+Point MapPointOf(ProjectLines& lines, double lon, double lat);
+
 // The shared line types, each reading its lines into the record (the record is changed only
 // when all its lines read).
 void ReadFontLine(ProjectLines& lines, LogFont& font);

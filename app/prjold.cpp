@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "app/prjload.h"
-#include "map/coords.h"
 #include "map/maparea.h"
 #include "map/palette.h"
 #include "model/links.h"
@@ -12,6 +11,7 @@
 #include "model/obstacle.h"
 #include "model/sites.h"
 #include "platform/strutil.h"
+#include "platform/tokens.h"
 #include "services/messages.h"
 #include "services/texts.h"
 
@@ -25,34 +25,31 @@ void Label(ProjectLines& lines, std::string_view label, const char* message) {
     lines.Need(Token(lines) == label, message);
 }
 
-int32_t Int(ProjectLines& lines, const char* message) {
-    int32_t v = 0;
-    lines.Need(ScanInt(Token(lines), v), message);
+// The next token as a number; fails with the message when it does not read.
+template <class T, class Scan>
+T Number(ProjectLines& lines, const char* message, Scan scan) {
+    T v{};
+    lines.Need(scan(Token(lines), v), message);
+    return v;
+}
+
+int32_t Int(ProjectLines& lines, const char* message) { return Number<int32_t>(lines, message, ScanInt); }
+uint32_t Uint(ProjectLines& lines, const char* message) { return Number<uint32_t>(lines, message, ScanUint); }
+double Real(ProjectLines& lines, const char* message) { return Number<double>(lines, message, ScanReal); }
+
+// A number that must also lie in [low, high].
+template <class T>
+T InRange(ProjectLines& lines, T v, T low, T high, const char* message) {
+    lines.Need(v >= low && v <= high, message);
     return v;
 }
 
 int32_t IntIn(ProjectLines& lines, int32_t low, int32_t high, const char* message) {
-    const int32_t v = Int(lines, message);
-    lines.Need(v >= low && v <= high, message);
-    return v;
-}
-
-uint32_t Uint(ProjectLines& lines, const char* message) {
-    uint32_t v = 0;
-    lines.Need(ScanUint(Token(lines), v), message);
-    return v;
-}
-
-double Real(ProjectLines& lines, const char* message) {
-    double v = 0;
-    lines.Need(ScanReal(Token(lines), v), message);
-    return v;
+    return InRange(lines, Int(lines, message), low, high, message);
 }
 
 double RealIn(ProjectLines& lines, double low, double high, const char* message) {
-    const double v = Real(lines, message);
-    lines.Need(v >= low && v <= high, message);
-    return v;
+    return InRange(lines, Real(lines, message), low, high, message);
 }
 
 uint8_t Flag(ProjectLines& lines, const char* message) { return Int(lines, message) != 0 ? 1 : 0; }
@@ -80,31 +77,11 @@ std::string RestOfLine(ProjectLines& lines) {
     return std::string(rest);
 }
 
-// The tokens of one line, split at blanks (runs collapse), with where each one ends.
-struct LineTokens {
-    explicit LineTokens(std::string_view line) : text(line) {}
-    bool Next(std::string_view& token) {
-        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-        const size_t b = pos;
-        while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-        token = text.substr(b, pos - b);
-        return pos > b;
-    }
-    std::string_view text;
-    size_t pos = 0;
-};
-
-Point MapPointOf(ProjectLines& lines, double lon, double lat) {
-    const Point p = GeoToMapPoint(lon, lat, true);
-    lines.Need(!gOutOfArea, N_("Co-ordinate of site"));
-    return p;
-}
-
 // A label line of a table: "LOS_colors: 65280 255".
 template <size_t N, class T, class Scan>
 void ReadTableLine(ProjectLines& lines, std::array<T, N>& values, std::string_view label, const char* noLine,
                    const char* labelMessage, const char* valueMessage, Scan scan) {
-    LineTokens t(WholeLine(lines, noLine));
+    Tokens t(WholeLine(lines, noLine));
     std::string_view token;
     lines.Need(t.Next(token) && token == label, labelMessage);
     std::array<T, N> read{};
@@ -123,7 +100,7 @@ void ReadObsoleteFontLine(ProjectLines& lines, LogFont& font) {
         N_("font.lfCharSet"),        N_("font.lfOutPrecision"), N_("font.lfClipPrecision"), N_("font.lfQuality"),
         N_("font.lfPitchAndFamily"),
     };
-    LineTokens t(WholeLine(lines, N_("Font data")));
+    Tokens t(WholeLine(lines, N_("Font data")));
     std::string_view token;
     lines.Need(t.Next(token) && token == "Font:", N_("Font"));
     int32_t v[13] = {};
@@ -140,9 +117,9 @@ void ReadObsoleteFontLine(ProjectLines& lines, LogFont& font) {
     for (int i = 0; i < 8; ++i) *bytes[i] = static_cast<uint8_t>(v[5 + i] & 0xFF);
     // The face: the rest after the one blank that ends the last integer, blanks inside kept; a
     // line that ends there has none (the current format reads an empty face as the default).
-    size_t at = t.pos;
-    if (at < t.text.size()) ++at;
-    r.face = std::string(t.text.substr(std::min(at, t.text.size())));
+    std::string_view face = t.Rest();
+    if (!face.empty()) face.remove_prefix(1);
+    r.face = std::string(face);
     font = std::move(r);
 }
 
@@ -391,14 +368,13 @@ private:
         lines_.Line();  // the rest of the line is not used
         GeneralOptions o = model_.generalOptions;
         {
-            LineTokens t(WholeLine(lines_, N_("GeneralOptions data")));
+            Tokens t(WholeLine(lines_, N_("GeneralOptions data")));
             std::string_view token;
             lines_.Need(t.Next(token) && ScanUint(token, o.infoBackground), N_("InfoBackground"));
             lines_.Need(t.Next(token) && ScanUint(token, o.infoText), N_("InfoTxtColor"));
             lines_.Need(t.Next(token) && ScanFlag(token, o.scaleBar), N_("scalebar"));
             int32_t legend = 0;  // the last value reaches to the line end
-            lines_.Need(ScanInt(t.text.substr(t.pos), legend) && legend >= 0 && legend <= kMaxLegend,
-                        N_("currentlegend"));
+            lines_.Need(ScanInt(t.Rest(), legend) && legend >= 0 && legend <= kMaxLegend, N_("currentlegend"));
             o.currentLegend = legend;
         }
         ReadTableLine(lines_, o.losColors, "LOS_colors:", N_("GeneralOptions LOS_colors"), N_("LOS_colors"),
@@ -475,7 +451,7 @@ private:
         const int32_t count = Int(lines_, N_("Number of vector objects"));
         lines_.Line();
         for (int32_t i = 0; i < count; ++i) {
-            LineTokens t(WholeLine(lines_, N_("MapVector data")));
+            Tokens t(WholeLine(lines_, N_("MapVector data")));
             std::string_view token;
             VectorLayerSettings s;
             int32_t visible = 0;
@@ -485,7 +461,7 @@ private:
                         N_("MapVector Style"));
             lines_.Need(t.Next(token) && ScanInt(token, s.width), N_("MapVector Thickness"));
             lines_.Need(t.Next(token) && ScanUint(token, s.color), N_("MapVector color"));
-            std::string_view name = t.text.substr(t.pos);
+            std::string_view name = t.Rest();
             while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
             lines_.Need(!Trim(name).empty(), N_("MapVector description"));
             ApplyVectorLayerSettings(model_.vectorLayers, name, s);
