@@ -70,25 +70,45 @@ void AddRow(wxFlexGridSizer* grid, wxWindow* parent, const char* label, wxWindow
     grid->Add(new wxStaticText(parent, wxID_ANY, unit ? Tr(unit) : wxString()), 0, wxALIGN_CENTER_VERTICAL);
 }
 
-wxArrayString LineStyleNames() {
-    wxArrayString names;
-    for (const LineStyleData& s : gLineStyles) names.Add(Tr(s.name));
+template <class Entry>
+std::vector<std::string> NamesOf(const std::vector<Entry>& entries) {
+    std::vector<std::string> names;
+    for (const Entry& e : entries) names.push_back(e.name);
     return names;
 }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-TTerrainPage::TTerrainPage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelpId) {
+void TEntryListPage::AddEntryList(wxSizer* top, const char* caption, wxSize size,
+                                  const std::vector<std::string>& names) {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(this, wxID_ANY, Tr(caption)));
+    list = new wxListBox(this, wxID_ANY, wxDefaultPosition, size);
+    for (const std::string& name : names) list->Append(wxString::FromUTF8(name));
+    column->Add(list, 1, wxEXPAND);
+    top->Add(column, 0, wxALL | wxEXPAND, 8);
+}
+
+bool TEntryListPage::SelectEntry(int index, int count) {
+    if (index < 0 || index >= count) return false;
+    if (index == current_) return true;
+    if (!Validate()) {
+        list->SetSelection(current_);
+        return false;
+    }
+    Store();
+    current_ = index;
+    Fill();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+TTerrainPage::TTerrainPage(TSettingsSheet* sheet) : TEntryListPage(sheet, kHelpId) {
     for (int i = 0; i < std::clamp(gLandTypeCount, 0, kMaxLandTypes); ++i)
         types_.push_back(gLandTypes[static_cast<size_t>(i)]);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxStaticText(this, wxID_ANY, Tr("Terrain type")));
-    list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(170, 220));
-    for (const LandType& t : types_) list->Append(wxString::FromUTF8(t.name));
-    left->Add(list, 1, wxEXPAND);
-    top->Add(left, 0, wxALL | wxEXPAND, 8);
+    AddEntryList(top, N_("Terrain type"), wxSize(170, 220), NamesOf(types_));
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(3, 4, 6);
@@ -198,19 +218,7 @@ void TTerrainPage::Store() {
     t.visible = visible->GetValue() ? 1 : 0;
 }
 
-bool TTerrainPage::SelectLandType(int index) {
-    if (index < 0 || index >= static_cast<int>(types_.size())) return false;
-    if (index == current_) return true;
-    // The fields of the land type being left are checked as OK checks them.
-    if (!Validate()) {
-        list->SetSelection(current_);
-        return false;
-    }
-    Store();
-    current_ = index;
-    Fill();
-    return true;
-}
+bool TTerrainPage::SelectLandType(int index) { return SelectEntry(index, static_cast<int>(types_.size())); }
 
 void TTerrainPage::OnGradesText() {
     if (types_.empty()) return;
@@ -259,16 +267,11 @@ void TTerrainPage::Apply() {
 }
 
 // ---------------------------------------------------------------------------------------------
-TVectObjPage::TVectObjPage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelpId) {
+TVectObjPage::TVectObjPage(TSettingsSheet* sheet) : TEntryListPage(sheet, kHelpId) {
     for (const auto& layer : gVectorLayers)
         if (layer) entries_.push_back(*layer);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxStaticText(this, wxID_ANY, Tr("Vector item")));
-    list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(200, 220));
-    for (const auto& e : entries_) list->Append(wxString::FromUTF8(e.name));
-    left->Add(list, 1, wxEXPAND);
-    top->Add(left, 0, wxALL | wxEXPAND, 8);
+    AddEntryList(top, N_("Vector item"), wxSize(200, 220), NamesOf(entries_));
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxStaticText(this, wxID_ANY, Tr("Line style")));
     style = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, LineStyleNames());
@@ -332,18 +335,7 @@ void TVectObjPage::Store() {
     if (style->GetSelection() != wxNOT_FOUND) e.style = style->GetSelection();
 }
 
-bool TVectObjPage::SelectLayer(int index) {
-    if (index < 0 || index >= static_cast<int>(entries_.size())) return false;
-    if (index == current_) return true;
-    if (!Validate()) {
-        list->SetSelection(current_);
-        return false;
-    }
-    Store();
-    current_ = index;
-    Fill();
-    return true;
-}
+bool TVectObjPage::SelectLayer(int index) { return SelectEntry(index, static_cast<int>(entries_.size())); }
 
 void TVectObjPage::SetColor(ColorRef color) {
     if (entries_.empty()) return;
@@ -366,16 +358,11 @@ void TVectObjPage::Apply() {
 }
 
 // ---------------------------------------------------------------------------------------------
-TTextPage::TTextPage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelpId) {
+TTextPage::TTextPage(TSettingsSheet* sheet) : TEntryListPage(sheet, kHelpId) {
     for (const auto& layer : gTextLayers)
         if (layer) entries_.push_back(*layer);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxStaticText(this, wxID_ANY, Tr("Text item")));
-    list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(200, 160));
-    for (const auto& e : entries_) list->Append(wxString::FromUTF8(e.name));
-    left->Add(list, 1, wxEXPAND);
-    top->Add(left, 0, wxALL | wxEXPAND, 8);
+    AddEntryList(top, N_("Text item"), wxSize(200, 160), NamesOf(entries_));
     auto* right = new wxBoxSizer(wxVERTICAL);
     visible = new wxCheckBox(this, wxID_ANY, Tr("Visible"));
     right->Add(visible, 0, wxBOTTOM, 8);
@@ -421,13 +408,7 @@ void TTextPage::Store() {
     if (!entries_.empty()) entries_[static_cast<size_t>(current_)].visible = visible->GetValue() ? 1 : 0;
 }
 
-bool TTextPage::SelectLayer(int index) {
-    if (index < 0 || index >= static_cast<int>(entries_.size())) return false;
-    Store();
-    current_ = index;
-    Fill();
-    return true;
-}
+bool TTextPage::SelectLayer(int index) { return SelectEntry(index, static_cast<int>(entries_.size())); }
 
 void TTextPage::SetFont(const LogFont& font, ColorRef color) {
     if (entries_.empty()) return;

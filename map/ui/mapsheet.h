@@ -18,10 +18,30 @@ class wxCheckBox;
 class wxChoice;
 class wxListBox;
 class wxSpinButton;
+class wxSizer;
 class wxSpinEvent;
 class wxTextCtrl;
 
-class TTerrainPage : public TSettingsPage {
+// A page that edits one entry of its list at a time (a land type, a layer). Choosing another
+// entry checks the fields of the one shown as OK checks them (refused, with the list put back,
+// when one is wrong), keeps them in the page's copy and shows the chosen entry's.
+class TEntryListPage : public TSettingsPage {
+public:
+    wxListBox* list = nullptr;
+
+protected:
+    using TSettingsPage::TSettingsPage;
+    // The caption over the list of the entries' names, at the left of top.
+    void AddEntryList(wxSizer* top, const char* caption, wxSize size, const std::vector<std::string>& names);
+    // As choosing entry index of count.
+    bool SelectEntry(int index, int count);
+    // The entry's values into the fields, and the fields into the entry.
+    virtual void Fill() = 0;
+    virtual void Store() = 0;
+    int current_ = 0;
+};
+
+class TTerrainPage : public TEntryListPage {
 public:
     enum : int { kHelpId = 306 };
     explicit TTerrainPage(TSettingsSheet* sheet);
@@ -37,7 +57,6 @@ public:
     const std::vector<LandType>& Types() const { return types_; }
     int Current() const { return current_; }
 
-    wxListBox* list = nullptr;
     wxTextCtrl* conductivity = nullptr;
     wxTextCtrl* permittivity = nullptr;
     wxTextCtrl* extraHeight = nullptr;
@@ -51,15 +70,14 @@ public:
     TSampleWindow* lightSample = nullptr;
 
 private:
-    void Fill();
-    void Store();
+    void Fill() override;
+    void Store() override;
     void OnGradesText();
     void RefreshSamples();
     std::vector<LandType> types_;
-    int current_ = 0;
 };
 
-class TVectObjPage : public TSettingsPage {
+class TVectObjPage : public TEntryListPage {
 public:
     enum : int { kHelpId = 311 };
     explicit TVectObjPage(TSettingsSheet* sheet);
@@ -68,20 +86,18 @@ public:
     void SetColor(ColorRef color);  // as "Color" closing with OK
     const std::vector<TGeneralVectViewMode>& Entries() const { return entries_; }
 
-    wxListBox* list = nullptr;
     wxChoice* style = nullptr;
     wxCheckBox* visible = nullptr;
     wxTextCtrl* width = nullptr;
     TSampleWindow* sample = nullptr;
 
 private:
-    void Fill();
-    void Store();
+    void Fill() override;
+    void Store() override;
     std::vector<TGeneralVectViewMode> entries_;
-    int current_ = 0;
 };
 
-class TTextPage : public TSettingsPage {
+class TTextPage : public TEntryListPage {
 public:
     enum : int { kHelpId = 314 };
     explicit TTextPage(TSettingsSheet* sheet);
@@ -90,15 +106,13 @@ public:
     void SetFont(const LogFont& font, ColorRef color);  // as "Font" closing with OK
     const std::vector<TMapText>& Entries() const { return entries_; }
 
-    wxListBox* list = nullptr;
     wxCheckBox* visible = nullptr;
     TSampleWindow* sample = nullptr;
 
 private:
-    void Fill();
-    void Store();
+    void Fill() override;
+    void Store() override;
     std::vector<TMapText> entries_;
-    int current_ = 0;
 };
 
 class TElevationPage : public TSettingsPage {

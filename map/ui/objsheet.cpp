@@ -33,12 +33,6 @@
 #include "services/ui/validators.h"
 
 namespace {
-wxArrayString LineStyleNames() {
-    wxArrayString names;
-    for (const LineStyleData& s : gLineStyles) names.Add(Tr(s.name));
-    return names;
-}
-
 Pen LinePen(ColorRef color, int32_t style, int32_t width) {
     return {color, std::clamp(width, 1, 64), static_cast<PenStyle>(std::clamp(style, 0, 4))};
 }

@@ -11,6 +11,7 @@
 #include "map/ui/choosecolor.h"
 #include "platform/prompts.h"
 #include "platform/ui/wxcanvas.h"
+#include "services/display.h"
 #include "services/help.h"
 #include "services/product.h"
 #include "services/texts.h"
@@ -124,6 +125,12 @@ int PressSheetApply(TSettingsSheet& sheet) {
 }
 
 // ---------------------------------------------------------------------------------------------
+wxArrayString LineStyleNames() {
+    wxArrayString names;
+    for (const LineStyleData& s : gLineStyles) names.Add(Tr(s.name));
+    return names;
+}
+
 TSampleWindow::TSampleWindow(wxWindow* parent, wxSize size, Painter paint)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, size), paint_(std::move(paint)) {
     SetMinSize(size);

@@ -76,6 +76,9 @@ int PressSheetOk(TSettingsSheet& sheet);
 int PressSheetApply(TSettingsSheet& sheet);
 
 // A small window that shows a page's sample through a Canvas.
+// The names of the pen styles in the order of their numbers, as the style choices list them.
+wxArrayString LineStyleNames();
+
 class TSampleWindow : public wxWindow {
 public:
     using Painter = std::function<void(Canvas& canvas, const Rect& client)>;
