@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/prompts.h"
 
@@ -26,4 +28,12 @@ inline std::string MakeFuzzDirectory() {
         if (::mkdtemp(pattern.data())) return pattern;
     }
     std::abort();
+}
+
+// Writes a file whole; a target that cannot write its files stops.
+inline void WriteFuzzFile(const std::string& path, std::string_view bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
 }

@@ -4,11 +4,14 @@
 // directory without databases, a project directory), opened once and removed at exit.
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "app/prjlines.h"
+#include "app/prjload.h"
+#include "app/prjsave.h"
+#include "app/project.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
 #include "map/maplabel.h"
@@ -19,13 +22,6 @@
 #include "services/paths.h"
 #include "services/preferences.h"
 #include "tests/fuzz/fuzz.h"
-
-inline void WriteFuzzFile(const std::string& path, std::string_view bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
 
 class FuzzProject {
 public:
@@ -73,3 +69,27 @@ private:
     }
     std::string root_;
 };
+
+// Reads the bytes as a project file and makes what reads the open project; false when the file
+// is refused.
+inline bool ReadAndCommitProject(std::string_view bytes) {
+    ProjectModel model = MakeProjectModel();
+    ProjectLines lines(bytes, "fuzz.pro");
+    try {
+        ReadProjectFile(lines, model);
+    } catch (const ZelError&) {
+        return false;
+    }
+    CommitProjectModel(std::move(model), Size{1600, 1000});
+    return true;
+}
+
+// A project file that reads is written; the written file must read again and write the same
+// bytes.
+inline void CheckProjectRoundTrip(std::string_view bytes) {
+    FuzzProject::Get();
+    if (!ReadAndCommitProject(bytes)) return;
+    const std::string first = WriteProjectFile();
+    if (!ReadAndCommitProject(first)) __builtin_trap();
+    if (WriteProjectFile() != first) __builtin_trap();
+}

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "map/layercache.h"
@@ -13,7 +14,6 @@
 #include "platform/error.h"
 #include "services/dib.h"
 #include "tests/fuzz/fuzz.h"
-#include "tests/fuzz/fuzzproject.h"
 
 namespace {
 int32_t Int32At(const uint8_t* data, size_t size, size_t at) {

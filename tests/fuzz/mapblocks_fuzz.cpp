@@ -4,6 +4,7 @@
 // zoom and origin taken from the input, and a block shorter than a block is reported.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,6 @@
 #include "map/raster.h"
 #include "platform/error.h"
 #include "tests/fuzz/fuzz.h"
-#include "tests/fuzz/fuzzproject.h"
 
 namespace {
 constexpr int kBlockWidth = 8, kBlockHeight = 6;  // two blocks side by side: 16 x 6 map points

@@ -2,34 +2,11 @@
 // the written file must read again and write the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "app/prjlines.h"
-#include "app/prjload.h"
-#include "app/prjsave.h"
-#include "app/project.h"
 #include "tests/fuzz/fuzzproject.h"
 
-namespace {
-bool ReadAndCommit(std::string_view bytes) {
-    ProjectModel model = MakeProjectModel();
-    ProjectLines lines(bytes, "fuzz.pro");
-    try {
-        ReadProjectFile(lines, model);
-    } catch (const ZelError&) {
-        return false;
-    }
-    CommitProjectModel(std::move(model), Size{1600, 1000});
-    return true;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzProject::Get();
-    if (!ReadAndCommit(std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
-    const std::string first = WriteProjectFile();
-    if (!ReadAndCommit(first)) __builtin_trap();
-    if (WriteProjectFile() != first) __builtin_trap();
+    CheckProjectRoundTrip(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -3,12 +3,12 @@
 // a list written and read again keeps its entries.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/recentfiles.h"
 #include "tests/fuzz/fuzz.h"
-#include "tests/fuzz/fuzzproject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string dir = MakeFuzzDirectory();

@@ -1,21 +1,16 @@
 // The vector-file readers (binary, text, polygon) on arbitrary bytes, then the drawing of the
 // same bytes as a binary and as a text layer file over a small open area at a zoom and origin
-// taken from the input.
-#include <unistd.h>
-
+// taken from the input (the fuzz project's area of 100 x 100 points).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "map/maparea.h"
 #include "map/vectlayers.h"
 #include "platform/canvas.h"
-#include "services/paths.h"
-#include "tests/fuzz/fuzz.h"
+#include "tests/fuzz/fuzzproject.h"
 
 namespace {
 // Counts what is drawn and checks that every point is a number the window system can take.
@@ -55,40 +50,6 @@ void CheckShapes(const VectorShapes& s, size_t size) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > 648000 || std::abs(p.y) > 324000)
             __builtin_trap();
 }
-
-void WriteText(const std::string& path, std::string_view text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
-
-// A 100 x 100 area of 10" a point at E 50 N 50, also the map directory; removed at exit.
-std::string gAreaDir;
-
-void RemoveArea() {
-    CloseMapArea();
-    for (const char* f : {"format", "projection", "index", "menu", "A", "v.bin", "v.txt"})
-        std::remove((gAreaDir + "/" + f).c_str());
-    ::rmdir(gAreaDir.c_str());
-}
-
-const std::string& AreaDir() {
-    static const std::string dir = [] {
-        gAreaDir = MakeFuzzDirectory();
-        std::string d = gAreaDir;
-        WriteText(d + "/format", "12\n100\n100\n");
-        WriteText(d + "/projection", "Krassovsky\n\nll\n");
-        WriteText(d + "/index", "A 180000 181000 179000 180000\n");
-        WriteText(d + "/menu", "0 Open\n");
-        WriteText(d + "/A", std::string(20000, '\0'));
-        gMapDir = d;
-        OpenMapArea(d);
-        std::atexit(RemoveArea);
-        return d;
-    }();
-    return dir;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -103,17 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckShapes(shapes, size / 4);
 
     // Drawing: the first byte picks the zoom (-8..7), the next two the origin.
-    const std::string& dir = AreaDir();
-    WriteText(dir + "/v.bin", bytes);
-    WriteText(dir + "/v.txt", bytes);
+    const FuzzProject& project = FuzzProject::Get();
+    WriteFuzzFile(project.MapFile("v.bin"), bytes);
+    WriteFuzzFile(project.MapFile("v.txt"), bytes);
     gAreaView->zoom = size > 0 ? (data[0] & 15) - 8 : 0;
     int ox = size > 1 ? (static_cast<int8_t>(data[1])) * 50 : 0,
         oy = size > 2 ? (static_cast<int8_t>(data[2])) * 50 : 0;
     gAreaView->view = {ox, oy, ox + 1600, oy + 1000};
     ForgetVectorFiles();
     CheckingCanvas canvas;
-    DrawBinaryVectorFile(canvas, dir + "/v.bin");
-    DrawTextVectorFile(canvas, dir + "/v.txt");
-    DrawPolygonFile(canvas, dir + "/v.txt");
+    DrawBinaryVectorFile(canvas, project.MapFile("v.bin"));
+    DrawTextVectorFile(canvas, project.MapFile("v.txt"));
+    DrawPolygonFile(canvas, project.MapFile("v.txt"));
     return 0;
 }
