@@ -182,11 +182,6 @@ protected:
     }
     ~Estimate() override { ResetLandTypeDefaults(gLandTypes); }
 
-    std::vector<std::string> Lines(const ZelReport& r) {
-        std::vector<std::string> out;
-        for (const Report_Item& i : r.Lines()) out.push_back(i.text);
-        return out;
-    }
     double Real(int id) { return p.Network().FindSite(id)->GetStation(0)->GetData().transceiver.realThreshold; }
 
     RegionProject p;
@@ -204,7 +199,7 @@ TEST_F(Estimate, WritesTheRealThresholdsAndReports) {
     EXPECT_TRUE(p.Texts().empty());
     EXPECT_EQ(report->Title(), "Real Threshold");
     EXPECT_EQ(report->LineWidth(), 60);
-    const std::vector<std::string> lines = Lines(*report);
+    const std::vector<std::string> lines = ReportTexts(*report);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[1], "Region \"North\": Evaluation of Real threshold");
     EXPECT_EQ(report->Lines()[1].weight, 700);
@@ -280,7 +275,7 @@ TEST_F(Estimate, Failures) {
         EXPECT_EQ(p.Texts(), std::vector<std::string>{c.warning}) << c.what;
         EXPECT_EQ(report != nullptr, c.report) << c.what;
         if (report) {
-            EXPECT_NE(Lines(*report)[5].find("0.000  "), std::string::npos) << c.what;
+            EXPECT_NE(ReportTexts(*report)[5].find("0.000  "), std::string::npos) << c.what;
         }
         EXPECT_EQ(Real(1), -100) << c.what;
     }

@@ -558,8 +558,7 @@ TEST(StationLoad, Report) {
     g.project.Network().RemoveSite(g.project.Network().FindSite(9));
     auto other = terrain.MakeReport();
     ASSERT_TRUE(other);
-    std::vector<std::string> texts;
-    for (const Report_Item& item : other->Lines()) texts.push_back(item.text);
+    const std::vector<std::string> texts = ReportTexts(*other);
     const std::vector<std::string> middle = {"Subscribers distribution law:", "By terrain types", "",
                                              "BS ID  Sector Load [Erl]  Subscribers  Frequency channel number"};
     EXPECT_NE(std::search(texts.begin(), texts.end(), middle.begin(), middle.end()), texts.end());

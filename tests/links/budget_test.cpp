@@ -6,14 +6,9 @@
 #include "map/coords.h"
 #include "propagation/path.h"
 #include "tests/links/linktest.h"
+#include "tests/support/testutil.h"
 
 namespace {
-std::vector<std::string> Texts(const ZelReport& r) {
-    std::vector<std::string> out;
-    for (const Report_Item& item : r.Lines()) out.push_back(item.text);
-    return out;
-}
-
 TPathLosses HillDale() {
     TPathLosses b;
     b.title = "Path: Hill-Dale";
@@ -85,7 +80,7 @@ TEST(LinkBudgetReport, Golden) {
         "",
         "    Sum                      :  148.36 [dB]",
     };
-    EXPECT_EQ(Texts(*report), expected);
+    EXPECT_EQ(ReportTexts(*report), expected);
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(report->Lines()[i].weight, i == 1 || i == 16 ? 700 : 400) << i;
 }
@@ -108,12 +103,12 @@ TEST(LinkBudgetReport, Variants) {
         b.extraA_m = c.extraA;
         b.groundB_m = c.groundB;
         b.extraB_m = c.extraB;
-        EXPECT_EQ(Texts(*b.MakeReport())[c.line], c.text);
+        EXPECT_EQ(ReportTexts(*b.MakeReport())[c.line], c.text);
     }
     // A loss that rounds to nothing has no sign.
     TPathLosses b = HillDale();
     b.antennaOrientation_dB = -1e-9;
-    EXPECT_EQ(Texts(*b.MakeReport())[21], "    Antenna orientation      :    0.00 [dB]");
+    EXPECT_EQ(ReportTexts(*b.MakeReport())[21], "    Antenna orientation      :    0.00 [dB]");
 }
 
 namespace {
@@ -169,7 +164,7 @@ TEST_F(BudgetTest, APathThatCannotBeSampledReportsZeros) {
     dale->GetData().mapPosition = {101, 150};  // one point from Hill
     const TPathLosses budget(*link, true);
     EXPECT_EQ(project.prompts.Texts(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
-    const std::vector<std::string> lines = Texts(*budget.MakeReport());
+    const std::vector<std::string> lines = ReportTexts(*budget.MakeReport());
     EXPECT_EQ(lines[1], "Link budget: ");
     EXPECT_EQ(lines[8], "Path Length:       0.0 [km]      Signal       :    0.0 [dBm]");
     EXPECT_EQ(lines[10], "Power      :      30.0 [dBm]     Threshold    :  -90.0 [dBm]");

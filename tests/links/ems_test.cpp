@@ -6,6 +6,7 @@
 
 #include "propagation/path.h"
 #include "tests/links/linktest.h"
+#include "tests/support/testutil.h"
 
 TEST(EmsScreens, BandOverlap) {
     struct Case {
@@ -44,12 +45,6 @@ TEST(EmsLists, Moves) {
 }
 
 namespace {
-std::vector<std::string> Texts(const ZelReport& r) {
-    std::vector<std::string> out;
-    for (const Report_Item& item : r.Lines()) out.push_back(item.text);
-    return out;
-}
-
 class EmsTest : public ::testing::Test {
 protected:
     EmsTest() {
@@ -115,7 +110,7 @@ TEST_F(EmsTest, ReportAndSkips) {
         "R1(SiteR)                                 7100.00-7128.00",
         "          T1(SiteT)                             7100.00-7128.00" + StrPrintf("%9.1lf", level),
     };
-    EXPECT_EQ(Texts(*report), expected);
+    EXPECT_EQ(ReportTexts(*report), expected);
     EXPECT_EQ(report->Lines()[0].weight, 700);
     EXPECT_TRUE(report->Lines()[2].underline);
     EXPECT_EQ(report->Lines()[5].weight, 700);

@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "propagation/path.h"
 #include "tests/links/linktest.h"
+#include "tests/support/testutil.h"
 
 TEST(FarInterferenceLines, Formats) {
     // T = -90, C/NI = 20, C = -45.
@@ -27,12 +28,6 @@ TEST(FarInterferenceLines, Formats) {
 }
 
 namespace {
-std::vector<std::string> Texts(const ZelReport& r) {
-    std::vector<std::string> out;
-    for (const Report_Item& item : r.Lines()) out.push_back(item.text);
-    return out;
-}
-
 // A1 at site A (channel 1) linked to B1 at site B (channel -1).
 class FarTest : public ::testing::Test {
 protected:
@@ -72,7 +67,7 @@ TEST_F(FarTest, HeadingsWithoutInterferers) {
         "",
         "A1(SiteA)",
     };
-    EXPECT_EQ(Texts(*report), expected);
+    EXPECT_EQ(ReportTexts(*report), expected);
     EXPECT_EQ(report->Lines()[1].weight, 700);
     EXPECT_TRUE(report->Lines()[4].underline);
     EXPECT_EQ(report->Lines()[5].weight, 700);
@@ -91,7 +86,7 @@ TEST_F(FarTest, InterferersOfEachReceiver) {
     gPreferences.maxDistance = MapDistance(Pos(b1), Pos(d1));
     const auto report = BuildFarInterferenceReport(*link);
     ASSERT_TRUE(report);
-    const std::vector<std::string> lines = Texts(*report);
+    const std::vector<std::string> lines = ReportTexts(*report);
     TPath wanted(a1->GetData(), b1->GetData(), Pos(a1), Pos(b1), 0, 0);
     ASSERT_EQ(wanted.MakeProfile(), 1);
     const double c = wanted.CalcBudget();

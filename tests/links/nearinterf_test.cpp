@@ -9,6 +9,7 @@
 
 #include "tests/links/linktest.h"
 #include "tests/support/oracle.h"
+#include "tests/support/testutil.h"
 
 namespace {
 Band Channel(int c) {
@@ -75,12 +76,6 @@ protected:
     TSite* hill;
     TStation *s1, *s2, *s3;
 };
-
-std::vector<std::string> Texts(const ZelReport& r) {
-    std::vector<std::string> out;
-    for (const Report_Item& item : r.Lines()) out.push_back(item.text);
-    return out;
-}
 }  // namespace
 
 TEST_F(NearTest, HitsPerStation) {
@@ -118,7 +113,7 @@ TEST_F(NearTest, ReportLayout) {
     const auto report = BuildNearInterferenceReport("Hill", NearInterferenceItems(project.Network(), *hill));
     ASSERT_TRUE(report);
     EXPECT_EQ(report->Title(), "Near Interference");
-    const std::vector<std::string> lines = Texts(*report);
+    const std::vector<std::string> lines = ReportTexts(*report);
     ASSERT_GE(lines.size(), 14u);
     EXPECT_EQ(lines[1], "Site Hill: Near Interference Report");
     EXPECT_EQ(report->Lines()[1].weight, 700);

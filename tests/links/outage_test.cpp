@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "tests/support/oracle.h"
+#include "tests/support/testutil.h"
 
 namespace {
 OutageDirectionInput Direction(double cfm, double d = 40) {
@@ -19,12 +20,6 @@ OutageDirectionInput Direction(double cfm, double d = 40) {
     in.d_km = d;
     in.cfm_dB = cfm;
     return in;
-}
-
-std::vector<std::string> Texts(const ZelReport& r) {
-    std::vector<std::string> out;
-    for (const Report_Item& item : r.Lines()) out.push_back(item.text);
-    return out;
 }
 
 int IndexOf(const std::vector<std::string>& lines, const std::string& text) {
@@ -221,7 +216,7 @@ TEST(OutageReport, CcirLayout) {
         "ES :  108988.42 Sec/Yr.",
         "SES:    1362.36 Sec/Yr.",
     };
-    EXPECT_EQ(Texts(*report), expected);
+    EXPECT_EQ(ReportTexts(*report), expected);
     for (int bold : {1, 19, 20, 34, 35, 45}) EXPECT_EQ(report->Lines()[static_cast<size_t>(bold)].weight, 700) << bold;
 }
 
@@ -232,7 +227,7 @@ TEST(OutageReport, TwoWayLinesAndModelForms) {
     d.freqDiversityA_MHz = 28;
     d.climate.modulationLevels = 16;
     TOutageCCIR ccir(d);
-    std::vector<std::string> lines = Texts(*ccir.MakeReport());
+    std::vector<std::string> lines = ReportTexts(*ccir.MakeReport());
     const int rule = IndexOf(lines, std::string(60, '-'));
     ASSERT_GT(rule, 0);
     // The block's empty line and the two closing ones.
@@ -247,7 +242,7 @@ TEST(OutageReport, TwoWayLinesAndModelForms) {
     EXPECT_NE(IndexOf(lines, "Frequency diversity improvement      :   3.15"), -1);
 
     TOutageVigant vigant(d);
-    lines = Texts(*vigant.MakeReport());
+    lines = ReportTexts(*vigant.MakeReport());
     EXPECT_EQ(vigant.MakeReport()->Title(), "Outage (Vigant&Barnett)");
     EXPECT_EQ(lines[1], "Path: A1-B1: Outage time, Vigant & Barnett");
     EXPECT_EQ(lines[17], "C           :  1.000000e+00");
@@ -260,7 +255,7 @@ TEST(OutageReport, TwoWayLinesAndModelForms) {
 
     d.thresholdA_dBm = -40.5;
     TOutageANT ant(d);
-    lines = Texts(*ant.MakeReport());
+    lines = ReportTexts(*ant.MakeReport());
     EXPECT_EQ(lines[1], "Path: A1-B1: Outage time, ANT");
     EXPECT_EQ(IndexOf(lines, "Cumulative FM                        :  35.00 [dB]"), -1);
     EXPECT_NE(IndexOf(lines, "Space diversity improvement          "), -1);  // the label only
@@ -277,7 +272,7 @@ TEST(OutageReport, PathThatCouldNotBeBuilt) {
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Error: Path load"});
     const auto report = model.MakeReport();
     ASSERT_TRUE(report);
-    const std::vector<std::string> lines = Texts(*report);
+    const std::vector<std::string> lines = ReportTexts(*report);
     EXPECT_EQ(lines[1], ": Outage time, CCIR");
     EXPECT_EQ(IndexOf(lines, "Signal                               : -43.00 [dBm]"), -1);
     EXPECT_NE(IndexOf(lines, "Power       :      28.0 [dBm]     Threshold     :  -78.0 [dBm]"), -1);

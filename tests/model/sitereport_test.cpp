@@ -31,12 +31,6 @@ public:
     ~SmallArea() { CloseMapArea(); }
     TempDir dir;
 };
-
-std::vector<std::string> Lines(const ZelReport& r) {
-    std::vector<std::string> out;
-    for (const Report_Item& item : r.Lines()) out.push_back(item.text);
-    return out;
-}
 }  // namespace
 
 TEST(SiteReport, RelaySite) {
@@ -98,13 +92,13 @@ TEST(SiteReport, RelaySite) {
         "Space diversity:12.500 [m]",
         "Frequency diversity 7.000 [MHz]",
     };
-    EXPECT_EQ(Lines(*report), expected);
+    EXPECT_EQ(ReportTexts(*report), expected);
     EXPECT_EQ(report->Lines()[0].weight, 700);
     EXPECT_EQ(report->Lines()[6].weight, 700);
     EXPECT_EQ(report->Lines()[7].weight, 400);
     // A negative extra height keeps its own sign.
     gLandTypes[1].extraHeight = -5;
-    EXPECT_EQ(Lines(*BuildSiteReport(*hill))[3], "Height:  150(-5) [m]");
+    EXPECT_EQ(ReportTexts(*BuildSiteReport(*hill))[3], "Height:  150(-5) [m]");
 }
 
 TEST(SiteReport, CellsOfTheOtherKinds) {
@@ -131,7 +125,7 @@ TEST(SiteReport, CellsOfTheOtherKinds) {
         site->AddStation(s);
         site->AddStation(s);
         auto report = BuildSiteReport(*site);
-        std::vector<std::string> lines = Lines(*report);
+        std::vector<std::string> lines = ReportTexts(*report);
         EXPECT_EQ(lines[3], "Height:    0 [m]");  // no map area: height 0, land type 0
         EXPECT_EQ(lines[4], "Number of cells: 2");
         EXPECT_EQ(lines[6], "Cell 1");
@@ -148,7 +142,7 @@ TEST(SiteReport, CellsOfTheOtherKinds) {
     sd.name = "Empty";
     auto report = BuildSiteReport(*net.AddSite(sd));
     EXPECT_EQ(report->Count(), 5);
-    EXPECT_EQ(Lines(*report)[4], "Number of cells: 0");
+    EXPECT_EQ(ReportTexts(*report)[4], "Number of cells: 0");
 }
 
 namespace {

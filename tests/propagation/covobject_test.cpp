@@ -12,6 +12,7 @@
 #include "propagation/covobject.h"
 #include "services/report.h"
 #include "tests/support/projtest.h"
+#include "tests/support/testutil.h"
 
 namespace {
 // Sets one cell of the test area's single block (100 x 100, columns stored bottom-up).
@@ -33,12 +34,6 @@ void WriteHeader(const std::string& path, int32_t owner, Point centre, double ma
     h.maxDistance = maxDistance;
     auto bytes = EncodeCoverageHeader(h);
     WriteFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()) + std::string(84, '\xFF'));
-}
-
-std::vector<std::string> Lines(const ZelReport& r) {
-    std::vector<std::string> out;
-    for (const Report_Item& item : r.Lines()) out.push_back(item.text);
-    return out;
 }
 
 class RecordingHost : public ReportHost {
@@ -161,7 +156,7 @@ TEST(CoverageObject, ReportOfALevelCoverageOfASite) {
         StrPrintf("  Gain            : %6.2lf [dBi]", FindAntenna("ANT-A").gain),
         "Rx Hardware Loss:  2.50 [dB]",
     };
-    EXPECT_EQ(Lines(*host.report), expected);
+    EXPECT_EQ(ReportTexts(*host.report), expected);
     EXPECT_EQ(host.report->Lines()[0].weight, 700);
     EXPECT_EQ(host.report->Lines()[1].weight, 400);
 }
@@ -175,7 +170,7 @@ TEST(CoverageObject, ReportOfALineOfSightCoverageOfAStation) {
     gCurrentNetwork->AddCoverage(3, 1);
     const auto report = BuildCoverageReport(*gCurrentNetwork->Coverages().front(), *gCurrentNetwork);
     ASSERT_TRUE(report);
-    const std::vector<std::string> lines = Lines(*report);
+    const std::vector<std::string> lines = ReportTexts(*report);
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0], "Line-Of-Sight");
     EXPECT_EQ(lines[1], "Station: East (#3)");
@@ -186,7 +181,7 @@ TEST(CoverageObject, ReportOfALineOfSightCoverageOfAStation) {
             EXPECT_EQ(l.find(absent), std::string::npos) << l;
     // Not line of sight.
     gCurrentNetwork->Coverages().front()->SetKind(2);
-    EXPECT_EQ(Lines(*BuildCoverageReport(*gCurrentNetwork->Coverages().front(), *gCurrentNetwork))[0],
+    EXPECT_EQ(ReportTexts(*BuildCoverageReport(*gCurrentNetwork->Coverages().front(), *gCurrentNetwork))[0],
               "Not Line-Of-Sight");
 }
 

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "services/paths.h"
+#include "services/report.h"
 
 #ifdef __SANITIZE_ADDRESS__
 // The sanitizer runtime's count of the bytes its allocator has handed out and not taken back.
@@ -91,3 +95,21 @@ ScopedPathSettings::~ScopedPathSettings() {
     gProjectFile = file_;
     gProjectPath = path_;
 }
+
+std::vector<std::string> ReportTexts(const ZelReport& report) {
+    std::vector<std::string> texts;
+    for (const Report_Item& item : report.Lines()) texts.push_back(item.text);
+    return texts;
+}
+
+std::string WorkingDirectory() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+ProgramDirEnv::ProgramDirEnv(std::initializer_list<const char*> subdirectories) : cwd(WorkingDirectory()) {
+    gProgramDir = root.Path();
+    for (const char* dir : subdirectories) std::filesystem::create_directories(root.File(dir));
+}
+
+ProgramDirEnv::~ProgramDirEnv() { EXPECT_EQ(WorkingDirectory(), cwd); }

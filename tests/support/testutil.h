@@ -1,8 +1,14 @@
 #pragma once
 // Helpers shared by the tests.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/prompts.h"
+
+class ZelReport;
 
 // A fresh directory under /tmp, removed with everything in it when the object goes.
 class TempDir {
@@ -23,6 +29,8 @@ std::string ReadFile(const std::string& path);
 // Bytes of heap in use by the process now (the sanitizer's count under AddressSanitizer).
 size_t HeapBytesInUse();
 bool PathExists(const std::string& path);
+// The texts of a report's lines, in order.
+std::vector<std::string> ReportTexts(const ZelReport& report);
 // The source tree (for tests/data fixtures and resources).
 std::string SourceDir();
 std::string BuildDir();
@@ -35,4 +43,25 @@ public:
 
 private:
     std::string program_, map_, equipment_, projects_, project_, name_, file_, path_;
+};
+
+// The working directory of the process.
+std::string WorkingDirectory();
+
+// A temporary program directory with the subdirectories given, for the tests of what is chosen
+// and made there; scripted message boxes. When it goes, the path settings are put back and the
+// working directory is checked to be where it was.
+class ProgramDirEnv {
+public:
+    explicit ProgramDirEnv(std::initializer_list<const char*> subdirectories);
+    ~ProgramDirEnv();
+    ProgramDirEnv(const ProgramDirEnv&) = delete;
+    ProgramDirEnv& operator=(const ProgramDirEnv&) = delete;
+    // The directory, or the path rest inside it.
+    std::string T(const std::string& rest = "") const { return rest.empty() ? root.Path() : root.File(rest); }
+
+    ScopedPathSettings paths;
+    TempDir root;
+    ScriptedPrompts prompts;
+    std::string cwd;
 };
