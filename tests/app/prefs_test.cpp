@@ -3,7 +3,6 @@
 #include "app/prefs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,27 +16,10 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string WorkingDirectory() {
-    char buffer[4096];
-    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
-
-// T as the program directory with T/p and T/e; the working directory is checked on the way out.
-struct PrefsEnv {
-    PrefsEnv() : cwd(WorkingDirectory()), saved(gPreferences) {
-        gProgramDir = root.Path();
-        fs::create_directories(T("p"));
-        fs::create_directories(T("e"));
-    }
-    ~PrefsEnv() {
-        EXPECT_EQ(WorkingDirectory(), cwd);
-        gPreferences = saved;
-    }
-    std::string T(const std::string& rest = "") const { return rest.empty() ? root.Path() : root.File(rest); }
-    ScopedPathSettings paths;
-    TempDir root;
-    ScriptedPrompts prompts;
-    std::string cwd;
+// T as the program directory with T/p and T/e; the preferences are put back on the way out.
+struct PrefsEnv : ProgramDirEnv {
+    PrefsEnv() : ProgramDirEnv({"p", "e"}), saved(gPreferences) {}
+    ~PrefsEnv() { gPreferences = saved; }
     Preferences saved;
 };
 

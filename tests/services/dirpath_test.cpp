@@ -3,7 +3,6 @@
 #include "services/dirpath.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,23 +14,9 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string WorkingDirectory() {
-    char buffer[4096];
-    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
-
-// T with T/Projects as the program directory; the working directory is checked on the way out.
-struct ChooserEnv {
-    ChooserEnv() : cwd(WorkingDirectory()) {
-        gProgramDir = root.Path();
-        fs::create_directories(root.File("Projects"));
-    }
-    ~ChooserEnv() { EXPECT_EQ(WorkingDirectory(), cwd); }
-    std::string T(const std::string& rest = "") const { return rest.empty() ? root.Path() : root.File(rest); }
-    ScopedPathSettings paths;
-    TempDir root;
-    ScriptedPrompts prompts;
-    std::string cwd;
+// T with T/Projects as the program directory.
+struct ChooserEnv : ProgramDirEnv {
+    ChooserEnv() : ProgramDirEnv({"Projects"}) {}
 };
 
 TEST(DirPath, ResolvesTextsAsTheSettingsDo) {

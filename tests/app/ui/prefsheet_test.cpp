@@ -3,7 +3,6 @@
 #include "app/ui/prefsheet.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -28,37 +27,21 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string WorkingDirectory() {
-    char buffer[4096];
-    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
-
-struct SheetEnv {
-    SheetEnv() : cwd(WorkingDirectory()), saved(gPreferences) {
+struct SheetEnv : ProgramDirEnv {
+    SheetEnv() : ProgramDirEnv({"p", "e"}), saved(gPreferences) {
         GetDefaultPreferences(gPreferences);
-        gProgramDir = root.Path();
-        fs::create_directories(T("p"));
-        fs::create_directories(T("e"));
         gProjectsDir = T("p");
         gEquipmentDir = T("e");
         gProjectDir = T("p/Old");
         SetProjectName("old");
     }
-    ~SheetEnv() {
-        EXPECT_EQ(WorkingDirectory(), cwd);
-        gPreferences = saved;
-    }
-    std::string T(const std::string& rest = "") const { return rest.empty() ? root.Path() : root.File(rest); }
+    ~SheetEnv() { gPreferences = saved; }
     std::vector<std::string> Entries() const {
         std::vector<std::string> out;
         for (const auto& e : fs::recursive_directory_iterator(root.Path())) out.push_back(e.path().string());
         std::sort(out.begin(), out.end());
         return out;
     }
-    ScopedPathSettings paths;
-    TempDir root;
-    ScriptedPrompts prompts;
-    std::string cwd;
     Preferences saved;
 };
 

@@ -3,7 +3,6 @@
 #include "services/ui/dirdialog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,22 +16,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string WorkingDirectory() {
-    char buffer[4096];
-    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
-
-struct ChooserEnv {
-    ChooserEnv() : cwd(WorkingDirectory()) {
-        gProgramDir = root.Path();
-        fs::create_directories(root.File("Projects/a"));
-    }
-    ~ChooserEnv() { EXPECT_EQ(WorkingDirectory(), cwd); }
-    std::string T(const std::string& rest = "") const { return rest.empty() ? root.Path() : root.File(rest); }
-    ScopedPathSettings paths;
-    TempDir root;
-    ScriptedPrompts prompts;
-    std::string cwd;
+struct ChooserEnv : ProgramDirEnv {
+    ChooserEnv() : ProgramDirEnv({"Projects/a"}) {}
 };
 
 // Runs the chooser on a path; the answer gets the dialog and returns its result.
