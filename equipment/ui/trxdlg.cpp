@@ -58,8 +58,70 @@ wxButton* MakeButton(wxWindow* dialog, wxBoxSizer* buttons, int id, const char* 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+template <class Record, class Texts>
+void RecordDatabaseDialog<Record, Texts>::FillFromDatabase(const std::string& name) {
+    const std::vector<Record> records = database_.read();
+    std::vector<std::string> names;
+    const Record* found = nullptr;
+    for (const Record& r : records) {
+        names.push_back(r.name);
+        if (!found && r.name == name) found = &r;
+    }
+    ShowNames(names, name);
+    if (found) texts_ = database_.texts(*found);
+    TransferDataToWindow();
+    DisableEdits();
+}
+
+template <class Record, class Texts>
+void RecordDatabaseDialog<Record, Texts>::BindEdits(int listId, int addId, int changeId, int deleteId) {
+    Bind(
+        wxEVT_LISTBOX, [this](wxCommandEvent&) { Run(Edit::Choose); }, listId);
+    for (auto [id, edit] : {std::pair{addId, Edit::Add}, {changeId, Edit::Change}, {deleteId, Edit::Delete}})
+        Bind(
+            wxEVT_BUTTON, [this, edit = edit](wxCommandEvent&) { Run(edit); }, id);
+}
+
+template <class Record, class Texts>
+bool RecordDatabaseDialog<Record, Texts>::ReadFields(bool validate) {
+    if (validate && !Validate()) return false;
+    TransferDataFromWindow();
+    return true;
+}
+
+template <class Record, class Texts>
+void RecordDatabaseDialog<Record, Texts>::Run(Edit edit) {
+    std::string select;
+    switch (edit) {
+        case Edit::Choose:
+            ReadFields(false);
+            select = SelectedName();
+            break;
+        case Edit::Add:
+            if (!ReadFields(true)) return;
+            select = database_.add(database_.record(texts_)).select;
+            break;
+        case Edit::Change:
+            if (!HasSelection() || !ReadFields(true)) return;
+            select = database_.change(SelectedName(), database_.record(texts_)).select;
+            break;
+        case Edit::Delete:
+            if (!HasSelection()) return;
+            ReadFields(false);
+            select = database_.remove(SelectedName()).select;
+            break;
+    }
+    Guarded([&] { FillFromDatabase(select); });
+}
+
+template class RecordDatabaseDialog<TransceiverEntry, TransceiverTexts>;
+template class RecordDatabaseDialog<WaveguideEntry, WaveguideTexts>;
+
+// ---------------------------------------------------------------------------------------------
 TRxDialog::TRxDialog(wxWindow* parent)
-    : EquipmentDialog(parent, kTransceiverDialogId, Tr("Transceiver Database"), kTransceiverDialogId) {
+    : RecordDatabaseDialog(parent, kTransceiverDialogId, Tr("Transceiver Database"),
+                           {ReadTrxDatabase, AddTransceiver, ChangeTransceiver, RemoveTransceiver,
+                            TransceiverFieldTexts, TransceiverFromTexts}) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     const BodyParts l = BuildBody(this, top, list_, kTrxList, N_("Transceiver"));
     AddField(this, l.fields, kTrxModel, N_("Model"),
@@ -82,8 +144,7 @@ TRxDialog::TRxDialog(wxWindow* parent)
     CentreOnParent();
     DisableEdits();
 
-    Bind(
-        wxEVT_LISTBOX, [this](wxCommandEvent&) { Edit(kTrxList); }, kTrxList);
+    BindEdits(kTrxList, kTrxAdd, kTrxChange, kTrxDelete);
     Bind(
         wxEVT_TEXT,
         [this](wxCommandEvent&) {
@@ -94,59 +155,13 @@ TRxDialog::TRxDialog(wxWindow* parent)
     for (int id : {kTrxFmin, kTrxFmax, kTrxPower, kTrxThreshold, kTrxNoise})
         Bind(
             wxEVT_TEXT, [this](wxCommandEvent&) { change_->Enable(); }, id);
-    for (int id : {kTrxAdd, kTrxChange, kTrxDelete})
-        Bind(
-            wxEVT_BUTTON, [this, id](wxCommandEvent&) { Edit(id); }, id);
-}
-
-void TRxDialog::FillFromDatabase(const std::string& name) {
-    const std::vector<TransceiverEntry> records = ReadTrxDatabase();
-    std::vector<std::string> names;
-    const TransceiverEntry* found = nullptr;
-    for (const TransceiverEntry& r : records) {
-        names.push_back(r.name);
-        if (!found && r.name == name) found = &r;
-    }
-    ShowNames(names, name);
-    if (found) texts_ = TransceiverFieldTexts(*found);
-    TransferDataToWindow();
-    DisableEdits();
-}
-
-bool TRxDialog::ReadFields(bool validate) {
-    if (validate && !Validate()) return false;
-    TransferDataFromWindow();
-    return true;
-}
-
-void TRxDialog::Edit(int id) {
-    std::string select;
-    switch (id) {
-        case kTrxList:
-            ReadFields(false);
-            select = SelectedName();
-            break;
-        case kTrxAdd:
-            if (!ReadFields(true)) return;
-            select = AddTransceiver(TransceiverFromTexts(texts_)).select;
-            break;
-        case kTrxChange:
-            if (!HasSelection() || !ReadFields(true)) return;
-            select = ChangeTransceiver(SelectedName(), TransceiverFromTexts(texts_)).select;
-            break;
-        case kTrxDelete:
-            if (!HasSelection()) return;
-            ReadFields(false);
-            select = RemoveTransceiver(SelectedName()).select;
-            break;
-        default: return;
-    }
-    Guarded([&] { FillFromDatabase(select); });
 }
 
 // ---------------------------------------------------------------------------------------------
 WGDialog::WGDialog(wxWindow* parent)
-    : EquipmentDialog(parent, kWaveguideDialogId, Tr("Waveguide Database"), kWaveguideDialogId) {
+    : RecordDatabaseDialog(parent, kWaveguideDialogId, Tr("Waveguide Database"),
+                           {ReadWaveguideDatabase, AddWaveguide, ChangeWaveguide, RemoveWaveguide, WaveguideFieldTexts,
+                            WaveguideFromTexts}) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     const BodyParts l = BuildBody(this, top, list_, kWgList, N_("Waveguide"));
     AddField(this, l.fields, kWgModel, N_("Model"),
@@ -161,8 +176,7 @@ WGDialog::WGDialog(wxWindow* parent)
     CentreOnParent();
     DisableEdits();
 
-    Bind(
-        wxEVT_LISTBOX, [this](wxCommandEvent&) { Edit(kWgList); }, kWgList);
+    BindEdits(kWgList, kWgAdd, kWgChange, kWgDelete);
     Bind(
         wxEVT_TEXT,
         [this](wxCommandEvent&) {
@@ -172,52 +186,4 @@ WGDialog::WGDialog(wxWindow* parent)
         kWgModel);
     Bind(
         wxEVT_TEXT, [this](wxCommandEvent&) { change_->Enable(); }, kWgLoss);
-    for (int id : {kWgAdd, kWgChange, kWgDelete})
-        Bind(
-            wxEVT_BUTTON, [this, id](wxCommandEvent&) { Edit(id); }, id);
-}
-
-void WGDialog::FillFromDatabase(const std::string& name) {
-    const std::vector<WaveguideEntry> records = ReadWaveguideDatabase();
-    std::vector<std::string> names;
-    const WaveguideEntry* found = nullptr;
-    for (const WaveguideEntry& r : records) {
-        names.push_back(r.name);
-        if (!found && r.name == name) found = &r;
-    }
-    ShowNames(names, name);
-    if (found) texts_ = WaveguideFieldTexts(*found);
-    TransferDataToWindow();
-    DisableEdits();
-}
-
-bool WGDialog::ReadFields(bool validate) {
-    if (validate && !Validate()) return false;
-    TransferDataFromWindow();
-    return true;
-}
-
-void WGDialog::Edit(int id) {
-    std::string select;
-    switch (id) {
-        case kWgList:
-            ReadFields(false);
-            select = SelectedName();
-            break;
-        case kWgAdd:
-            if (!ReadFields(true)) return;
-            select = AddWaveguide(WaveguideFromTexts(texts_)).select;
-            break;
-        case kWgChange:
-            if (!HasSelection() || !ReadFields(true)) return;
-            select = ChangeWaveguide(SelectedName(), WaveguideFromTexts(texts_)).select;
-            break;
-        case kWgDelete:
-            if (!HasSelection()) return;
-            ReadFields(false);
-            select = RemoveWaveguide(SelectedName()).select;
-            break;
-        default: return;
-    }
-    Guarded([&] { FillFromDatabase(select); });
 }

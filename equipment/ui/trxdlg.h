@@ -3,6 +3,7 @@
 // selected one, and Add, Change and Delete, each written to the database at once. OK and Cancel
 // only close.
 #include <string>
+#include <vector>
 
 #include "equipment/eqform.h"
 #include "equipment/ui/eqdialog.h"
@@ -31,28 +32,47 @@ enum WaveguideDialogControl : int {
 inline constexpr int kTransceiverDialogId = 208;
 inline constexpr int kWaveguideDialogId = 209;
 
-class TRxDialog : public EquipmentDialog {
+// What the two dialogs share: the fill from their database, and what choosing a name, Add,
+// Change and Delete do to it.
+template <class Record, class Texts>
+class RecordDatabaseDialog : public EquipmentDialog {
 public:
-    explicit TRxDialog(wxWindow* parent);
-    // Fills the list from trxdata.sdb and shows the record of that name; throws ZelError when a
+    // Fills the list from the database and shows the record of that name; throws ZelError when a
     // record cannot be read.
     void FillFromDatabase(const std::string& name);
 
+protected:
+    // The database's reader and edits, and the conversions between a record and the fields' texts.
+    struct Database {
+        std::vector<Record> (*read)();
+        SdbEditResult (*add)(const Record&);
+        SdbEditResult (*change)(const std::string& oldName, const Record&);
+        SdbEditResult (*remove)(const std::string& name);
+        Texts (*texts)(const Record&);
+        Record (*record)(const Texts&);
+    };
+    RecordDatabaseDialog(wxWindow* parent, int resourceId, const wxString& title, const Database& database)
+        : EquipmentDialog(parent, resourceId, title, resourceId), database_(database) {}
+    // The list and the Add, Change and Delete buttons of these ids do their edits.
+    void BindEdits(int listId, int addId, int changeId, int deleteId);
+
+    Texts texts_;
+
 private:
+    enum class Edit { Choose, Add, Change, Delete };
     bool ReadFields(bool validate);
-    void Edit(int id);
-    TransceiverTexts texts_;
+    void Run(Edit edit);
+    Database database_;
 };
 
-class WGDialog : public EquipmentDialog {
+class TRxDialog : public RecordDatabaseDialog<TransceiverEntry, TransceiverTexts> {
 public:
-    explicit WGDialog(wxWindow* parent);
-    // Fills the list from wgdata.sdb and shows the record of that name; throws ZelError when a
-    // record cannot be read.
-    void FillFromDatabase(const std::string& name);
+    // The database is trxdata.sdb.
+    explicit TRxDialog(wxWindow* parent);
+};
 
-private:
-    bool ReadFields(bool validate);
-    void Edit(int id);
-    WaveguideTexts texts_;
+class WGDialog : public RecordDatabaseDialog<WaveguideEntry, WaveguideTexts> {
+public:
+    // The database is wgdata.sdb.
+    explicit WGDialog(wxWindow* parent);
 };
