@@ -114,40 +114,41 @@ bool ComputeSectorLoad(const TCoverage& coverage, const TNetwork& network, Secto
     const Point antenna = site->GetData().mapPosition;
     const int azimuth0 = site->GetStation(0)->GetData().antenna.azimuth;
     const double threshold = gSubscriber.transceiver.threshold;
-    std::vector<uint8_t> row;
     try {
-        row.resize(static_cast<size_t>(side));
         out.loads.assign(static_cast<size_t>(count), 0.0);
     } catch (const std::bad_alloc&) {
         throw ZelError(tr("Error: Out of memory"), "coverage", __LINE__);
     }
-    // The level of every stored cell is summed into its sector as it is decoded (the same order as a
-    // matrix of levels walked row by row afterwards).
+    // The level of every stored cell is summed into its sector, walking the stored runs of each row
+    // (the order of a matrix of levels walked row by row): a large square that stores few cells
+    // costs those cells, not its side squared. A row whose record is damaged stores nothing.
     const FastBearing bearing(antenna);
     int sector = -2;
     double power = 0, gain = 0;
+    std::vector<CoverageRun> runs;
     for (int32_t r = 0; r < side; ++r) {
-        DecodeCoverageRow(file.Data(), file.Size(), r, side, row.data());
+        if (!CoverageRowRuns(file.Data(), file.Size(), r, side, runs) || runs.empty()) continue;
         const FastBearing::Row rowTerms = bearing.RowOf(corner.y + r);
-        for (int32_t c = 0; c < side; ++c) {
-            const int v = row[static_cast<size_t>(c)];
-            if (v == 0 || v == kToCompute) continue;  // nothing stored, or never computed
-            const Point p{corner.x + c, corner.y + r};
-            const int b = bearing.To(p, rowTerms, bearing.ColumnOf(p.x));
-            const int k = SectorAtBearing(b, count, azimuth0);
-            if (k < 0 || k >= count) continue;
-            if (k != sector) {
-                sector = k;
-                gain = site->GetStationAntennaGain(k);
-                power = GetStationPower(*site, k);
+        for (const CoverageRun& run : runs)
+            for (int i = 0; i < run.length; ++i) {
+                const int v = run.bytes[i];
+                if (v == 0 || v == kToCompute) continue;  // nothing stored, or never computed
+                const Point p{corner.x + run.start + i, corner.y + r};
+                const int b = bearing.To(p, rowTerms, bearing.ColumnOf(p.x));
+                const int k = SectorAtBearing(b, count, azimuth0);
+                if (k < 0 || k >= count) continue;
+                if (k != sector) {
+                    sector = k;
+                    gain = site->GetStationAntennaGain(k);
+                    power = GetStationPower(*site, k);
+                }
+                const double level = power + gain - v - HorizontalPatternLossAtBearing(b, azimuth0, composite);
+                if (level > threshold) {
+                    const int land = GetLandTypeAt(p);
+                    if (land >= 0 && land < kMaxLandTypes)
+                        out.loads[static_cast<size_t>(k)] += gLandTypes[static_cast<size_t>(land)].traffic;
+                }
             }
-            const double level = power + gain - v - HorizontalPatternLossAtBearing(b, azimuth0, composite);
-            if (level > threshold) {
-                const int land = GetLandTypeAt(p);
-                if (land >= 0 && land < kMaxLandTypes)
-                    out.loads[static_cast<size_t>(k)] += gLandTypes[static_cast<size_t>(land)].traffic;
-            }
-        }
     }
     out.siteName = site->GetName();
     out.idText = site->GetIdText();

@@ -341,42 +341,6 @@ TEST_F(CoverageFrame, MergeKeepsTheLargerOldGrid) {
     EXPECT_EQ(project.prompts.Texts()[0], "Damaged coverage file");
 }
 
-namespace {
-// A level file of the largest side around `centre` whose rows are all empty but the given ones:
-// one run each, at its row and start column, or a row table entry that points beyond the file.
-struct StoredRun {
-    int row, start;
-    std::string bytes;  // empty: the entry points past the end of the file
-};
-std::string SparseLevelFile(GeoPoint centre, int32_t id, const std::vector<StoredRun>& rows) {
-    CoverageHeader h;
-    h.side = kMaxCoverageSide;
-    h.id = id;
-    h.centre = centre;
-    h.maxDistance = 100;
-    const auto head = EncodeCoverageHeader(h);
-    std::string table, records;
-    auto put32 = [](std::string& to, uint32_t v) {
-        for (int k = 0; k < 4; ++k) to.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
-    };
-    const uint32_t body = kCoverageHeaderSize + 4 * kMaxCoverageSide;
-    for (int32_t r = 0; r < kMaxCoverageSide; ++r) {
-        auto it = std::find_if(rows.begin(), rows.end(), [r](const StoredRun& s) { return s.row == r; });
-        if (it == rows.end()) {
-            put32(table, static_cast<uint32_t>(-1));
-        } else if (it->bytes.empty()) {
-            put32(table, body + 1000000);
-        } else {
-            put32(table, body + static_cast<uint32_t>(records.size()));
-            put32(records, 1);
-            put32(records, static_cast<uint32_t>(it->bytes.size()) | (static_cast<uint32_t>(it->start) << 16));
-            records += it->bytes;
-        }
-    }
-    return std::string(head.begin(), head.end()) + table + records;
-}
-}  // namespace
-
 // A previous file costs what it really holds: a huge square with few stored cells, or with cells
 // only off the map area, merges into a grid no larger than those cells on the area need; rows the
 // file cannot hold make it damaged, said once.

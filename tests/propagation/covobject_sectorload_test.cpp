@@ -3,7 +3,9 @@
 // empty and never computed cells, the report's lines and the cases that give no report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "map/coords.h"
@@ -96,6 +98,35 @@ TEST(SectorLoad, EqualsTheDefinition) {
     EXPECT_GT(expected[0] + expected[1] + expected[2], 0);
     EXPECT_EQ(load.siteName, "Site5");
     EXPECT_EQ(load.idText, "5");
+}
+
+// A square of the largest side that stores only the cells around the site counts them as the small
+// square holding the same cells does; a row whose record the file cannot hold stores nothing.
+TEST(SectorLoad, LargestSquareCountsItsStoredCells) {
+    LoadScene s;
+    s.grid.assign(41 * 41, 0);
+    for (size_t i = 0; i < s.grid.size(); ++i) s.grid[i] = static_cast<uint8_t>(100 + (i * 13) % 51);
+    const int n = (kMaxCoverageSide - 1) / 2;
+    const GeoPoint centre = MapPointToGeo(s.site->GetData().mapPosition);
+    std::vector<StoredRun> rows;
+    for (int r = 0; r < 41; ++r)
+        rows.push_back({n - 20 + r, n - 20, std::string(s.grid.begin() + r * 41, s.grid.begin() + (r + 1) * 41)});
+    const std::string path = CoverageFileName(s.project.Network().GetData().number, 5);
+    SectorLoad load;
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "first row damaged" : "sound");
+        if (damaged) {
+            rows.front().bytes.clear();  // its entry points past the end of the file
+            std::fill(s.grid.begin(), s.grid.begin() + 41, uint8_t{255});
+        }
+        WriteFile(path, SparseLevelFile(centre, 5, rows));
+        ASSERT_TRUE(ComputeSectorLoad(s.Coverage(), s.project.Network(), load));
+        const std::vector<double> expected = s.Expected();
+        ASSERT_EQ(load.loads.size(), 3u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_DOUBLE_EQ(load.loads[static_cast<size_t>(k)], expected[static_cast<size_t>(k)]) << k;
+        EXPECT_GT(expected[0] + expected[1] + expected[2], 0);
+    }
 }
 
 // Every counted cell of density 10 Erl/km2 adds 10 x cell area; a cell whose level equals the

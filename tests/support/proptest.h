@@ -2,6 +2,7 @@
 // Fixtures of the propagation tests: small map areas whose terrain is given by a function, a
 // project with one network, its sites and stations, a private equipment directory with a few
 // antennas, and scripted message boxes.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/coverage.h"
+#include "propagation/covheader.h"
+#include "propagation/levfile.h"
 #include "services/paths.h"
 #include "services/preferences.h"
 #include "tests/support/testutil.h"
@@ -173,4 +176,38 @@ inline Antenna_Data TestAntenna(const std::string& name, float gain, bool sector
     a.horizontalCross = a.horizontalCo;
     a.verticalCross = a.verticalCo;
     return a;
+}
+
+// A level file of the largest side around `centre` whose rows are all empty but the given ones:
+// one run each, at its row and start column, or a row table entry that points beyond the file.
+struct StoredRun {
+    int row, start;
+    std::string bytes;  // empty: the entry points past the end of the file
+};
+inline std::string SparseLevelFile(GeoPoint centre, int32_t id, const std::vector<StoredRun>& rows) {
+    CoverageHeader h;
+    h.side = kMaxCoverageSide;
+    h.id = id;
+    h.centre = centre;
+    h.maxDistance = 100;
+    const auto head = EncodeCoverageHeader(h);
+    std::string table, records;
+    auto put32 = [](std::string& to, uint32_t v) {
+        for (int k = 0; k < 4; ++k) to.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    };
+    const uint32_t body = kCoverageHeaderSize + 4 * kMaxCoverageSide;
+    for (int32_t r = 0; r < kMaxCoverageSide; ++r) {
+        auto it = std::find_if(rows.begin(), rows.end(), [r](const StoredRun& s) { return s.row == r; });
+        if (it == rows.end()) {
+            put32(table, static_cast<uint32_t>(-1));
+        } else if (it->bytes.empty()) {
+            put32(table, body + 1000000);
+        } else {
+            put32(table, body + static_cast<uint32_t>(records.size()));
+            put32(records, 1);
+            put32(records, static_cast<uint32_t>(it->bytes.size()) | (static_cast<uint32_t>(it->start) << 16));
+            records += it->bytes;
+        }
+    }
+    return std::string(head.begin(), head.end()) + table + records;
 }
