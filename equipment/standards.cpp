@@ -5,6 +5,7 @@
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
+#include "services/units.h"
 
 std::array<std::vector<RadioStandard>, kNetworkKindCount> gRadioStandards;
 
@@ -46,13 +47,13 @@ bool ScanStandard(const std::string& line, int kind, RadioStandard& s) {
         !ParseFiniteDouble(t[3], khzBandwidth) || !ParseFiniteDouble(t[4], mhzDuplex) || !ParseFiniteDouble(t[5], cni))
         return false;
     // The bandwidth is checked as stored: a positive number of kHz can still vanish in GHz.
-    if (!(khzBandwidth * 0.000001 > 0)) return false;
+    if (!(KhzToGhz(khzBandwidth) > 0)) return false;
     s = RadioStandard{};
     s.name = Utf8Truncate(t[0], kMaxStandardNameChars);
-    s.lowerFreq = mhzLow * 0.001;
-    s.upperFreq = mhzHigh * 0.001;
-    s.bandwidth = khzBandwidth * 0.000001;
-    s.duplex = mhzDuplex * 0.001;
+    s.lowerFreq = MhzToGhz(mhzLow);
+    s.upperFreq = MhzToGhz(mhzHigh);
+    s.bandwidth = KhzToGhz(khzBandwidth);
+    s.duplex = MhzToGhz(mhzDuplex);
     s.cni = cni;
     s.dataRate = 64.0;
     s.channelsPerBandwidth = 1;

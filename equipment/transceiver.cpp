@@ -6,6 +6,7 @@
 #include "platform/bytes.h"
 #include "platform/strutil.h"
 #include "services/texts.h"
+#include "services/units.h"
 
 const SdbFormat kTransceiverDatabase = {"trxdata.sdb",          "ZelTransceivers",    16,
                                         kTransceiverRecordSize, kTransceiverNameSlot, N_("Invalid TRx database index")};
@@ -84,7 +85,7 @@ SdbEditResult RemoveTransceiver(const std::string& name) { return SdbRemove(kTra
 
 bool TrxCoversFrequency(const std::string& name, double frequencyMHz) {
     const TransceiverEntry e = FindTransceiver(name);
-    const double ghz = frequencyMHz * 0.001;
+    const double ghz = MhzToGhz(frequencyMHz);
     return e.fmin - 0.001 <= ghz && ghz <= e.fmax + 0.001;
 }
 

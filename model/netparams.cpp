@@ -6,27 +6,33 @@
 #include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/texts.h"
+#include "services/units.h"
 
 namespace {
 // Edits hold 20 characters unless a kind says otherwise. The bandwidth is kHz (1 .. 1e6) for
 // every kind but CDMA, whose channels are wide enough to be given in MHz.
 const NetParamKind kKinds[kNetworkKindCount] = {
-    {kRelay, 204, N_("Relay network parameters"), 20, 20, 1e6, 0.000001, N_("KHz"), 1, 1e6, false, false},
-    {kTrunk, 207, N_("Trunk network parameters"), 20, 20, 1e6, 0.000001, N_("KHz"), 1, 1e6, true, false},
-    {kCellular, 205, N_("Cellular network parameters"), 16, 10, 1e6, 0.000001, N_("KHz"), 1, 1e6, true, false},
-    {kCDMA, 206, N_("CDMA network parameters"), 16, 10, 1e3, 0.001, N_("MHz"), 0.001, 1000, true, true},
+    {kRelay, 204, N_("Relay network parameters"), 20, 20, 1e6, N_("KHz"), 1, 1e6, false, false},
+    {kTrunk, 207, N_("Trunk network parameters"), 20, 20, 1e6, N_("KHz"), 1, 1e6, true, false},
+    {kCellular, 205, N_("Cellular network parameters"), 16, 10, 1e6, N_("KHz"), 1, 1e6, true, false},
+    {kCDMA, 206, N_("CDMA network parameters"), 16, 10, 1e3, N_("MHz"), 0.001, 1000, true, true},
 };
 
-// The record's GHz from a shown bandwidth: multiplied (not divided), as the radio standards'
-// kHz are, so that a bandwidth typed as a standard gives the same GHz.
-double BandwidthToGHz(const NetParamKind& k, double shown) { return shown * k.ghzPerBandwidth; }
+// The record's GHz from a shown bandwidth: divided, as the radio standards' kHz are, so that a
+// bandwidth typed as a standard gives the same GHz.
+double BandwidthToGHz(const NetParamKind& k, double shown) { return shown / k.bandwidthPerGHz; }
 
 bool ReadDouble(const std::string& text, double& value) { return ReadDoubleField(text, value); }
 
 // Reads into value only when the text is a number: a store never writes garbage.
-void StoreDouble(const std::string& text, double scale, double& value) {
+void StoreDouble(const std::string& text, double& value) {
     double v;
-    if (ReadDouble(text, v)) value = v * scale;
+    if (ReadDouble(text, v)) value = v;
+}
+
+void StoreMhzAsGhz(const std::string& text, double& ghz) {
+    double mhz;
+    if (ReadDouble(text, mhz)) ghz = MhzToGhz(mhz);
 }
 
 void StoreInt(const std::string& text, int32_t& value) {
@@ -91,19 +97,19 @@ bool ApplyRadioStandard(const NetParamKind& k, int index, NetworkData& work) {
 
 void StoreNetParam(const NetParamKind& k, const NetParam& p, NetworkData& target) {
     target.name = p.name;
-    StoreDouble(p.lower, 0.001, target.lowerFreq);
-    StoreDouble(p.upper, 0.001, target.upperFreq);
-    StoreDouble(p.duplex, 0.001, target.duplex);
+    StoreMhzAsGhz(p.lower, target.lowerFreq);
+    StoreMhzAsGhz(p.upper, target.upperFreq);
+    StoreMhzAsGhz(p.duplex, target.duplex);
     double bandwidth;
     if (ReadDouble(p.bandwidth, bandwidth)) target.bandwidth = BandwidthToGHz(k, bandwidth);
-    StoreDouble(p.interference, 1.0, target.externalInterference);
-    StoreDouble(p.cni, 1.0, target.cni);
+    StoreDouble(p.interference, target.externalInterference);
+    StoreDouble(p.cni, target.cni);
     if (k.channelsAndGroups) {
         StoreInt(p.channelsPerBw, target.channelsPerBandwidth);
         StoreInt(p.groups, target.frequencyGroups);
     }
     if (k.dataRateAndTerminal) {
-        StoreDouble(p.dataRate, 1.0, target.bitRate);
+        StoreDouble(p.dataRate, target.bitRate);
         target.subscriberKind = p.fixedTerminal ? 1 : 0;
     }
     target.channelCount = ChannelCount(target.lowerFreq, target.upperFreq, target.bandwidth);
@@ -121,8 +127,8 @@ std::string CheckNetParam(const NetParamKind& k, const NetParam& p, const Networ
 
     double lower = 0, upper = 0, shownBandwidth = 0;
     if (!ReadDouble(p.lower, lower) || !ReadDouble(p.upper, upper)) return tr("Invalid frequency bandwidth");
-    lower *= 0.001;
-    upper *= 0.001;
+    lower = MhzToGhz(lower);
+    upper = MhzToGhz(upper);
     if (!(upper > lower)) return tr("Invalid frequency bandwidth");
     if (!ReadDouble(p.bandwidth, shownBandwidth)) return tr("Invalid channel bandwidth");
     const double bandwidth = BandwidthToGHz(k, shownBandwidth);
@@ -146,7 +152,7 @@ std::optional<std::string> LiveChannelCount(const NetParamKind& k, std::string_v
     double lower = 0, upper = 0, shown = 0;
     if (!ReadDoubleField(lowerMHz, lower) || !ReadDoubleField(upperMHz, upper) || !ReadDoubleField(bandwidth, shown))
         return std::nullopt;
-    return StrPrintf("%d", ChannelCount(lower * 0.001, upper * 0.001, BandwidthToGHz(k, shown)));
+    return StrPrintf("%d", ChannelCount(MhzToGhz(lower), MhzToGhz(upper), BandwidthToGHz(k, shown)));
 }
 
 bool IsForbiddenInNetworkName(uint32_t ch) {

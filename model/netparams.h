@@ -20,7 +20,6 @@ struct NetParamKind {
     int nameWidth;           // text limit of the name, counting the terminating NUL
     int countWidth;          // text limit of the channel count
     double bandwidthPerGHz;  // shown bandwidth units per GHz: 1e6 (kHz) or 1e3 (MHz)
-    double ghzPerBandwidth;  // and back: 1e-6 or 1e-3
     const char* bandwidthUnit;
     double bandwidthMin, bandwidthMax;  // in the shown unit
     bool channelsAndGroups;             // channels per bandwidth and frequency groups are edited

@@ -35,10 +35,11 @@ TEST(RadioStandards, ConversionOfEachKind) {
         ASSERT_EQ(gRadioStandards[c.kind].size(), 1u);
         const RadioStandard& s = gRadioStandards[c.kind][0];
         EXPECT_EQ(s.name, c.name);
-        EXPECT_NEAR(s.lowerFreq, c.lower, 1e-12);
-        EXPECT_NEAR(s.upperFreq, c.upper, 1e-12);
-        EXPECT_NEAR(s.bandwidth, c.bw, 1e-12);
-        EXPECT_NEAR(s.duplex, c.duplex, 1e-12);
+        // The GHz nearest the MHz and kHz of the file, without the noise of a multiplication.
+        EXPECT_EQ(s.lowerFreq, c.lower);
+        EXPECT_EQ(s.upperFreq, c.upper);
+        EXPECT_EQ(s.bandwidth, c.bw);
+        EXPECT_EQ(s.duplex, c.duplex);
         EXPECT_NEAR(s.cni, c.cni, 1e-12);
         EXPECT_NEAR(s.dataRate, c.data, 1e-12);
         EXPECT_NEAR(s.terminal, c.term, 1e-12);
