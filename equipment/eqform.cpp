@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/strutil.h"
+#include "services/units.h"
 
 namespace {
 // The code point at text[i], advancing i; a byte that starts no valid sequence is itself.
@@ -56,27 +57,31 @@ bool ReadNumber(const std::string& text, double& value) {
     return ScanLeadingDouble(text, value) && std::isfinite(value);
 }
 
-void ReadFloat(const std::string& text, double scale, float& field) {
+// A field's number as the record keeps it: as typed, or typed in MHz and kept in GHz.
+double AsTyped(double v) { return v; }
+
+void ReadFloat(const std::string& text, double (*kept)(double), float& field) {
     double v = 0;
     if (!ReadNumber(text, v)) return;
-    v *= scale;
+    v = kept(v);
     if (std::fabs(v) <= FLT_MAX) field = static_cast<float>(v);
 }
 
-void ReadDouble(const std::string& text, double scale, double& field) {
+void ReadDouble(const std::string& text, double (*kept)(double), double& field) {
     double v = 0;
-    if (ReadNumber(text, v)) field = v * scale;
+    if (ReadNumber(text, v)) field = kept(v);
 }
 
 std::string FloatGhzText(float ghz) {
     return ExactText(static_cast<double>(ghz) * 1000.0, 3, [ghz](double mhz) {
-        return std::fabs(mhz * 0.001) <= FLT_MAX && static_cast<float>(mhz * 0.001) == ghz;
+        return std::fabs(MhzToGhz(mhz)) <= FLT_MAX && static_cast<float>(MhzToGhz(mhz)) == ghz;
     });
 }
 
-// A double shown as value x shown; the text read back is multiplied by read (MHz shown, GHz kept).
-std::string DoubleText(double value, int decimals, double shown = 1.0, double read = 1.0) {
-    return ExactText(value * shown, decimals, [value, read](double v) { return v * read == value; });
+// A double shown as value x shown; the text read back gives the value through kept (MHz shown,
+// GHz kept).
+std::string DoubleText(double value, int decimals, double shown = 1.0, double (*kept)(double) = AsTyped) {
+    return ExactText(value * shown, decimals, [value, kept](double v) { return kept(v) == value; });
 }
 }  // namespace
 
@@ -105,15 +110,15 @@ AntennaTexts AntennaFieldTexts(const Antenna_Data& a) {
 void ApplyAntennaTexts(const AntennaTexts& t, Antenna_Data& a) {
     a.name = t.name;
     a.manufacturer = t.manufacturer;
-    ReadFloat(t.gain, 1.0, a.gain);
-    ReadFloat(t.fmin, 0.001, a.fmin);
-    ReadFloat(t.fmax, 0.001, a.fmax);
+    ReadFloat(t.gain, AsTyped, a.gain);
+    ReadFloat(t.fmin, MhzToGhz, a.fmin);
+    ReadFloat(t.fmax, MhzToGhz, a.fmax);
 }
 
 TransceiverTexts TransceiverFieldTexts(const TransceiverEntry& e) {
     return {e.name,
-            DoubleText(e.fmin, 3, 1000.0, 0.001),
-            DoubleText(e.fmax, 3, 1000.0, 0.001),
+            DoubleText(e.fmin, 3, 1000.0, MhzToGhz),
+            DoubleText(e.fmax, 3, 1000.0, MhzToGhz),
             DoubleText(e.maxPower, 2),
             DoubleText(e.minThreshold, 2),
             DoubleText(e.noiseFigure, 2)};
@@ -122,11 +127,11 @@ TransceiverTexts TransceiverFieldTexts(const TransceiverEntry& e) {
 TransceiverEntry TransceiverFromTexts(const TransceiverTexts& t) {
     TransceiverEntry e;
     e.name = t.name;
-    ReadDouble(t.fmin, 0.001, e.fmin);
-    ReadDouble(t.fmax, 0.001, e.fmax);
-    ReadDouble(t.power, 1.0, e.maxPower);
-    ReadDouble(t.threshold, 1.0, e.minThreshold);
-    ReadDouble(t.noise, 1.0, e.noiseFigure);
+    ReadDouble(t.fmin, MhzToGhz, e.fmin);
+    ReadDouble(t.fmax, MhzToGhz, e.fmax);
+    ReadDouble(t.power, AsTyped, e.maxPower);
+    ReadDouble(t.threshold, AsTyped, e.minThreshold);
+    ReadDouble(t.noise, AsTyped, e.noiseFigure);
     return e;
 }
 
@@ -135,6 +140,6 @@ WaveguideTexts WaveguideFieldTexts(const WaveguideEntry& e) { return {e.name, Do
 WaveguideEntry WaveguideFromTexts(const WaveguideTexts& t) {
     WaveguideEntry e;
     e.name = t.name;
-    ReadDouble(t.loss, 1.0, e.loss);
+    ReadDouble(t.loss, AsTyped, e.loss);
     return e;
 }

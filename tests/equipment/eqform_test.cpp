@@ -74,3 +74,26 @@ TEST(EquipmentForm, TextsThatHoldNoNumber) {
     EXPECT_EQ(e.fmin, TransceiverEntry().fmin);
     EXPECT_EQ(e.fmax, TransceiverEntry().fmax);
 }
+
+// A band typed in MHz is kept as the GHz nearest what was typed, and shown again as typed.
+TEST(EquipmentForm, TypedMegahertzAreTheNearestGigahertz) {
+    const struct {
+        const char* typed;
+        double ghz;
+        const char* shown;
+    } cases[] = {{"7725", 7.725, "7725.000"},
+                 {"7425.5", 7.4255, "7425.500"},
+                 {"1880", 1.88, "1880.000"},
+                 {"824", 0.824, "824.000"},
+                 {"0.35", 0.00035, "0.350"}};
+    for (const auto& c : cases) {
+        const TransceiverEntry e = TransceiverFromTexts({"T", c.typed, c.typed, "30", "-100", "5"});
+        EXPECT_EQ(e.fmin, c.ghz) << c.typed;
+        EXPECT_EQ(e.fmax, c.ghz) << c.typed;
+        EXPECT_EQ(TransceiverFieldTexts(e).fmin, c.shown);
+        Antenna_Data a;
+        ApplyAntennaTexts({"A", "M", "10", c.typed, c.typed}, a);
+        EXPECT_EQ(a.fmin, static_cast<float>(c.ghz)) << c.typed;
+        EXPECT_EQ(AntennaFieldTexts(a).fmin, c.shown);
+    }
+}
