@@ -109,7 +109,12 @@ bool ScanFlag(std::string_view field, uint8_t& value) {
     return true;
 }
 
-std::string FormatLf(double value) { return FormatExact(value, "%f"); }
+std::string FormatLf(double value) {
+    std::string text = StrPrintf("%f", value);
+    double back = 0;
+    if (ParseDouble(text, back) && std::fabs(back - value) <= kLfTolerance * std::fabs(value)) return text;
+    return FormatExact(value, "%f");
+}
 
 std::string FieldText(std::string_view text, bool commas) {
     std::string out(text);

@@ -86,8 +86,11 @@ bool ScanReal(std::string_view field, double& value);        // %lf, finite
 bool ScanTruncated(std::string_view field, int32_t& value);  // %lf kept as an integer, towards zero
 bool ScanFlag(std::string_view field, uint8_t& value);       // %d, non-zero is 1
 
-// A real written with "%lf" (six decimals) when that text reads back as the same number, else
-// with the shortest text that does (never losing a precise frequency or factor).
+// A real written with "%lf" (six decimals) when that text reads back as the number within
+// kLfTolerance of its size (a GHz made from MHz, 7.7250000000000005, is 7.725000), else with the
+// shortest text that reads back exactly: a value that six decimals would really change (a
+// bandwidth of 1.25e-05 GHz, a factor of 0.4530125) keeps every digit it needs.
+inline constexpr double kLfTolerance = 1e-9;
 std::string FormatLf(double value);
 // Text written into a field of a line: a line end inside it would break the line structure, so
 // CR and LF become blanks; with commas true, commas too.

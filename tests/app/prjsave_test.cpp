@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 
@@ -11,8 +12,10 @@
 #include "app/prjload.h"
 #include "app/prjsave.h"
 #include "app/project.h"
+#include "equipment/standards.h"
 #include "map/layerfiles.h"
 #include "map/vectlayers.h"
+#include "model/netparams.h"
 #include "platform/strutil.h"
 #include "tests/support/projtest.h"
 
@@ -238,6 +241,81 @@ TEST(ProjectFile, RealsKeepTheirValue) {
     EXPECT_FALSE(ScanInt("", i));
     EXPECT_FALSE(ScanReal("nan", a));
     EXPECT_FALSE(ScanReal("1e400", a));
+}
+
+// A real that "%lf" gives back within a billionth of its size is written with six decimals, so
+// that the noise of a computation does not reach the file; only a value that six decimals would
+// really change keeps the longer form.
+TEST(ProjectFile, RealsWithoutFloatNoise) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {7725 * 0.001, "7.725000"},         // 7.7250000000000005
+        {28000 * 0.000001, "0.028000"},     // 0.027999999999999997
+        {25 * 0.000001, "0.000025"},        // 2.4999999999999998e-05
+        {7.725 * (1 + 5e-10), "7.725000"},  // within a billionth
+        {-161 * 0.001, "-0.161000"},        // -0.161 already: unchanged
+        {7.7250001, "7.7250001"},           // six decimals would lose 1e-8 of it
+        {0.0000125, "1.25e-05"},            // "0.000013" would be 4 % off
+        {0.4530125, "0.4530125"},
+        {2e-14, "2e-14"},  // "0.000000" would lose it all
+        {0.0, "0.000000"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = FormatLf(c.value);
+        EXPECT_EQ(text, c.text) << c.value;
+        double back = 0;
+        ASSERT_TRUE(ScanReal(text, back));
+        EXPECT_LE(std::fabs(back - c.value), kLfTolerance * std::fabs(c.value)) << c.text;
+        EXPECT_EQ(FormatLf(back), text);  // read back and written again: the same text
+    }
+}
+
+// Frequencies typed in MHz and kHz, in the network parameters or in a radio standard, are the
+// GHz nearest what was typed: the network line shows the typed figures, and a save of the
+// project read back is the same file.
+TEST(ProjectFile, TypedFrequenciesAreWrittenAsTyped) {
+    ProjectEnv env;
+    const auto savedStandards = gRadioStandards;
+    OneEmptyRelayNetwork();
+    NetworkData& relay = gNetworks[0]->GetData();
+    NetParam typed = LoadNetParam(*FindNetParamKind(kRelay), relay, kExistingNetwork, -1);
+    typed.lower = "7425";
+    typed.upper = "7725";
+    typed.duplex = "-161";
+    typed.bandwidth = "28000";  // kHz
+    typed.cni = "25";
+    StoreNetParam(*FindNetParamKind(kRelay), typed, relay);
+    ParseRadioStandards({"[TRUNK]", "TETRA 380 400 25 10 19 4", "[CDMA]", "IS95 869 894 1250 -45 7 64 9.6 0"});
+    for (int32_t kind : {kTrunk, kCDMA}) {
+        NetworkData d(kind);
+        d.number = kind == kTrunk ? 2 : 3;
+        d.name = kind == kTrunk ? "T" : "C";
+        ASSERT_TRUE(ApplyRadioStandard(*FindNetParamKind(kind), 0, d));
+        d.channelCount = ChannelCount(d.lowerFreq, d.upperFreq, d.bandwidth);
+        gNetworks.push_back(std::make_unique<TNetwork>(d));
+    }
+    gRadioStandards = savedStandards;
+    gLastNetworkId = 3;
+    const std::vector<std::string> lines = WrittenLines();
+    std::vector<std::string> networkLines;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "[NetData]") networkLines.push_back(lines[i + 1]);
+    EXPECT_EQ(networkLines,
+              (std::vector<std::string>{
+                  "1,Net001,0,1,0,1,0.028000,-0.161000,25.000000,7.425000,7.725000,10,-999.000000,1,1,64.000000",
+                  "2,T,1,1,0,4,0.000025,0.010000,19.000000,0.380000,0.400000,800,-999.000000,1,1,64.000000",
+                  "3,C,3,0,0,64,0.001250,-0.045000,7.000000,0.869000,0.894000,20,-999.000000,1,1,9.600000"}));
+    EXPECT_EQ(relay.upperFreq, 7.725);
+    EXPECT_EQ(relay.bandwidth, 0.028);
+    ASSERT_TRUE(SaveProject(env.Path()));
+    const std::string written = ReadFile(env.Path());
+    CloseProjectModel();
+    ResetProgramDefaults();
+    LoadProject(env.Path(), Size{});
+    EXPECT_EQ(WriteProjectFile(), written);
+    EXPECT_TRUE(env.prompts.shown.empty()) << Names(env.prompts.Texts());
 }
 
 // K keeps two decimals in the file, but never so few that the reader would refuse it.
