@@ -13,9 +13,11 @@ std::optional<int> AcceptedGradeCount(int requested, int othersTotal) {
     return std::max(kMinTypeGrades, kGradeBudget - othersTotal);
 }
 
-int SteppedGradeCount(int current, int step) {
-    const long long next = static_cast<long long>(current) + step;
-    return static_cast<int>(std::clamp<long long>(next, kMinTypeGrades, kMaxTypeGrades));
+int SteppedGradeCount(int current, int step, int othersTotal) {
+    const long long next =
+        std::clamp<long long>(static_cast<long long>(current) + step, kMinTypeGrades, kMaxTypeGrades);
+    if (next <= current || next + othersTotal <= kGradeBudget) return static_cast<int>(next);
+    return std::clamp(current, kMinTypeGrades, kMaxTypeGrades);
 }
 
 int OtherGradesTotal(const std::vector<LandType>& types, int current) {

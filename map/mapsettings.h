@@ -24,8 +24,11 @@ inline constexpr int kMaxTypeGrades = 64;
 // at least one grade (files allow totals above the budget). None for a request below one grade:
 // such a count never reaches the grade table (the field's validator refuses it).
 std::optional<int> AcceptedGradeCount(int requested, int othersTotal);
-// The count after a step of the grade spin button, held to 1 .. kMaxTypeGrades.
-int SteppedGradeCount(int current, int step);
+// The count after a step of the grade spin button: one grade more or less, held to
+// 1 .. kMaxTypeGrades. A step up for which the budget has no grade left changes nothing, also
+// when the other land types already use the whole budget or more; a step down is always taken
+// (it never adds to the total).
+int SteppedGradeCount(int current, int step, int othersTotal);
 // The grades of other land types than `current` (the first `count` of types).
 int OtherGradesTotal(const std::vector<LandType>& types, int current);
 

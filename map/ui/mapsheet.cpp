@@ -211,8 +211,10 @@ void TTerrainPage::Store() {
     ReadWhole(extraHeight, t.extraHeight);
     ReadReal(extraLoss, t.extraLoss);
     ReadReal(traffic, t.traffic);
+    // The count shown was taken when it was typed or stepped; checked against the budget again
+    // it could only shrink where the land types' total already lies above the budget.
     int32_t n = 0;
-    if (ReadLongField(grades->GetValue().utf8_string(), n))
+    if (ReadLongField(grades->GetValue().utf8_string(), n) && n != t.colorGrades)
         if (const std::optional<int> taken = AcceptedGradeCount(n, OtherGradesTotal(types_, current_)))
             t.colorGrades = *taken;
     t.visible = visible->GetValue() ? 1 : 0;
@@ -228,18 +230,26 @@ void TTerrainPage::OnGradesText() {
     if (!taken) return;
     // Too many for what the other land types leave: the field shows what is left, and that is taken.
     if (*taken != n) grades->ChangeValue(WholeText(*taken));
-    types_[static_cast<size_t>(current_)].colorGrades = *taken;
     spin->SetValue(std::clamp(*taken, 1, 100));
-    RefreshSamples();
-    PageChanged();
+    TakeGrades(*taken);
 }
 
 void TTerrainPage::StepGrades(int step) {
     if (types_.empty()) return;
-    int32_t n = types_[static_cast<size_t>(current_)].colorGrades;
+    const int stored = types_[static_cast<size_t>(current_)].colorGrades;
+    int32_t n = stored;
     ReadLongField(grades->GetValue().utf8_string(), n);
-    grades->ChangeValue(WholeText(SteppedGradeCount(n, step)));
-    OnGradesText();
+    const int stepped = SteppedGradeCount(n, step, OtherGradesTotal(types_, current_));
+    grades->ChangeValue(WholeText(stepped));
+    // The spin button keeps the position its arrow gave it: only the direction of a step counts,
+    // and setting the button from inside its own event would leave it out of step with itself.
+    if (stepped != stored) TakeGrades(stepped);
+}
+
+void TTerrainPage::TakeGrades(int count) {
+    types_[static_cast<size_t>(current_)].colorGrades = count;
+    RefreshSamples();
+    PageChanged();
 }
 
 void TTerrainPage::SetColors(ColorRef dark, ColorRef light) {

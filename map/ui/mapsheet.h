@@ -50,7 +50,7 @@ public:
     // As choosing a land type in the list (refused, with the list put back, when a field of the
     // current one is wrong).
     bool SelectLandType(int index);
-    // As the spin button's arrows.
+    // What an arrow of the spin button does: one grade more (step 1) or less (-1).
     void StepGrades(int step);
     // As "Define colors" closing with OK on these colours.
     void SetColors(ColorRef dark, ColorRef light);
@@ -73,6 +73,8 @@ private:
     void Fill() override;
     void Store() override;
     void OnGradesText();
+    // The current land type takes a grade count: samples repainted, the page changed.
+    void TakeGrades(int count);
     void RefreshSamples();
     std::vector<LandType> types_;
 };

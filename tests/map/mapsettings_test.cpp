@@ -79,10 +79,20 @@ TEST(MapSettings, GradeCounts) {
         EXPECT_EQ(AcceptedGradeCount(c.typed, OtherGradesTotal(types, c.current)), c.taken)
             << c.grades.size() << " types, typed " << c.typed;
     }
-    EXPECT_EQ(SteppedGradeCount(64, 1), 64);
-    EXPECT_EQ(SteppedGradeCount(1, -1), 1);
-    EXPECT_EQ(SteppedGradeCount(32, 1), 33);
-    EXPECT_EQ(SteppedGradeCount(-40, 1), 1);
+}
+
+// An arrow of the grade spin button: one more while the budget has a grade left, one less always,
+// also where the other land types alone use more than the budget (a file allows it).
+TEST(MapSettings, GradeSteps) {
+    const struct {
+        int current, step, others, stepped;
+    } cases[] = {
+        {64, 1, 0, 64},  {1, -1, 0, 1},    {32, 1, 0, 33},    {-40, 1, 0, 1},   {52, 1, 76, 52}, {52, -1, 76, 51},
+        {52, 1, 75, 53}, {52, 1, 130, 52}, {52, -1, 130, 51}, {-40, 1, 130, 1}, {70, 1, 0, 64},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SteppedGradeCount(c.current, c.step, c.others), c.stepped)
+            << c.current << " by " << c.step << " beside " << c.others;
 }
 
 TEST(MapSettings, PaletteChanges) {

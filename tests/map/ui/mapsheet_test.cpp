@@ -1,11 +1,13 @@
 // The map-parameters sheet over the demo project: its pages, what each change asks the map view
 // to rebuild, the checks of its fields and what the map shows afterwards.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -35,6 +37,16 @@ Page* PageOf(TSettingsSheet& sheet) {
             return page;
         }
     return nullptr;
+}
+
+// A click on an arrow of a spin button as GTK makes it: the widget steps its own value, and the
+// control sends its up or down event from that.
+void ClickArrow(wxSpinButton* spin, bool up) {
+    using SpinFn = void (*)(void* spinButton, int direction, double increment);
+    static const auto spinFn = reinterpret_cast<SpinFn>(dlsym(RTLD_DEFAULT, "gtk_spin_button_spin"));
+    ASSERT_NE(spinFn, nullptr);
+    constexpr int kStepForward = 0, kStepBackward = 1;  // GtkSpinType
+    spinFn(spin->GetHandle(), up ? kStepForward : kStepBackward, 1);
 }
 
 // The pixels of the composed map that differ between two pictures.
@@ -239,6 +251,59 @@ TEST(MapSheet, GradeCountsStayWithinTheBudget) {
         return PressSheetOk(s);
     });
     EXPECT_EQ(gLandTypes[0].colorGrades, 1);
+}
+
+// The grade spin button's arrows through the button's own event: one grade more only while the
+// budget has one left, one less always. A count that the sheet did not change stays as it was on
+// OK and on choosing another land type, also where the land types' total lies above the budget
+// (a map area may give more).
+TEST(MapSheet, GradeArrowsAtTheBudget) {
+    ScriptedPrompts prompts;  // before the project: its closing may warn too
+    ViewProject p;
+    SavedMapSettings saved;
+    struct Case {
+        const char* name;
+        std::vector<int> grades;  // of the land types; the first one is edited
+        std::vector<bool> ups;    // the arrows pressed: true up, false down
+        std::vector<int> counts;  // the first land type's count after each
+    };
+    const Case cases[] = {
+        {"at the budget", {52, 40, 36}, {true, false, true, true}, {52, 51, 52, 52}},
+        {"under the budget", {52, 40, 35}, {true, true, false}, {53, 53, 52}},
+        {"others use the budget", {52, 64, 64}, {true, true, false, true}, {52, 52, 51, 51}},
+        {"at the most grades", {64, 10}, {true, false}, {64, 63}},
+        {"at one grade", {1, 10}, {false, true}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        gLandTypeCount = static_cast<int>(c.grades.size());
+        for (size_t i = 0; i < c.grades.size(); ++i) gLandTypes[i].colorGrades = c.grades[i];
+        std::vector<int> counts;
+        RunSheet(p, [&](TSettingsSheet& s) {
+            auto* t = PageOf<TTerrainPage>(s);
+            for (bool up : c.ups) {
+                ClickArrow(t->spin, up);
+                counts.push_back(t->Types()[0].colorGrades);
+                EXPECT_EQ(t->grades->GetValue(), wxString::Format("%d", counts.back())) << c.name;
+            }
+            return PressSheetOk(s);
+        });
+        EXPECT_EQ(counts, c.counts) << c.name;
+        EXPECT_EQ(gLandTypes[0].colorGrades, c.counts.back()) << c.name;
+        for (size_t i = 1; i < c.grades.size(); ++i) EXPECT_EQ(gLandTypes[i].colorGrades, c.grades[i]) << c.name;
+    }
+    gLandTypeCount = 3;
+    const std::array<int, 3> grades = {52, 60, 30};
+    for (size_t i = 0; i < grades.size(); ++i) gLandTypes[i].colorGrades = grades[i];
+    RunSheet(p, [&](TSettingsSheet& s) {
+        auto* t = PageOf<TTerrainPage>(s);
+        EXPECT_TRUE(t->SelectLandType(1));
+        EXPECT_TRUE(t->SelectLandType(0));
+        t->conductivity->SetValue("0.5");
+        return PressSheetOk(s);
+    });
+    for (size_t i = 0; i < grades.size(); ++i) EXPECT_EQ(gLandTypes[i].colorGrades, grades[i]) << i;
+    EXPECT_EQ(gLandTypes[0].conductivity, 0.5);
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST(MapSheet, NothingAppliesWhileAnOpenedPageRefuses) {
