@@ -278,6 +278,16 @@ void TMapWindow::PaintStartupPicture(wxDC& dc) {
     dc.DrawBitmap(startup_, c.width / 2 - kStartupWidth / 2 - 1, c.height / 2 - kStartupHeight / 2 - 1, false);
 }
 
+void TMapWindow::DrawOverCache(Canvas& canvas, const Rect& rect) {
+    DrawTextLayers(canvas, rect);
+    DrawTraces(canvas);
+    DrawRegionFrames(canvas);
+    DrawMapObjects(canvas, rect, 1);
+    const DeviceMm mm = ScreenMm();
+    DrawScaleBar(canvas, rect, mm, gMapPointX, gAreaView->zoom);
+    DrawLegend(canvas, rect, mm, gCurrentNetwork ? gCurrentNetwork->GetData().frequencyGroups : 0);
+}
+
 bool TMapWindow::Compose(Size client) {
     int level = TakeRedrawLevel();
     if (retryFromPalette_) level = kRedrawPalette;
@@ -306,19 +316,14 @@ bool TMapWindow::Compose(Size client) {
     }
     if (!composed_.IsOk() || composed_.GetWidth() != client.width || composed_.GetHeight() != client.height)
         composed_ = wxBitmap(client.width, client.height, 24);
+    const Rect rect{0, 0, client.width, client.height};
     {
         wxMemoryDC dc(composed_);
         dc.DrawBitmap(base_, 0, 0, false);
         WxCanvas canvas(dc);
-        const Rect rect{0, 0, client.width, client.height};
-        DrawTextLayers(canvas, rect);
-        DrawTraces(canvas);
-        DrawRegionFrames(canvas);
-        DrawMapObjects(canvas, rect, 1);
-        const DeviceMm mm = ScreenMm();
-        DrawScaleBar(canvas, rect, mm, gMapPointX, gAreaView->zoom);
-        DrawLegend(canvas, rect, mm, gCurrentNetwork ? gCurrentNetwork->GetData().frequencyGroups : 0);
+        DrawOverCache(canvas, rect);
     }
+    if (overCacheEcho_) DrawOverCache(*overCacheEcho_, rect);
     composedValid_ = true;
     ++composeCount_;
     if (LayerWarningsPending()) CallAfter([] { ShowLayerWarnings(); });

@@ -62,6 +62,10 @@ public:
     // How many times the picture was composed (layers and objects drawn); a paint that only
     // copies it again does not count.
     unsigned ComposeCount() const { return composeCount_; }
+    // A second canvas that receives, at every composition, the same drawing of what lies over the
+    // cached layers (text labels, traces, region frames, objects, scale bar, legend), so that a
+    // test can read what the map shows; null: none.
+    void SetOverCacheEcho(Canvas* canvas) { overCacheEcho_ = canvas; }
 
     // ---- zoom, scrolling, map type, status bar
     void ZoomAt(Point client, int step);
@@ -135,6 +139,8 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void PaintStartupPicture(wxDC& dc);
     bool Compose(Size client);
+    // What is drawn over the cached layers at each composition.
+    void DrawOverCache(Canvas& canvas, const Rect& rect);
     void DrawFigures(wxDC& dc);
     Rect FigureBounds() const;
     void RefreshFigure(const Rect& before);
@@ -169,6 +175,7 @@ private:
     wxBitmap composed_;
     bool composedValid_ = false;
     unsigned composeCount_ = 0;
+    Canvas* overCacheEcho_ = nullptr;
     wxBitmap startup_;
     ZoomMenu zoomMenu_;
 

@@ -288,8 +288,9 @@ TStationPage::TStationPage(TSiteSheet& sheet, TStation* station)
     SetSizerAndFit(top);
 
     transceiver->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTransceiverChosen(); });
-    // The drawn coverage depends on the antenna, the polarization and the feeders.
-    auto redraw = [](wxCommandEvent&) { RequestRedraw(kRedrawResults); };
+    // The drawn coverage depends on the antenna, the polarization and the feeders: once the page
+    // is applied, the coverage layer is drawn again.
+    auto redraw = [this](wxCommandEvent&) { Sheet().NeedRedraw(kRedrawResults); };
     for (wxChoice* c : {antenna, txWaveguide, rxWaveguide}) c->Bind(wxEVT_CHOICE, redraw);
     for (wxRadioButton* r : {vertical, horizontal}) r->Bind(wxEVT_RADIOBUTTON, redraw);
     TransferDataToWindow();
@@ -381,7 +382,7 @@ void TStationPage::Apply() {
     }
     if (Modified(azimuth) || Modified(power) || Modified(txLength) || Modified(txOther) || Modified(rxLength) ||
         Modified(rxOther))
-        RequestRedraw(kRedrawResults);
+        Sheet().NeedRedraw(kRedrawResults);
     if (kind_ != StationPageKind::Relay && work.antenna.azimuth != azimuth_) {
         azimuth_ = work.antenna.azimuth;
         if (auto* cells = dynamic_cast<TCellSiteProperty*>(&Sheet())) {
@@ -604,7 +605,7 @@ void TSiteRecordPage::Apply() {
     StoreSiteName(work_, previousName_, fields_.name, name->IsModified());
     work_.label.visible = siteLabel->GetValue() ? 1 : 0;
     Sheet().Site()->GetData() = work_;
-    if (longitude->IsModified() || latitude->IsModified()) RequestRedraw(kRedrawResults);
+    if (longitude->IsModified() || latitude->IsModified()) Sheet().NeedRedraw(kRedrawResults);
     preview->Refresh();
 }
 
@@ -774,7 +775,6 @@ namespace {
 // the cells once more after OK, also of the cells whose pages were never shown.
 template <class Sheet>
 int EditSite(wxWindow* parent, TSite* site, Point mapPoint) {
-    RequestRedraw(kRedrawObjects);
     TNetwork* network = site ? SheetNetwork(site) : gCurrentNetwork;
     if (!network) return kIdCancel;
     bool created = false;
@@ -788,26 +788,33 @@ int EditSite(wxWindow* parent, TSite* site, Point mapPoint) {
         created = true;
     }
     int start = -1, azimuth = 0;
+    int redraw = kRedrawObjects;
     bool cancelled = true;
     {
         Sheet sheet(parent, site);
         sheet.SetCancelled(RunModal(sheet) != wxID_OK);
         cancelled = sheet.Cancelled();
+        redraw = sheet.RedrawOnOk();
         if constexpr (std::is_base_of_v<TCellSiteProperty, Sheet>) {
             start = sheet.RequestedStart();
             azimuth = sheet.RequestedAzimuth();
         }
     }
+    // The map is asked to redraw only now that the model holds what the sheet changed: a request
+    // made while the sheet is open is spent by any paint of the map behind it.
+    const bool shown = network == gCurrentNetwork;
     if (cancelled) {
-        RequestRedraw(kRedrawObjects);
         if (created) network->RemoveSite(site);
+        if (shown) RequestRedraw(kRedrawObjects);
         return kIdCancel;
     }
     if (start != -1) {
         const std::vector<int> targets = SpreadTargets(site->GetStationCount(), start, azimuth);
         for (int i = 0; i < site->GetStationCount(); ++i)
             site->GetStation(i)->GetData().antenna.azimuth = targets[static_cast<size_t>(i)];
+        redraw = MergeRedrawLevels(redraw, kRedrawResults);
     }
+    if (shown) RequestRedraw(redraw);
     RefreshSiteList();
     return kIdOk;
 }

@@ -16,6 +16,7 @@
 #include <wx/panel.h>
 #include <wx/propdlg.h>
 
+#include "map/viewstate.h"
 #include "model/network.h"
 #include "model/sitesheets.h"
 
@@ -147,6 +148,10 @@ public:
     SheetKind Kind() const { return kind_; }
     bool Cancelled() const { return cancelled_; }
     void SetCancelled(bool cancelled) { cancelled_ = cancelled; }
+    // The redraw of the map that the pages' changes need once OK has put them into the model
+    // (objects at least: a name, a label or a symbol); the requests merge.
+    void NeedRedraw(int level) { redrawOnOk_ = MergeRedrawLevels(redrawOnOk_, level); }
+    int RedrawOnOk() const { return redrawOnOk_; }
     const SheetEquipmentNames& EquipmentNames() const { return names_; }
 
     TSiteRecordPage* SitePage() const { return sitePage_; }
@@ -171,6 +176,7 @@ private:
     TNetwork* network_;
     SheetKind kind_;
     bool cancelled_ = false;
+    int redrawOnOk_ = kRedrawObjects;
     int refusedFrom_ = -1;  // the page whose refusal vetoed the last change
     SheetEquipmentNames names_;
     TSiteRecordPage* sitePage_ = nullptr;

@@ -3,8 +3,12 @@
 // to the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 
@@ -14,6 +18,7 @@
 #include "map/ui/mapview.h"
 #include "model/ui/sitepickers.h"
 #include "platform/prompts.h"
+#include "platform/recordcanvas.h"
 #include "services/paths.h"
 #include "tests/model/ui/sheetuitest.h"
 #include "tests/support/testutil.h"
@@ -180,4 +185,70 @@ TEST(SiteSheetsInTheView, AProjectBuiltInTheSheetsSavesReopensAndSavesAlike) {
     EXPECT_EQ(ReadFile(first), ReadFile(second));
     EXPECT_EQ(prompts.shown.size(), 2u);
     p.view->InitProjectView();
+}
+
+// The map shows what a site sheet changed once OK has closed it, even though the map painted
+// itself behind the open sheet: a new name with the label that follows it, a label switched
+// off, and a cell's new antenna, whose coverage is drawn again.
+TEST(SiteSheetsInTheView, TheMapShowsTheEditAfterOk) {
+    ScriptedPrompts prompts;
+    ViewProject p(kCellular);
+    TSite* site = p.Site(1, {300, 300});
+    RecordingCanvas shown;
+    p.view->SetOverCacheEcho(&shown);
+    ASSERT_TRUE(p.Paint());
+    const std::vector<std::string> before = shown.Texts();
+    ASSERT_EQ(std::count(before.begin(), before.end(), "S1"), 1);
+    struct Case {
+        const char* name;
+        std::function<void(TSiteSheet&)> edit;
+        const char* drawn;   // a text the map shows after OK (null: none asked)
+        const char* gone;    // a text it no longer shows (null: none asked)
+        bool coverageLayer;  // the coverage layer and those over it are drawn again
+    };
+    const Case cases[] = {
+        {"renamed", [](TSiteSheet& s) { TypeInto(s.SitePage()->name, "Dale"); }, "Dale", "S1", false},
+        {"label off",
+         [](TSiteSheet& s) {
+             s.SitePage()->siteLabel->SetValue(false);
+             wxCommandEvent click(wxEVT_CHECKBOX, s.SitePage()->siteLabel->GetId());
+             click.SetEventObject(s.SitePage()->siteLabel);
+             s.SitePage()->siteLabel->ProcessWindowEvent(click);
+         },
+         nullptr, "Dale", false},
+        {"cell antenna",
+         [](TSiteSheet& s) {
+             s.ShowPage(1);
+             wxChoice* antenna = s.StationPage(0)->antenna;
+             ASSERT_GT(antenna->GetCount(), 1u);
+             ChooseEntry(antenna, antenna->GetString(antenna->GetSelection() == 0 ? 1 : 0).utf8_string());
+         },
+         nullptr, nullptr, true},
+    };
+    SheetScripts scripts;
+    for (const Case& c : cases) {
+        unsigned generation = 0;
+        scripts.onSheet = [&](TSiteSheet& sheet) {
+            c.edit(sheet);
+            // The map is painted behind the open sheet (it was uncovered, or asked to).
+            EXPECT_TRUE(p.Paint()) << c.name;
+            generation = p.view->Cache().Generation();
+            shown.ops.clear();
+            return PressOk(sheet);
+        };
+        EXPECT_TRUE(EditSiteProperties(site, p.net, p.view)) << c.name;
+        ASSERT_TRUE(p.Paint()) << c.name;
+        const std::vector<std::string> texts = shown.Texts();
+        EXPECT_FALSE(shown.ops.empty()) << c.name << ": the map was not drawn again";
+        if (c.drawn) {
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), c.drawn), 1) << c.name;
+        }
+        if (c.gone) {
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), c.gone), 0) << c.name;
+        }
+        EXPECT_EQ(p.view->Cache().Generation() != generation, c.coverageLayer) << c.name;
+    }
+    p.view->SetOverCacheEcho(nullptr);
+    EXPECT_EQ(scripts.sheets, 3);
+    EXPECT_TRUE(prompts.shown.empty());
 }

@@ -336,10 +336,13 @@ TEST(StationPage, ChannelsTransceiverAndRedraw) {
         TypeInto(page->downtilt, "-2");
         EXPECT_EQ(PendingRedrawLevel(), kRedrawObjects);  // typing alone asks nothing yet
         ChooseEntry(page->antenna, "Yagi");
-        EXPECT_EQ(PendingRedrawLevel(), kRedrawResults);  // a new antenna at once
+        // Nothing is asked while the sheet is open: a paint of the map behind it would spend the
+        // request before the new antenna is in the model.
+        EXPECT_FALSE(RedrawRequested());
         return PressOk(sheet);
     };
     EditRelaySite(nullptr, a, {0, 0});
+    EXPECT_EQ(PendingRedrawLevel(), kRedrawResults);  // the new antenna's coverage, after OK
     EXPECT_EQ(f.prompts.Texts(),
               (std::vector<std::string>{"Invalid Transceiver bandwidth", "Invalid Transceiver bandwidth"}));
     const StationData& d = a->GetStation(0)->GetData();
