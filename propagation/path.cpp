@@ -197,9 +197,11 @@ int TPath::MakeProfile(bool angles) {
         largestNu = -1.0;
         return 1;
     }
-    // Horizon angles: the start values are the magnitude in both cases, whatever end is higher.
+    // Horizon angles, positive looking down: each end starts from the straight line to the other
+    // end's antenna, (a - b) / L seen from A and (b - a) / L seen from B, so the lower end looks up
+    // along it; an interior sample above that line lowers the angle further.
     const double a = LevelA(), b = LevelB();
-    double eA = std::fabs(a - b) / length, eB = -std::fabs(a - b) / length;
+    double eA = (a - b) / length, eB = (b - a) / length;
     for (int32_t i = 1; i <= n - 2; ++i) {
         const double tA = (a - heights[i]) / (i * step);
         const double tB = (b - heights[i]) / ((n - 1 - i) * step);

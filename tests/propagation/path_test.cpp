@@ -234,30 +234,6 @@ TEST(PathStatistics, MeanAndDeviationOfFourHeights) {
     EXPECT_EQ(static_cast<int>(std::sqrt((q - static_cast<double>(sum) * sum / 4) / 3)), 12);
 }
 
-// Horizon angles on 11 samples of 100 m over flat ground at 100 m with a 30 m and a 1.5 m antenna:
-// the start values are the magnitude |a - b| / L for A and its negative for B whichever end is
-// higher, so swapping the ends changes A's angle but not B's.
-TEST(PathHorizon, AnglesAndTheirAsymmetry) {
-    struct Case {
-        double ha, hb, elevationA, elevationB;
-    } cases[] = {{30, 1.5, 2, -2}, {1.5, 30, 0, -2}};
-    for (const Case& c : cases) {
-        TPath p = SyntheticPath(std::vector<int32_t>(11, 100), c.ha, c.hb);
-        const double a = p.LevelA(), b = p.LevelB();
-        double eA = std::fabs(a - b) / p.length, eB = -std::fabs(a - b) / p.length;
-        for (int i = 1; i <= 9; ++i) {
-            eA = std::min(eA, (a - 100) / (i * 100.0));
-            eB = std::min(eB, (b - 100) / ((10 - i) * 100.0));
-        }
-        auto round = [](double v) {
-            const double x = std::atan(v) * 180 / 3.14159265358979323846;
-            return x > 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
-        };
-        EXPECT_EQ(round(eA), c.elevationA);
-        EXPECT_EQ(round(eB), c.elevationB);
-    }
-}
-
 TEST_F(ProfileTest, HorizonAnglesFromTheProfile) {
     // A flat 100 m line of 11 samples: end A 30 m, end B 1.5 m (1 m as the profile takes it).
     Point far{20, 30};
@@ -271,10 +247,52 @@ TEST_F(ProfileTest, HorizonAnglesFromTheProfile) {
     TPath p(Point{20, 30}, far, 30, 1);
     ASSERT_EQ(p.pointCount, 11);
     ASSERT_EQ(p.MakeProfile(), 1);
-    // Flat ground: the interior never goes below the start values +-|a - b| / L.
+    // Flat ground: the interior never goes below the line between the antenna tops, (a - b) / L.
     const double start = std::atan(29 / p.length) * 180 / 3.14159265358979323846;
     EXPECT_EQ(p.elevationA, std::trunc(start + 0.5));
     EXPECT_EQ(p.elevationB, -std::trunc(start + 0.5));
+}
+
+// Horizon angles of 11 samples southward over the flat 100 m ground, positive looking down: each
+// end starts from the straight line to the other end's antenna top, so the lower end looks up along
+// it and the higher one down; only terrain above that line lowers an angle further. The forest row
+// y = 50 stands 10 m high at the middle sample when the path crosses it. Sampled the other way
+// round, the path gives the same two angles swapped.
+TEST_F(ProfileTest, HorizonAnglesFollowTheLineBetweenTheAntennas) {
+    const struct {
+        const char* what;
+        int y0;
+        int ha, hb;
+        double elevationA, elevationB;
+    } cases[] = {
+        {"A above B", 30, 30, 1, 3, -3},
+        {"A below B", 30, 1, 30, -3, 3},
+        {"equal ends", 30, 10, 10, 0, 0},
+        {"a ridge between equal ends", 45, 5, 5, -1, -1},
+        {"a ridge below the line, A lower", 45, 5, 20, -2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Point far{20, c.y0};
+        for (int y = c.y0 + 1; y < 100; ++y)
+            if (TPath(Point{20, c.y0}, Point{20, y}, c.ha, c.hb).pointCount == 11) {
+                far = {20, y};
+                break;
+            }
+        TPath forward(Point{20, c.y0}, far, c.ha, c.hb);
+        ASSERT_EQ(forward.pointCount, 11);
+        ASSERT_EQ(forward.MakeProfile(), 1);
+        if (c.y0 == 45) {
+            ASSERT_EQ(forward.heights[5], 110);  // the forest row at the middle sample
+        }
+        EXPECT_EQ(forward.elevationA, c.elevationA);
+        EXPECT_EQ(forward.elevationB, c.elevationB);
+        TPath backward(far, Point{20, c.y0}, c.hb, c.ha);
+        ASSERT_EQ(backward.pointCount, 11);
+        ASSERT_EQ(backward.MakeProfile(), 1);
+        EXPECT_EQ(backward.elevationA, c.elevationB);
+        EXPECT_EQ(backward.elevationB, c.elevationA);
+    }
 }
 
 TEST_F(ProfileTest, ReverseTwiceRestores) {
