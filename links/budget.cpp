@@ -77,11 +77,17 @@ TPathLosses::TPathLosses(const TLine& link, bool forward) {
     const TStation* b = forward ? link.GetStationB() : link.GetStationA();
     TakeEnds(DataOf(a), DataOf(b), PositionOf(a), PositionOf(b));
     try {
-        TPath path(DataOf(a), DataOf(b), PositionOf(a), PositionOf(b), 0, 0);
+        // The terrain between the two sites is one profile, sampled from the first station's site:
+        // the reverse direction reverses it, as the outage, interference and profile windows do, so
+        // that every report shows one level for one direction.
+        const TStation* first = link.GetStationA();
+        const TStation* second = link.GetStationB();
+        TPath path(DataOf(first), DataOf(second), PositionOf(first), PositionOf(second), 0, 0);
         if (!path.MakeProfile()) {
             ReportWarning(tr("Error: Path load"), kMbIconExclamation);
             return;
         }
+        if (!forward) path.Reverse();
         TakePath(path);
     } catch (const std::bad_alloc&) {
         ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);

@@ -45,8 +45,9 @@ struct TPathLosses {
 
     TPathLosses() = default;
     // A direction of a link: forward makes the link's first station end A. The path between the
-    // sites is sampled and budgeted; when it cannot be ("Error: Out of memory", "Error: Path
-    // load" warned), the path's values stay zero. The link must have both stations and sites.
+    // sites is sampled from the first station's site and reversed for the other direction, then
+    // budgeted; when it cannot be ("Error: Out of memory", "Error: Path load" warned), the path's
+    // values stay zero. The link must have both stations and sites.
     TPathLosses(const TLine& link, bool forward);
     // The same from a sampled path (the profile window's); its budget is recomputed.
     explicit TPathLosses(TPath& path);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "links/outage.h"
 #include "map/coords.h"
 #include "propagation/path.h"
 #include "tests/links/linktest.h"
@@ -158,6 +159,37 @@ TEST_F(BudgetTest, ForwardAndReverse) {
     EXPECT_NEAR(forward.frequency_GHz, 7.114, 1e-9);
     EXPECT_NEAR(reverse.frequency_GHz, 7.268, 1e-9);
     EXPECT_TRUE(project.prompts.shown.empty());
+}
+
+// Over rough terrain a path sampled from the other end visits other map cells: the reverse budget
+// reverses the one profile between the sites, so it gives, term by term, the level that the outage
+// reports for the same direction (and the forward budget the forward one).
+TEST(LinkBudgetDirections, OneLevelPerDirection) {
+    TestArea area({200, 200, 2.8, 1.6}, [](int x, int y) { return TestCell(100 + (x * 7 + y * 3) % 40, x % 3); });
+    const struct {
+        Point first, second;
+    } cases[] = {{{20, 30}, {170, 160}}, {{150, 20}, {40, 110}}, {{30, 150}, {185, 135}}};
+    for (const auto& c : cases) {
+        LinkProject project;
+        TSite* s1 = project.Site(1, "First", c.first);
+        TSite* s2 = project.Site(2, "Second", c.second);
+        TStation* a = project.Station(s1, 1, "A", 1);
+        TStation* b = project.Station(s2, 2, "B", -1);
+        a->GetData().antenna.height = 30;
+        b->GetData().antenna.height = 12;
+        TLine* link = project.Link(a, b);
+        const OutageLinkData outage = GatherOutageData(*link);
+        ASSERT_TRUE(outage.valid);
+        const TPathLosses forward(*link, true), reverse(*link, false);
+        EXPECT_EQ(forward.signal_dBm, outage.signalAB_dBm) << c.first.x;
+        EXPECT_EQ(forward.sum_dB, outage.lossAB_dB) << c.first.x;
+        EXPECT_EQ(reverse.signal_dBm, outage.signalBA_dBm) << c.first.x;
+        EXPECT_EQ(reverse.sum_dB, outage.lossBA_dB) << c.first.x;
+        EXPECT_EQ(reverse.title, "Path: B-A");
+        EXPECT_EQ(reverse.transmitterPoint, c.second);
+        EXPECT_EQ(reverse.length_m, forward.length_m);
+        EXPECT_TRUE(project.prompts.shown.empty());
+    }
 }
 
 TEST_F(BudgetTest, APathThatCannotBeSampledReportsZeros) {
