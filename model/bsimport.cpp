@@ -7,6 +7,7 @@
 #include "map/maparea.h"
 #include "model/network.h"
 #include "model/sites.h"
+#include "model/sitesheets.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -59,8 +60,7 @@ int CreateSites(TNetwork& network, const std::vector<ImportedStation>& list, con
         station.id = static_cast<int32_t>(static_cast<int64_t>(network.GetMaxStationId()) + 1);
         station.name = StrPrintf("Station#%d", station.id);
     } else {
-        station.id = 1;
-        station.name = "Cell#1";
+        station = NewCellRecord(*site, 0);  // "Cell#1", id 1
     }
     site->AddStation(station);
 

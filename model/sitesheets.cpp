@@ -105,8 +105,18 @@ bool RemoveRelayStation(TSite& site, TNetwork& network, int position) {
     return site.RemoveStation(station);
 }
 
+StationData DefaultCellRecord(const TSite& site) {
+    StationData data;
+    // A CDMA cell counts its own channels per bandwidth: a new one starts from its network's, as
+    // its page would store it, not from the plain record's 1.
+    const TNetwork* network = site.GetNetwork();
+    if (site.GetNetworkKind() == kCDMA && network && network->GetData().channelsPerBandwidth >= 1)
+        data.transceiver.channelsPerBandwidth = network->GetData().channelsPerBandwidth;
+    return data;
+}
+
 StationData NewCellRecord(const TSite& site, int position) {
-    StationData data = site.GetStationCount() > 0 ? site.GetStation(0)->GetData() : StationData();
+    StationData data = site.GetStationCount() > 0 ? site.GetStation(0)->GetData() : DefaultCellRecord(site);
     data.id = position + 1;
     data.name = StrPrintf("Cell#%d", data.id);
     return data;

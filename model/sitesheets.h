@@ -41,7 +41,7 @@ int CellCountIndex(int cells);
 SiteData NewSiteRecord(const TNetwork& network, Point mapPoint);
 // A new site added to the network with its first station: a relay network's gets the default
 // station with id NewStationId named "Station#<id>"; the other kinds' the default cell 1
-// "Cell#1".
+// "Cell#1" (NewCellRecord).
 TSite* CreateSite(TNetwork& network, Point mapPoint);
 
 // Why a relay site takes no further station ("Too many stations"), null when it does.
@@ -58,8 +58,11 @@ TStation* AddRelayStation(TSite& site, const TNetwork& network);
 // it is the site's only station.
 bool RemoveRelayStation(TSite& site, TNetwork& network, int position);
 
-// The record of cell `position` (from 0) added to a site: a copy of cell 0's stored record (the
-// default record for a site without cells) with id position + 1 and the name "Cell#<id>".
+// The plain record a site's first cell starts from; in a CDMA network it counts the network's
+// channels per bandwidth.
+StationData DefaultCellRecord(const TSite& site);
+// The record of cell `position` (from 0) added to a site: a copy of cell 0's stored record
+// (DefaultCellRecord for a site without cells) with id position + 1 and the name "Cell#<id>".
 StationData NewCellRecord(const TSite& site, int position);
 // Gives the site that many cells: the last ones go, or copies of cell 0 are added. True when
 // the number changed.

@@ -47,6 +47,7 @@ TNetwork MakeNetwork(int32_t kind) {
     NetworkData d;
     d.kind = kind;
     d.name = "N";
+    d.channelsPerBandwidth = 64;
     return TNetwork(d);
 }
 }  // namespace
@@ -246,6 +247,8 @@ TEST(BaseStationImport, CellularSitesKeepTheirCellNumbers) {
             EXPECT_EQ(site.GetStationCount(), 1);
             EXPECT_EQ(site.GetStation(0)->GetData().id, 1);
             EXPECT_EQ(site.GetStation(0)->GetData().name, "Cell#1");
+            // A CDMA cell counts its network's channels per bandwidth from the start.
+            EXPECT_EQ(site.GetStation(0)->GetData().transceiver.channelsPerBandwidth, c.kind == kCDMA ? 64 : 1);
             site.GetStation(0)->GetData().antenna.azimuth = 5;
             for (int id : {2, 3}) {
                 StationData cell = site.GetStation(0)->GetData();

@@ -275,6 +275,52 @@ TEST(CdmaCell, ChannelsPerBandwidthAsPercentDReadsThem) {
     }
 }
 
+// A new CDMA cell counts its network's channels per bandwidth, not the plain record's 1: the
+// first cell of a new site and the cells of a site that had none. Copies of cell 1 copy its stored
+// value, and stored cells keep theirs; cellular and trunk cells take the network's value on their
+// page, as before.
+TEST(CdmaCell, NewCellsCountTheNetworksChannelsPerBandwidth) {
+    ScriptedPrompts prompts;
+    NetworkProject project;
+    struct Case {
+        const char* what;
+        int32_t kind;
+        std::vector<int32_t> stored;  // the site's cells before (none: a new site)
+        int cells;                    // the cells after ResizeCells (0: CreateSite)
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"a new CDMA site", kCDMA, {}, 0, {64}},
+        {"a new cellular site", kCellular, {}, 0, {1}},
+        {"a CDMA site without cells", kCDMA, {}, 2, {64, 64}},
+        {"copies of a new CDMA site's cell 1", kCDMA, {64}, 3, {64, 64, 64}},
+        {"stored values are kept and copied", kCDMA, {1, 32}, 3, {1, 32, 1}},
+        {"a chosen value is copied", kCDMA, {16}, 2, {16, 16}},
+    };
+    int32_t number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TNetwork* net = NetworkProject::Add(c.kind, "N", number++);
+        net->GetData().channelsPerBandwidth = 64;
+        TSite* site = nullptr;
+        if (c.cells == 0) {
+            site = CreateSite(*net, {1, 1});
+        } else {
+            std::vector<StationSpec> cells;
+            for (size_t i = 0; i < c.stored.size(); ++i)
+                cells.push_back({static_cast<int32_t>(i + 1), "Cell#" + std::to_string(i + 1)});
+            site = AddTestSite(*net, 1, "S", cells);
+            for (size_t i = 0; i < c.stored.size(); ++i)
+                site->GetStation(static_cast<int>(i))->GetData().transceiver.channelsPerBandwidth = c.stored[i];
+            EXPECT_TRUE(ResizeCells(*site, c.cells));
+        }
+        std::vector<int32_t> values;
+        for (const auto& cell : site->Stations()) values.push_back(cell->GetData().transceiver.channelsPerBandwidth);
+        EXPECT_EQ(values, c.expected);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST(CellSheet, SpreadTargetsByPosition) {
     struct Case {
         int cells, start, azimuth;

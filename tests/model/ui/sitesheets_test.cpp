@@ -663,6 +663,24 @@ TEST(CellSheet, NewTrunkAndCellularSitesStartWithCellOne) {
     }
 }
 
+// A new CDMA site whose cell pages are never shown: every cell, the first and the ones the number of
+// cells adds, counts the network's channels per bandwidth, not the plain record's 1.
+TEST(CdmaSheet, NewCellsCountTheNetworksChannelsPerBandwidth) {
+    CellFixture f(kCDMA);
+    f.net->GetData().channelsPerBandwidth = 64;
+    SheetScripts scripts;
+    f.prompts.Answer(kIdYes);
+    scripts.onSheet = [&](TSiteSheet& sheet) {
+        ChooseRow(sheet.SitePage()->cells, 2);  // 3 cells
+        return PressOk(sheet);
+    };
+    EXPECT_EQ(EditCDMASite(nullptr, nullptr, {10, 10}), kIdOk);
+    ASSERT_EQ(f.net->GetSiteCount(), 1);
+    const TSite* site = f.net->GetSite(0);
+    ASSERT_EQ(site->GetStationCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(site->GetStation(i)->GetData().transceiver.channelsPerBandwidth, 64) << i;
+}
+
 TEST(CdmaSheet, ChannelsPerBandwidthAndTheCalculator) {
     CellFixture f(kCDMA);
     f.net->GetData().channelsPerBandwidth = 64;
