@@ -73,10 +73,11 @@ std::vector<const TSite*> SitesOf(const TNetwork& network, const RegionData& dat
     return sites;
 }
 
+// The grids have the shape of the region's whole rectangle; only its cells on the area are computed.
 Rect GridOf(const RegionData& data) {
-    const Rect grid = RegionGridRect(data);
-    if (grid.IsEmpty()) throw ZelError(tr("Region is outside the map area"), "regioncalc", __LINE__);
-    return grid;
+    if (RegionAreaPart(data).IsEmpty()) throw ZelError(tr("Region is outside the map area"), "regioncalc", __LINE__);
+    if (RegionGridTooLarge(data)) throw ZelError(tr("Region is larger than the map area"), "regioncalc", __LINE__);
+    return RegionGridRect(data);
 }
 
 size_t CellCount(const Rect& grid) { return static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height()); }
@@ -121,7 +122,12 @@ class SiteSweep {
 public:
     SiteSweep(RegionProgress& progress, int32_t type, const char* caption, const Rect& grid,
               const std::vector<const TSite*>& sites)
-        : progress_(progress), title_(RegionResultCaption(type)), caption_(caption), grid_(grid), sites_(sites) {
+        : progress_(progress),
+          title_(RegionResultCaption(type)),
+          caption_(caption),
+          grid_(grid),
+          onMap_(OnMapArea(grid)),
+          sites_(sites) {
         for (const TSite* s : sites) stations_ += s->GetStationCount();
     }
 
@@ -135,7 +141,7 @@ public:
             if (progress_.Step(position_) && StopOnCancel(progress_, title_, 100, position_)) return false;
             LevelSquare level;
             OpenLevelSquare(network, *site, level);
-            const Rect part = level.square.Intersect(grid_);
+            const Rect part = level.square.Intersect(onMap_);
             const int count = site->GetStationCount();
             if (part.IsEmpty() || count == 0) continue;
             begin(*site);
@@ -169,6 +175,7 @@ private:
     const char* title_;
     const char* caption_;
     Rect grid_;
+    Rect onMap_;  // the cells of the grid that lie on the map area
     const std::vector<const TSite*>& sites_;
     int64_t stations_ = 0;
     int32_t position_ = 0;

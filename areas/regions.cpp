@@ -1,7 +1,9 @@
 #include "areas/regions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 
 #include "map/coords.h"
 #include "map/maparea.h"
@@ -124,7 +126,21 @@ int TRectRegion::HitHandle(Point client, int& handle) {
 
 Rect RegionGridRect(const RegionData& d) {
     if (d.rect.IsEmpty()) return {};
-    return d.rect.Intersect(Rect{0, 0, gAreaWidth, gAreaHeight});
+    return d.rect;
+}
+
+Rect RegionAreaPart(const RegionData& d) {
+    if (d.rect.IsEmpty()) return {};
+    return OnMapArea(d.rect);
+}
+
+Rect OnMapArea(const Rect& rect) { return rect.Intersect(Rect{0, 0, gAreaWidth, gAreaHeight}); }
+
+bool RegionGridTooLarge(const RegionData& d) {
+    const Rect g = RegionGridRect(d);
+    const int64_t cells = static_cast<int64_t>(g.Width()) * g.Height();
+    const int64_t area = std::max<int64_t>(static_cast<int64_t>(std::max(gAreaWidth, 0)) * std::max(gAreaHeight, 0), 1);
+    return cells > area;
 }
 
 std::string RegionFilePath(const std::string& name, std::string_view extension) {

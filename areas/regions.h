@@ -10,8 +10,9 @@
 // (left, top, left + width, top + height).
 //
 // A region is kept as its header stores it, even when its rectangle is empty or reaches past the
-// map area; the analyses and the drawing work on the part of it that lies on the area
-// (RegionGridRect), which is also the size of its result grids.
+// map area. Its result grids have the shape of that whole rectangle (RegionGridRect), so that every
+// reader of a grid sees the shape its header gives; the analyses compute the cells that lie on the
+// area (RegionAreaPart) and leave the others without a value.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -87,9 +88,17 @@ int RegionHandleAt(const Rect& region, Point p, int& handle);
 // The eight strips in that order.
 std::array<Rect, 8> RegionHandleRects(const Rect& region);
 
-// The part of the region's rectangle that lies on the open map area: the cells its analyses
-// compute and its result grids hold. Empty for a rectangle that is empty or lies off the area.
+// The rectangle of the region's result grids: the whole rectangle of its header, also where it
+// reaches past the map area. Empty for an empty rectangle.
 Rect RegionGridRect(const RegionData& data);
+// The part of the region's rectangle that lies on the open map area: the cells its analyses
+// compute. Empty for a rectangle that is empty or lies off the area.
+Rect RegionAreaPart(const RegionData& data);
+// The part of a rectangle of map points that lies on the open map area (empty when none does).
+Rect OnMapArea(const Rect& rect);
+// Whether the region's grids would hold more cells than the whole map area: only a damaged or
+// foreign header gives such a rectangle, and its grids are not computed.
+bool RegionGridTooLarge(const RegionData& data);
 
 // The path of a region's file: the project directory, the region name and the extension
 // (".rg0" .. ".rg4").

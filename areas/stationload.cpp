@@ -178,8 +178,8 @@ int64_t SubscribersOfLoad(double load, double e) { return static_cast<int64_t>(s
 TSectorLoad::TSectorLoad(const RegionData& region, const ChannelCalcParams& params, const TNetwork& network,
                          LoadProgress& progress)
     : region_(region), params_(params), network_(network), progress_(progress) {
-    // The cells of the region's result grids: the part of its rectangle on the map area.
-    const Rect r = RegionGridRect(region_);
+    // The cells of the region on the map area (its result grids hold the whole rectangle).
+    const Rect r = RegionAreaPart(region_);
     origin_ = {r.left, r.top};
     width_ = std::max(0, r.Width());
     height_ = std::max(0, r.Height());
@@ -292,12 +292,25 @@ bool TSectorLoad::AskCancel() const { return AskQuestion(tr("Are you sure to can
 
 bool TSectorLoad::ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_t>& level) const {
     const std::string rg3 = RegionFilePath(region_.name, ".rg3"), rg1 = RegionFilePath(region_.name, ".rg1");
-    const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 2;
+    // The grids hold the region's whole rectangle; the run takes the cells on the map area.
+    const Rect whole = RegionGridRect(region_);
+    const uint64_t bytes = RegionGridBytes(whole.Width(), whole.Height());
     auto read = [&](const std::string& path, std::vector<int16_t>& grid) {
         // A grid of another size (the region resized since, a damaged file) is no grid of this region.
         std::string data;
-        return IsSafeFileName(region_.name) && ReadFileBytes(path, data, bytes + 1) == TextReadStatus::Ok &&
-               DecodeRegionGrid(data, bytes / 2, grid);
+        std::vector<int16_t> all;
+        if (RegionGridTooLarge(region_) || !IsSafeFileName(region_.name) ||
+            ReadFileBytes(path, data, bytes + 1) != TextReadStatus::Ok ||
+            !DecodeRegionGrid(data, static_cast<size_t>(bytes / 2), all))
+            return false;
+        grid.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        for (int r = 0; r < height_; ++r) {
+            const size_t from = static_cast<size_t>(origin_.y + r - whole.top) * static_cast<size_t>(whole.Width()) +
+                                static_cast<size_t>(origin_.x - whole.left);
+            std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(from), width_,
+                        grid.begin() + static_cast<std::ptrdiff_t>(r) * width_);
+        }
+        return true;
     };
     if (read(rg3, best) && read(rg1, level)) return true;
     Warn(std::string(tr("File was not found...")) + rg3 + " or " + rg1);

@@ -99,8 +99,8 @@ public:
     void Close() override {}
 };
 
-// One run over a region of a network, over the cells of its result grids (the part of its rectangle
-// on the map area, RegionGridRect). Compute() refuses unsound parameters, then spreads the
+// One run over a region of a network, over the cells of its rectangle that lie on the map area
+// (RegionAreaPart; its result grids hold the whole rectangle). Compute() refuses unsound parameters, then spreads the
 // traffic, allocates it and counts the channels; every failure has said why (and then
 // "Error: frequency channels calculation ") and leaves no report.
 class TSectorLoad {

@@ -338,6 +338,51 @@ TEST_F(RegionCalc, WhatEachTypeComputes) {
     EXPECT_TRUE(RunRegionAnalysis(none, off, false));
 }
 
+// A region reaching past the east and north edges of the 300 x 300 area: its grids have the
+// shape its header gives (20 x 10 cells, 400 bytes each), the cells off the area hold no value
+// (even where the site's level file stores a loss), and the cells on it hold what the region cut
+// to the area computes. A rectangle of more cells than the area computes nothing.
+TEST_F(RegionCalc, RegionPartlyOffTheArea) {
+    OmniSite(1, {280, 10});
+    OmniSite(2, {295, 20});
+    LevelByColumn(1, {280, 10}, [](int x) { return static_cast<uint8_t>(100 + x % 7); });
+    LevelByColumn(2, {295, 20}, [](int x) { return static_cast<uint8_t>(110 - x % 5); });
+    gSubscriber.transceiver.threshold = -70;
+    RegionData cut = Region({290, 0, 300, 5}, {1, 2});
+    cut.name = "Cut";
+    for (auto compute : {ComputeRegionMaxLevel, ComputeRegionCNI, ComputeRegionHandoff})
+        ASSERT_TRUE(compute(none, cut));
+    RegionData whole = Region({290, -5, 310, 5}, {1, 2});
+    for (auto compute : {ComputeRegionMaxLevel, ComputeRegionCNI, ComputeRegionHandoff})
+        ASSERT_TRUE(compute(none, whole));
+    const struct {
+        const char* extension;
+        int16_t none;
+    } grids[] = {{".rg1", kNoGridValue}, {".rg3", 0}, {".rg2", kNoGridValue}, {".rg4", 0}};
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.extension);
+        EXPECT_EQ(std::filesystem::file_size(p.File(std::string("R") + g.extension)), 400u);
+        const std::vector<int16_t> onArea = Grid(cut, g.extension), all = Grid(whole, g.extension);
+        ASSERT_EQ(all.size(), 200u);
+        int served = 0;
+        for (int y = -5; y < 5; ++y)
+            for (int x = 290; x < 310; ++x) {
+                const int16_t v = all[static_cast<size_t>((y + 5) * 20 + x - 290)];
+                if (x >= 300 || y < 0) {
+                    EXPECT_EQ(v, g.none) << x << " " << y;
+                } else {
+                    EXPECT_EQ(v, onArea[static_cast<size_t>(y * 10 + x - 290)]) << x << " " << y;
+                    served += v != g.none;
+                }
+            }
+        EXPECT_EQ(served, 50);  // every cell on the area has a value
+    }
+    EXPECT_TRUE(p.Texts().empty());
+    RegionData huge = Region({-10, -10, 291, 290}, {1, 2});
+    EXPECT_FALSE(ComputeRegionMaxLevel(none, huge));
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{"Region is larger than the map area"});
+}
+
 // The grids equal the plain evaluation, cell for cell, on the benchmarks' inputs in small: three
 // sites of three sector antennas, two frequency groups, losses with cells of 0 and 254.
 TEST_F(CdmaRegionCalc, SameAsThePlainEvaluation) {

@@ -77,22 +77,29 @@ TEST(RegionGrid, OnlyTheExactSizeCounts) {
     EXPECT_FALSE(RegionHandoffFilesExist(region.GetData()));
 }
 
-// The rectangle that counts is what lies on the area (300 x 300 points here).
-TEST(RegionGrid, GridRectangleIsTheRegionOnTheArea) {
+// The grids hold the whole rectangle of the header, also where it reaches past the area (300 x 300
+// points here); the analyses compute the part on the area. A rectangle of more cells than the whole
+// area (only a damaged header gives one) has no grids computed.
+TEST(RegionGrid, GridRectangleIsTheWholeRegion) {
     RegionProject p;
     const struct {
-        Rect rect, grid;
+        Rect rect, grid, onArea;
+        bool tooLarge;
     } cases[] = {
-        {{10, 20, 40, 50}, {10, 20, 40, 50}},
-        {{-5, 20, 10, 30}, {0, 20, 10, 30}},
-        {{290, 295, 320, 330}, {290, 295, 300, 300}},
-        {{10, 20, 10, 50}, {}},
-        {{40, 20, 10, 50}, {}},
-        {{400, 400, 410, 410}, {}},
+        {{10, 20, 40, 50}, {10, 20, 40, 50}, {10, 20, 40, 50}, false},
+        {{-5, 20, 10, 30}, {-5, 20, 10, 30}, {0, 20, 10, 30}, false},
+        {{290, 295, 320, 330}, {290, 295, 320, 330}, {290, 295, 300, 300}, false},
+        {{10, 20, 10, 50}, {}, {}, false},
+        {{40, 20, 10, 50}, {}, {}, false},
+        {{400, 400, 410, 410}, {400, 400, 410, 410}, {}, false},
+        {{-10, -10, 290, 290}, {-10, -10, 290, 290}, {0, 0, 290, 290}, false},
+        {{-10, -10, 291, 290}, {-10, -10, 291, 290}, {0, 0, 291, 290}, true},
     };
     for (const auto& c : cases) {
         RegionData d(c.rect, 0);
         EXPECT_EQ(RegionGridRect(d), c.grid);
+        EXPECT_EQ(RegionAreaPart(d), c.onArea);
+        EXPECT_EQ(RegionGridTooLarge(d), c.tooLarge);
     }
 }
 

@@ -277,7 +277,7 @@ TEST(StationLoad, TerrainTypes) {
 }
 
 namespace {
-std::string Int16Bytes(std::initializer_list<int> values) {
+std::string Int16Bytes(const std::vector<int>& values) {
     std::string bytes;
     for (int v : values) {
         bytes.push_back(static_cast<char>(v & 0xFF));
@@ -445,16 +445,29 @@ TEST(StationLoad, MaxSignalEdges) {
         ASSERT_TRUE(load.Compute());
         EXPECT_EQ(load.Availability(), 0.0);
     }
-    {  // a region reaching past the map area: its grids hold the part on the area (2 x 3 cells)
+    {  // a region reaching past the map area: its grids hold the whole rectangle (7 x 3 cells, no
+       // value off the area); the run takes the 2 x 3 cells on the area
         MaxSignalFixture f;
         f.region = Region("edge", {298, 200, 305, 203}, {7});
         f.params.bsNumber = 1;
-        WriteFile(f.project.File("edge.rg3"), Int16Bytes({7, 7, 7, 7, 7, 7}));
-        WriteFile(f.project.File("edge.rg1"), Int16Bytes({-60, -60, -60, -60, -60, -60}));
+        std::vector<int> best, level;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 7; ++c) {
+                best.push_back(c < 2 ? 7 : 0);
+                level.push_back(c < 2 ? -60 : -32768);
+            }
+        WriteFile(f.project.File("edge.rg3"), Int16Bytes(best));
+        WriteFile(f.project.File("edge.rg1"), Int16Bytes(level));
         TSectorLoad load = f.Load();
         EXPECT_EQ(load.Width(), 2);
         ASSERT_TRUE(load.Compute());
         EXPECT_NEAR(load.SectorLoad(0, 0), 1200 * static_cast<double>(0.05f), 1e-9);
+        // Grids of the part on the area alone are not the region's.
+        WriteFile(f.project.File("edge.rg3"), Int16Bytes({7, 7, 7, 7, 7, 7}));
+        WriteFile(f.project.File("edge.rg1"), Int16Bytes({-60, -60, -60, -60, -60, -60}));
+        TSectorLoad clipped = f.Load();
+        EXPECT_FALSE(clipped.Compute());
+        f.prompts.shown.clear();
         // One wholly off the area has no cell: refused.
         f.region = Region("off", {400, 400, 410, 410}, {7});
         TSectorLoad none = f.Load();

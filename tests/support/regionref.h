@@ -11,6 +11,7 @@
 #include "areas/regionfiles.h"
 #include "areas/regions.h"
 #include "equipment/antenna.h"
+#include "map/maparea.h"
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/mappedfile.h"
@@ -21,8 +22,8 @@
 
 namespace regionref {
 
-// Calls cell(index, map point, loss) for every cell of the grid that the site's square covers
-// with a loss, in row order.
+// Calls cell(index, map point, loss) for every cell of the grid on the map area that the site's
+// square covers with a loss, in row order.
 template <class Cell>
 void EachCell(const TNetwork& net, const TSite& site, const Rect& grid, Cell&& cell) {
     MappedFile file;
@@ -32,7 +33,7 @@ void EachCell(const TNetwork& net, const TSite& site, const Rect& grid, Cell&& c
     const int n = (h.side - 1) / 2;
     const Rect square{site.GetData().mapPosition.x - n, site.GetData().mapPosition.y - n,
                       site.GetData().mapPosition.x - n + h.side, site.GetData().mapPosition.y - n + h.side};
-    const Rect part = square.Intersect(grid);
+    const Rect part = square.Intersect(grid).Intersect(Rect{0, 0, gAreaWidth, gAreaHeight});
     std::vector<uint8_t> row(static_cast<size_t>(h.side));
     for (int y = part.top; y < part.bottom; ++y) {
         DecodeCoverageRow(file.Data(), file.Size(), y - square.top, h.side, row.data());
