@@ -102,6 +102,21 @@ std::string StepReadout(double step) {
                      std::isfinite(whole) ? static_cast<int>(std::clamp(whole, -1e9, 1e9)) : 0, tr("[m]"));
 }
 
+std::string LevelReadout(bool hasLevel, double level) {
+    if (!hasLevel || !std::isfinite(level)) return StrPrintf("%s: %s", tr("Level"), tr("not computed"));
+    ScopedCNumbers c;
+    return StrPrintf("%s: %0.1f %s", tr("Level"), level, tr("[dBm]"));
+}
+
+std::string LevelReadoutAt(const TraceProfileModel& model, int column, int columns) {
+    if (!model.levelsValid || model.levelCount < 1) return LevelReadout(false, 0);
+    // The plot's last pixels lie past the last column: they read the last level.
+    const size_t i =
+        static_cast<size_t>(std::min(SampleOfColumn(column, model.levelCount, columns), model.levelCount - 1));
+    const bool has = model.HasLevel(i);
+    return LevelReadout(has, has ? model.levels[i] : 0.0);
+}
+
 int SampleOfColumn(int column, int sampleCount, int columns) {
     if (columns < 2 || sampleCount < 1) return 0;
     return static_cast<int>(std::trunc(column * ((sampleCount - 1) / static_cast<double>(columns - 1))));
@@ -162,8 +177,9 @@ void PaintTraceProfile(Canvas& canvas, const TraceProfileModel& model, const Tra
                 ColorRef colour = 0;
                 if (bands) {
                     if (!haveLevels) continue;
-                    const double level = model.levels[IndexOf(c, levelsPerColumn, model.levels.size())];
-                    colour = view.colors[static_cast<size_t>(LevelBandIndex(level, view.thresholds))];
+                    const size_t li = IndexOf(c, levelsPerColumn, model.levels.size());
+                    if (!model.HasLevel(li)) continue;  // no level: no band colour
+                    colour = view.colors[static_cast<size_t>(LevelBandIndex(model.levels[li], view.thresholds))];
                 } else {
                     colour = s < model.colours.size() ? model.colours[s] : 0;
                 }
@@ -177,12 +193,22 @@ void PaintTraceProfile(Canvas& canvas, const TraceProfileModel& model, const Tra
         if (levelView && model.levelCount >= 1 && !model.levels.empty()) {
             const double perColumn = (model.levelCount - 1) / static_cast<double>(l.columns - 1);
             std::vector<Point> line;
-            for (int c = 0; c < l.columns; ++c)
-                line.push_back(
-                    {plot.left + c + 1,
-                     y(l.zeroDbY - l.pixelsPerDb * model.levels[IndexOf(c, perColumn, model.levels.size())])});
             canvas.SetPen({kRed, 1, PenStyle::Solid});
-            canvas.Polyline(line.data(), line.size());
+            // The curve runs through the columns that have a level; it breaks where none was computed.
+            auto flush = [&] {
+                if (line.size() == 1) line.push_back({line[0].x + 1, line[0].y});
+                if (!line.empty()) canvas.Polyline(line.data(), line.size());
+                line.clear();
+            };
+            for (int c = 0; c < l.columns; ++c) {
+                const size_t li = IndexOf(c, perColumn, model.levels.size());
+                if (!model.HasLevel(li)) {
+                    flush();
+                    continue;
+                }
+                line.push_back({plot.left + c + 1, y(l.zeroDbY - l.pixelsPerDb * model.levels[li])});
+            }
+            flush();
             if (view.mode == kShowComparison && model.fileLevelCount >= 1 && !model.comparison.empty()) {
                 const double filePerColumn = model.fileLevelCount / static_cast<double>(l.columns);
                 line.clear();

@@ -50,6 +50,11 @@ int LevelBandIndex(double level, const std::array<int32_t, 6>& thresholds);
 std::string HeightReadout(int height_m, int extra_m);
 std::string DistanceReadout(double distance_km);
 std::string StepReadout(double step_m);
+// The level under the mouse: "Level: -85.3 [dBm]", or "Level: not computed" where the sample has
+// none (before any calculation, or where no site reached it).
+std::string LevelReadout(bool hasLevel, double level_dBm);
+// The level read-out of a pixel column of the plot, for the sample of the levels it shows.
+std::string LevelReadoutAt(const TraceProfileModel& model, int column, int columns);
 // The sample a pixel column of the plot shows: trunc(column x (samples - 1) / (columns - 1)).
 int SampleOfColumn(int column, int sampleCount, int columns);
 

@@ -31,6 +31,8 @@
 namespace {
 // More samples than a trace across any map area can have.
 constexpr double kMaxSamples = 1 << 26;
+// The smallest total loss of a sample before any site gave one.
+constexpr double kNoSiteLoss_dB = 1280.0;
 
 // One site of a level run: what its stations give every sample, computed once.
 struct SiteRun {
@@ -163,6 +165,12 @@ void TraceProfileModel::ComputeLength() {
         static_cast<int64_t>(nodes.size()) + SegmentSteps(length, step), static_cast<int64_t>(kMaxSamples)));
 }
 
+bool TraceProfileModel::HasLevel(size_t i) const {
+    if (!levelsValid || i >= static_cast<size_t>(std::max(levelCount, 0)) || i >= levels.size()) return false;
+    // The smallest loss a site gave there; the starting 1280 when none gave one.
+    return i >= minimumLoss.size() || minimumLoss[i] < kNoSiteLoss_dB;
+}
+
 std::vector<double> TraceProfileModel::NodeDistances() const {
     const std::vector<Point>& nodes = trace_.GetData().nodes;
     std::vector<double> d;
@@ -205,7 +213,7 @@ void TraceProfileModel::CalcLevels(int pass, TraceProgress* progress) {
         profileDone = true;
         return;
     }
-    minimumLoss.assign(size, 1280.0);
+    minimumLoss.assign(size, kNoSiteLoss_dB);
     levels.assign(size, 0.0);
     largestLevel = 0;
     {
@@ -379,6 +387,12 @@ bool TraceProfileModel::ReadLevelsText(std::string_view text) {
     }
     if (loadPurpose == kLoadReplace) trace_.GetData().siteIds = std::move(ids);
     if (!t.Key("[DATA]")) return bad();
+    // A file that holds no levels (a new trace's, whose data section has only the placeholder 0, or
+    // one saved before any calculation) gives the own file no levels: they were never computed.
+    if (loadPurpose == kLoadOwnFile && announced == 0) {
+        fileLevelCount = 0;
+        return false;
+    }
     // The values as they come, up to the count announced (the samples for the own file), ending at
     // the first token that is no finite number.
     const int64_t wanted = loadPurpose == kLoadOwnFile ? std::max(sampleCount, 0) : announced;
@@ -398,12 +412,14 @@ bool TraceProfileModel::ReadLevelsText(std::string_view text) {
             fileLevelCount = static_cast<int32_t>(values.size());
             ResampleLevels(values, sampleCount, static_cast<double>(sampleCount) / fileLevelCount, levels);
             levelCount = sampleCount;
+            minimumLoss.clear();  // every loaded level counts
             levelsValid = true;
             return true;
         default:
             fileLevelCount = sampleCount;
             ResampleLevels(values, sampleCount, 1.0, levels);
             levelCount = sampleCount;
+            minimumLoss.clear();
             return fileLevelCount != 0;
     }
 }

@@ -100,7 +100,7 @@ public:
     std::vector<int32_t> extraHeights;  // m
     std::vector<float> distances;       // km from the first node
     std::vector<ColorRef> colours;      // land type, magenta where an obstacle stands
-    std::vector<double> minimumLoss;    // dB
+    std::vector<double> minimumLoss;    // dB, of the last calculation (empty after a load)
     std::vector<double> levels;         // dBm
     std::vector<double> comparison;     // dBm, of the last file read for comparison
     int32_t fileLevelCount = 0;
@@ -110,6 +110,10 @@ public:
     int loadPurpose = kLoadOwnFile;
     // The distances of the nodes along the trace, km (the labels of the bottom axis).
     std::vector<double> NodeDistances() const;
+    // Whether sample i has a level: the levels are computed or loaded, and a computed one came from
+    // a site (a sample that no site reached keeps the placeholder 0 in levels, and a trace file
+    // without levels, such as a new trace's, gives none).
+    bool HasLevel(size_t i) const;
 
 private:
     TTrace& trace_;

@@ -173,8 +173,9 @@ const char* PrintTitle(int mode) {
 
 // ---------------------------------------------------------------------------------------------
 TProgressStatus::TProgressStatus(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB_SIZEGRIP) {
-    // Fields of 9, 20 and 7 characters, widened to their longest texts so that no reading is cut.
-    int widths[] = {-1, 0, 0, 0};
+    // Fields of 9, 20 and 7 characters and the level's, widened to their longest texts so that no
+    // reading is cut.
+    int widths[] = {-1, 0, 0, 0, 0};
     {
         wxClientDC dc(this);
         dc.SetFont(ToWxFont(LogFontSpec(ReportFont(), dc.GetPPI().y)));
@@ -185,8 +186,10 @@ TProgressStatus::TProgressStatus(wxWindow* parent) : wxStatusBar(parent, wxID_AN
         widths[1] = width(9, HeightReadout(8888, 888));
         widths[2] = width(20, DistanceReadout(888.8));
         widths[3] = width(7, StepReadout(8888));
+        widths[4] = width(16, std::max(LevelReadout(true, -188.8), LevelReadout(false, 0),
+                                       [](const std::string& a, const std::string& b) { return a.size() < b.size(); }));
     }
-    SetFieldsCount(4, widths);
+    SetFieldsCount(5, widths);
     gauge_ = new PercentGauge(this, kGaugeId, wxDefaultPosition, wxDefaultSize);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         PlaceGauge();
@@ -249,6 +252,18 @@ TTraceProfile::TTraceProfile(wxWindow* frame, TTrace& trace, TNetwork* network, 
     // The trace's own levels, when its file holds them, and the terrain view.
     model_->LoadOwnFile();
     mode_ = kShowTerrain;
+    ShowLevelReadout();
+}
+
+void TTraceProfile::ShowLevelReadout() {
+    if (!status_) return;
+    // Under the mouse when it was over the plot; otherwise only whether there are levels at all.
+    std::string text;
+    if (model_ && lastColumn_ >= 0 && layout_.columns >= 2)
+        text = LevelReadoutAt(*model_, lastColumn_, layout_.columns);
+    else if (!model_ || !model_->levelsValid)
+        text = LevelReadout(false, 0);
+    status_->SetStatusText(wxString::FromUTF8(text.c_str()), 4);
 }
 
 TTraceProfile::~TTraceProfile() = default;
@@ -328,6 +343,8 @@ void TTraceProfile::ShowPointInfo(wxPoint p) {
                            1);
     const double d = static_cast<size_t>(i) < model_->distances.size() ? model_->distances[static_cast<size_t>(i)] : 0;
     status_->SetStatusText(wxString::FromUTF8(DistanceReadout(d).c_str()), 2);
+    lastColumn_ = p.x - plot.left;
+    ShowLevelReadout();
 }
 
 void TTraceProfile::OnMotion(wxMouseEvent& event) {
@@ -373,6 +390,7 @@ void TTraceProfile::Compute(int pass) {
     if (pass == 1) {
         ++calculations_;
         if (tools_) tools_->EnableTool(kProfileSave, true);
+        ShowLevelReadout();
     }
 }
 
@@ -398,6 +416,7 @@ bool TTraceProfile::OpenLevelsFile() {
         wxBusyCursor busy;
         read = model_->ReadLevelsFile(dialog.ChosenPath().utf8_string());
     }
+    ShowLevelReadout();
     Refresh(false);
     return read;
 }

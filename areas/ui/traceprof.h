@@ -1,8 +1,8 @@
 #pragma once
 // The trace profile window: a frame owned by the main frame with a tool bar (the four views, load,
 // save, save as, calculate, print), the chart of one trace (terrain and levels, with a level scale
-// of two up-down arrows) and a status bar with a percentage gauge and the height, distance and
-// step under the mouse. The window goes when its trace goes.
+// of two up-down arrows) and a status bar with a percentage gauge and the height, distance, step
+// and level under the mouse. The window goes when its trace goes.
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +38,7 @@ enum TraceProfileCommand : int {
     kProfilePrint = 301,
 };
 
-// The status bar: the gauge over the first field, then height, distance and step.
+// The status bar: the gauge over the first field, then height, distance, step and level.
 class TProgressStatus : public wxStatusBar, public TraceProgress {
 public:
     static constexpr int kGaugeId = 208;
@@ -77,6 +77,8 @@ public:
     void StepScale(int spinId, int step);
     // The status bar's texts for a point of the client area.
     void ShowPointInfo(wxPoint p);
+    // The level read-out: the level of the sample under the mouse, or that it was never computed.
+    void ShowLevelReadout();
 
     // The picture the printout prints: the title of the mode, the date, a rule and the chart; also
     // written as "scrn.bmp" in the project directory.
@@ -122,6 +124,7 @@ private:
     wxSpinButton* maxSpin_ = nullptr;
     wxSpinButton* minSpin_ = nullptr;
     int calculations_ = 0;
+    int lastColumn_ = -1;  // the plot column the mouse was last over
 };
 
 class TTraceProfileFrame : public wxFrame {

@@ -136,6 +136,7 @@ TEST(TracePlot, TerrainView) {
 TEST(TracePlot, LevelViews) {
     PaintFixture f;
     f.model.levelCount = 1219;
+    f.model.levelsValid = true;                                                        // levels as a file gives them
     for (int i = 0; i < 1219; ++i) f.model.levels.push_back(i < 600 ? -50.0 : 1e300);  // a file's absurd value
     f.model.fileLevelCount = 3;
     f.model.comparison = {-60, -70, -80};
@@ -170,6 +171,52 @@ TEST(TracePlot, LevelViews) {
         const std::vector<std::string> texts = canvas.Texts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "-200"), texts.end());
         EXPECT_NE(std::find(texts.begin(), texts.end(), "[dB]"), texts.end());
+    }
+}
+
+// Levels that were never computed are not drawn: none at all before a calculation (the placeholder
+// 0 of a new trace's file), and none where no site reached the samples (their placeholder 0 stays
+// in the levels): the curve breaks there and the band view leaves those columns uncoloured.
+TEST(TracePlot, LevelsNeverComputedAreNotDrawn) {
+    const struct {
+        const char* what;
+        bool valid;
+        int missingFrom, missingTo;  // samples no site reached
+        size_t segments, bandColumns;
+    } cases[] = {
+        {"computed everywhere", true, 0, 0, 1, 609},
+        {"not reached in the middle", true, 400, 800, 2, 409},
+        {"not reached at the start", true, 0, 300, 1, 459},
+        {"never computed", false, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaintFixture f;
+        f.model.levelCount = 1219;
+        f.model.levelsValid = c.valid;
+        f.model.levels.assign(1220, -50.0);
+        f.model.minimumLoss.assign(1220, 130.0);
+        for (int i = c.missingFrom; i < c.missingTo; ++i) {
+            f.model.levels[static_cast<size_t>(i)] = 0.0;
+            f.model.minimumLoss[static_cast<size_t>(i)] = 1280.0;
+        }
+        f.view.mode = kShowLevels;
+        RecordingCanvas levels({800, 300});
+        PaintTraceProfile(levels, f.model, f.view);
+        const auto lines = levels.OfKind(RecordingCanvas::Kind::Polyline);
+        ASSERT_EQ(lines.size(), c.segments);
+        const int zero = static_cast<int>(f.view.layout.zeroDbY);
+        size_t points = 0;
+        for (const auto* l : lines)
+            for (Point p : l->points) {
+                EXPECT_NE(p.y, zero);
+                ++points;
+            }
+        f.view.mode = kShowLevelBands;
+        RecordingCanvas bands({800, 300});
+        PaintTraceProfile(bands, f.model, f.view);
+        EXPECT_EQ(f.Columns(bands).size(), c.bandColumns);
+        EXPECT_EQ(points, c.bandColumns);  // one point of the curve for each coloured column
     }
 }
 

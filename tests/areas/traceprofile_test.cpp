@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/project.h"
+#include "areas/traceplot.h"
 #include "areas/traceprofile.h"
 #include "areas/traces.h"
 #include "equipment/antenna.h"
@@ -241,17 +242,30 @@ TEST(TraceLevelsFile, Read) {
     const std::string question =
         "Some NODES in file do not match the current trace NODES!\nWould you like to continue loading?";
     const Case cases[] = {
-        {"the placeholder as the own file",
+        {"the placeholder as the own file: no levels, they were never computed",
          [](LevelsFixture& f) { return ReadFile(f.env.ProjectFile("Road.trs")); },
          kLoadOwnFile,
          {},
          [](TraceProfileModel& m, LevelsFixture&, bool ok) {
-             EXPECT_TRUE(ok);
+             EXPECT_FALSE(ok);
+             EXPECT_FALSE(m.levelsValid);
              ASSERT_GT(m.sampleCount, 0);
-             EXPECT_EQ(m.levels, std::vector<double>(static_cast<size_t>(m.sampleCount), 0.0));
-             EXPECT_EQ(m.levelCount, m.sampleCount);
+             EXPECT_EQ(m.levels, (std::vector<double>{1, 2}));
+             EXPECT_EQ(m.levelCount, 0);
+             EXPECT_FALSE(m.HasLevel(0));
              TraceProfileModel fresh(m.Trace(), m.Network());
              EXPECT_EQ(m.length, fresh.length);
+         },
+         {}},
+        {"an own file saved before any calculation: no levels either",
+         [&](LevelsFixture& f) {
+             return f.File({n1, n2}, {4, 9}, Parts("2.5", "0", ""));
+         },
+         kLoadOwnFile,
+         {},
+         [](TraceProfileModel& m, LevelsFixture&, bool ok) {
+             EXPECT_FALSE(ok);
+             EXPECT_EQ(m.levelCount, 0);
          },
          {}},
         {"other nodes, answered No",
@@ -367,7 +381,7 @@ TEST(TraceLevelsFile, Read) {
         TraceProfileModel m(*f.trace, f.net);
         m.levels = {1, 2};
         m.loadPurpose = c.purpose;
-        const std::string path = f.env.ProjectFile("levels.trs");
+        const std::string path = f.env.ProjectFile(c.purpose == kLoadOwnFile ? "Road.trs" : "levels.trs");
         WriteFile(path, c.file(f));
         for (int a : c.answers) f.env.prompts.Answer(a);
         f.env.prompts.shown.clear();
@@ -475,6 +489,60 @@ TEST(TraceLevels, EqualThePlainEvaluation) {
         // Every sample is served (the one on site 7 by the other sites).
         EXPECT_EQ(std::count(levels.begin(), levels.end(), 0.0), 0) << flags;
     }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// Levels that were never computed have no level: the samples of a trace that no site reaches (a
+// trace without sites, a site next to the trace that is its only one) and every sample before the
+// calculation. The level read-out says so; the computed samples read their level.
+TEST(TraceLevels, SamplesWithoutLevel) {
+    TestArea area({}, [](int, int) { return TestCell(100); });
+    TestProject project(kCellular);
+    ScriptedPrompts prompts;
+    project.AddSite(3, {40, 20}, {0});
+    const struct {
+        const char* what;
+        std::vector<int32_t> sites;
+        bool anyLevel, everyLevel;
+    } cases[] = {
+        {"no sites", {}, false, false},
+        {"a site next to the trace's first node", {3}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TraceData d;
+        d.name = "T";
+        d.nodes = {{40, 21}, {140, 21}};
+        d.siteIds = c.sites;
+        TTrace& trace = *AddNewTrace(project.Network(), d);
+        TraceProfileModel m(trace, &project.Network());
+        EXPECT_FALSE(m.HasLevel(0));
+        EXPECT_EQ(LevelReadoutAt(m, 0, 100), "Level: not computed");
+        m.CalcLevels(1, nullptr);
+        ASSERT_TRUE(m.levelsValid);
+        ASSERT_GT(m.levelCount, 10);
+        int with = 0;
+        for (int32_t i = 0; i < m.levelCount; ++i) {
+            const bool has = m.HasLevel(static_cast<size_t>(i));
+            with += has;
+            // A sample without a level keeps the placeholder 0 that the file writes for it.
+            if (!has) {
+                EXPECT_EQ(m.levels[static_cast<size_t>(i)], 0.0) << i;
+            }
+        }
+        EXPECT_EQ(with > 0, c.anyLevel);
+        EXPECT_EQ(with == m.levelCount, c.everyLevel);
+        EXPECT_FALSE(m.HasLevel(0));  // the sample at the site
+        EXPECT_EQ(LevelReadoutAt(m, 0, 100), "Level: not computed");
+        if (c.anyLevel) {
+            const int32_t last = m.levelCount - 1;
+            ASSERT_TRUE(m.HasLevel(static_cast<size_t>(last)));
+            EXPECT_EQ(LevelReadoutAt(m, 99, 100), LevelReadout(true, m.levels[static_cast<size_t>(last)]));
+            EXPECT_EQ(LevelReadoutAt(m, 101, 100), LevelReadoutAt(m, 99, 100));  // past the last column
+        }
+    }
+    EXPECT_EQ(LevelReadout(true, -85.25), "Level: -85.2 [dBm]");
+    EXPECT_EQ(LevelReadout(false, 0), "Level: not computed");
     EXPECT_TRUE(prompts.shown.empty());
 }
 

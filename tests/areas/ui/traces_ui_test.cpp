@@ -392,6 +392,31 @@ TEST(TraceProfileWindow, ToolsViewsAndStatus) {
     EXPECT_EQ(parts.lossPoints, std::to_string(w.profile->Model()->levelCount));
 }
 
+// A new trace's window: its file holds the placeholder, not levels. The level read-out says they
+// were never computed, comparing asks for them first, and the level diagram computes them before it
+// draws anything; then the read-out gives the level under the mouse.
+TEST(TraceProfileWindow, NewTraceHasNoLevelsUntilComputed) {
+    TraceProject t;
+    TTrace* trace = t.Add("Fresh", {{150, 300}, {450, 320}, {700, 380}});
+    ASSERT_TRUE(std::filesystem::exists(t.File("Fresh.trs")));
+    TTraceProfileFrame* frame = ShowTraceProfile(t.p.view, trace);
+    TTraceProfile* profile = frame->Profile();
+    PumpUntil([&] { return frame->IsShownOnScreen(); });
+    EXPECT_FALSE(profile->Model()->levelsValid);
+    EXPECT_EQ(frame->Status()->GetStatusText(4), "Level: not computed");
+    profile->CompareLevels();
+    EXPECT_EQ(t.prompts.Texts(),
+              std::vector<std::string>{" You must calculate original Signal Level \n along the trace first!"});
+    profile->ShowMode(kShowLevels);
+    EXPECT_EQ(profile->Calculations(), 1);
+    EXPECT_TRUE(profile->Model()->levelsValid);
+    profile->Refresh();
+    PumpUntil([&] { return profile->Model()->profileDone; });
+    const Rect plot = profile->Layout().plot;
+    profile->ShowPointInfo({(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2});
+    EXPECT_EQ(frame->Status()->GetStatusText(4).Left(8), "Level: -");
+}
+
 // A window opened on a trace whose file holds levels shows them without computing.
 TEST(TraceProfileWindow, SavedLevelsNeedNoComputation) {
     TraceProject t;
