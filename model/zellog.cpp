@@ -1,5 +1,6 @@
 #include "model/zellog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -87,6 +88,7 @@ public:
     }
     bool Ok() const { return ok_; }
     bool AtEnd() const { return pos_ >= text_.size(); }
+    size_t Pos() const { return pos_; }
 
 private:
     std::string_view text_;
@@ -118,74 +120,162 @@ std::string PositionText(Point p) {
     return "{" + FormatLongitude(g) + "} {" + FormatLatitude(g) + "}";
 }
 
-void SplitFileName(const std::string& name, std::string& base, std::string& extension) {
-    size_t dot = name.rfind('.');
-    base = dot == std::string::npos ? name : name.substr(0, dot);
-    extension = dot == std::string::npos ? std::string() : name.substr(dot);
+// "%13s": the name right-aligned in 13 columns, a longer one whole.
+std::string Right13(const std::string& name) {
+    return std::string(name.size() < 13 ? 13 - name.size() : 0, ' ') + name;
 }
 
-// Whether the result a record stands for still exists in its network.
-bool ResultExists(const TZELLogRecord& r, const TNetwork& network) {
-    if (r.kind == kLosLevRecord) return network.GetCoverageKind(static_cast<const TLosLevLogRecord&>(r).id) >= 0;
-    std::string base, extension;
-    SplitFileName(r.fileName, base, extension);
-    if (extension.find(".rg") != std::string::npos && !network.FindRegion(base)) return false;
-    if (extension.find(".trs") != std::string::npos && !network.FindTraceByName(base)) return false;
+bool WholeInt(std::string_view text, int32_t& value) {
+    if (!DropPlusSign(text) || text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool WholeReal(std::string_view text, double& value) {
+    if (!DropPlusSign(text) || text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// Takes the last blank-separated word off the end of `head` (and the blank before it).
+bool TakeLastWord(std::string_view& head, std::string_view& word) {
+    const size_t blank = head.rfind(' ');
+    if (blank == std::string_view::npos || blank + 1 == head.size()) return false;
+    word = head.substr(blank + 1);
+    head = head.substr(0, blank);
     return true;
 }
 
-// One record line; null when it does not read or names another kind.
-std::unique_ptr<TZELLogRecord> ParseRecord(std::string_view line) {
+// The file field (the name right-aligned in 13 columns): the name without its padding.
+bool FileFromField(std::string_view field, std::string& file) {
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+    if (field.empty()) return false;
+    file.assign(field);
+    return true;
+}
+
+// Kind 1 after "<kind> ": "<file field>  <Hr> <Ht> <distance> <id> XY:{<lon>} {<lat>}". The tail
+// is read from the right (its last "XY:{" is the tail's: a position never holds one), so the
+// file field is what lies before it.
+std::unique_ptr<TZELLogRecord> ParseLosLevBody(std::string_view body) {
+    const size_t xy = body.rfind("XY:{");
+    if (xy == std::string_view::npos) return nullptr;
+    std::string_view head = body.substr(0, xy);
+    if (head.empty() || head.back() != ' ') return nullptr;
+    head.remove_suffix(1);
+    std::string_view hr, ht, distance, id;
+    if (!TakeLastWord(head, id) || !TakeLastWord(head, distance) || !TakeLastWord(head, ht) ||
+        !TakeLastWord(head, hr) || head.empty() || head.back() != ' ')
+        return nullptr;
+    head.remove_suffix(1);
+    auto r = std::make_unique<TLosLevLogRecord>();
+    if (!WholeReal(hr, r->hr) || !WholeReal(ht, r->ht) || !WholeReal(distance, r->distance) || !WholeInt(id, r->id) ||
+        !FileFromField(head, r->fileName))
+        return nullptr;
+    Scanner s(body.substr(xy));
+    s.Lit("XY:");
+    if (!s.Ok() || !ReadPosition(s, r->centre)) return nullptr;
+    s.Ws();
+    if (!s.AtEnd()) return nullptr;
+    return r;
+}
+
+// Kind 2 after "<kind> ": "<file field> Sites:(<n>)<id>, ...XY:(<m>){<lon>} {<lat>}, ...". The
+// last "Sites:(" of the line is the tail's (neither ids nor positions hold one).
+std::unique_ptr<TZELLogRecord> ParseRegTraceBody(std::string_view body) {
+    const size_t sites = body.rfind("Sites:(");
+    if (sites == std::string_view::npos) return nullptr;
+    std::string_view head = body.substr(0, sites);
+    if (head.empty() || head.back() != ' ') return nullptr;
+    head.remove_suffix(1);
+    auto r = std::make_unique<TRegTraceRecord>();
+    if (!FileFromField(head, r->fileName)) return nullptr;
+    std::string_view tail = body.substr(sites);
+    Scanner s(tail);
+    int32_t n = 0;
+    s.Lit("Sites:(").Int(n).Lit(")");
+    if (!s.Ok() || n < 0 || static_cast<size_t>(n) > tail.size()) return nullptr;
+    for (int32_t i = 0; i < n && s.Ok(); ++i) {
+        int32_t id = 0;
+        s.Int(id).Lit(",").Ws();
+        r->siteIds.push_back(id);
+    }
+    s.Lit("XY:(").Int(n).Lit(")");
+    if (!s.Ok() || n < 0 || static_cast<size_t>(n) > tail.size()) return nullptr;
+    for (int32_t i = 0; i < n; ++i) {
+        Point p;
+        if (i > 0) s.Ws();
+        if (!ReadPosition(s, p)) return nullptr;
+        s.Lit(",");
+        r->points.push_back(p);
+    }
+    s.Ws();
+    if (!s.Ok() || !s.AtEnd()) return nullptr;
+    return r;
+}
+
+// What follows the network field: " <kind> " and the kind's body.
+std::unique_ptr<TZELLogRecord> ParseAfterNetwork(std::string_view rest) {
+    if (rest.size() < 3 || rest[0] != ' ' || rest[2] != ' ') return nullptr;
+    const char kind = rest[1];
+    const std::string_view body = rest.substr(3);
+    if (kind == '1') return ParseLosLevBody(body);
+    if (kind == '2') return ParseRegTraceBody(body);
+    return nullptr;  // another kind: kept as a line
+}
+
+// One record line; null when it does not read. `networks` are the project's network names,
+// longest first: the network field is the first of them that the line bears, right-aligned in
+// 13 columns, and whose tail then reads; else the first blank-free word (a network the project
+// no longer has).
+std::unique_ptr<TZELLogRecord> ParseRecord(std::string_view line, const std::vector<std::string>& networks) {
     Scanner s(line);
-    int32_t month = 0, day = 0, year = 0, hour = 0, minute = 0, kind = 0;
-    std::string network, file;
-    s.Int(month).Lit(".").Int(day).Lit(".").Int(year).Ws().Lit("(").Int(hour).Lit(":").Int(minute).Lit(")");
-    s.Word(network).Int(kind).Word(file).Ws();
+    int32_t month = 0, day = 0, year = 0, hour = 0, minute = 0;
+    s.Int(month).Lit(".").Int(day).Lit(".").Int(year).Ws().Lit("(").Int(hour).Lit(":").Int(minute).Lit(")").Lit(" ");
     if (!s.Ok() || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || year < 0 || year > 100000)
         return nullptr;
+    const std::string_view rest = line.substr(s.Pos());
+    std::unique_ptr<TZELLogRecord> record;
+    std::string network;
+    for (const std::string& name : networks) {
+        const std::string field = Right13(name);
+        if (rest.substr(0, field.size()) != field) continue;
+        record = ParseAfterNetwork(rest.substr(field.size()));
+        if (record) {
+            network = name;
+            break;
+        }
+    }
+    if (!record) {
+        std::string_view word = rest;
+        while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+        const size_t end = std::min(word.find(' '), word.size());
+        if (end == 0) return nullptr;
+        record = ParseAfterNetwork(word.substr(end));
+        if (!record) return nullptr;
+        network.assign(word.substr(0, end));
+    }
     std::tm tm{};
     tm.tm_year = year;
     tm.tm_mon = month - 1;
     tm.tm_mday = day;
     tm.tm_hour = hour;
     tm.tm_min = minute;
-    const int64_t time = static_cast<int64_t>(::timegm(&tm));
-    std::unique_ptr<TZELLogRecord> record;
-    if (kind == kLosLevRecord) {
-        auto r = std::make_unique<TLosLevLogRecord>();
-        s.Real(r->hr).Real(r->ht).Real(r->distance).Int(r->id).Ws().Lit("XY:");
-        if (!s.Ok() || !ReadPosition(s, r->centre)) return nullptr;
-        record = std::move(r);
-    } else if (kind == kRegTraceRecord) {
-        auto r = std::make_unique<TRegTraceRecord>();
-        int32_t n = 0;
-        s.Lit("Sites:(").Int(n).Lit(")");
-        if (!s.Ok() || n < 0 || static_cast<size_t>(n) > line.size()) return nullptr;
-        for (int32_t i = 0; i < n && s.Ok(); ++i) {
-            int32_t id = 0;
-            s.Int(id).Lit(",").Ws();
-            r->siteIds.push_back(id);
-        }
-        s.Lit("XY:(").Int(n).Lit(")");
-        if (!s.Ok() || n < 0 || static_cast<size_t>(n) > line.size()) return nullptr;
-        for (int32_t i = 0; i < n; ++i) {
-            Point p;
-            if (i > 0) s.Ws();
-            if (!ReadPosition(s, p)) return nullptr;
-            s.Lit(",");
-            r->points.push_back(p);
-        }
-        if (!s.Ok()) return nullptr;
-        record = std::move(r);
-    } else {
-        return nullptr;
-    }
-    record->time = time;
-    record->kind = kind;
+    record->time = static_cast<int64_t>(::timegm(&tm));
+    record->kind = dynamic_cast<TLosLevLogRecord*>(record.get()) ? kLosLevRecord : kRegTraceRecord;
     record->networkName = std::move(network);
-    record->fileName = std::move(file);
     return record;
+}
+
+// The project's network names, longest first (a name that another one begins with is tried
+// after it).
+std::vector<std::string> NetworkNamesLongestFirst() {
+    std::vector<std::string> names;
+    for (const auto& network : gNetworks) names.push_back(network->GetData().name);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return names;
 }
 }  // namespace
 
@@ -207,11 +297,8 @@ std::string FormatLogRecord(const TZELLogRecord& r) {
     std::tm tm{};
     ::gmtime_r(&t, &tm);
     // "%13s" by hand: a name may hold any byte, a NUL included.
-    auto right13 = [](const std::string& name) {
-        return std::string(name.size() < 13 ? 13 - name.size() : 0, ' ') + name;
-    };
     std::string line = StrPrintf("%d.%d.%d (%d:%d) ", tm.tm_mon + 1, tm.tm_mday, tm.tm_year, tm.tm_hour, tm.tm_min) +
-                       right13(r.networkName) + StrPrintf(" %d ", r.kind) + right13(r.fileName) + " ";
+                       Right13(r.networkName) + StrPrintf(" %d ", r.kind) + Right13(r.fileName) + " ";
     if (r.kind == kLosLevRecord) {
         const auto& k = static_cast<const TLosLevLogRecord&>(r);
         line += StrPrintf(" %0.1lf %0.1lf %0.1lf %d XY:", k.hr, k.ht, k.distance, k.id) + PositionText(k.centre);
@@ -230,19 +317,30 @@ TZELLog::TZELLog(std::string path) : path_(std::move(path)) {}
 
 TZELLog::~TZELLog() {
     try {
-        Save();
+        if (dirty_) Save();
     } catch (...) {
         // A log that cannot be written keeps its previous file.
     }
 }
 
+void TZELLog::SetFileName(std::string path) {
+    if (path == path_) return;
+    path_ = std::move(path);
+    dirty_ = true;  // the file under the new name does not hold the records yet
+}
+
 std::string TZELLog::Text() const {
-    size_t count = 0;
+    size_t count = unread_.size();
     for (const auto& r : records_)
         if (!r->detached) ++count;
     std::string text = StrPrintf("Records: %d\r\n", static_cast<int>(count));
-    for (const auto& r : records_)
-        if (!r->detached) text += FormatLogRecord(*r) + "\r\n";
+    size_t u = 0;
+    for (size_t k = 0; k <= records_.size(); ++k) {
+        for (; u < unread_.size() && unread_[u].before <= k; ++u) text += unread_[u].text + "\r\n";
+        if (k == records_.size()) break;
+        const TZELLogRecord& r = *records_[k];
+        if (!r.detached) text += (r.storedLine.empty() ? FormatLogRecord(r) : r.storedLine) + "\r\n";
+    }
     return text;
 }
 
@@ -250,6 +348,7 @@ bool TZELLog::Save() {
     if (path_.empty()) return false;
     try {
         SafeWriteFile(path_, Text());
+        dirty_ = false;
         return true;
     } catch (const ZelError& e) {
         std::fprintf(stderr, "log of created files not written: %s\n", e.what());
@@ -259,24 +358,39 @@ bool TZELLog::Save() {
 
 void TZELLog::Load() {
     records_.clear();
+    unread_.clear();
+    dirty_ = false;
     std::vector<std::string> lines;
     if (ReadTextLines(path_, lines) != TextReadStatus::Ok || lines.empty()) return;
     Scanner head(lines[0]);
     int32_t count = 0;
     head.Lit("Records:").Int(count).Ws();
     if (!head.Ok() || !head.AtEnd() || count < 0) return;
-    bool whole = static_cast<size_t>(count) < lines.size();
-    for (size_t i = 1; i <= static_cast<size_t>(count) && i < lines.size(); ++i) {
-        std::unique_ptr<TZELLogRecord> record = ParseRecord(lines[i]);
+    // Every line after the count is taken, whatever the count says: a line past it is kept too.
+    const std::vector<std::string> networks = NetworkNamesLongestFirst();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        std::unique_ptr<TZELLogRecord> record = ParseRecord(line, networks);
         if (!record) {
-            whole = false;  // a damaged line is skipped; the file stays as it is until the next change
+            unread_.push_back({records_.size(), line});
             continue;
         }
-        const TNetwork* network = FindNetworkByName(record->networkName);
-        if (!network || !ResultExists(*record, *network)) continue;
+        record->storedLine = line;
         records_.push_back(std::move(record));
     }
-    if (whole) Save();
+}
+
+std::vector<std::string> TZELLog::UnreadLines() const {
+    std::vector<std::string> lines;
+    for (const UnreadLine& u : unread_) lines.push_back(u.text);
+    return lines;
+}
+
+void TZELLog::Changed(TZELLogRecord* record) {
+    if (record) record->storedLine.clear();
+    dirty_ = true;
+    Save();
 }
 
 TNetwork* TZELLog::NetworkOf(const TZELLogRecord& record) const {
@@ -304,6 +418,7 @@ R& TZELLog::NewRecord(const std::string& network, const std::string& fileName) {
 void TZELLog::AddLosLevRecord(int32_t id, Point centre, double hr, double ht, double distance,
                               const std::string& network, const std::string& fileName) {
     auto* r = static_cast<TLosLevLogRecord*>(FindRecord(fileName, network, kLosLevRecord));
+    if (r && r->id == id && r->centre == centre && r->hr == hr && r->ht == ht && r->distance == distance) return;
     if (!r) {
         r = &NewRecord<TLosLevLogRecord>(network, fileName);
         r->kind = kLosLevRecord;
@@ -313,7 +428,7 @@ void TZELLog::AddLosLevRecord(int32_t id, Point centre, double hr, double ht, do
     r->hr = hr;
     r->ht = ht;
     r->distance = distance;
-    Save();
+    Changed(r);
 }
 
 void TZELLog::AddRegionRecord(const std::vector<int32_t>& siteIds, const Rect& rect, const std::string& network,
@@ -324,47 +439,58 @@ void TZELLog::AddRegionRecord(const std::vector<int32_t>& siteIds, const Rect& r
 void TZELLog::AddTraceRecord(const std::vector<int32_t>& siteIds, const std::vector<Point>& points,
                              const std::string& network, const std::string& fileName) {
     auto* r = static_cast<TRegTraceRecord*>(FindRecord(fileName, network, kRegTraceRecord));
+    if (r && r->points == points && r->siteIds == siteIds) return;
     if (!r) {
         r = &NewRecord<TRegTraceRecord>(network, fileName);
         r->kind = kRegTraceRecord;
     }
     r->points = points;
     r->siteIds = siteIds;
-    Save();
+    Changed(r);
 }
 
 void TZELLog::RenameRecordFile(const std::string& oldName, const std::string& newName, const std::string& network) {
+    if (oldName == newName) return;
     bool changed = false;
     for (auto& r : records_)
         if (r->fileName == oldName && r->networkName == network) {
             r->fileName = newName;
+            r->storedLine.clear();
             changed = true;
         }
-    if (changed) Save();
+    if (changed) Changed(nullptr);
 }
 
 void TZELLog::RenameNetwork(const std::string& oldName, const std::string& newName) {
+    if (oldName == newName) return;
     bool changed = false;
     for (auto& r : records_)
         if (r->networkName == oldName) {
             r->networkName = newName;
+            r->storedLine.clear();
             changed = true;
         }
-    if (changed) Save();
+    if (changed) Changed(nullptr);
 }
 
 void TZELLog::RemoveRecord(const std::string& fileName, const std::string& network) {
-    for (auto it = records_.begin(); it != records_.end(); ++it)
-        if ((*it)->fileName == fileName && (*it)->networkName == network) {
-            records_.erase(it);
-            Save();
+    for (size_t k = 0; k < records_.size(); ++k)
+        if (records_[k]->fileName == fileName && records_[k]->networkName == network) {
+            records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(k));
+            // The kept lines after it keep their places among the records.
+            for (UnreadLine& u : unread_)
+                if (u.before > k) --u.before;
+            Changed(nullptr);
             return;
         }
 }
 
 void TZELLog::DetachNetwork(const std::string& network) {
     for (auto& r : records_)
-        if (r->networkName == network) r->detached = true;
+        if (r->networkName == network && !r->detached) {
+            r->detached = true;
+            dirty_ = true;  // written when the log goes, or at the next change
+        }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,8 +11,15 @@
 //   file name; then for kind 1 " %0.1lf %0.1lf %0.1lf %d XY:{<lon>} {<lat>}" (Hr, Ht, distance in
 //   m, owner id, centre) and for kind 2 "Sites:(<n>)" + "<id>, " per site + "XY:(<n>)" +
 //   "{<lon>} {<lat>}, " per point. Positions are the texts of FormatLongitude/FormatLatitude.
-// Names are written whole but read back as blank-free tokens: a record whose names hold blanks
-// does not survive a reload, and a line that does not read is skipped.
+// Names may hold blanks: a name shorter than 13 characters is padded with blanks on its left,
+// a longer one is written whole. The reader matches the network field against the project's
+// network names (longest first, else it takes one blank-free word) and reads each kind's tail,
+// whose shape is fixed, from the right, so that the file name is what lies between.
+//
+// Loading writes nothing and drops nothing: every record keeps the line it was read from and
+// is written back as it stood until it changes; a line that does not read is kept as it stood,
+// in its place, and written back unchanged. The file is written when a record really changes,
+// and when the log goes (at the project's close) only if something is not in the file yet.
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -37,6 +44,9 @@ struct TZELLogRecord {
     bool detached = false;
     int32_t kind = 0;
     std::string fileName;  // name and extension, without directory: the file lies in the project directory
+    // The line the record was read from: written back as it stood until the record changes
+    // (empty for a record made or changed since).
+    std::string storedLine;
 };
 
 // A coverage level file or line-of-sight file.
@@ -58,27 +68,29 @@ struct TRegTraceRecord : TZELLogRecord {
 class TZELLog {
 public:
     explicit TZELLog(std::string path);
-    // Writes the file a last time.
+    // Writes the file a last time when it lacks something the log holds (a change whose write
+    // failed, a detached network, a new path).
     ~TZELLog();
     TZELLog(const TZELLog&) = delete;
     TZELLog& operator=(const TZELLog&) = delete;
 
     // Replaces the file path without writing (Save As: the file under the new name is written at
-    // the next change).
-    void SetFileName(std::string path) { path_ = std::move(path); }
+    // the next change, or when the log goes).
+    void SetFileName(std::string path);
     const std::string& FileName() const { return path_; }
 
-    // Reads the file: records of networks that exist and whose result is still in the project
-    // (a coverage entry for the owner; the region or trace named by the file) are taken. When
-    // every line read, the file is rewritten with the records taken. A missing or unreadable
-    // file, or one whose first line is not the count, leaves the log empty and the file alone.
+    // Reads the file and writes nothing: every record line is taken, also when its network, its
+    // result or its file is gone (the history window tells which); a line that does not read is
+    // kept as it stands. A missing or unreadable file, or one whose first line is not the count,
+    // leaves the log empty and the file alone.
     void Load();
     // Writes the file safely; false (and the file unchanged) when it cannot be written. Silent.
     bool Save();
     // The file's content as Save writes it.
     std::string Text() const;
 
-    // Add or update by (file name, network name, kind); an update keeps the record's time.
+    // Add or update by (file name, network name, kind); an update keeps the record's time. The
+    // file is written when a record is added or its values change.
     void AddLosLevRecord(int32_t id, Point centre, double hr, double ht, double distance, const std::string& network,
                          const std::string& fileName);
     void AddRegionRecord(const std::vector<int32_t>& siteIds, const Rect& rect, const std::string& network,
@@ -98,6 +110,11 @@ public:
     // The network of a record: null when it was detached or no network has that name.
     TNetwork* NetworkOf(const TZELLogRecord& record) const;
 
+    // The lines kept as they stood because they did not read as records.
+    std::vector<std::string> UnreadLines() const;
+    // Whether the file lacks something the log holds (written when the log goes).
+    bool Unsaved() const { return dirty_; }
+
     // The current time (replaced by tests).
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 
@@ -105,8 +122,17 @@ private:
     TZELLogRecord* FindRecord(const std::string& fileName, const std::string& network, int32_t kind) const;
     template <class R>
     R& NewRecord(const std::string& network, const std::string& fileName);
+    // A record changed in memory: its read line no longer stands for it; the file is written.
+    void Changed(TZELLogRecord* record);
+    // A line that did not read, with the number of records read before it (its place).
+    struct UnreadLine {
+        size_t before;
+        std::string text;
+    };
     std::string path_;
     std::vector<std::unique_ptr<TZELLogRecord>> records_;
+    std::vector<UnreadLine> unread_;
+    bool dirty_ = false;
 };
 
 // The log of the open project; null while no project is open.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 
 #include "areas/regions.h"
 #include "areas/traces.h"
@@ -11,6 +12,7 @@
 #include "map/maparea.h"
 #include "model/network.h"
 #include "model/zellog.h"
+#include "platform/strutil.h"
 #include "tests/support/projtest.h"
 
 namespace {
@@ -181,8 +183,9 @@ TEST(ProjectLog, DetachedNetwork) {
     EXPECT_EQ(Lines(env.Text())[0], "Records: 1");
 }
 
-// Loading keeps the records whose result is still in the project, and rewrites the file.
-TEST(ProjectLog, LoadFilters) {
+// Loading takes every record, also of a result, a network or a file that is gone (the history
+// window says which), and writes nothing: the file stays as it was, also when the log goes.
+TEST(ProjectLog, LoadKeepsEveryRecordAndWritesNothing) {
     LogEnv env;
     {
         TZELLog log(env.Path());
@@ -193,19 +196,109 @@ TEST(ProjectLog, LoadFilters) {
         log.AddTraceRecord({1}, {{1, 1}}, "Net001", "Route.trs");              // trace exists
         log.AddTraceRecord({1}, {{1, 1}}, "Net001", "Lost.trs");               // trace deleted
     }
-    EXPECT_EQ(Lines(env.Text())[0], "Records: 6");
-    TZELLog log(env.Path());
-    log.Load();
-    ASSERT_EQ(log.Records().size(), 3u);
-    EXPECT_EQ(log.Records()[0]->fileName, "n1s2.lev");
-    EXPECT_EQ(log.Records()[1]->fileName, "reg1.rg1");
-    EXPECT_EQ(log.Records()[2]->fileName, "Route.trs");
-    EXPECT_EQ(Lines(env.Text())[0], "Records: 3");
+    // A network renamed in a session whose project was not saved: its records stay too.
+    gNetworks[0]->GetData().name = "Renamed";
+    const std::string before = env.Text();
+    ASSERT_EQ(Lines(before)[0], "Records: 6");
+    {
+        TZELLog log(env.Path());
+        log.Load();
+        ASSERT_EQ(log.Records().size(), 6u);
+        const char* const files[] = {"n1s2.lev", "n1s3.lev", "reg1.rg1", "gone.rg0", "Route.trs", "Lost.trs"};
+        for (size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(log.Records()[i]->fileName, files[i]);
+            EXPECT_EQ(log.Records()[i]->networkName, "Net001");
+            EXPECT_EQ(log.NetworkOf(*log.Records()[i]), nullptr);
+        }
+        EXPECT_EQ(log.Text(), before);
+        EXPECT_FALSE(log.Unsaved());
+        std::filesystem::remove(env.Path());  // whatever is written from here on shows
+    }
+    EXPECT_FALSE(PathExists(env.Path()));
     EXPECT_TRUE(env.prompts.shown.empty());
 }
 
-// Names longer than 13 characters read back; a damaged line is skipped and only that line is
-// lost; a bad count leaves the log empty and the file alone.
+// Names with blanks (the name checks allow them) and names of 13 characters or more read back
+// whole: the network part is matched against the project's networks, longest first, and each
+// kind's tail is read from the right.
+TEST(ProjectLog, NamesWithBlanksReadBack) {
+    LogEnv env;
+    env.UseTimeZone("UTC0");
+    const char* const networks[] = {"IS 95", "IS", "Long network name", "Long network name 2", "A  B", "x 1 y"};
+    for (const char* name : networks) {
+        NetworkData d(kCDMA);
+        d.name = name;
+        gNetworks.push_back(std::make_unique<TNetwork>(d));
+    }
+    struct Case {
+        const char* network;
+        int kind;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"IS 95", kRegTraceRecord, "Down town.rg0"},
+        {"IS 95", kRegTraceRecord, "Route 1.trs"},
+        {"IS 95", kLosLevRecord, "n2s1.lev"},
+        {"IS", kLosLevRecord, "n3s1.lev"},
+        {"IS", kRegTraceRecord, "Route 1 2 XY:{.trs"},
+        {"Long network name", kRegTraceRecord, "A region named long.rg2"},
+        {"Long network name 2", kLosLevRecord, "n5s2 2 1.los"},
+        {"Long network name 2", kRegTraceRecord, "Sites:(1)x.rg1"},
+        {"A  B", kRegTraceRecord, "2 .trs"},
+        {"IS", kLosLevRecord, "a XY:{b.lev"},
+        {"x 1 y", kLosLevRecord, "a b c d e f g h i j.lev"},
+        {"Net001", kRegTraceRecord, "tmprgn.rg0"},
+        {"Gone", kRegTraceRecord, "Down town.rg3"},  // a network the project lacks: its one word
+    };
+    std::string written = StrPrintf("Records: %d\r\n", static_cast<int>(std::size(cases) + 1)), unreadable;
+    {
+        TZELLog log("");
+        log.clock = [] { return LocalMoment(2026, 3, 5, 14, 7); };
+        int k = 0;
+        for (const Case& c : cases) {
+            ++k;
+            if (c.kind == kLosLevRecord)
+                log.AddLosLevRecord(k, {0, k}, 30.5, 1.5, 1000.0 * k, c.network, c.file);
+            else
+                log.AddTraceRecord({k, 7}, {{0, 1}, {k, k + 1}}, c.network, c.file);
+        }
+        for (const auto& r : log.Records()) written += FormatLogRecord(*r) + "\r\n";
+        // A network with a blank that the project lacks cannot be told from the file name: the
+        // line is kept as it stands.
+        log.AddTraceRecord({1}, {{0, 1}}, "Gone net", "Down town.rg4");
+        unreadable = FormatLogRecord(*log.Records().back());
+        written += unreadable + "\r\n";
+    }
+    // Written as the format gives it: names padded on their left to 13 columns.
+    EXPECT_EQ(Lines(written)[1].substr(0, 51), "3.5.126 (14:7)         IS 95 2 Down town.rg0 Sites:");
+    EXPECT_EQ(Lines(written)[3].substr(0, 55), "3.5.126 (14:7)         IS 95 1      n2s1.lev  30.5 1.5 ");
+    WriteFile(env.Path(), written);
+    TZELLog back(env.Path());
+    back.Load();
+    EXPECT_EQ(back.UnreadLines(), std::vector<std::string>{unreadable});
+    ASSERT_EQ(back.Records().size(), std::size(cases));
+    int k = 0;
+    for (const Case& c : cases) {
+        const TZELLogRecord& r = *back.Records()[static_cast<size_t>(k++)];
+        EXPECT_EQ(r.networkName, c.network) << c.file;
+        EXPECT_EQ(r.fileName, c.file) << c.network;
+        ASSERT_EQ(r.kind, c.kind) << c.file;
+        if (c.kind == kLosLevRecord) {
+            const auto& l = static_cast<const TLosLevLogRecord&>(r);
+            EXPECT_EQ(l.id, k) << c.file;
+            EXPECT_EQ(l.centre, (Point{0, k})) << c.file;
+            EXPECT_EQ(l.distance, 1000.0 * k) << c.file;
+        } else {
+            const auto& t = static_cast<const TRegTraceRecord&>(r);
+            EXPECT_EQ(t.siteIds, (std::vector<int32_t>{k, 7})) << c.file;
+            EXPECT_EQ(t.points, (std::vector<Point>{{0, 1}, {k, k + 1}})) << c.file;
+        }
+    }
+    EXPECT_EQ(back.Text(), written);
+}
+
+// A line that does not read is kept as it stood, in its place, and written back unchanged; the
+// records around it change as usual. A bad count leaves the log empty and the file alone.
 TEST(ProjectLog, DamagedAndLongLines) {
     LogEnv env;
     gNetworks[0]->GetData().name = "Network_Number_1";
@@ -218,23 +311,61 @@ TEST(ProjectLog, DamagedAndLongLines) {
     std::vector<std::string> lines = Lines(env.Text());
     ASSERT_EQ(lines.size(), 3u);
     const std::string good = lines[1], region = lines[2];
-    WriteFile(env.Path(), "Records: 3\r\n" + good + "\r\n" + good.substr(0, 30) + "\r\n" + region + "\r\n");
+    const std::string cut = good.substr(0, 30), other = "3.5.126 (14:7)  Network_Number_1 7 x.lev 1 2 3";
+    WriteFile(env.Path(), "Records: 3\r\n" + good + "\r\n" + cut + "\r\n" + region + "\r\n" + other + "\r\n");
     const std::string damaged = env.Text();
-    TZELLog log(env.Path());
-    log.Load();
-    ASSERT_EQ(log.Records().size(), 2u);
-    EXPECT_EQ(log.Records()[0]->networkName, "Network_Number_1");
-    EXPECT_EQ(log.Records()[1]->fileName, "Downtown_north.rg1");
-    EXPECT_EQ(env.Text(), damaged);  // not rewritten after a damaged line
+    {
+        TZELLog log(env.Path());
+        log.Load();
+        ASSERT_EQ(log.Records().size(), 2u);
+        EXPECT_EQ(log.Records()[0]->networkName, "Network_Number_1");
+        EXPECT_EQ(log.Records()[1]->fileName, "Downtown_north.rg1");
+        EXPECT_EQ(log.UnreadLines(), (std::vector<std::string>{cut, other}));
+        EXPECT_EQ(env.Text(), damaged);  // loading writes nothing
+        // The next change writes the kept lines where they stood, the count counting them.
+        log.RemoveRecord("n1s2.lev", "Network_Number_1");
+        EXPECT_EQ(env.Text(), "Records: 3\r\n" + cut + "\r\n" + region + "\r\n" + other + "\r\n");
+        log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Network_Number_1", "n1s2.lev");
+        EXPECT_EQ(env.Text(), "Records: 4\r\n" + cut + "\r\n" + region + "\r\n" + other + "\r\n" + good + "\r\n");
+    }
 
     for (const char* text : {"Records: x\r\n", "Recs: 1\r\n", "", "Records: -1\r\n"}) {
         WriteFile(env.Path(), text);
-        TZELLog other(env.Path());
-        other.Load();
-        EXPECT_TRUE(other.Records().empty()) << text;
-        EXPECT_EQ(env.Text(), text);
-        other.SetFileName("");  // nothing written when it goes
+        {
+            TZELLog other(env.Path());
+            other.Load();
+            EXPECT_TRUE(other.Records().empty()) << text;
+        }
+        EXPECT_EQ(env.Text(), text);  // nothing written when it goes
     }
+}
+
+// The log is written when a record really changes: an update with the values it holds, a
+// rename to the same name and a removal of nothing write nothing; the record's read line
+// stands for it until it changes.
+TEST(ProjectLog, WrittenOnlyOnRealChanges) {
+    LogEnv env;
+    {
+        TZELLog log(env.Path());
+        log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+        log.AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Net001", "reg1.rg1");
+    }
+    TZELLog log(env.Path());
+    log.Load();
+    ASSERT_EQ(log.Records().size(), 2u);
+    std::filesystem::remove(env.Path());
+    log.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    log.AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Net001", "reg1.rg1");
+    log.RenameRecordFile("reg1.rg1", "reg1.rg1", "Net001");
+    log.RenameNetwork("Net001", "Net001");
+    log.RemoveRecord("none.lev", "Net001");
+    log.RenameRecordFile("none.lev", "x.lev", "Net001");
+    EXPECT_FALSE(PathExists(env.Path()));
+    EXPECT_FALSE(log.Unsaved());
+    log.AddLosLevRecord(2, {0, 1}, 31, 1.5, 10000, "Net001", "n1s2.lev");
+    EXPECT_EQ(Lines(env.Text())[0], "Records: 2");
+    EXPECT_TRUE(log.Records()[0]->storedLine.empty());
+    EXPECT_FALSE(log.Records()[1]->storedLine.empty());
 }
 
 // Save As: the path changes, the file is written at the next change; the destructor saves; a
