@@ -389,17 +389,33 @@ void ProjectResultFiles::AdoptCoverages(TNetwork& network) {
     }
 }
 
+namespace {
+// A region whose header does not read stays in the project as the project file gave it, without
+// rectangle and sites: a header on a disk that is away today is there again at the next opening,
+// and the region goes only when the user deletes it.
+void KeepUnreadRegion(TNetwork& network, RegionData data, const std::string& warning) {
+    ReportWarning(warning + "\n" +
+                      StrPrintf(tr("The region \"%s\" is kept in the project as it was read, without its rectangle "
+                                   "and sites."),
+                                data.name.c_str()),
+                  kMbIconExclamation);
+    auto region = std::make_unique<TRectRegion>(0, std::move(data));
+    region->MarkUnread();
+    network.AddRegion(std::move(region));
+}
+}  // namespace
+
 void ProjectResultFiles::AddRegion(TNetwork& network, RegionData data) {
     // The name becomes a file name: one that could lead out of the project directory is not
     // followed.
     if (!IsSafeFileName(data.name)) {
-        ReportWarning(tr("Invalid region"), kMbIconExclamation);
+        KeepUnreadRegion(network, std::move(data), tr("Invalid region"));
         return;
     }
     const std::string path = RegionFilePath(data.name, ".rg0");
     std::string text;
     if (ReadFileBytes(ResolveExistingPath(path), text) != TextReadStatus::Ok) {
-        ReportWarning(std::string(tr("File was not found...")) + path, kMbIconExclamation);
+        KeepUnreadRegion(network, std::move(data), std::string(tr("File was not found...")) + path);
         return;
     }
     RegionHeader header;
@@ -408,7 +424,7 @@ void ProjectResultFiles::AddRegion(TNetwork& network, RegionData data) {
     // The rectangle is kept as stored, also when it is empty or leaves the map area: the analyses
     // and the drawing take the part of it on the area, and the next save keeps it.
     if (!valid) {
-        ReportWarning(tr("Invalid region"), kMbIconExclamation);
+        KeepUnreadRegion(network, std::move(data), tr("Invalid region"));
         return;
     }
     data.rect = header.rect;
@@ -761,8 +777,16 @@ private:
             mode.width = f.Int(N_("TraceThickness"));
             mode.visible = f.Flag(N_("TraceVisibility"), true);
             if (!trace->ReadFile()) {
-                ReportWarning(StrPrintf(tr("Fail to load trace %s"), data.name.c_str()), kMbIconExclamation);
-                continue;
+                // Kept as the project file gave it, without nodes and sites, until the user deletes
+                // it: its file may be on a disk that is away today.
+                data.nodes.clear();
+                data.siteIds.clear();
+                trace->MarkUnread();
+                ReportWarning(StrPrintf(tr("Fail to load trace %s"), data.name.c_str()) + "\n" +
+                                  StrPrintf(tr("The trace \"%s\" is kept in the project as it was read, without its "
+                                               "nodes and sites."),
+                                            data.name.c_str()),
+                              kMbIconExclamation);
             }
             network.AddTrace(std::move(trace));
         }

@@ -77,9 +77,10 @@ public:
     void AddCoverageEntry(TNetwork& network, int32_t owner, int32_t kind);
     // After the entries: the result files of owners without an entry are taken in, hidden.
     void AdoptCoverages(TNetwork& network);
-    // A region from its ".rg0" header; dropped with "File was not found...<path>" when there is
-    // none, and with "Invalid region" for a name that cannot be a file name, a header that does
-    // not read, a site the network lacks or a rectangle off the area.
+    // A region from its ".rg0" header. When there is none ("File was not found...<path>"), or
+    // for a name that cannot be a file name, a header that does not read or a site the network
+    // lacks ("Invalid region"), the region is kept as read, without rectangle and sites
+    // (TRectRegion::IsUnread), and the warning says so.
     void AddRegion(TNetwork& network, RegionData data);
 
 private:

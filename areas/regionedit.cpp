@@ -66,6 +66,7 @@ std::string RegionSetupModel::SiteName(int32_t id) const {
 }
 
 bool RegionSetupModel::CanClose() {
+    if (!isNew_ && RefuseUnreadRegion(region_)) return false;
     if (name.empty() || name == kTempRegionName || !IsSafeFileName(name)) {
         ReportWarning(tr("Undefined name"), kMbIconExclamation);
         return false;
@@ -120,6 +121,7 @@ int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, cons
         if (!isNew) DeleteRegion(network, *region);
         return 1;
     }
+    if (!isNew && region->IsUnread()) return 2;  // kept as read until deleted
     if (isNew) {
         region->GetData().name = kTempRegionName;
         if (!analyse(*region)) {
@@ -165,6 +167,8 @@ bool GridsPresentFor(const RegionData& data) {
 bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, int displayKind,
                        const std::function<bool(TRectRegion&, bool recompute)>& analyse) {
     RegionData& data = region.GetData();
+    if (displayKind >= kDisplayHandoff && displayKind <= kDisplayRecalculate && RefuseUnreadRegion(region))
+        return false;
     switch (displayKind) {
         case kDisplayHandoff:
         case kDisplayCI:

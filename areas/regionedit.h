@@ -44,7 +44,8 @@ public:
     // The site's name in the lists.
     std::string SiteName(int32_t id) const;
 
-    // OK: the name must be given, must not be "tmprgn" (letter case counts) and must be able to
+    // OK: a region kept without its header (IsUnread) refuses with the warning that it can only
+    // be deleted. The name must be given, must not be "tmprgn" (letter case counts) and must be able to
     // be a file name, else "Undefined name". For a new region or a new name every network that
     // has a region of that name asks "Region <name> already exists.\n Replace?"; No keeps the
     // dialog open. Then the region takes the selected sites.
@@ -70,7 +71,8 @@ using RegionAnalysisRunner = std::function<bool(TRectRegion& region)>;
 // - a region renamed keeps its results, which take the new name (with a header of its own);
 // - a region whose sites changed loses every grid and is analysed again under its name, then
 //   renamed when the name changed too;
-// - Delete removes the region with its files.
+// - Delete removes the region with its files;
+// - a region kept without its header (IsUnread) can only be deleted: OK changes nothing.
 int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, const RegionDialogRunner& dialog,
                const RegionAnalysisRunner& analyse);
 
@@ -83,7 +85,8 @@ bool MakeTempRegion(TNetwork& network, const Rect& mapRect);
 // type and compute its grids when they are missing (true when the display changed: the grids
 // were there or the computation succeeded; false when the region already had the type and its
 // grids, or the computation failed); 7 recomputes the grids the region has; 8 deletes the region
-// and its files (the region is gone afterwards); 9 hides it.
+// and its files (the region is gone afterwards); 9 hides it. On a region kept without its header
+// (IsUnread) 1..7 compute and change nothing: they warn that it can only be deleted, and give false.
 // `analyse(region, recompute)` is RunRegionAnalysis.
 bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, int displayKind,
                        const std::function<bool(TRectRegion&, bool recompute)>& analyse);

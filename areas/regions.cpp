@@ -25,6 +25,15 @@ const TRectRegion* AsRegion(const TStuff* object) {
     return object && object->GetTypeCode() == kRegionType ? dynamic_cast<const TRectRegion*>(object) : nullptr;
 }
 
+bool RefuseUnreadRegion(const TRectRegion& region) {
+    if (!region.IsUnread()) return false;
+    ReportWarning(StrPrintf(tr("The file of the region \"%s\" did not read when the project was opened: the region "
+                               "can only be deleted."),
+                            region.GetData().name.c_str()),
+                  kMbIconExclamation);
+    return true;
+}
+
 namespace {
 struct AnalysisTexts {
     int32_t type;

@@ -47,6 +47,12 @@ public:
     void ShowReport(ReportHost& host) override;
     // Whether a window point lies in the region's window rectangle (right and bottom excluded).
     bool HitTest(Point client) const override;
+    // The region's header did not read when the project was opened: the region holds only what
+    // the project file gave (name, analysis type, shown flag; no rectangle, no sites) and stays
+    // so, written back as it was read and its files left alone, until the user deletes it.
+    bool IsUnread() const { return unread_; }
+    void MarkUnread() { unread_ = true; }
+
     // The eight resize handles at the current zoom (RegionHandleAt), rebuilt first; the cursor of
     // the handle under the point and its code, or 0 and -1.
     int HitHandle(Point client, int& handle);
@@ -59,8 +65,13 @@ protected:
 private:
     RegionData data_;
     int32_t state_;
+    bool unread_ = false;
     std::array<Rect, 8> handles_{};  // window points, in the order RegionHandleAt tests them
 };
+
+// For a region kept without its header (IsUnread): the warning that it can only be deleted, and
+// true; false, and nothing shown, for any other region.
+bool RefuseUnreadRegion(const TRectRegion& region);
 
 // The region object of a map object, or null for any other object.
 TRectRegion* AsRegion(TStuff* object);

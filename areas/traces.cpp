@@ -50,6 +50,15 @@ TTrace::~TTrace() {
     if (TraceGoneHook()) TraceGoneHook()(this);
 }
 
+bool RefuseUnreadTrace(const TTrace& trace) {
+    if (!trace.IsUnread()) return false;
+    ReportWarning(StrPrintf(tr("The file of the trace \"%s\" did not read when the project was opened: the trace "
+                               "can only be deleted."),
+                            trace.GetTraceName().c_str()),
+                  kMbIconExclamation);
+    return true;
+}
+
 TNetwork* NetworkOfTrace(const TStuff* trace) {
     if (!trace) return nullptr;
     for (const auto& n : gNetworks)
@@ -248,6 +257,7 @@ void ApplyTraceEdit(TraceData& record, const TraceEdit& edit) {
 }
 
 void ApplyTraceEdit(TTrace& trace, TNetwork& network, const TraceEdit& edit) {
+    if (trace.IsUnread()) return;  // kept as read, its file left alone, until it is deleted
     TraceData& record = trace.GetData();
     const std::string oldName = record.name;
     // The levels the old file holds stay with the trace; a file that does not read gives the

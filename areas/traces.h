@@ -74,6 +74,12 @@ public:
     // Within 5 pixels of a pixel of a segment at the view's zoom; a hidden trace never.
     bool HitTest(Point client) const override;
 
+    // The trace's file did not read when the project was opened: the trace holds only what the
+    // project file gave (name, visible flag, display mode; no nodes, no sites) and stays so,
+    // written back as it was read and its file left alone, until the user deletes it.
+    bool IsUnread() const { return unread_; }
+    void MarkUnread() { unread_ = true; }
+
     // Gives the trace an id from the network's traces (the trace is not yet among them): 1 when
     // there are none, else the smallest id - 1 when that is at least 1, else the largest id + 1.
     void AssignId(const TNetwork& network);
@@ -92,7 +98,12 @@ protected:
 private:
     TraceData data_;
     TTraceViewMode mode_;
+    bool unread_ = false;
 };
+
+// For a trace kept without its file (IsUnread): the warning that it can only be deleted, and
+// true; false, and nothing shown, for any other trace.
+bool RefuseUnreadTrace(const TTrace& trace);
 
 // Called with every trace that is about to be deleted (the windows showing it close); set by the
 // windows' layer.
@@ -160,7 +171,8 @@ void ApplyTraceEdit(TraceData& record, const TraceEdit& edit);
 // Into an existing trace of a network: the record takes the edit and the trace's file is written
 // again under its (new) name with the record's nodes, flags and sites and the levels the old file
 // held. A new name moves the log record of the file; the old file is removed unless a trace of
-// another network still reads it. A file that cannot be written is reported.
+// another network still reads it. A file that cannot be written is reported. A trace kept without
+// its file (IsUnread) is left as it is.
 void ApplyTraceEdit(TTrace& trace, TNetwork& network, const TraceEdit& edit);
 // A trace made of a new record: its id in the network, its file (reported when it cannot be
 // written) and its place in the network's list.

@@ -20,7 +20,10 @@ void InstallAreaCommands() {
     MapServices& s = Services();
     s.newTrace = [](wxWindow* parent, const std::vector<Point>& nodes) { return NewTraceFromNodes(parent, nodes); };
     s.editTrace = [](wxWindow* parent, TStuff* trace) { return EditTrace(parent, AsTrace(trace)); };
-    s.showTraceProfile = [](wxWindow* view, TStuff* trace) { ShowTraceProfile(view, AsTrace(trace)); };
+    s.showTraceProfile = [](wxWindow* view, TStuff* trace) {
+        TTrace* t = AsTrace(trace);
+        if (t && !RefuseUnreadTrace(*t)) ShowTraceProfile(view, t);
+    };
     s.showTraceReport = [](TStuff* trace, wxWindow* parent) {
         if (!trace) return;
         WindowReportHost host(parent);

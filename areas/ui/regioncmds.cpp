@@ -114,7 +114,7 @@ void RegisterRegionCommands() {
     };
     s.runRegionAnalysis = [](wxWindow* parent, TStuff* object, int analysisType) {
         TRectRegion* region = AsRegion(object);
-        if (!region) return false;
+        if (!region || RefuseUnreadRegion(*region)) return false;
         region->GetData().type = analysisType;
         return RunRegionAnalysisInWindow(parent, *region, false);
     };

@@ -191,6 +191,7 @@ void TTraceDialog::Add() { Move(available, availableIds_, selectedIds_); }
 void TTraceDialog::Remove() { Move(selected, selectedIds_, availableIds_); }
 
 bool TTraceDialog::CheckData() {
+    if (trace_ && RefuseUnreadTrace(*trace_)) return false;  // only Delete acts on it
     const std::string trimmed(Trim(nameBuffer_));
     switch (CheckTraceName(trimmed, trace_)) {
         case TraceNameProblem::BadFormat:
@@ -279,5 +280,6 @@ void EditTraceCommand(wxWindow* view) {
 }
 
 void RunTraceProfile(wxWindow* view) {
-    if (TTrace* trace = AsTrace(SelectTrace(view))) ShowTraceProfile(view, trace);
+    TTrace* trace = AsTrace(SelectTrace(view));
+    if (trace && !RefuseUnreadTrace(*trace)) ShowTraceProfile(view, trace);
 }

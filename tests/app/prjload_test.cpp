@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/history.h"
 #include "app/prjlines.h"
 #include "app/prjload.h"
 #include "app/prjsave.h"
@@ -377,54 +378,82 @@ TEST(ProjectReader, CoverageEntries) {
     EXPECT_TRUE(s.env.prompts.shown.empty());
 }
 
+// The second line of the warning about a region or trace kept without its file.
+std::string KeptRegion(const std::string& name) {
+    return "\nThe region \"" + name + "\" is kept in the project as it was read, without its rectangle and sites.";
+}
+std::string KeptTrace(const std::string& name) {
+    return "\nThe trace \"" + name + "\" is kept in the project as it was read, without its nodes and sites.";
+}
+
 // Regions are rebuilt from their header files; one that cannot be rebuilt (no header, a header
-// that does not read, a site the network lacks) is dropped with a warning and the load goes on.
+// that does not read, a site the network lacks) stays in the project as the project file gave
+// it, without rectangle and sites, with a warning that says so, and the load goes on. The
+// project is written back unchanged either way.
 TEST(ProjectReader, Regions) {
     OpenSample s;
     const std::string rg0 = s.env.ProjectFile("Centre.rg0");
     const struct {
         const char* header;  // null: no file
-        bool kept;
+        bool rebuilt;
         std::vector<std::string> warnings;
     } cases[] = {
         {"10 20 30 40 2 1 2", true, {}},
         {" 10 20 30 40 0", true, {}},
-        {nullptr, false, {"File was not found..." + rg0}},
-        {"10 20 30 40 2 1 9", false, {"Invalid region"}},
-        {"10 20 x", false, {"Invalid region"}},
-        {"10 20 30 40 2 1", false, {"Invalid region"}},
-        {"10 20 30 40 -1", false, {"Invalid region"}},
+        {nullptr, false, {"File was not found..." + rg0 + KeptRegion("Centre")}},
+        {"10 20 30 40 2 1 9", false, {"Invalid region" + KeptRegion("Centre")}},
+        {"10 20 x", false, {"Invalid region" + KeptRegion("Centre")}},
+        {"10 20 30 40 2 1", false, {"Invalid region" + KeptRegion("Centre")}},
+        {"10 20 30 40 -1", false, {"Invalid region" + KeptRegion("Centre")}},
         // Kept as stored, whatever its geometry: the analyses take what lies on the area.
         {"10 20 0 40 0", true, {}},
         {"90 90 30 40 0", true, {}},
         {"-1 20 30 40 0", true, {}},
-        {"", false, {"Invalid region"}},
+        {"", false, {"Invalid region" + KeptRegion("Centre")}},
     };
     for (const auto& c : cases) {
+        const char* what = c.header ? c.header : "missing";
         std::filesystem::remove(rg0);
         if (c.header) WriteFile(rg0, c.header);
         s.env.prompts.shown.clear();
         LoadProject(s.env.Path(), Size{});
         const TNetwork& cells = *gNetworks[1];
-        EXPECT_EQ(cells.GetRegionCount(), c.kept ? 1 : 0) << (c.header ? c.header : "missing");
-        EXPECT_EQ(s.env.prompts.Texts(), c.warnings);
+        ASSERT_EQ(cells.GetRegionCount(), 1) << what;
+        const auto* region = dynamic_cast<const TRectRegion*>(cells.GetRegion(0));
+        ASSERT_NE(region, nullptr);
+        EXPECT_EQ(region->IsUnread(), !c.rebuilt) << what;
+        EXPECT_EQ(region->GetData().name, "Centre");
+        if (!c.rebuilt) {
+            EXPECT_TRUE(region->GetData().rect.IsEmpty()) << what;
+            EXPECT_TRUE(region->GetData().siteIds.empty()) << what;
+        }
+        EXPECT_EQ(s.env.prompts.Texts(), c.warnings) << what;
         EXPECT_EQ(cells.GetTraceCount(), 1);  // what follows is read
+        EXPECT_EQ(WriteProjectFile(), s.text) << what;
+        if (c.header) {
+            EXPECT_EQ(ReadFile(rg0), c.header);  // the header is left as it is
+        }
     }
     WriteFile(rg0, "10 20 30 40 2 1 2");
     LoadProject(s.env.Path(), Size{});
     const auto* region = dynamic_cast<const TRectRegion*>(gNetworks[1]->GetRegion(0));
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->GetData().rect, (Rect{10, 20, 50, 50}));
-    // A name that would lead out of the project directory is not followed.
+    EXPECT_FALSE(region->IsUnread());
+    // A name that would lead out of the project directory is not followed; the region is kept.
     WriteFile(s.env.root.File("Projects/x.rg0"), "10 20 30 40 0");
     s.env.prompts.shown.clear();
-    LoadProject(s.Variant("RegionData,Centre,", "RegionData,../x,"), Size{});
-    EXPECT_EQ(gNetworks[1]->GetRegionCount(), 0);
-    EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"Invalid region"});
+    const std::string variant = s.Variant("RegionData,Centre,", "RegionData,../x,");
+    LoadProject(variant, Size{});
+    ASSERT_EQ(gNetworks[1]->GetRegionCount(), 1);
+    EXPECT_TRUE(dynamic_cast<const TRectRegion*>(gNetworks[1]->GetRegion(0))->IsUnread());
+    EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"Invalid region" + KeptRegion("../x")});
+    EXPECT_EQ(WriteProjectFile(), ReadFile(variant));
 }
 
-// Traces: the whole name up to the comma, blanks inside kept; one whose file does not read is
-// dropped with a warning.
+// Traces: the whole name up to the comma, blanks inside kept; one whose file does not read stays
+// in the project as the project file gave it, without nodes and sites, with a warning that says
+// so, and is written back unchanged.
 TEST(ProjectReader, Traces) {
     OpenSample s;
     std::filesystem::copy_file(s.env.ProjectFile("Route.trs"), s.env.ProjectFile("Route 1.trs"));
@@ -433,16 +462,105 @@ TEST(ProjectReader, Traces) {
     ASSERT_NE(trace, nullptr);
     EXPECT_EQ(trace->GetTraceName(), "Route 1");
     EXPECT_TRUE(trace->IsVisible());
+    EXPECT_FALSE(trace->IsUnread());
     EXPECT_EQ(trace->ViewMode(), (TTraceViewMode{"Default", 255, 0, 2, 1}));
     EXPECT_TRUE(s.env.prompts.shown.empty());
 
-    LoadProject(s.Variant("Route,1,32768,0,2,1", "Gone,1,255,0,2,1"), Size{});
-    EXPECT_EQ(gNetworks[1]->GetTraceCount(), 0);
-    EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"Fail to load trace Gone"});
-    s.env.prompts.shown.clear();
-    LoadProject(s.Variant("Route,1,32768,0,2,1", "../Route,1,255,0,2,1"), Size{});
-    EXPECT_EQ(gNetworks[1]->GetTraceCount(), 0);
-    EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"Fail to load trace ../Route"});
+    const struct {
+        const char* line;
+        const char* name;
+        const char* file;  // written under the trace's name; null: none
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"Gone,1,255,0,2,1", "Gone", nullptr, {"Fail to load trace Gone" + KeptTrace("Gone")}},
+        {"../Route,1,255,0,2,1", "../Route", nullptr, {"Fail to load trace ../Route" + KeptTrace("../Route")}},
+        {"Bad,0,255,0,2,1",
+         "Bad",
+         "[HEADER]\nLENGTH= 0\n",
+         {"Error reading trace data", "Fail to load trace Bad" + KeptTrace("Bad")}},
+    };
+    for (const auto& c : cases) {
+        if (c.file) WriteFile(s.env.ProjectFile(std::string(c.name) + ".trs"), c.file);
+        s.env.prompts.shown.clear();
+        const std::string variant = s.Variant("Route,1,32768,0,2,1", c.line);
+        LoadProject(variant, Size{});
+        ASSERT_EQ(gNetworks[1]->GetTraceCount(), 1) << c.name;
+        const auto* kept = dynamic_cast<const TTrace*>(gNetworks[1]->GetTrace(0));
+        EXPECT_TRUE(kept->IsUnread()) << c.name;
+        EXPECT_EQ(kept->GetTraceName(), c.name);
+        EXPECT_TRUE(kept->GetData().nodes.empty()) << c.name;
+        EXPECT_TRUE(kept->GetData().siteIds.empty()) << c.name;
+        EXPECT_EQ(s.env.prompts.Texts(), c.warnings) << c.name;
+        EXPECT_EQ(WriteProjectFile(), ReadFile(variant)) << c.name;
+        if (c.file) {
+            EXPECT_EQ(ReadFile(s.env.ProjectFile(std::string(c.name) + ".trs")), c.file);
+        }
+    }
+}
+
+// A user's week: a network "IS 95" with a region "Down town" and a trace "Route 1" keeps every
+// log record over opening, closing without saving and opening again; with the region's header
+// and the trace's file gone (a disk away), opening and saving keep the region, the trace and
+// their records, and the history says "File missed".
+TEST(ProjectReader, BlankNamesAndMissingFilesLoseNothing) {
+    ProjectEnv env;
+    BuildSampleProject();
+    TNetwork& cells = *gNetworks[1];
+    cells.GetData().name = "IS 95";
+    auto* region = dynamic_cast<TRectRegion*>(cells.GetRegion(0));
+    region->GetData().name = "Down town";
+    ASSERT_TRUE(WriteRegionHeader(region->GetData()));
+    auto* trace = dynamic_cast<TTrace*>(cells.GetTrace(0));
+    trace->GetData().name = "Route 1";
+    ASSERT_TRUE(trace->WriteHeader());
+    ASSERT_TRUE(SaveProject(env.Path()));
+    const std::string project = ReadFile(env.Path());
+    LoadProject(env.Path(), Size{});
+    ASSERT_NE(gProjectLog, nullptr);
+    gProjectLog->AddRegionRecord({1, 2}, Rect{30, 30, 50, 45}, "IS 95", "Down town.rg0");
+    gProjectLog->AddTraceRecord({1}, {{5, 5}, {50, 50}, {90, 60}}, "IS 95", "Route 1.trs");
+    gProjectLog->AddLosLevRecord(1, {10, 20}, 30, 1.5, 10000, "Net001", "n1s1.lev");
+    const std::string logPath = env.ProjectFile("p.log");
+    const std::string log = ReadFile(logPath);
+    ASSERT_EQ(TextLines(log)[0], "Records: 3");
+    auto files = [] {
+        std::vector<std::string> names;
+        for (const auto& r : gProjectLog->Records()) names.push_back(r->networkName + "/" + r->fileName);
+        return names;
+    };
+    const std::vector<std::string> all = {"IS 95/Down town.rg0", "IS 95/Route 1.trs", "Net001/n1s1.lev"};
+
+    CloseProjectModel();  // "No" to saving
+    EXPECT_EQ(ReadFile(logPath), log);
+    LoadProject(env.Path(), Size{});
+    EXPECT_EQ(files(), all);
+    CloseProjectModel();
+    EXPECT_EQ(ReadFile(logPath), log);
+
+    std::filesystem::remove(env.ProjectFile("Down town.rg0"));
+    std::filesystem::remove(env.ProjectFile("Route 1.trs"));
+    env.prompts.shown.clear();
+    LoadProject(env.Path(), Size{});
+    EXPECT_EQ(
+        env.prompts.Texts(),
+        (std::vector<std::string>{"File was not found..." + env.ProjectFile("Down town.rg0") + KeptRegion("Down town"),
+                                  "Fail to load trace Route 1" + KeptTrace("Route 1")}));
+    EXPECT_EQ(files(), all);
+    ASSERT_TRUE(SaveProject(env.Path()));
+    EXPECT_EQ(ReadFile(env.Path()), project);
+    EXPECT_EQ(ReadFile(logPath), log);
+    const std::vector<HistoryRow> rows = BuildHistoryRows(*gProjectLog);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, "File missed");
+    EXPECT_EQ(rows[1].status, "File missed");
+    CloseProjectModel();
+    LoadProject(env.Path(), Size{});
+    EXPECT_EQ(gNetworks[1]->GetRegionCount(), 1);
+    EXPECT_EQ(gNetworks[1]->GetTraceCount(), 1);
+    EXPECT_EQ(files(), all);
+    CloseProjectModel();
+    EXPECT_EQ(ReadFile(env.Path()), project);
+    EXPECT_EQ(ReadFile(logPath), log);
 }
 
 // The view of the file is placed within the view's limits for the window it opens in.

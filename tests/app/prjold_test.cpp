@@ -71,7 +71,8 @@ struct ObsoleteFixture {
 };
 
 const char* kWarnings[] = {"Transceiver TRX-X not found...", "File was not found... {P}/n2s3.los or {P}/n2s3.lev",
-                           "File was not found...{P}/Gone.rg0"};
+                           "File was not found...{P}/Gone.rg0\nThe region \"Gone\" is kept in the project as it was "
+                           "read, without its rectangle and sites."};
 
 TEST(ObsoleteProject, ReadsEveryBlock) {
     ObsoleteFixture f;
@@ -113,12 +114,19 @@ TEST(ObsoleteProject, ReadsEveryBlock) {
     EXPECT_EQ(gObstacles[0]->GetData().id, 7);
     EXPECT_EQ(gObstacles[0]->GetData().mapPosition, (Point{40, 40}));
     EXPECT_EQ(gObstacles[0]->GetData().name, "Water tower");
-    ASSERT_EQ(cells.GetRegionCount(), 1);
+    ASSERT_EQ(cells.GetRegionCount(), 2);
     const auto* centre = dynamic_cast<const TRectRegion*>(cells.GetRegion(0));
     ASSERT_NE(centre, nullptr);
     EXPECT_EQ(centre->GetData().rect, (Rect{30, 30, 50, 45}));
     EXPECT_EQ(centre->GetData().siteIds, std::vector<int32_t>{3});
     EXPECT_EQ(centre->GetState(), 1);
+    // The region without its header is kept as read.
+    const auto* gone = dynamic_cast<const TRectRegion*>(cells.GetRegion(1));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_TRUE(gone->IsUnread());
+    EXPECT_EQ(gone->GetData().name, "Gone");
+    EXPECT_EQ(gone->GetData().type, 2);
+    EXPECT_EQ(gone->GetData().shown, 0);
     EXPECT_EQ(gTextLayers[0]->font.face, "Times New Roman");
     EXPECT_EQ(gTextLayers[1]->visible, 0);
     EXPECT_EQ(gTextLayers[1]->font.face, "Courier New");
@@ -210,14 +218,19 @@ TEST(ObsoleteProject, EachDamagedItemFailsWithItsMessage) {
     }
 }
 
-TEST(ObsoleteProject, ADamagedRegionHeaderDropsTheRegionOnly) {
+TEST(ObsoleteProject, ADamagedRegionHeaderKeepsTheRegionAsRead) {
     ObsoleteFixture f;
     WriteFile(f.env.ProjectFile("Centre.rg0"), " 30 30 x");
     ASSERT_EQ(f.Load(f.utf8), "");
-    EXPECT_EQ(gNetworks[1]->GetRegionCount(), 0);
+    ASSERT_EQ(gNetworks[1]->GetRegionCount(), 2);
+    EXPECT_TRUE(dynamic_cast<const TRectRegion*>(gNetworks[1]->GetRegion(0))->IsUnread());
     const std::vector<std::string> texts = f.env.prompts.Texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Invalid region"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Invalid region\nThe region \"Centre\" is kept in the project as it was read, without its "
+                        "rectangle and sites."),
+              texts.end());
     EXPECT_EQ(gObstacles.size(), 2u);  // what follows is read
+    EXPECT_EQ(TextLines(WriteProjectFile()), TextLines(f.expected));
 }
 
 TEST(ObsoleteProject, EveryPrefixFailsAndChangesNothing) {

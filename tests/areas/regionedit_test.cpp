@@ -136,6 +136,40 @@ TEST_F(RegionFlow, DrawnRegionNamedGetsAHeaderOfItsOwn) {
     EXPECT_FALSE(PathExists(p.File("tmprgn.rg0")));
 }
 
+// A region kept without its header (its file did not read when the project was opened) can only
+// be deleted: OK in its dialog and every analysis refuse with a warning and touch nothing.
+TEST_F(RegionFlow, AnUnreadRegionCanOnlyBeDeleted) {
+    TRectRegion& kept = p.AddRegion("Down town", {}, {}, kAnalysisCI);
+    kept.MarkUnread();
+    WriteFile(p.File("Down town.rg0"), "damaged");
+    WriteFile(p.File("Down town.rg2"), "grid");
+    const std::string refusal =
+        "The file of the region \"Down town\" did not read when the project was opened: the region can only be "
+        "deleted.";
+    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Uptown", {0}), Analysis(true)), 2);
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{refusal});
+    int asked = 0;
+    auto analyse = [&](TRectRegion&, bool) { return ++asked > 0; };
+    for (int kind : {kDisplayHandoff, kDisplayCI, kDisplayErp, kDisplayMaxSignal, kDisplayService, kDisplayLinkBalance,
+                     kDisplayRecalculate})
+        EXPECT_FALSE(SetRegionAnalysis(p.Network(), kept, kind, analyse)) << kind;
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(p.Texts().size(), 8u);
+    const RegionData& d = kept.GetData();
+    EXPECT_EQ(d.name, "Down town");
+    EXPECT_EQ(d.type, kAnalysisCI);
+    EXPECT_TRUE(d.siteIds.empty());
+    EXPECT_EQ(ReadFile(p.File("Down town.rg0")), "damaged");
+    EXPECT_EQ(ReadFile(p.File("Down town.rg2")), "grid");
+    // Hide, then Delete: the region goes with its files.
+    EXPECT_TRUE(SetRegionAnalysis(p.Network(), kept, kDisplayHide, analyse));
+    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Down town", {}, true, true), Analysis(true)), 1);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_FALSE(PathExists(p.File("Down town.rg0")));
+    EXPECT_FALSE(PathExists(p.File("Down town.rg2")));
+}
+
 TEST_F(RegionFlow, SitesChangedDropEveryGridBeforeTheRun) {
     TRectRegion& a = p.AddRegion("A", {10, 10, 20, 20}, {2}, kAnalysisCI);
     WriteResults(a.GetData(), "old");

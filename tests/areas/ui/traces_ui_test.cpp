@@ -271,6 +271,47 @@ TEST(TraceDialog, SitesFlagsAndDelete) {
     EXPECT_FALSE(PathExists(t.File("A.trs")));
 }
 
+// A trace kept without its file (it did not read when the project was opened) can only be
+// deleted: OK in its dialog and its profile refuse with a warning and leave its file alone.
+TEST(TraceDialog, AnUnreadTraceCanOnlyBeDeleted) {
+    TraceProject t;
+    TraceData d;
+    d.name = "Route 1";
+    d.nodes.clear();
+    auto kept = std::make_unique<TTrace>(d);
+    kept->AssignId(*t.p.net);
+    kept->MarkUnread();
+    TTrace* trace = kept.get();
+    t.p.net->AddTrace(std::move(kept));
+    WriteFile(t.File("Route 1.trs"), "damaged");
+    const std::string refusal =
+        "The file of the trace \"Route 1\" did not read when the project was opened: the trace can only be deleted.";
+    {
+        auto hook = Answer<TTraceDialog>([&](TTraceDialog& dialog) {
+            dialog.name->SetValue("Route 2");
+            EXPECT_EQ(PressOk(dialog), 0);
+            return static_cast<int>(wxID_CANCEL);
+        });
+        EXPECT_EQ(EditTrace(t.p.view, trace), kIdCancel);
+    }
+    EXPECT_EQ(t.prompts.Texts(), std::vector<std::string>{refusal});
+    {
+        auto hook = Answer<TSelectTraceDialog>([&](TSelectTraceDialog& dialog) { return PressOk(dialog); });
+        RunTraceProfile(t.p.view);
+    }
+    EXPECT_TRUE(OpenTraceProfiles().empty());
+    EXPECT_EQ(t.prompts.Texts(), std::vector<std::string>(2, refusal));
+    EXPECT_EQ(trace->GetTraceName(), "Route 1");
+    EXPECT_EQ(ReadFile(t.File("Route 1.trs")), "damaged");
+    auto remove = Answer<TTraceDialog>([&](TTraceDialog& dialog) {
+        Click(dialog.deleteButton);
+        return dialog.GetReturnCode();
+    });
+    EXPECT_EQ(EditTrace(t.p.view, trace), TTraceDialog::kDeleted);
+    EXPECT_EQ(t.p.net->GetTraceCount(), 0);
+    EXPECT_FALSE(PathExists(t.File("Route 1.trs")));
+}
+
 TEST(TraceDialog, Picker) {
     TraceProject t;
     {  // an empty list: OK does not close
