@@ -6,6 +6,7 @@
 #include "map/maparea.h"
 #include "map/mapids.h"
 #include "model/network.h"
+#include "model/zellog.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/covheader.h"
@@ -147,6 +148,21 @@ int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, cons
 bool MakeTempRegion(TNetwork& network, const Rect& mapRect) {
     const Rect r = mapRect.Normalized().Intersect(Rect{0, 0, gAreaWidth, gAreaHeight});
     if (r.IsEmpty()) return false;
+    // One drawn region at a time: its files are named by "tmprgn" alone, whatever its network,
+    // so a new rectangle replaces the one drawn before, with that one's results and records.
+    std::vector<TNetwork*> networks;
+    for (const auto& n : gNetworks) networks.push_back(n.get());
+    if (std::find(networks.begin(), networks.end(), &network) == networks.end()) networks.push_back(&network);
+    for (TNetwork* n : networks)
+        for (int i = n->GetRegionCount() - 1; i >= 0; --i) {
+            const TRectRegion* drawn = AsRegion(n->GetRegion(i));
+            if (!drawn || drawn->GetData().name != kTempRegionName) continue;
+            n->DetachRegion(i);
+            if (gProjectLog && n != gCurrentNetwork)
+                for (const char* extension : kRegionExtensions)
+                    gProjectLog->RemoveRecord(std::string(kTempRegionName) + extension, n->GetData().name);
+        }
+    DeleteRegionFiles(kTempRegionName);
     RegionData data(r, kAnalysisNone);
     data.name = kTempRegionName;
     network.AddRegion(std::make_unique<TRectRegion>(0, data));

@@ -77,8 +77,10 @@ int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, cons
                const RegionAnalysisRunner& analyse);
 
 // A region drawn on the map (map points; normalised and clipped to the area here) becomes a
-// type-0 region named "tmprgn" at the end of the network's list, with its header written. False,
-// and no region, when nothing of the rectangle lies on the area; else the header's result.
+// type-0 region named "tmprgn" at the end of the network's list, with its header written. There
+// is at most one "tmprgn" in the project (its files are named by that name alone): the one drawn
+// before, in any network, goes with its files and records. False, and nothing changed, when
+// nothing of the rectangle lies on the area; else the header's result.
 bool MakeTempRegion(TNetwork& network, const Rect& mapRect);
 
 // The display kinds of the region popup on a region: 1..6 make the kind the region's analysis

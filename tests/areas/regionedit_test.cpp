@@ -123,17 +123,41 @@ TEST_F(RegionFlow, NamesTheDialogAccepts) {
     EXPECT_EQ(p.Texts().size(), 2u);
 }
 
-TEST_F(RegionFlow, DrawnRegionNamedGetsAHeaderOfItsOwn) {
-    // Two drawn regions share "tmprgn.rg0", which the second wrote.
+// At most one drawn region: a new rectangle replaces the one drawn before (in any network, the
+// files being named by "tmprgn" alone) with its results and records, and naming it in its dialog
+// gives it a header of its own.
+TEST_F(RegionFlow, OneDrawnRegionAtATime) {
+    NetworkData other(kCDMA);
+    other.name = "Other";
+    gNetworks.push_back(std::make_unique<TNetwork>(other));
+    RegionData drawnThere(Rect{1, 1, 5, 5}, kAnalysisNone);
+    drawnThere.name = "tmprgn";
+    gNetworks.back()->AddRegion(std::make_unique<TRectRegion>(0, drawnThere));
+    gProjectLog->AddRegionRecord({}, drawnThere.rect, "Other", "tmprgn.rg0");
+
     ASSERT_TRUE(MakeTempRegion(p.Network(), {10, 10, 40, 30}));
-    ASSERT_TRUE(MakeTempRegion(p.Network(), {60, 60, 90, 90}));
-    EXPECT_EQ(ReadFile(p.File("tmprgn.rg0")), " 60 60 30 30 0");
+    EXPECT_EQ(gNetworks.back()->GetRegionCount(), 0);
     TRectRegion& first = *AsRegion(p.Network().GetRegion(0));
-    EXPECT_EQ(EditRegion(p.Network(), &first, {}, Dialog("A"), Analysis(true)), 1);
+    first.GetData().siteIds = {1};
+    WriteResults(first.GetData(), "results of the first");
+    ASSERT_TRUE(MakeTempRegion(p.Network(), {60, 60, 90, 90}));
+    EXPECT_EQ(Names(), std::vector<std::string>{"tmprgn"});
+    EXPECT_EQ(AsRegion(p.Network().GetRegion(0))->GetData().rect, (Rect{60, 60, 90, 90}));
+    EXPECT_EQ(ReadFile(p.File("tmprgn.rg0")), " 60 60 30 30 0");
+    for (const char* e : {".rg1", ".rg2", ".rg3", ".rg4"}) EXPECT_FALSE(PathExists(p.File(std::string("tmprgn") + e)));
+    EXPECT_EQ(p.LoggedRegionFiles(), std::vector<std::string>{"tmprgn.rg0"});
+    ASSERT_EQ(gProjectLog->Records().size(), 1u);  // the other network's record went too
+
+    TRectRegion& drawn = *AsRegion(p.Network().GetRegion(0));
+    EXPECT_EQ(EditRegion(p.Network(), &drawn, {}, Dialog("A"), Analysis(true)), 1);
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "tmprgn"}));
-    EXPECT_EQ(ReadFile(p.File("A.rg0")), " 10 10 20 30 0");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(ReadFile(p.File("A.rg0")), " 60 60 30 30 0");
     EXPECT_FALSE(PathExists(p.File("tmprgn.rg0")));
+    // The next rectangle is a drawn region again, beside the named one.
+    ASSERT_TRUE(MakeTempRegion(p.Network(), {10, 10, 40, 30}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "tmprgn"}));
+    EXPECT_EQ(ReadFile(p.File("A.rg0")), " 60 60 30 30 0");
 }
 
 // A region kept without its header (its file did not read when the project was opened) can only
