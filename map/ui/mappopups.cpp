@@ -295,10 +295,19 @@ void TMapWindow::CmCoverageMenu(int id) {
             if (AskQuestion(tr("Are you sure to delete coverage?"), kMbYesNo) == kIdYes) {
                 // The level file of a coverage that shows levels, its line-of-sight file otherwise.
                 const char* extension = coverage->GetKind() == 3 ? "lev" : "los";
-                const std::string name = gCurrentNetwork->CoverageFileName(coverage->GetOwnerId(), extension);
+                const int32_t owner = coverage->GetOwnerId();
+                const std::string name = gCurrentNetwork->CoverageFileName(owner, extension);
                 std::error_code ec;
                 std::filesystem::remove(GetFilePath(DirKind::Project, name), ec);
                 if (gProjectLog) gProjectLog->RemoveRecord(name, gCurrentNetwork->GetData().name);
+                // The entry goes with its file, so that no later opening looks for it; an owner
+                // whose other file is still there keeps its entry, hidden, as an opening would
+                // take that file in.
+                hitObject_ = nullptr;
+                if (gCurrentNetwork->ProbeCoverageFiles(owner) == 0)
+                    gCurrentNetwork->RemoveCoverage(owner);
+                else
+                    gCurrentNetwork->SetCoverageKind(owner, 0);
                 RequestRedraw(kRedrawResults);
             }
             break;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -850,14 +851,17 @@ TEST(Popups, StationLoadUsesThePointOfTheRightClick) {
     p.view->ClosePopup();
 }
 
-TEST(Popups, DeletingACoverageRemovesItsFileAndLogRecordOnly) {
+// Delete on a coverage removes its file, its log record and its entry, so that no later opening
+// looks for the file; an owner whose other file is still there keeps its entry, hidden, as an
+// opening would take that file in. No deletes nothing.
+TEST(Popups, DeletingACoverageRemovesItsFileLogRecordAndEntry) {
     ScriptedPrompts prompts;
     ScopedServices keep;
     ViewProject p;
     TempDir dir;
     gProjectDir = dir.Path();
     OpenProjectLog(dir.File("demo.log"));
-    auto removed = [] {
+    auto logged = [] {
         std::vector<std::string> names;
         for (const auto& r : gProjectLog->Records()) names.push_back(r->fileName);
         return names;
@@ -865,28 +869,33 @@ TEST(Popups, DeletingACoverageRemovesItsFileAndLogRecordOnly) {
     struct Case {
         int kind;
         int answer;
+        bool otherFile;  // the owner's other file (line of sight or level) is there too
         const char* file;
         bool gone;
+        int entryKind;  // -1: no entry left
     };
-    const Case cases[] = {{3, kIdYes, "n1s5.lev", true},
-                          {1, kIdYes, "n1s5.los", true},
-                          {2, kIdYes, "n1s5.los", true},
-                          {3, kIdNo, "n1s5.lev", false}};
+    const Case cases[] = {{3, kIdYes, false, "n1s5.lev", true, -1}, {1, kIdYes, false, "n1s5.los", true, -1},
+                          {2, kIdYes, false, "n1s5.los", true, -1}, {3, kIdYes, true, "n1s5.lev", true, 0},
+                          {2, kIdYes, true, "n1s5.los", true, 0},   {3, kIdNo, true, "n1s5.lev", false, 3}};
     for (const Case& c : cases) {
-        WriteFile(dir.File("n1s5.lev"), "lev");
-        WriteFile(dir.File("n1s5.los"), "los");
-        gProjectLog->AddLosLevRecord(5, {10, 10}, 1, 30, 5000, "Net001", "n1s5.lev");
-        gProjectLog->AddLosLevRecord(5, {10, 10}, 1, 30, 5000, "Net001", "n1s5.los");
+        const char* other = std::string(c.file) == "n1s5.lev" ? "n1s5.los" : "n1s5.lev";
+        std::filesystem::remove(dir.File(other));
+        WriteFile(dir.File(c.file), "file");
+        if (c.otherFile) WriteFile(dir.File(other), "other");
+        gProjectLog->AddLosLevRecord(5, {10, 10}, 1, 30, 5000, "Net001", c.file);
         p.net->AddCoverage(5, c.kind);
         p.view->SetHitObject(p.net->GetCoverage(0));
         prompts.Answer(c.answer);
         p.view->RunPopupCommand(TMapWindow::kCoveragePopup, kPopupCoverageDelete);
         EXPECT_EQ(prompts.shown.back().text, "Are you sure to delete coverage?");
         EXPECT_EQ(PathExists(dir.File(c.file)), !c.gone) << c.kind;
-        const std::vector<std::string> left = removed();
+        EXPECT_EQ(PathExists(dir.File(other)), c.otherFile) << c.kind;
+        const std::vector<std::string> left = logged();
         EXPECT_EQ(std::count(left.begin(), left.end(), c.file), c.gone ? 0 : 1) << c.kind;
-        EXPECT_EQ(left.size(), c.gone ? 1u : 2u);
-        EXPECT_EQ(p.net->GetCoverageCount(), 1);  // the entry stays
+        EXPECT_EQ(p.net->GetCoverageKind(5), c.entryKind) << c.kind << c.otherFile;
+        EXPECT_EQ(p.net->GetCoverageCount(), c.entryKind < 0 ? 0 : 1);
+        p.net->RemoveCoverage(5);
+        if (!c.gone) gProjectLog->RemoveRecord(c.file, "Net001");
     }
     CloseProjectLog();
 }
