@@ -22,7 +22,7 @@ PACKAGES := g++ make cmake ninja-build pkg-config ccache git ca-certificates \
             xvfb xauth fonts-dejavu-core clang-14 libclang-rt-14-dev clang-format gdal-bin
 XRUN := xvfb-run -a -s "-screen 0 1600x1200x24"
 
-.PHONY: deps configure build run test asan fuzz fuzz-build bench clean format format-check
+.PHONY: deps configure build run test asan fuzz fuzz-build bench bench-deps clean format format-check
 SOURCE_DIRS := platform services map equipment model propagation links areas app tests bench tools resources
 SOURCES = $(shell find $(wildcard $(SOURCE_DIRS)) -name '*.cpp' -o -name '*.h')
 deps:
@@ -80,7 +80,23 @@ test: format-check build asan fuzz-build
 	cd $(FUZZ_BUILD) && cmake -DFUZZ_SECONDS=10 . >/dev/null && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# The benchmarks also compare with GDAL's viewshed: its development files are installed first
+# (only the benchmark program links GDAL).
+BENCH_PACKAGES := libgdal-dev
+bench-deps: deps
+	@missing=$$(for p in $(BENCH_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -z "$$missing" ]; then exit 0; fi; \
+	echo "Installing:" $$missing; \
+	if [ "$$(id -u)" = 0 ]; then sudo=; \
+	elif command -v sudo >/dev/null; then sudo="sudo -E"; \
+	else echo "Not root and no sudo: as root run: apt-get install $$missing" >&2; exit 1; fi; \
+	$$sudo apt-get update -q && $$sudo apt-get install -y -q --no-install-recommends $$missing
+
+bench: bench-deps $(BUILD)/build.ninja
+	cmake $(BUILD) >/dev/null  # a build configured before GDAL was installed finds it now
+	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/zel_bench
 
 clean:

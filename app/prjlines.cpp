@@ -15,9 +15,13 @@ ProjectLoadError::ProjectLoadError(const std::string& message, const std::string
       file_(file),
       lineNumber_(line) {}
 
-ProjectLines::ProjectLines(std::string_view text, std::string path) : path_(std::move(path)) {
-    if (StartsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
-    text_ = DecodeText(text);
+ProjectLines::ProjectLines(std::string text, std::string path) : path_(std::move(path)) {
+    if (StartsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
+    // Text that is UTF-8 already is kept as it came (a large project is not copied once more).
+    if (IsValidUtf8(text))
+        text_ = std::move(text);
+    else
+        text_ = DecodeText(text);
 }
 
 std::string_view ProjectLines::Line() {

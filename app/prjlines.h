@@ -33,8 +33,8 @@ private:
 // A project file's text read line by line, or word by word where the format reads words.
 class ProjectLines {
 public:
-    // text: the file's bytes; path: named in failure messages.
-    ProjectLines(std::string_view text, std::string path);
+    // text: the file's bytes (taken over when they are UTF-8); path: named in failure messages.
+    ProjectLines(std::string text, std::string path);
 
     // The next line without its line end; "" at the end of the file.
     std::string_view Line();

@@ -197,14 +197,14 @@ void LoadProject(const std::string& given, Size client) {
     PathSettingsGuard paths;
     SetProjectPath(path);
     CheckProjectHeader(path);
-    const std::string bytes = ReadProjectBytes(path);
+    std::string bytes = ReadProjectBytes(path);
     AreaGuard area;
     OpenMapArea(GetDirectory(DirKind::Map));
     ReportIncompleteMapBlocks();
     ProjectModel model = MakeProjectModel();
     for (const std::string& missing : MissingTextLayerFiles(model.textLayers))
         ReportWarning(std::string(tr("File was not found...")) + " " + missing, kMbIconExclamation);
-    ProjectLines lines(bytes, path);
+    ProjectLines lines(std::move(bytes), path);
     ReadProjectFile(lines, model);
     CommitProjectModel(std::move(model), client);
     area.Keep();

@@ -27,10 +27,10 @@ public:
 };
 
 std::string MakeRoot() {
-    char pattern[] = "/tmp/zelbench.XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    const std::string root = pattern;
     namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "zelbench.XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    const std::string root = pattern;
     fs::create_directories(root + "/Equip");
     fs::create_directories(root + "/Projects/bench");
     WriteArea(root + "/map");

@@ -63,7 +63,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 TempDir::TempDir(const char* tag) {
-    std::string pattern = std::string("/tmp/") + tag + ".XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(tag) + ".XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) std::abort();
     path_ = pattern;
 }

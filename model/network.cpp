@@ -90,9 +90,56 @@ TStuff* TNetwork::GetTrace(int index) const { return At(traces_, index); }
 TSite* TNetwork::FindSite(int32_t id) const { return FindObjectByData(sites_, id); }
 
 TStation* TNetwork::FindStation(int32_t id) const {
+    if (stationsStale_) RebuildStationIndex();
+    auto it = stations_.find(id);
+    if (it == stations_.end()) return nullptr;
+    if (it->second.first->GetId() != id) {
+        // An id written into a station's record directly, past SetId: the index is built anew
+        // from the stations as they are.
+        RebuildStationIndex();
+        it = stations_.find(id);
+        if (it == stations_.end()) return nullptr;
+    }
+    return it->second.first;
+}
+
+void TNetwork::StationIndexAdd(const TSite& site, TStation& station, bool appended) {
+    if (stationsStale_) return;
+    auto [it, added] = stations_.try_emplace(station.GetId(), StationEntry{&station, 0});
+    ++it->second.count;
+    if (added || it->second.first == &station) return;
+    // Another station bears the id: it stays the first when it stands earlier, which is sure for a
+    // station appended to the last site or to the other station's own site.
+    const TSite* other = it->second.first->GetSite();
+    const bool later = appended && (other == &site || (!sites_.empty() && sites_.back().get() == &site));
+    if (!later) stationsStale_ = true;
+}
+
+void TNetwork::StationIndexRemove(const TStation& station) {
+    if (stationsStale_) return;
+    auto it = stations_.find(station.GetId());
+    if (it == stations_.end() || it->second.count <= 0) {
+        stationsStale_ = true;
+        return;
+    }
+    if (--it->second.count == 0) {
+        if (it->second.first == &station)
+            stations_.erase(it);
+        else
+            stationsStale_ = true;
+    } else if (it->second.first == &station) {
+        stationsStale_ = true;  // the next one of the id is found by the rebuild
+    }
+}
+
+void TNetwork::RebuildStationIndex() const {
+    stations_.clear();
     for (const auto& site : sites_)
-        if (TStation* s = FindObjectByData(site->Stations(), id)) return s;
-    return nullptr;
+        for (const auto& s : site->Stations()) {
+            StationEntry& e = stations_[s->GetId()];
+            if (e.count++ == 0) e.first = s.get();
+        }
+    stationsStale_ = false;
 }
 
 TStation* TNetwork::GetFirstStation() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "equipment/standards.h"
@@ -100,6 +101,8 @@ public:
     TSite* FindSite(int32_t id) const;
     // The first station with the id over the sites in order. Station ids are unique in relay
     // networks; cells are numbered within their site, so elsewhere go through the site.
+    // Answered from an index of the stations by id, kept as stations come, go and are
+    // renumbered (TStation::SetId), so a project's links find their stations in constant time.
     TStation* FindStation(int32_t id) const;
     TStation* GetFirstStation() const;
     int32_t GetMaxStationId() const;  // 0 without stations
@@ -164,12 +167,28 @@ public:
     std::unique_ptr<TStuff> DetachTrace(int index);
 
 private:
+    friend class TSite;     // tells the index of the stations it adds and removes
+    friend class TStation;  // and of a new id
+    // The index of the stations by id: per id the first station in site order and how many
+    // stations bear it. A change that may move the first one elsewhere (a station added to a site
+    // before the last, the first one removed while others share its id) marks the index stale,
+    // and the next look-up builds it again.
+    struct StationEntry {
+        TStation* first = nullptr;
+        int32_t count = 0;
+    };
+    // `appended`: the station is the last of its site, added just now.
+    void StationIndexAdd(const TSite& site, TStation& station, bool appended);
+    void StationIndexRemove(const TStation& station);
+    void RebuildStationIndex() const;
     NetworkData data_;
     std::vector<std::unique_ptr<TSite>> sites_;
     std::vector<std::unique_ptr<TLine>> lines_;
     std::vector<std::unique_ptr<TCoverage>> coverages_;
     std::vector<std::unique_ptr<TStuff>> regions_;
     std::vector<std::unique_ptr<TStuff>> traces_;
+    mutable std::unordered_map<int32_t, StationEntry> stations_;
+    mutable bool stationsStale_ = false;
 };
 
 // The project's networks, in creation order, and the current one (null without a project).

@@ -34,6 +34,14 @@ TStation::~TStation() {
     if (link_) link_->Forget(this);
 }
 
+void TStation::SetId(int32_t id) {
+    TNetwork* network = site_ ? site_->GetNetwork() : nullptr;
+    if (id == data_.id) return;
+    if (network) network->StationIndexRemove(*this);
+    data_.id = id;
+    if (network) network->StationIndexAdd(*site_, *this, false);
+}
+
 std::string TStation::GetIdText() const { return StrPrintf("%d", data_.id); }
 
 std::string TStation::GetLabel() const { return data_.name + "(" + (site_ ? site_->GetName() : std::string()) + ")"; }
@@ -88,7 +96,9 @@ TStation* TSite::GetStation(int index) const {
 
 TStation* TSite::AddStation(const StationData& data) {
     stations_.push_back(std::make_unique<TStation>(this, data));
-    return stations_.back().get();
+    TStation* added = stations_.back().get();
+    if (network_) network_->StationIndexAdd(*this, *added, true);
+    return added;
 }
 
 bool TSite::RemoveStation(TStation* station) {
@@ -108,6 +118,7 @@ bool TSite::RemoveStation(TStation* station) {
         if (station->GetLink()) network_->RemoveLine(station->GetLink());
     }
     if (station->GetLink()) ReportWarning(tr("ERROR: Link pointer must be NULL"), kMbIconExclamation);
+    if (network_) network_->StationIndexRemove(*station);
     stations_.erase(std::next(it).base());
     return true;
 }

@@ -27,6 +27,9 @@ public:
     StationData& GetData() { return data_; }
     const StationData& GetData() const { return data_; }
     int32_t GetId() const { return data_.id; }
+    // Renumbers the station; its network finds it under the new id (write the id here, not into
+    // the record).
+    void SetId(int32_t id);
     TSite* GetSite() const { return site_; }
     TLine* GetLink() const { return link_; }
 

@@ -1,5 +1,8 @@
 #include "platform/textfile.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/safewrite.h"
@@ -9,8 +12,26 @@ TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t
     bytes.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return TextReadStatus::CannotOpen;
-    char buffer[65536];
     TextReadStatus status = TextReadStatus::Ok;
+    // A regular file is read into a string of its size at once: grown piece by piece, a large
+    // file would be copied again with every growth.
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<uint64_t>(st.st_size) <= maxBytes) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+        if (n < bytes.size()) {  // a file that shrank meanwhile, or a failed read
+            const bool failed = std::ferror(f) != 0;
+            std::fclose(f);
+            if (failed)
+                bytes.clear();
+            else
+                bytes.resize(n);
+            return failed ? TextReadStatus::ReadError : TextReadStatus::Ok;
+        }
+        // What a file that grew meanwhile holds beyond that size follows as from any stream.
+    }
+    char buffer[65536];
     for (;;) {
         size_t n = std::fread(buffer, 1, sizeof buffer, f);
         if (bytes.size() + n > maxBytes) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/startup.h"
 #include "equipment/standards.h"
+#include "model/sitesheets.h"
 #include "platform/prompts.h"
 #include "services/paths.h"
 #include "tests/support/testutil.h"
@@ -390,4 +393,79 @@ TEST(Networks, DestructionOrderLeavesNoLinkBehind) {
         n.AddRegion(std::make_unique<Named>(1, "R"));
     }
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+namespace {
+// The first station of an id over the sites in order, found by walking them all.
+TStation* WalkedStation(const TNetwork& n, int32_t id) {
+    for (const auto& site : n.Sites())
+        for (const auto& s : site->Stations())
+            if (s->GetId() == id) return s.get();
+    return nullptr;
+}
+
+// FindStation answers as the walk does for every id around those in use.
+::testing::AssertionResult IndexAgreesWithWalk(const TNetwork& n) {
+    for (int32_t id = -2; id <= 40; ++id)
+        if (n.FindStation(id) != WalkedStation(n, id)) return ::testing::AssertionFailure() << "station id " << id;
+    return ::testing::AssertionSuccess();
+}
+}  // namespace
+
+// The index of the stations by id stays true through every edit of the sites and stations: cells
+// numbered within their sites (ids repeated over the sites), stations added to an earlier site,
+// the first of an id removed, sites removed and duplicated (the site list's copy and paste, also
+// into another network: with the removal a move), stations renumbered, cells resized.
+TEST(Networks, StationIndexFollowsEveryEdit) {
+    ScriptedPrompts prompts;
+    TNetwork n{NetworkData(kCellular)};
+    TNetwork other{NetworkData(kCellular)};
+    TSite* a = n.AddSite(Site(1, "A"));
+    TSite* b = n.AddSite(Site(2, "B"));
+    TSite* c = n.AddSite(Site(3, "C"));
+    for (TSite* s : {a, b, c})
+        for (int k = 1; k <= 3; ++k) s->AddStation(Station(k, "Cell"));
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"a station of a new id on the last site", [&] { c->AddStation(Station(20, "X")); }},
+        {"a repeated id on an earlier site", [&] { b->AddStation(Station(20, "Y")); }},
+        {"a new id on an earlier site", [&] { a->AddStation(Station(21, "Z")); }},
+        {"the first of a repeated id removed", [&] { a->RemoveStation(a->GetStation(0)); }},
+        {"a later one of a repeated id removed", [&] { c->RemoveStation(c->GetStation(1)); }},
+        {"the only one of an id removed", [&] { a->RemoveStation(a->GetStation(a->GetStationCount() - 1)); }},
+        {"a site removed", [&] { n.RemoveSite(b); }},
+        {"a site pasted", [&] { n.DuplicateSite(1); }},
+        {"a station renumbered to a free id", [&] { a->GetStation(0)->SetId(30); }},
+        {"a station renumbered to an id a later site bears", [&] { a->GetStation(0)->SetId(3); }},
+        {"a later station renumbered to an earlier one's id", [&] { c->GetStation(0)->SetId(2); }},
+        {"a station renumbered to its own id", [&] { c->GetStation(0)->SetId(2); }},
+        {"cells resized up", [&] { ResizeCells(*c, 6); }},
+        {"cells resized down", [&] { ResizeCells(*c, 1); }},
+        {"a site moved to another network",
+         [&] {
+             other.DuplicateSite(*a);
+             n.RemoveSite(a);
+             a = nullptr;
+         }},
+        {"a site added after all", [&] { n.AddSite(Site(9, "D"))->AddStation(Station(4, "Cell")); }},
+    };
+    for (const Edit& e : edits) {
+        e.apply();
+        EXPECT_TRUE(IndexAgreesWithWalk(n)) << e.what;
+        EXPECT_TRUE(IndexAgreesWithWalk(other)) << e.what;
+    }
+}
+
+// A relay network read as a project reads it: links find their stations by id however many
+// sites come before them.
+TEST(Networks, LinksFindStationsAmongManySites) {
+    TNetwork n{NetworkData(kRelay)};
+    for (int i = 0; i < 2000; ++i) n.AddSite(Site(i + 1, "S"))->AddStation(Station(i + 1, "T"));
+    for (int i = 0; i < 1000; ++i) ASSERT_NE(n.AddLine(2 * i + 1, 2 * i + 2, LineData()), nullptr) << i;
+    EXPECT_EQ(n.GetLineCount(), 1000);
+    EXPECT_EQ(n.FindStation(1999)->GetLinkedStation(), n.FindStation(2000));
+    EXPECT_EQ(n.AddLine(1, 4001, LineData()), nullptr);  // no such station
 }

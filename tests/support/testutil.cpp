@@ -23,10 +23,10 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 TempDir::TempDir() {
-    char pattern[] = "/tmp/zeltest.XXXXXX";
-    char* made = ::mkdtemp(pattern);
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    path_ = made;
+    // Under TMPDIR when it is set, as every other temporary file of the tests.
+    std::string pattern = (std::filesystem::temp_directory_path() / "zeltest.XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
 }
 
 namespace {
