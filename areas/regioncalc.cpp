@@ -1,6 +1,7 @@
 #include "areas/regioncalc.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -10,6 +11,7 @@
 #include "areas/regionfiles.h"
 #include "areas/regions.h"
 #include "equipment/antenna.h"
+#include "equipment/lookupscope.h"
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/error.h"
@@ -82,12 +84,6 @@ Rect GridOf(const RegionData& data) {
 
 size_t CellCount(const Rect& grid) { return static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height()); }
 
-// The level of a sector at a loss and a pattern loss, in the order of the sum as written.
-int16_t SectorLevel(double power, double gain, double subscriberGain, int loss, double patternLoss, double txLoss,
-                    double rxLoss) {
-    return RegionGridValue(power + gain + subscriberGain - loss - patternLoss - txLoss - rxLoss);
-}
-
 // One site's level file mapped, with the square it covers.
 struct LevelSquare {
     MappedFile file;
@@ -135,7 +131,7 @@ public:
     bool Run(const TNetwork& network, Begin&& begin, Cell&& cell) {
         progress_.Open(title_, 0, 100, 0);
         int64_t counter = 0;
-        std::vector<uint8_t> losses;
+        std::vector<CoverageRun> runs;
         for (const TSite* site : sites_) {
             progress_.SetCaption(StrPrintf(tr(caption_), site->GetId()));
             if (progress_.Step(position_) && StopOnCancel(progress_, title_, 100, position_)) return false;
@@ -145,24 +141,29 @@ public:
             const int count = site->GetStationCount();
             if (part.IsEmpty() || count == 0) continue;
             begin(*site);
-            losses.assign(static_cast<size_t>(level.side), 0);
             CellBearings bearings(site->GetData().mapPosition, part.left, part.right);
             const int64_t rows = part.Height();
+            // The columns of the part within the square: only the stored runs' cells there are
+            // visited (a row outside its runs holds no loss).
+            const int first = part.left - level.square.left, last = part.right - level.square.left;
             for (int y = part.top; y < part.bottom; ++y) {
                 // As if each sector swept the rows in turn: the counter moves by the sector count.
                 position_ = static_cast<int32_t>(
                     std::clamp<int64_t>(stations_ > 0 ? counter * 100 / stations_ / rows : 0, 0, 100));
                 counter += count;
                 progress_.Step(position_);
-                DecodeCoverageRow(level.file.Data(), level.file.Size(), y - level.square.top, level.side,
-                                  losses.data());
+                if (!CoverageRowRuns(level.file.Data(), level.file.Size(), y - level.square.top, level.side, runs))
+                    continue;  // a damaged row reads as a row without values
                 bearings.SetRow(y);
-                const uint8_t* row = losses.data() - level.square.left;
-                size_t index = static_cast<size_t>(y - grid_.top) * static_cast<size_t>(grid_.Width()) +
-                               static_cast<size_t>(part.left - grid_.left);
-                for (int x = part.left; x < part.right; ++x, ++index) {
-                    const uint8_t b = row[x];
-                    if (!NoLoss(b)) cell(index, b, bearings.At(x));
+                const size_t rowIndex = static_cast<size_t>(y - grid_.top) * static_cast<size_t>(grid_.Width());
+                for (const CoverageRun& run : runs) {
+                    const int from = std::max(run.start, first), to = std::min(run.start + run.length, last);
+                    for (int c = from; c < to; ++c) {
+                        const uint8_t b = run.bytes[c - run.start];
+                        if (NoLoss(b)) continue;
+                        const int x = c + level.square.left;
+                        cell(rowIndex + static_cast<size_t>(x - grid_.left), b, bearings.At(x));
+                    }
                 }
             }
         }
@@ -191,6 +192,44 @@ inline size_t TableIndex(int bearing, int loss) {
     return static_cast<size_t>(bearing + 180) * 256 + static_cast<size_t>(loss);
 }
 
+// The levels of every loss 0..255 at one bearing, a + b + c - loss - d - e - f summed in that
+// order (the level of the header), into out[0..255]. A plain loop the compiler can widen: the tables of a
+// sector are a fixed cost of every site, whatever the region's size.
+void FillLevels(int16_t* out, double a, double b, double c, double d, double e, double f) {
+    const double abc = a + b + c;
+    for (int loss = 0; loss < 256; ++loss) out[loss] = RegionGridValue(abc - loss - d - e - f);
+}
+
+// Which bearings' rows of a site's tables are filled.
+class BearingsFilled {
+public:
+    void Clear() { filled_.fill(false); }
+    // True the first time a bearing is asked for (its rows are to be filled now).
+    bool Take(int bearing) {
+        bool& f = filled_[static_cast<size_t>(bearing + 180)];
+        if (f) return false;
+        f = true;
+        return true;
+    }
+
+private:
+    std::array<bool, 361> filled_{};
+};
+
+// What the tables of a site take from each station: looked up once per station, not per bearing.
+struct SectorTerms {
+    double power = 0;
+    double gain = 0;
+    double txLoss = 0;
+};
+std::vector<SectorTerms> SectorTermsOf(const TSite& site) {
+    std::vector<SectorTerms> terms(static_cast<size_t>(site.GetStationCount()));
+    for (int k = 0; k < site.GetStationCount(); ++k)
+        terms[static_cast<size_t>(k)] = {GetStationPower(site, k), site.GetStationAntennaGain(k),
+                                         GetStationTxHardwareLoss(site, k)};
+    return terms;
+}
+
 // 10^(q/10) for every 16-bit q, as the interference sum takes it.
 const std::vector<double>& PowerOfTen() {
     static const std::vector<double> table = [] {
@@ -214,6 +253,8 @@ void NeedPositive(bool ok) {
 }  // namespace
 
 bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionGrids& grids) {
+    // Each antenna and transceiver read from its database once for the whole computation.
+    EquipmentLookupScope equipment;
     const TNetwork& network = Network();
     const std::vector<const TSite*> sites = SitesOf(network, data);
     const Rect grid = GridOf(data);
@@ -225,28 +266,32 @@ bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionG
 
     CloseOnExit closing{progress};
     SiteSweep sweep(progress, data.type, N_("Site#%d Rx_max"), grid, sites);
-    // Per site: the level of every bearing and loss through the sector that serves the bearing.
+    // Per site: the level of every bearing and loss through the sector that serves the bearing,
+    // filled for a bearing when a cell first needs it (a site sees a small region under a few
+    // bearings only).
     std::vector<int16_t> levels(361 * 256);
+    BearingsFilled filled;
+    PatternArray composite;
+    std::vector<SectorTerms> terms;
+    int n = 0, azimuth = 0;
     int16_t id = 0;
+    auto fill = [&](int b) {
+        const SectorTerms& t = terms[static_cast<size_t>(SectorAtBearing(b, n, azimuth))];
+        const double patternLoss = HorizontalPatternLossAtBearing(b, azimuth, composite);
+        FillLevels(&levels[TableIndex(b, 0)], t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss, sub.rxLoss_dB);
+    };
     return sweep.Run(
         network,
         [&](const TSite& site) {
-            PatternArray composite;
             site.GetCompositePattern(composite, sub.polarization);
-            const int n = site.GetStationCount();
-            const int azimuth = site.GetStation(0)->GetData().antenna.azimuth;
-            for (int b = -180; b <= 180; ++b) {
-                const int k = SectorAtBearing(b, n, azimuth);
-                const double power = GetStationPower(site, k), gain = site.GetStationAntennaGain(k),
-                             txLoss = GetStationTxHardwareLoss(site, k);
-                const double patternLoss = HorizontalPatternLossAtBearing(b, azimuth, composite);
-                for (int loss = 0; loss < 256; ++loss)
-                    levels[TableIndex(b, loss)] =
-                        SectorLevel(power, gain, sub.gain_dBi, loss, patternLoss, txLoss, sub.rxLoss_dB);
-            }
+            n = site.GetStationCount();
+            azimuth = site.GetStation(0)->GetData().antenna.azimuth;
+            terms = SectorTermsOf(site);
+            filled.Clear();
             id = static_cast<int16_t>(site.GetId());
         },
         [&](size_t i, uint8_t loss, int bearing) {
+            if (filled.Take(bearing)) fill(bearing);
             const int16_t l = levels[TableIndex(bearing, loss)];
             if (l > grids.level[i]) {
                 grids.level[i] = l;
@@ -256,6 +301,8 @@ bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionG
 }
 
 bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrids& grids) {
+    // Each antenna and transceiver read from its database once for the whole computation.
+    EquipmentLookupScope equipment;
     const TNetwork& network = Network();
     const NetworkData& net = network.GetData();
     const std::vector<const TSite*> sites = SitesOf(network, data);
@@ -325,37 +372,47 @@ bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrid
     const std::vector<double>& tenTo = PowerOfTen();
     struct Interferer {
         int32_t group;
+        int32_t azimuth;
+        double power;
+        PatternArray pattern;
         std::vector<int16_t> q;  // by bearing and loss
     };
     std::vector<Interferer> sectors;
+    std::vector<SectorTerms> terms;
+    BearingsFilled filled;
     int32_t siteId = 0;
+    auto fill = [&](int b) {
+        for (size_t k = 0; k < sectors.size(); ++k) {
+            Interferer& s = sectors[k];
+            const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
+            // The interferer's sum takes the feeders in the other order.
+            FillLevels(&s.q[TableIndex(b, 0)], s.power, terms[k].gain, sub.gain_dBi, patternLoss, sub.rxLoss_dB,
+                       terms[k].txLoss);
+        }
+    };
     CloseOnExit closing{progress};
     SiteSweep sweep(progress, data.type, N_("Site#%d C/(N+I)"), grid, sites);
     const bool done = sweep.Run(
         network,
         [&](const TSite& site) {
             siteId = site.GetId();
-            sectors.assign(static_cast<size_t>(site.GetStationCount()), {});
+            terms = SectorTermsOf(site);
+            sectors.resize(static_cast<size_t>(site.GetStationCount()));
             for (int k = 0; k < site.GetStationCount(); ++k) {
                 const StationData& st = site.GetStation(k)->GetData();
-                const double power = InterfererPower(GetStationPower(site, k), st.transceiver.channelsPerBandwidth, net,
-                                                     sub.voiceActivity);
-                const double gain = site.GetStationAntennaGain(k), txLoss = GetStationTxHardwareLoss(site, k);
-                PatternArray pattern;
-                site.GetStation(k)->GetHorizontalPattern(pattern, sub.polarization);
                 Interferer& s = sectors[static_cast<size_t>(k)];
+                s.power = InterfererPower(terms[static_cast<size_t>(k)].power, st.transceiver.channelsPerBandwidth, net,
+                                          sub.voiceActivity);
+                site.GetStation(k)->GetHorizontalPattern(s.pattern, sub.polarization);
                 s.group = st.transceiver.channel;
+                s.azimuth = st.antenna.azimuth;
                 s.q.resize(361 * 256);
-                for (int b = -180; b <= 180; ++b) {
-                    const double patternLoss = HorizontalPatternLossAtBearing(b, st.antenna.azimuth, pattern);
-                    for (int loss = 0; loss < 256; ++loss)
-                        s.q[TableIndex(b, loss)] =
-                            RegionGridValue(power + gain + sub.gain_dBi - loss - patternLoss - sub.rxLoss_dB - txLoss);
-                }
             }
+            filled.Clear();
         },
         [&](size_t i, uint8_t loss, int bearing) {
             if (grids.best[i] == 0) return;
+            if (filled.Take(bearing)) fill(bearing);
             const size_t t = TableIndex(bearing, loss);
             const bool servedHere = grids.best[i] == siteId;
             for (size_t k = 0; k < sectors.size(); ++k) {
@@ -371,6 +428,8 @@ bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrid
 }
 
 bool ComputeHandoffGrid(RegionProgress& progress, const RegionData& data, RegionGrids& grids) {
+    // Each antenna and transceiver read from its database once for the whole computation.
+    EquipmentLookupScope equipment;
     const TNetwork& network = Network();
     const std::vector<const TSite*> sites = SitesOf(network, data);
     const Rect grid = GridOf(data);
@@ -382,35 +441,48 @@ bool ComputeHandoffGrid(RegionProgress& progress, const RegionData& data, Region
     // The site that last exceeded the threshold at each cell: the code's high byte holds only the
     // low 8 bits of a site id.
     std::vector<int32_t> last(cells, 0);
-    // Per sector: whether the level of a bearing and a loss exceeds the threshold.
-    std::vector<std::vector<uint8_t>> exceeds;
+    // Per sector: whether the level of a bearing and a loss exceeds the threshold, filled for a
+    // bearing when a cell first needs it.
+    struct Sector {
+        int32_t azimuth = 0;
+        PatternArray pattern;
+        std::vector<uint8_t> exceeds;
+    };
+    std::vector<Sector> sectors;
+    std::vector<SectorTerms> terms;
+    BearingsFilled filled;
     int32_t siteId = 0;
+    auto fill = [&](int b) {
+        int16_t levels[256];
+        for (size_t k = 0; k < sectors.size(); ++k) {
+            const SectorTerms& t = terms[k];
+            const double patternLoss = HorizontalPatternLossAtBearing(b, sectors[k].azimuth, sectors[k].pattern);
+            FillLevels(levels, t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss, sub.rxLoss_dB);
+            uint8_t* row = &sectors[k].exceeds[TableIndex(b, 0)];
+            for (int loss = 0; loss < 256; ++loss) row[loss] = levels[loss] > sub.threshold_dBm;
+        }
+    };
     CloseOnExit closing{progress};
     SiteSweep sweep(progress, data.type, N_("Handoff Site#%d"), grid, sites);
     const bool done = sweep.Run(
         network,
         [&](const TSite& site) {
             siteId = site.GetId();
-            exceeds.assign(static_cast<size_t>(site.GetStationCount()), std::vector<uint8_t>(361 * 256, 0));
+            terms = SectorTermsOf(site);
+            sectors.resize(static_cast<size_t>(site.GetStationCount()));
             for (int k = 0; k < site.GetStationCount(); ++k) {
-                const double power = GetStationPower(site, k), gain = site.GetStationAntennaGain(k),
-                             txLoss = GetStationTxHardwareLoss(site, k);
-                PatternArray pattern;
-                site.GetStation(k)->GetHorizontalPattern(pattern, sub.polarization);
-                const int azimuth = site.GetStation(k)->GetData().antenna.azimuth;
-                for (int b = -180; b <= 180; ++b) {
-                    const double patternLoss = HorizontalPatternLossAtBearing(b, azimuth, pattern);
-                    for (int loss = 0; loss < 256; ++loss)
-                        exceeds[static_cast<size_t>(k)][TableIndex(b, loss)] =
-                            SectorLevel(power, gain, sub.gain_dBi, loss, patternLoss, txLoss, sub.rxLoss_dB) >
-                            sub.threshold_dBm;
-                }
+                Sector& s = sectors[static_cast<size_t>(k)];
+                site.GetStation(k)->GetHorizontalPattern(s.pattern, sub.polarization);
+                s.azimuth = site.GetStation(k)->GetData().antenna.azimuth;
+                s.exceeds.resize(361 * 256);
             }
+            filled.Clear();
         },
         [&](size_t i, uint8_t loss, int bearing) {
+            if (filled.Take(bearing)) fill(bearing);
             const size_t t = TableIndex(bearing, loss);
-            for (const auto& e : exceeds)
-                if (e[t]) {
+            for (const Sector& s : sectors)
+                if (s.exceeds[t]) {
                     code[i] = NextHandoffCode(code[i], siteId, last[i] == siteId);
                     last[i] = siteId;
                 }

@@ -19,14 +19,6 @@
 #include "services/paths.h"
 #include "services/texts.h"
 
-int16_t RegionGridValue(double value) {
-    if (std::isnan(value)) return kNoGridValue;
-    const double t = std::trunc(value);
-    if (t < -32767) return -32767;
-    if (t > 32767) return 32767;
-    return static_cast<int16_t>(t);
-}
-
 std::string EncodeRegionGrid(const std::vector<int16_t>& grid) {
     std::string bytes(grid.size() * 2, '\0');
     for (size_t i = 0; i < grid.size(); ++i) {

@@ -15,6 +15,7 @@
 // current grid rectangle: a grid of any other size (a region resized since, a damaged or foreign
 // file) is treated as missing and never read past its end. Grids are written through a
 // temporary file and a rename, so a drawing that maps the old file never sees a half-written one.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,8 +30,15 @@ inline constexpr int16_t kNoGridValue = -32768;  // ".rg1" and ".rg2": no value 
 inline constexpr const char* kRegionExtensions[5] = {".rg0", ".rg1", ".rg2", ".rg3", ".rg4"};
 
 // A computed value as a grid value: the fraction dropped toward zero, held within
-// -32767..32767; a value that is not a number gives -32768 (no value).
-int16_t RegionGridValue(double value);
+// -32767..32767; a value that is not a number gives -32768 (no value). Inline: the region
+// analyses fill tables of it per sector.
+inline int16_t RegionGridValue(double value) {
+    if (std::isnan(value)) return kNoGridValue;
+    const double t = std::trunc(value);
+    if (t < -32767) return -32767;
+    if (t > 32767) return 32767;
+    return static_cast<int16_t>(t);
+}
 
 // The value at an index of grid bytes (little-endian int16).
 inline int16_t GridValueAt(const uint8_t* bytes, size_t index) {

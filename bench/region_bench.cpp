@@ -104,6 +104,29 @@ void BM_RegionAnalyses(benchmark::State& state) {
 }
 BENCHMARK(BM_RegionAnalyses)->DenseRange(0, 3)->ArgName("step")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The three computations on a square region of side N cells in the middle of the work unit's, with
+// the same 17 sites (whose level squares cover it whole): what a region costs beyond its cells
+// (tables per sector, equipment look-ups, row decoding) shows as a cost per site-cell that grows
+// as the region shrinks. Counter: ns per site and cell of each computation.
+void BM_RegionAnalysesSize(benchmark::State& state) {
+    RegionScene scene;
+    NoRegionProgress none;
+    const int side = static_cast<int>(state.range(0));
+    RegionData d = scene.Data();
+    const Point middle{(kRegion.left + kRegion.right) / 2, (kRegion.top + kRegion.bottom) / 2};
+    d.rect = {middle.x - side / 2, middle.y - side / 2, middle.x - side / 2 + side, middle.y - side / 2 + side};
+    for (auto _ : state) {
+        RegionGrids g;
+        const bool ok = ComputeLevelGrids(none, d, g) && ComputeCNIGrid(none, d, g) && ComputeHandoffGrid(none, d, g);
+        if (!ok) state.SkipWithError("cancelled");
+        benchmark::DoNotOptimize(g.handoff.data());
+    }
+    const double siteCells = static_cast<double>(side) * side * static_cast<double>(d.siteIds.size()) * 3;
+    state.counters["ns_per_site_cell"] = benchmark::Counter(
+        siteCells * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RegionAnalysesSize)->Arg(250)->Arg(1000)->ArgName("side")->Unit(benchmark::kMillisecond);
+
 // "Recalculate" as the program runs it: the three computations with their grid files written.
 void BM_RegionRecalculate(benchmark::State& state) {
     RegionScene scene;

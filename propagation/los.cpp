@@ -1,7 +1,10 @@
 #include "propagation/los.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "map/coords.h"
@@ -32,27 +35,46 @@ TLOS::TLOS(const CoverageSettings& settings) : settings_(settings) {
                                      MapSamplingStep());
 }
 
+namespace {
+// The largest x >= 0 whose cell (x, ey) lies within the radius, (x gx)^2 + ey^2 <= r2, or -1:
+// from the root, then stepped to the exact edge of that very test.
+int RowHalfWidth(double ey, double gx, double r2, int n) {
+    auto inside = [&](int x) {
+        const double ex = x * gx;
+        return !(ex * ex + ey * ey > r2);
+    };
+    if (!inside(0)) return -1;
+    const double room = r2 - ey * ey;
+    int x = std::clamp(static_cast<int>(std::sqrt(room > 0 ? room : 0) / gx), 0, n);
+    while (x < n && inside(x + 1)) ++x;
+    while (x > 0 && !inside(x)) --x;
+    return x;
+}
+}  // namespace
+
 void TLOS::BuildMask() {
     const int n = geometry_.half;
     const double r2 = geometry_.radius_m * geometry_.radius_m;
     const int32_t start = settings_.startAngle, end = settings_.endAngle;
     const bool wholeCircle = start <= 0 && end >= 360;
+    const size_t side = static_cast<size_t>(geometry_.side);
+    // Per row, the cells on the map area and within the radius are one run: filled at once, the
+    // cells of a sector tested one by one.
     for (int y = -n; y <= n; ++y) {
         uint8_t* row = grid_.Row(y + n);
+        std::memset(row, kLosOutside, side);
         const int my = centre_.y + y;
-        const bool rowOff = my < 0 || my > gAreaHeight - 1;
-        for (int x = -n; x <= n; ++x) {
-            if (x == 0 && y == 0) continue;
-            uint8_t& cell = row[x + n];
-            const int mx = centre_.x + x;
-            const double ex = x * gMapPointX, ey = y * gMapPointY;
-            if (rowOff || mx < 0 || mx > gAreaWidth - 1 || ex * ex + ey * ey > r2)
-                cell = kLosOutside;
-            else if (wholeCircle || BearingInSector(CellBearing(x, y), start, end))
-                cell = kLosToCompute;
-            else
-                cell = kLosOutside;
+        if (my < 0 || my > gAreaHeight - 1) continue;
+        const int w = RowHalfWidth(y * gMapPointY, gMapPointX, r2, n);
+        if (w < 0) continue;
+        const int x0 = std::max(-w, -centre_.x), x1 = std::min(w, gAreaWidth - 1 - centre_.x);
+        if (x0 > x1) continue;
+        if (wholeCircle) {
+            std::memset(row + (x0 + n), kLosToCompute, static_cast<size_t>(x1 - x0 + 1));
+            continue;
         }
+        for (int x = x0; x <= x1; ++x)
+            if (BearingInSector(CellBearing(x, y), start, end)) row[x + n] = kLosToCompute;
     }
     // The centre and its ring, whatever the mask gave them.
     for (int y = -1; y <= 1; ++y)
@@ -81,8 +103,9 @@ bool TLOS::Sweep(CoverageProgress& progress) {
         const int32_t count = PathPointCount(MapDistanceAtHeights(centre_, end, heightA, heightB) * 1000, step);
         const double length = (count - 1) * step;
         const SampleGeometry geometry(centre_, end, count);
+        const PathBulge bulge(length, k);  // EarthBulge_m's whole metres, inline
         auto heightAt = [&](size_t cell, int32_t i) {
-            return static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, length, k) + terrain.Height(cell)));
+            return static_cast<int32_t>(std::trunc(bulge.At(i * step) + terrain.Height(cell)));
         };
         const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
         const double base = heightAt(centreCell, 0) + hb;
@@ -105,6 +128,23 @@ bool TLOS::Sweep(CoverageProgress& progress) {
             grid[cell] = v;
             // The square rings that the angular gap between neighbouring radials leaves here.
             const int w = static_cast<int>(spread * i * step / cellSize * 0.5 + 0.5);
+            if (w <= 0) continue;
+            if (x - w >= 0 && y - w >= 0 && x + w < s && y + w < s) {
+                // All rings inside the grid: no cell needs its own bounds test.
+                uint8_t* at = grid + cell;
+                const ptrdiff_t stride = s;
+                auto mark = [v](uint8_t* near) {
+                    if (*near == kLosToCompute) *near = v;
+                };
+                for (int q = 1; q <= w; ++q)
+                    for (int p = 0; p <= q; ++p) {
+                        mark(at + (p - q) - q * stride);
+                        mark(at + q + (p - q) * stride);
+                        mark(at + (q - p) + q * stride);
+                        mark(at - q + (q - p) * stride);
+                    }
+                continue;
+            }
             for (int q = 1; q <= w; ++q)
                 for (int p = 0; p <= q; ++p) {
                     const int ring[4][2] = {
@@ -124,9 +164,14 @@ bool TLOS::Sweep(CoverageProgress& progress) {
 
 void TLOS::FillGaps() {
     const int s = geometry_.side;
-    for (int r = 0; r < s; ++r)
+    for (int r = 0; r < s; ++r) {
+        // Only the cells still to compute, found by a scan of the row; filled in row order, each
+        // seeing the ones filled before it.
+        const uint8_t* row = grid_.Row(r);
         for (int c = 0; c < s; ++c) {
-            if (Cell(c, r) != kLosToCompute) continue;
+            const void* next = std::memchr(row + c, kLosToCompute, static_cast<size_t>(s - c));
+            if (!next) break;
+            c = static_cast<int>(static_cast<const uint8_t*>(next) - row);
             int ones = 0, twos = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
@@ -137,6 +182,7 @@ void TLOS::FillGaps() {
                 }
             Cell(c, r) = ones < twos ? kLosHidden : kLosVisible;
         }
+    }
 }
 
 bool TLOS::Save() {
