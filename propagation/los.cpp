@@ -104,8 +104,9 @@ bool TLOS::Sweep(CoverageProgress& progress) {
         const double length = (count - 1) * step;
         const SampleGeometry geometry(centre_, end, count);
         const PathBulge bulge(length, k);  // EarthBulge_m's whole metres, inline
+        // Whole metres of bulge and ground: their sum needs no truncation.
         auto heightAt = [&](size_t cell, int32_t i) {
-            return static_cast<int32_t>(std::trunc(bulge.At(i * step) + terrain.Height(cell)));
+            return static_cast<int32_t>(bulge.At(i * step) + terrain.Height(cell));
         };
         const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
         const double base = heightAt(centreCell, 0) + hb;

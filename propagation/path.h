@@ -60,8 +60,11 @@ public:
     PathBulge(double length_m, double kFactor) : length_(length_m), k_(kFactor), scale_(4 / (51 * kFactor) * 1e-6) {}
     double At(double x_m) const {
         const double approx = x_m * (length_ - x_m) * scale_;
-        const double whole = std::trunc(approx);
-        if (approx >= 0 && approx < 1e6 && approx - whole > 1e-9 && approx - whole < 1 - 1e-9) return whole;
+        if (approx >= 0 && approx < 1e6) {
+            // Truncated by the integer conversion: std::trunc is a call on the plainest processors.
+            const double whole = static_cast<double>(static_cast<int32_t>(approx));
+            if (approx - whole > 1e-9 && approx - whole < 1 - 1e-9) return whole;
+        }
         return EarthBulge_m(x_m, length_, k_);
     }
 

@@ -1,18 +1,20 @@
 // The line-of-sight coverage beside GDAL's viewshed (GDALViewshedGenerate), in one process on one
-// terrain: the work unit's 50 km circle around its centre site, the base antenna 40 m and the
-// subscriber 1.5 m above the ground, the same effective earth (K = 4/3) and no clutter or
-// obstacles (GDAL's viewshed knows only the heights). GDAL gets the square of the coverage as an
-// in-memory raster of the same heights with the map's cell size and writes its result into
-// memory; the coverage runs its mask, sweep and gap fill without writing its file. The run fails
-// instead of reporting a time when fewer than 99 % of the cells inside the circle agree.
+// terrain: the work unit's 50 km circle around its centre site at the dialog's step of three
+// cells, the base antenna 40 m and the subscriber 1.5 m above the ground, the same effective earth
+// (K = 4/3) and no clutter or obstacles (GDAL's viewshed knows only the heights). GDAL gets the square of the coverage
+// as an in-memory raster of the same heights with the map's cell size and writes its result into memory; the coverage
+// runs its mask, sweep and gap fill without writing its file. The run fails instead of reporting a time when fewer than
+// 99 % of the cells inside the circle agree.
 //
 // Built only where GDAL's development files are installed (make bench installs them); the
 // program itself never links GDAL.
 #include <benchmark/benchmark.h>
 #include <gdal.h>
 #include <gdal_alg.h>
+#include <ogr_srs_api.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -48,7 +50,7 @@ public:
         site_->AddStation(st);
         settings.station = site_->GetStation(0);
         settings.maxDistance = workunit::kRadiusKm;
-        settings.step = MapSamplingStep();
+        settings.step = 3 * MapSamplingStep();  // the dialog's default
         settings.baseHeight = kBaseHeight_m;
         settings.subscriberHeight = kSubscriberHeight_m;
         settings.flags = 1;
@@ -82,6 +84,12 @@ GDALDatasetH TerrainDataset(const TLOS& los) {
     for (size_t i = 0; i < heights.size(); ++i) heights[i] = static_cast<float>(terrain.Height(i));
     double transform[6] = {0, gMapPointX, 0, 0, 0, -gMapPointY};
     GDALSetGeoTransform(dem, transform);
+    // A projected system in metres on WGS 84: GDAL applies the earth's curvature only to a raster
+    // that has one.
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, 32639);
+    GDALSetSpatialRef(dem, srs);
+    OSRDestroySpatialReference(srs);
     if (GDALRasterIO(GDALGetRasterBand(dem, 1), GF_Write, 0, 0, s, s, heights.data(), s, s, GDT_Float32, 0, 0) !=
         CE_None)
         std::abort();
@@ -122,7 +130,16 @@ double Agreement(TLOS& los, GDALDatasetH shed) {
     return decided ? static_cast<double>(same) / static_cast<double>(decided) : 0;
 }
 
-// Time of ours and of GDAL's, alternating, one of each per iteration; the reported time is ours.
+// The processor time of this thread: both run on it, and other work on the machine does not count.
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Time of ours and of GDAL's, alternating, one of each per iteration, in processor time of this
+// thread (others load the machine); the reported time is ours, gdal_ms GDAL's, ratio_to_gdal the
+// quotient (goal: at most 1.0).
 void BM_LosVsGdalViewshed(benchmark::State& state) {
     GDALAllRegister();
     LosScene scene;
@@ -131,18 +148,18 @@ void BM_LosVsGdalViewshed(benchmark::State& state) {
     double ours_s = 0, theirs_s = 0;
     double agreement = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadSeconds();
         RunLos(los);
-        auto t1 = std::chrono::steady_clock::now();
+        const double t1 = ThreadSeconds();
         GDALDatasetH shed = RunGdal(dem, los);
-        auto t2 = std::chrono::steady_clock::now();
+        const double t2 = ThreadSeconds();
         if (!shed) {
             state.SkipWithError("GDAL's viewshed failed");
             break;
         }
-        ours_s += std::chrono::duration<double>(t1 - t0).count();
-        theirs_s += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        ours_s += t1 - t0;
+        theirs_s += t2 - t1;
+        state.SetIterationTime(t1 - t0);
         agreement = Agreement(los, shed);
         GDALClose(shed);
     }
