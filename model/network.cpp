@@ -1,6 +1,7 @@
 #include "model/network.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -333,7 +334,13 @@ void TNetwork::SetCoverageKind(int32_t ownerId, int32_t kind) {
 }
 
 std::string TNetwork::CoverageFileName(int32_t ownerId, const char* extension) const {
-    return StrPrintf("n%ds%d.%s", data_.number, ownerId, extension);
+    // "n%ds%d.%s" without a formatted print: a project's open asks for two names per owner.
+    char buffer[40] = "n";
+    char* end = std::to_chars(buffer + 1, buffer + 12, data_.number).ptr;
+    *end++ = 's';
+    end = std::to_chars(end, end + 11, ownerId).ptr;
+    *end++ = '.';
+    return std::string(buffer, end) + extension;
 }
 
 int TNetwork::ProbeCoverageFiles(int32_t ownerId) const {

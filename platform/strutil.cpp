@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -185,6 +186,12 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
 
 bool IsValidUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
+        // Plain ASCII, most of every file, eight bytes at a time.
+        uint64_t word;
+        if (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080ull) == 0)) {
+            i += 8;
+            continue;
+        }
         size_t n = Utf8SequenceLength(text, i);
         if (n == 0) return false;
         i += n;

@@ -469,3 +469,22 @@ TEST(Networks, LinksFindStationsAmongManySites) {
     EXPECT_EQ(n.FindStation(1999)->GetLinkedStation(), n.FindStation(2000));
     EXPECT_EQ(n.AddLine(1, 4001, LineData()), nullptr);  // no such station
 }
+
+// Result file names are "n<number>s<owner>.<extension>" for every number and owner an int32 holds.
+TEST(Networks, CoverageFileNamesOfAnyNumbers) {
+    const struct {
+        int32_t number, owner;
+        const char* extension;
+        const char* name;
+    } cases[] = {
+        {3, 5, "lev", "n3s5.lev"},
+        {0, 0, "los", "n0s0.los"},
+        {-7, -12, "lev", "n-7s-12.lev"},
+        {2147483647, -2147483647 - 1, "los", "n2147483647s-2147483648.los"},
+    };
+    for (const auto& c : cases) {
+        NetworkData d;
+        d.number = c.number;
+        EXPECT_EQ(TNetwork(d).CoverageFileName(c.owner, c.extension), c.name);
+    }
+}
