@@ -10,6 +10,7 @@
 #include "areas/regionfiles.h"
 #include "areas/regions.h"
 #include "equipment/antenna.h"
+#include "equipment/lookupscope.h"
 #include "map/maparea.h"
 #include "map/raster.h"
 #include "model/network.h"
@@ -252,6 +253,8 @@ void TRealThreshold::ComputeCoupling() {
 }
 
 void TRealThreshold::Solve() {
+    // Each sector's antenna read from its database once, not for every use.
+    EquipmentLookupScope equipment;
     progress_.Open(N_("Preparing data..."), 0, 100, 0);
     struct CloseOnExit {
         RegionProgress& p;

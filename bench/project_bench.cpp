@@ -188,7 +188,7 @@ void BM_ProjectOpenSites(benchmark::State& state) {
         static_cast<double>(sites) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
-BENCHMARK(BM_ProjectOpenSites)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectOpenSites)->Arg(1000)->Arg(10000)->Arg(50000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 // The floor of opening: the project's text read from the disk as the reader reads it, cut into
 // lines and fields, and every field that is a number converted.

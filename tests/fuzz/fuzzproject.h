@@ -74,7 +74,7 @@ private:
 // is refused.
 inline bool ReadAndCommitProject(std::string_view bytes) {
     ProjectModel model = MakeProjectModel();
-    ProjectLines lines(bytes, "fuzz.pro");
+    ProjectLines lines(std::string(bytes), "fuzz.pro");
     try {
         ReadProjectFile(lines, model);
     } catch (const ZelError&) {
