@@ -197,7 +197,14 @@ inline size_t TableIndex(int bearing, int loss) {
 // sector are a fixed cost of every site, whatever the region's size.
 void FillLevels(int16_t* out, double a, double b, double c, double d, double e, double f) {
     const double abc = a + b + c;
-    for (int loss = 0; loss < 256; ++loss) out[loss] = RegionGridValue(abc - loss - d - e - f);
+    if (std::isnan(abc - d - e - f)) {  // then every sum is one (RegionGridValue's no value)
+        std::fill(out, out + 256, kNoGridValue);
+        return;
+    }
+    // RegionGridValue without its branches: held within -32767..32767 first, then truncated by
+    // the conversion (the same whole number either way).
+    for (int loss = 0; loss < 256; ++loss)
+        out[loss] = static_cast<int16_t>(static_cast<int32_t>(std::clamp(abc - loss - d - e - f, -32767.0, 32767.0)));
 }
 
 // Which bearings' rows of a site's tables are filled.
