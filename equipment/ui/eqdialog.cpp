@@ -15,6 +15,10 @@ EquipmentDialog::EquipmentDialog(wxWindow* parent, int resourceId, const wxStrin
       helpContext_(helpContext) {
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpContext(helpContext_); }, wxID_HELP);
+    // Add and Change write the database; OK only closes, whatever the fields hold (an empty
+    // database leaves them empty, and a half-typed number must not keep the dialog open).
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { End(wxID_OK); }, wxID_OK);
 }
 
 bool EquipmentDialog::ShowNames(const std::vector<std::string>& names, const std::string& select) {
@@ -42,10 +46,14 @@ void EquipmentDialog::DisableEdits() {
 void EquipmentDialog::Fail(const ZelError& e) {
     failed_ = true;
     ReportWarning(e.what());
+    End(wxID_CANCEL);
+}
+
+void EquipmentDialog::End(int result) {
     if (IsModal())
-        EndModal(wxID_CANCEL);
+        EndModal(result);
     else
-        SetReturnCode(wxID_CANCEL);
+        SetReturnCode(result);
 }
 
 void EquipmentDialog::AddButtonRow(wxSizer* top) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the three equipment database dialogs (antennas, transceivers, waveguides) share: the list
 // of names, Add and Change enabled only by typing, the selection of a name exactly as stored,
-// Help, and the end of the dialog when its database cannot be read.
+// Help, OK that only closes, and the end of the dialog when its database cannot be read.
 //
 // A dialog is built first and filled afterwards (FillFromDatabase throws ZelError when a record
 // cannot be read), so a failure never leaves a half-built window; inside the dialog a failed
@@ -45,6 +45,8 @@ protected:
         }
     }
     void Fail(const ZelError& e);
+    // Closes the dialog with that result (a dialog run by a test's hook keeps it as its code).
+    void End(int result);
 
     // The row of OK, Cancel and Help under the dialog's content.
     void AddButtonRow(wxSizer* top);

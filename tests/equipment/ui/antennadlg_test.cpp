@@ -12,6 +12,7 @@
 #include "equipment/ui/eqcommands.h"
 #include "equipment/ui/pateditdlg.h"
 #include "equipment/ui/patternwin.h"
+#include "equipment/ui/trxdlg.h"
 #include "services/ui/filedialog.h"
 #include "services/ui/printer.h"
 #include "services/ui/printing.h"
@@ -297,6 +298,62 @@ TEST(AntennaDialog, EditorMouseAndBadFiles) {
     e.LoadFromFile();
     EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Wrong format of  line\n0 1.5\n"});
     EXPECT_EQ(patterns.horizontalCo, before.horizontalCo);
+}
+
+// Changes reach a database through Add and Change only: OK closes each of the three dialogs whatever
+// its fields hold, an empty database's empty fields or a number out of its range, and writes nothing.
+TEST(EquipmentDialogs, OkClosesWhateverTheFieldsHold) {
+    const auto trx = [] {
+        std::string out;
+        EXPECT_TRUE(WriteTrxRecord(TransceiverEntry(), out));
+        return out;
+    };
+    const auto wg = [] {
+        std::string out;
+        EXPECT_TRUE(WriteWaveguideRecord(WaveguideEntry(), out));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        void (*command)(wxWindow*);
+        const SdbFormat& format;
+        std::string database;
+        int field;         // 0: left as filled
+        const char* text;  // typed into the field
+    };
+    const Case cases[] = {
+        {"antenna, empty database", OpenAntennaDatabase, kAntennaDatabase,
+         DatabaseBytes(kAntennaDatabase, {Record(Antenna_Data())}, 0), 0, ""},
+        {"antenna, gain out of range", OpenAntennaDatabase, kAntennaDatabase,
+         DatabaseBytes(kAntennaDatabase, {Record(Antenna_Data())}), kAntennaGain, "1000"},
+        {"antenna, no number", OpenAntennaDatabase, kAntennaDatabase,
+         DatabaseBytes(kAntennaDatabase, {Record(Antenna_Data())}), kAntennaFmin, ""},
+        {"transceiver, empty database", OpenTransceiverDatabase, kTransceiverDatabase,
+         DatabaseBytes(kTransceiverDatabase, {trx()}, 0), 0, ""},
+        {"transceiver, frequency out of range", OpenTransceiverDatabase, kTransceiverDatabase,
+         DatabaseBytes(kTransceiverDatabase, {trx()}), kTrxFmax, "200001"},
+        {"waveguide, empty database", OpenWaveguideDatabase, kWaveguideDatabase,
+         DatabaseBytes(kWaveguideDatabase, {wg()}, 0), 0, ""},
+        {"waveguide, loss out of range", OpenWaveguideDatabase, kWaveguideDatabase,
+         DatabaseBytes(kWaveguideDatabase, {wg()}), kWgLoss, "99.5"},
+    };
+    for (const Case& c : cases) {
+        EquipmentDir dir;
+        dir.Write(c.format, c.database);
+        int result = 0;
+        Answering<EquipmentDialog> answer([&](EquipmentDialog& d) {
+            dir.prompts.shown.clear();  // what the opening said is not the test's
+            if (c.field) TypeInto(d, c.field, c.text);
+            Click(d, wxID_OK);
+            result = d.GetReturnCode();
+            return result;
+        });
+        c.command(nullptr);
+        EXPECT_EQ(answer.Calls(), 1) << c.what;
+        EXPECT_EQ(result, wxID_OK) << c.what;
+        EXPECT_TRUE(dir.prompts.shown.empty()) << c.what << ": " << dir.prompts.Texts().front();
+        EXPECT_TRUE(dir.Read(c.format) == c.database) << c.what;
+    }
 }
 
 TEST(AntennaDialog, PrintsOnePage) {
