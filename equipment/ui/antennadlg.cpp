@@ -157,8 +157,12 @@ void AntennaDialog::UpdatePatterns() {
     vertical_->SetPatterns(vco, vcross);
 }
 
-void AntennaDialog::Refill(const std::string& name) {
-    Guarded([&] { FillFromDatabase(name); });
+void AntennaDialog::AfterEdit(const SdbEditResult& result) {
+    if (!result.changed) return;
+    Guarded([&] {
+        FillFromDatabase(result.select);
+        UpdatePatterns();
+    });
 }
 
 void AntennaDialog::OnSelChange(wxCommandEvent&) {
@@ -172,22 +176,18 @@ void AntennaDialog::OnSelChange(wxCommandEvent&) {
 
 void AntennaDialog::OnAdd(wxCommandEvent&) {
     if (!ReadFields(true)) return;
-    Refill(AddAntenna(working_).select);
+    AfterEdit(AddAntenna(working_));
 }
 
 void AntennaDialog::OnChange(wxCommandEvent&) {
     if (!HasSelection() || !ReadFields(true)) return;
-    Refill(ChangeAntenna(SelectedName(), working_).select);
+    AfterEdit(ChangeAntenna(SelectedName(), working_));
 }
 
 void AntennaDialog::OnDelete(wxCommandEvent&) {
     if (!HasSelection()) return;
     ReadFields(false);
-    const SdbEditResult result = RemoveAntenna(SelectedName());
-    Guarded([&] {
-        FillFromDatabase(result.select);
-        UpdatePatterns();
-    });
+    AfterEdit(RemoveAntenna(SelectedName()));
 }
 
 void AntennaDialog::OnEdit(wxCommandEvent&) {

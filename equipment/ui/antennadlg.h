@@ -48,7 +48,9 @@ private:
     // first refusal shows its message and nothing is read).
     bool ReadFields(bool validate);
     void UpdatePatterns();
-    void Refill(const std::string& name);
+    // An edit that changed the database shows it again on the antenna the edit selects; one that
+    // was refused or declined leaves the dialog as the user left it, fields and patterns.
+    void AfterEdit(const SdbEditResult& result);
 
     void OnSelChange(wxCommandEvent& event);
     void OnAdd(wxCommandEvent& event);

@@ -91,27 +91,32 @@ bool RecordDatabaseDialog<Record, Texts>::ReadFields(bool validate) {
 
 template <class Record, class Texts>
 void RecordDatabaseDialog<Record, Texts>::Run(Edit edit) {
-    std::string select;
+    if (edit == Edit::Choose) {
+        ReadFields(false);
+        const std::string name = SelectedName();
+        Guarded([&] { FillFromDatabase(name); });
+        return;
+    }
+    SdbEditResult result;
     switch (edit) {
-        case Edit::Choose:
-            ReadFields(false);
-            select = SelectedName();
-            break;
+        case Edit::Choose: break;
         case Edit::Add:
             if (!ReadFields(true)) return;
-            select = database_.add(database_.record(texts_)).select;
+            result = database_.add(database_.record(texts_));
             break;
         case Edit::Change:
             if (!HasSelection() || !ReadFields(true)) return;
-            select = database_.change(SelectedName(), database_.record(texts_)).select;
+            result = database_.change(SelectedName(), database_.record(texts_));
             break;
         case Edit::Delete:
             if (!HasSelection()) return;
             ReadFields(false);
-            select = database_.remove(SelectedName()).select;
+            result = database_.remove(SelectedName());
             break;
     }
-    Guarded([&] { FillFromDatabase(select); });
+    // A refused or declined edit leaves the dialog as the user left it, to be put right.
+    if (!result.changed) return;
+    Guarded([&] { FillFromDatabase(result.select); });
 }
 
 template class RecordDatabaseDialog<TransceiverEntry, TransceiverTexts>;

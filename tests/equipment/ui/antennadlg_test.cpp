@@ -185,6 +185,58 @@ TEST(AntennaDialog, AddAndChange) {
     });
 }
 
+// A refused Add or Change (the name of another antenna, a declined rename) leaves the dialog as
+// the user left it: the list's selection, every field, the edited patterns and both views.
+TEST(AntennaDialog, RefusedEditKeepsWhatWasTyped) {
+    struct Case {
+        const char* what;
+        int button;
+        std::vector<int> answers;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"Add of a name that exists", kAntennaAdd, {}, {"Item with the same name already exists"}},
+        {"Change to a name that exists",
+         kAntennaChange,
+         {kIdYes},
+         {"Are you sure to change item  A?", "Item with the same name already exists"}},
+        {"rename declined", kAntennaChange, {kIdNo}, {"Are you sure to change item  A?"}},
+    };
+    for (const Case& c : cases) {
+        EquipmentDir dir;
+        WriteAntennas(dir, {Antenna_Data(), Named("A", 1), Named("B", 2)});
+        const std::string start = dir.Read(kAntennaDatabase);
+        RunCommand([&](AntennaDialog& d) {
+            Choose(d.List(), "A");
+            TypeInto(d, kAntennaModel, "B");
+            TypeInto(d, kAntennaManufacturer, "Maker");
+            TypeInto(d, kAntennaGain, "7.5");
+            TypeInto(d, kAntennaFmax, "2000");
+            Answering<TEditDlg> edit([](TEditDlg& e) {
+                e.EditWindow(kHorizontalTab)->LeftPressed({152, 102});  // 0.5 at -30 and +30 degrees
+                return static_cast<int>(wxID_OK);
+            });
+            Click(d, kAntennaEdit);
+            const Antenna_Data edited = d.Working();
+            ASSERT_EQ(d.HorizontalView()->View().Co()[150], 0.5f);
+            for (int a : c.answers) dir.prompts.Answer(a);
+            Click(d, c.button);
+            EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
+            EXPECT_TRUE(dir.Read(kAntennaDatabase) == start) << c.what;
+            EXPECT_EQ(Selected(d.List()), "A") << c.what;
+            std::vector<std::string> fields;
+            for (int id : {kAntennaModel, kAntennaManufacturer, kAntennaGain, kAntennaFmin, kAntennaFmax})
+                fields.push_back(TextOf(d, id));
+            EXPECT_EQ(fields, (std::vector<std::string>{"B", "Maker", "7.5", "1.000", "2000"})) << c.what;
+            EXPECT_EQ(d.Working().horizontalCo, edited.horizontalCo) << c.what;
+            EXPECT_EQ(d.HorizontalView()->View().Co()[150], 0.5f) << c.what;
+            EXPECT_EQ(d.HorizontalView()->View().Co()[210], 0.5f) << c.what;
+            EXPECT_TRUE(Enabled(d, kAntennaAdd)) << c.what;
+            EXPECT_TRUE(Enabled(d, kAntennaChange)) << c.what;
+        });
+    }
+}
+
 TEST(AntennaDialog, DeleteShowsTheNextAntenna) {
     EquipmentDir dir;
     Antenna_Data c = Named("C", 3);

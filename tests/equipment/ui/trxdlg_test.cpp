@@ -149,3 +149,70 @@ TEST(WaveguideDialog, ChangeWritesTheReservedNumberAsZero) {
     EXPECT_EQ(after.substr(0, old), start.substr(0, old));
     EXPECT_EQ(after.substr(old + f.recordSize), start.substr(old + f.recordSize));
 }
+
+// A refused Add or Change (the name of another record, a declined rename) leaves the dialog as the
+// user left it: the list's selection and every field.
+TEST(TransceiverDialog, RefusedEditKeepsWhatWasTyped) {
+    const auto trx = [](const char* name, double power) {
+        TransceiverEntry e;
+        e.name = name;
+        e.maxPower = power;
+        std::string out;
+        EXPECT_TRUE(WriteTrxRecord(e, out));
+        return out;
+    };
+    const auto wg = [](const char* name, double loss) {
+        WaveguideEntry e;
+        e.name = name;
+        e.loss = loss;
+        std::string out;
+        EXPECT_TRUE(WriteWaveguideRecord(e, out));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        bool waveguide;
+        int button;
+        std::vector<int> answers;
+        std::vector<std::string> messages;
+    };
+    const std::vector<std::string> exists = {"Item with the same name already exists"};
+    const std::vector<std::string> renamed = {"Are you sure to change item  A?", exists[0]};
+    const Case cases[] = {
+        {"transceiver Add", false, kTrxAdd, {}, exists},
+        {"transceiver Change", false, kTrxChange, {kIdYes}, renamed},
+        {"transceiver rename declined", false, kTrxChange, {kIdNo}, {renamed[0]}},
+        {"waveguide Add", true, kWgAdd, {}, exists},
+        {"waveguide Change", true, kWgChange, {kIdYes}, renamed},
+        {"waveguide rename declined", true, kWgChange, {kIdNo}, {renamed[0]}},
+    };
+    for (const Case& c : cases) {
+        EquipmentDir dir;
+        const SdbFormat& f = c.waveguide ? kWaveguideDatabase : kTransceiverDatabase;
+        dir.Write(f, c.waveguide ? DatabaseBytes(f, {wg("Default", 0), wg("A", 1), wg("B", 2)})
+                                 : DatabaseBytes(f, {trx("Default", 90), trx("A", 10), trx("B", 20)}));
+        const std::string start = dir.Read(f);
+        const std::vector<int> ids = c.waveguide ? std::vector<int>{kWgModel, kWgLoss}
+                                                 : std::vector<int>{kTrxModel, kTrxFmin, kTrxPower, kTrxNoise};
+        const std::vector<std::string> typed =
+            c.waveguide ? std::vector<std::string>{"B", "4.5"} : std::vector<std::string>{"B", "900", "33", "4"};
+        const auto inside = [&](EquipmentDialog& d) {
+            Choose(d.List(), "A");
+            for (size_t i = 0; i < ids.size(); ++i) TypeInto(d, ids[i], typed[i]);
+            for (int a : c.answers) dir.prompts.Answer(a);
+            Click(d, c.button);
+            EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
+            EXPECT_EQ(dir.Read(f), start) << c.what;
+            EXPECT_EQ(Selected(d.List()), "A") << c.what;
+            std::vector<std::string> fields;
+            for (int id : ids) fields.push_back(TextOf(d, id));
+            EXPECT_EQ(fields, typed) << c.what;
+            EXPECT_TRUE(d.AddButton()->IsEnabled()) << c.what;
+            EXPECT_TRUE(d.ChangeButton()->IsEnabled()) << c.what;
+        };
+        if (c.waveguide)
+            RunCommand<WGDialog>(OpenWaveguideDatabase, inside);
+        else
+            RunCommand<TRxDialog>(OpenTransceiverDatabase, inside);
+    }
+}
