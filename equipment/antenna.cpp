@@ -177,14 +177,17 @@ std::vector<Antenna_Data> ReadAntennaDatabase() {
 
 bool CreateAntennaDatabase() { return SdbCreate<Antenna_Data>(kAntennaDatabase, WriteAntennaRecord); }
 
-SdbEditResult AddAntenna(const Antenna_Data& antenna) { return SdbAdd(kAntennaDatabase, antenna, WriteAntennaRecord); }
-
 namespace {
 // Name and manufacturer: the two slots a Change keeps when their texts are left alone.
 std::vector<SdbTypedText> AntennaTexts(const Antenna_Data& antenna) {
-    return {{0, kAntennaNameSlot, antenna.name}, {kManufacturerAt, kAntennaNameSlot, antenna.manufacturer}};
+    return {{0, kAntennaNameSlot, antenna.name, N_("Model")},
+            {kManufacturerAt, kAntennaNameSlot, antenna.manufacturer, N_("Manufacturer")}};
 }
 }  // namespace
+
+SdbEditResult AddAntenna(const Antenna_Data& antenna) {
+    return SdbAdd(kAntennaDatabase, antenna, WriteAntennaRecord, AntennaTexts);
+}
 
 SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& antenna) {
     return SdbChange(kAntennaDatabase, oldName, antenna, WriteAntennaRecord, AntennaTexts);

@@ -15,6 +15,7 @@
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/fieldcheck.h"
 #include "services/messages.h"
 #include "services/paths.h"
 
@@ -32,6 +33,8 @@ std::string StoredName(std::string_view name, size_t slot) {
     }
     return Utf8CutBytes(name, slot - 1);
 }
+
+bool SdbTextFits(std::string_view text, size_t bytes) { return DecodeText(StoredName(text, bytes + 1)) == text; }
 
 void PutTextSlot(uint8_t* slot, size_t size, std::string_view text) {
     std::memset(slot, 0, size);
@@ -244,6 +247,23 @@ bool LoadForEdit(const SdbFormat& format, Loaded& db) {
 
 std::string NotFound(const std::string& name) { return StrPrintf("%s %s", name.c_str(), tr("not found...")); }
 
+// Whether the stored slot keeps the typed text: the slot ends within itself and reads as the text.
+bool KeptAsStored(const SdbTypedText& typed, const uint8_t* stored) {
+    std::string bytes;
+    return stored && GetTextSlot(stored + typed.offset, typed.size, bytes) && DecodeText(bytes) == typed.text;
+}
+
+// The first typed text that its slot would keep only cut, said with its field's message; texts
+// that keep the stored bytes are stored whole already.
+bool RefusedAsCut(const std::vector<SdbTypedText>& texts, const uint8_t* stored = nullptr) {
+    for (const SdbTypedText& typed : texts) {
+        if (KeptAsStored(typed, stored) || SdbTextFits(typed.text, typed.size - 1)) continue;
+        ReportWarning(TooLongMessage(tr(typed.field), typed.size - 1));
+        return true;
+    }
+    return false;
+}
+
 bool Confirmed(const char* question, const std::string& name) {
     return AskQuestion(StrPrintf("%s %s?", tr(question), name.c_str()), kMbYesNo) == kIdYes;
 }
@@ -260,13 +280,14 @@ SdbEditResult SdbWriteError(const SdbFormat& format, const std::string& name) {
     return {false, DecodeText(StoredName(name, format.nameSlot))};
 }
 
-SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record) {
+SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record, const std::vector<SdbTypedText>& texts) {
     SdbEditResult result;
     result.select = DecodeNameSlot(reinterpret_cast<const uint8_t*>(record.data()), format.nameSlot);
     if (result.select.empty()) {
         ReportWarning(tr("Undefined name"));
         return result;
     }
+    if (RefusedAsCut(texts)) return result;
     Loaded db;
     if (!LoadForEdit(format, db)) return result;
     if (db.Find(format, result.select) >= 0) {
@@ -278,10 +299,6 @@ SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record) {
     content.append(record);
     result.changed = WriteDatabase(db.path, content);
     return result;
-}
-
-SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record) {
-    return SdbChange(format, oldName, record, {});
 }
 
 SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record,
@@ -296,6 +313,8 @@ SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std
         ReportWarning(tr("Undefined name"));
         return result;
     }
+    // A new name is refused before the question about it.
+    if (!sameName && !texts.empty() && RefusedAsCut({texts.front()})) return result;
     if (result.select != oldName) {
         if (oldName == "Default") {
             ReportWarning(tr("Can not delete Default"));
@@ -318,9 +337,10 @@ SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std
     }
     std::string replacement(record);
     const uint8_t* stored = db.Record(format, old);
+    if (RefusedAsCut(texts, stored)) return result;
     for (const SdbTypedText& typed : texts) {
         if (typed.offset + typed.size > format.recordSize || typed.size > replacement.size() - typed.offset) continue;
-        if (DecodeNameSlot(stored + typed.offset, typed.size) == typed.text)
+        if (KeptAsStored(typed, stored))
             std::memcpy(replacement.data() + typed.offset, stored + typed.offset, typed.size);
     }
     std::string content = SdbHeader(format, db.count);

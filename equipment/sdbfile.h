@@ -32,6 +32,9 @@ struct SdbFormat {
 // as the databases have always held Russian names), any other as its UTF-8 bytes; either is cut
 // so that a NUL still fits, UTF-8 at a character boundary. The rest of the slot is zeros.
 std::string StoredName(std::string_view name, size_t slot);
+// Whether a text is stored whole in that many bytes (a slot without its NUL): false when its stored
+// form would be cut, as a name whose letters outside Windows-1251 take two bytes or more each.
+bool SdbTextFits(std::string_view text, size_t bytes);
 void PutTextSlot(uint8_t* slot, size_t size, std::string_view text);
 // The bytes of a slot before its NUL; false when the slot has no NUL (a damaged record).
 bool GetTextSlot(const uint8_t* slot, size_t size, std::string& bytes);
@@ -163,18 +166,20 @@ struct SdbEditResult {
     bool changed = false;
     std::string select;
 };
-// Each takes the record already encoded; its name is the stored (possibly cut) name.
-SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record);
-SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record);
 // A text slot of a record with the text the user gave it. The name is the one at offset 0.
 struct SdbTypedText {
     size_t offset;
     size_t size;
     std::string text;
+    const char* field;  // the field's name in messages (untranslated)
 };
-// A Change that knows what was typed into the record's text slots: a slot whose text equals what
-// the stored record's slot reads as keeps the stored bytes. So an old name that its stored form
-// holds in full (in Windows-1251, say) is neither cut nor renamed by a Change that leaves it alone.
+// Each takes the record already encoded and the texts typed into its slots. A text that its slot
+// would keep only cut is refused with the field's message (TooLongMessage) before anything is
+// asked or written: nothing is stored cut.
+SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record, const std::vector<SdbTypedText>& texts);
+// A slot whose text equals what the stored record's slot reads as keeps the stored bytes. So an
+// old name that its stored form holds in full (in Windows-1251, say) is neither cut nor renamed by
+// a Change that leaves it alone.
 SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record,
                         const std::vector<SdbTypedText>& texts);
 SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name);
@@ -185,17 +190,18 @@ SdbEditResult SdbWriteError(const SdbFormat& format, const std::string& name);
 template <class Record>
 using SdbEncoder = bool (*)(const Record& record, std::string& out);
 
-// The same for records not yet encoded.
-template <class Record>
-SdbEditResult SdbAdd(const SdbFormat& format, const Record& record, SdbEncoder<Record> encode) {
-    std::string bytes;
-    if (!encode(record, bytes)) return SdbWriteError(format, record.name);
-    return SdbAdd(format, bytes);
-}
-
 // The typed texts of a record's slots, the name first.
 template <class Record>
 using SdbTextsOf = std::vector<SdbTypedText> (*)(const Record& record);
+
+// The same for records not yet encoded.
+template <class Record>
+SdbEditResult SdbAdd(const SdbFormat& format, const Record& record, SdbEncoder<Record> encode,
+                     SdbTextsOf<Record> texts) {
+    std::string bytes;
+    if (!encode(record, bytes)) return SdbWriteError(format, record.name);
+    return SdbAdd(format, bytes, texts(record));
+}
 
 template <class Record>
 SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, const Record& record,

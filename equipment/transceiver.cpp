@@ -70,15 +70,18 @@ std::vector<TransceiverEntry> ReadTrxDatabase() {
 
 bool CreateTrxDatabase() { return SdbCreate<TransceiverEntry>(kTransceiverDatabase, WriteTrxRecord); }
 
+namespace {
+std::vector<SdbTypedText> NameText(const TransceiverEntry& e) {
+    return {{0, kTransceiverNameSlot, e.name, N_("Model")}};
+}
+}  // namespace
+
 SdbEditResult AddTransceiver(const TransceiverEntry& entry) {
-    return SdbAdd(kTransceiverDatabase, entry, WriteTrxRecord);
+    return SdbAdd(kTransceiverDatabase, entry, WriteTrxRecord, NameText);
 }
 
 SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry) {
-    return SdbChange(
-        kTransceiverDatabase, oldName, entry, WriteTrxRecord, +[](const TransceiverEntry& e) {
-            return std::vector<SdbTypedText>{{0, kTransceiverNameSlot, e.name}};
-        });
+    return SdbChange(kTransceiverDatabase, oldName, entry, WriteTrxRecord, NameText);
 }
 
 SdbEditResult RemoveTransceiver(const std::string& name) { return SdbRemove(kTransceiverDatabase, name); }

@@ -52,15 +52,16 @@ std::vector<WaveguideEntry> ReadWaveguideDatabase() {
 
 bool CreateWaveguideDatabase() { return SdbCreate<WaveguideEntry>(kWaveguideDatabase, WriteWaveguideRecord); }
 
+namespace {
+std::vector<SdbTypedText> NameText(const WaveguideEntry& e) { return {{0, kWaveguideNameSlot, e.name, N_("Model")}}; }
+}  // namespace
+
 SdbEditResult AddWaveguide(const WaveguideEntry& entry) {
-    return SdbAdd(kWaveguideDatabase, entry, WriteWaveguideRecord);
+    return SdbAdd(kWaveguideDatabase, entry, WriteWaveguideRecord, NameText);
 }
 
 SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& entry) {
-    return SdbChange(
-        kWaveguideDatabase, oldName, entry, WriteWaveguideRecord, +[](const WaveguideEntry& e) {
-            return std::vector<SdbTypedText>{{0, kWaveguideNameSlot, e.name}};
-        });
+    return SdbChange(kWaveguideDatabase, oldName, entry, WriteWaveguideRecord, NameText);
 }
 
 SdbEditResult RemoveWaveguide(const std::string& name) { return SdbRemove(kWaveguideDatabase, name); }

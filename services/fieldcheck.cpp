@@ -35,6 +35,12 @@ void SkipBlanks(std::string_view text, size_t& i) {
 }
 }  // namespace
 
+std::string TooLongMessage(std::string_view fieldName, size_t bytes) {
+    return StrPrintf(tr("%s does not fit in the file: more than %d bytes (a letter outside the Windows-1251 code "
+                        "page takes 2 or more)"),
+                     std::string(fieldName).c_str(), static_cast<int>(bytes));
+}
+
 bool OnlyCharsOf(std::string_view text, std::string_view chars) {
     for (char c : text)
         if (chars.find(c) == std::string_view::npos) return false;

@@ -60,6 +60,10 @@ private:
     double maximum_;
 };
 
+// "<name> does not fit in the file: more than <bytes> bytes (...)": a text that its file could keep
+// only cut, as a name with letters that take more than one byte each.
+std::string TooLongMessage(std::string_view fieldName, size_t bytes);
+
 // A whole number or a decimal of a field read without a range (what StoreData needs).
 bool ReadUnsignedField(std::string_view text, uint32_t& value);
 bool ReadLongField(std::string_view text, int32_t& value);

@@ -61,10 +61,13 @@ AntennaDialog::AntennaDialog(wxWindow* parent)
         fields->Add(edit);
         fields->Add(new wxStaticText(this, wxID_ANY, unit ? Tr(unit) : wxString()), 0, wxALIGN_CENTER_VERTICAL);
     };
-    field(kAntennaModel, N_("Model"), ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars), nullptr,
-          kNameChars);
+    // Both texts are refused when their slot of the file could keep them only cut.
+    const StoredTextSlot slot{kAntennaNameSlot - 1, SdbTextFits};
+    field(kAntennaModel, N_("Model"), ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars, slot),
+          nullptr, kNameChars);
     field(kAntennaManufacturer, N_("Manufacturer"),
-          ZelNameValidator(tr("Manufacturer"), &texts_.manufacturer, kNameChars, kFreeTextChars), nullptr, kNameChars);
+          ZelNameValidator(tr("Manufacturer"), &texts_.manufacturer, kNameChars, kFreeTextChars, slot), nullptr,
+          kNameChars);
     field(kAntennaGain, N_("Gain"), ZelDoubleValidator(0, 999, tr("Gain"), &texts_.gain), N_("dBi"), kNumberChars);
     // Both band edges are refused under the name "min frequency".
     field(kAntennaFmin, N_("Fmin"), ZelDoubleValidator(0.01, 150000, tr("min frequency"), &texts_.fmin), N_("MHz"),

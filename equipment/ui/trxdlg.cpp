@@ -130,7 +130,9 @@ TRxDialog::TRxDialog(wxWindow* parent)
     auto* top = new wxBoxSizer(wxVERTICAL);
     const BodyParts l = BuildBody(this, top, list_, kTrxList, N_("Transceiver"));
     AddField(this, l.fields, kTrxModel, N_("Model"),
-             ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars), nullptr, kNameChars, 32);
+             ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars,
+                              {kTransceiverNameSlot - 1, SdbTextFits}),
+             nullptr, kNameChars, 32);
     AddField(this, l.fields, kTrxFmin, N_("Fmin"), ZelDoubleValidator(0.001, 200000, tr("Freguency"), &texts_.fmin),
              N_("MHz"), kNumberChars, 16);
     AddField(this, l.fields, kTrxFmax, N_("Fmax"), ZelDoubleValidator(0.001, 200000, tr("Freguency"), &texts_.fmax),
@@ -169,8 +171,10 @@ WGDialog::WGDialog(wxWindow* parent)
                             WaveguideFromTexts}) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     const BodyParts l = BuildBody(this, top, list_, kWgList, N_("Waveguide"));
-    AddField(this, l.fields, kWgModel, N_("Model"),
-             ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars), nullptr, kNameChars, 32);
+    AddField(
+        this, l.fields, kWgModel, N_("Model"),
+        ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars, {kWaveguideNameSlot - 1, SdbTextFits}),
+        nullptr, kNameChars, 32);
     AddField(this, l.fields, kWgLoss, N_("Loss"), ZelDoubleValidator(0, 99, tr("Loss"), &texts_.loss), N_("dB/100m"),
              kLossChars, 10);
     add_ = MakeButton(this, l.buttons, kWgAdd, N_("Add"));

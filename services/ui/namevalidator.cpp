@@ -9,6 +9,7 @@
 
 #include "platform/prompts.h"
 #include "platform/ui/wxprompts.h"
+#include "services/fieldcheck.h"
 #include "services/texts.h"
 
 bool IsRefusedNameChar(int ch, NameCharset charset) {
@@ -23,13 +24,19 @@ bool IsValidNameText(std::string_view text, NameCharset charset) {
     return true;
 }
 
-ZelNameValidator::ZelNameValidator(std::string fieldName, std::string* buffer, size_t maxChars, NameCharset charset)
-    : name_(std::move(fieldName)), buffer_(buffer), maxChars_(maxChars), charset_(charset) {
+ZelNameValidator::ZelNameValidator(std::string fieldName, std::string* buffer, size_t maxChars, NameCharset charset,
+                                   StoredTextSlot slot)
+    : name_(std::move(fieldName)), buffer_(buffer), maxChars_(maxChars), charset_(charset), slot_(slot) {
     Bind(wxEVT_CHAR, &ZelNameValidator::OnChar, this);
 }
 
 ZelNameValidator::ZelNameValidator(const ZelNameValidator& other)
-    : wxValidator(), name_(other.name_), buffer_(other.buffer_), maxChars_(other.maxChars_), charset_(other.charset_) {
+    : wxValidator(),
+      name_(other.name_),
+      buffer_(other.buffer_),
+      maxChars_(other.maxChars_),
+      charset_(other.charset_),
+      slot_(other.slot_) {
     Copy(other);
     Bind(wxEVT_CHAR, &ZelNameValidator::OnChar, this);
 }
@@ -53,12 +60,19 @@ void ZelNameValidator::OnChar(wxKeyEvent& event) {
 
 bool ZelNameValidator::Validate(wxWindow* parent) {
     wxTextEntry* entry = Entry();
-    if (!entry || IsValidNameText(entry->GetValue().utf8_string(), charset_)) return true;
+    if (!entry) return true;
+    const std::string text = entry->GetValue().utf8_string();
+    std::string message;
+    if (!IsValidNameText(text, charset_))
+        message = std::string(tr("Wrong format of ")) + name_;
+    else if (slot_.fits && !slot_.fits(text, slot_.bytes))
+        message = TooLongMessage(name_, slot_.bytes);
+    else
+        return true;
     {
         wxWindow* owner = parent ? wxGetTopLevelParent(parent) : wxGetTopLevelParent(GetWindow());
         ScopedPromptOwner own(owner);
-        CurrentPrompts().Show(std::string(tr("Wrong format of ")) + name_, tr("ZEL Validator"),
-                              kMbOk | kMbIconExclamation);
+        CurrentPrompts().Show(message, tr("ZEL Validator"), kMbOk | kMbIconExclamation);
     }
     GetWindow()->SetFocus();
     return false;

@@ -182,7 +182,7 @@ TEST(AntennaDatabase, NamesInUtf8AndCp1251) {
     };
     const Case cases[] = {
         {"Omni-12345678AB", "Omni-12345678AB", true},    // 15 bytes: whole
-        {"Omni-12345678ABC", "Omni-12345678AB", false},  // cut, it is the name just added
+        {"Omni-12345678ABC", "Omni-12345678AB", false},  // would be cut: refused, nothing stored
         {"Всенаправленная", "Всенаправленная", true},    // 15 letters in 15 bytes of Windows-1251
         {"Секторная-65", "Секторная-65", true},
     };
@@ -194,8 +194,10 @@ TEST(AntennaDatabase, NamesInUtf8AndCp1251) {
         SdbEditResult r = AddAntenna(a);
         EXPECT_EQ(r.changed, c.added) << c.name;
         EXPECT_EQ(r.select, c.stored);
-        EXPECT_EQ(dir.prompts.Texts(), c.added ? std::vector<std::string>{}
-                                               : std::vector<std::string>{"Item with the same name already exists"});
+        EXPECT_EQ(dir.prompts.Texts(),
+                  c.added ? std::vector<std::string>{}
+                          : std::vector<std::string>{"Model does not fit in the file: more than 15 bytes (a letter "
+                                                     "outside the Windows-1251 code page takes 2 or more)"});
         const Antenna_Data back = FindAntenna(c.stored);
         EXPECT_EQ(back.name, c.stored);
         EXPECT_EQ(back.manufacturer, "Радиал Антенны");

@@ -14,6 +14,7 @@
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
 #include "platform/error.h"
+#include "platform/strutil.h"
 #include "tests/support/equiputil.h"
 
 namespace {
@@ -674,4 +675,106 @@ TEST(EquipmentFile, ChangeKeepsTheStoredBytesOfTextsLeftAlone) {
     EXPECT_EQ(back.substr(kTransceiverDatabase.HeaderSize() + kTransceiverRecordSize, kTransceiverNameSlot),
               trx.substr(0, kTransceiverNameSlot));
     EXPECT_EQ(FindTransceiver("Radio").maxPower, 33);
+}
+
+// Nothing is stored cut: a name or a manufacturer whose stored form does not fit its slot (letters
+// outside Windows-1251 take two bytes or more) is refused with its field's message before anything
+// is asked or written; what fits is stored whole, in Windows-1251 or else in UTF-8.
+TEST(EquipmentFile, NothingIsCutWhenStored) {
+    const auto tooLong = [](const char* field, int bytes) {
+        return StrPrintf(
+            "%s does not fit in the file: more than %d bytes (a letter outside the Windows-1251 code "
+            "page takes 2 or more)",
+            field, bytes);
+    };
+    const auto antenna = [](const char* name, const char* maker) {
+        Antenna_Data a;
+        a.name = name;
+        a.manufacturer = maker;
+        return a;
+    };
+    const auto trx = [](const char* name) {
+        TransceiverEntry e;
+        e.name = name;
+        return e;
+    };
+    const auto wg = [](const char* name) {
+        WaveguideEntry e;
+        e.name = name;
+        return e;
+    };
+    const std::string umlauts16 = "ääääääääääääääää";  // 16 letters in 32 bytes
+    struct Case {
+        const char* what;
+        const SdbFormat& format;
+        std::function<SdbEditResult()> edit;
+        std::vector<std::string> messages;
+        const char* stored;  // the name found afterwards; null: the database is unchanged
+    };
+    const Case cases[] = {
+        {"antenna name",
+         kAntennaDatabase,
+         [&] { return AddAntenna(antenna("Antenne-äöü-äöü", "")); },
+         {tooLong("Model", 15)},
+         nullptr},
+        {"antenna manufacturer",
+         kAntennaDatabase,
+         [&] { return AddAntenna(antenna("Antenne", "Hersteller-äöüß")); },
+         {tooLong("Manufacturer", 15)},
+         nullptr},
+        {"antenna renamed",
+         kAntennaDatabase,
+         [&] { return ChangeAntenna("A", antenna("Antenne-äöü-äöü", "")); },
+         {tooLong("Model", 15)},
+         nullptr},
+        {"antenna manufacturer changed",
+         kAntennaDatabase,
+         [&] { return ChangeAntenna("A", antenna("A", "Hersteller-äöüß")); },
+         {tooLong("Manufacturer", 15)},
+         nullptr},
+        {"a name in UTF-8 that fits",
+         kAntennaDatabase,
+         [&] { return AddAntenna(antenna("Antenne-äöü", "Äöü")); },
+         {},
+         "Antenne-äöü"},
+        {"15 Cyrillic letters",
+         kAntennaDatabase,
+         [&] { return AddAntenna(antenna("Всенаправленная", "")); },
+         {},
+         "Всенаправленная"},
+        {"transceiver name",
+         kTransceiverDatabase,
+         [&] { return AddTransceiver(trx(umlauts16.c_str())); },
+         {tooLong("Model", 31)},
+         nullptr},
+        {"transceiver renamed",
+         kTransceiverDatabase,
+         [&] { return ChangeTransceiver("A", trx(umlauts16.c_str())); },
+         {tooLong("Model", 31)},
+         nullptr},
+        {"waveguide name",
+         kWaveguideDatabase,
+         [&] { return AddWaveguide(wg(umlauts16.c_str())); },
+         {tooLong("Model", 31)},
+         nullptr},
+        {"waveguide of 15 umlauts",
+         kWaveguideDatabase,
+         [&] { return AddWaveguide(wg(umlauts16.substr(2).c_str())); },
+         {},
+         "äääääääääääääää"},
+    };
+    for (const Case& c : cases) {
+        EquipmentDir dir;
+        const Db& db = kDatabases[&c.format == &kAntennaDatabase ? 0 : &c.format == &kTransceiverDatabase ? 1 : 2];
+        const std::string start = DatabaseBytes(c.format, {db.record("Default"), db.record("A")});
+        dir.Write(c.format, start);
+        const SdbEditResult r = c.edit();
+        EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
+        EXPECT_EQ(r.changed, c.stored != nullptr) << c.what;
+        if (!c.stored) {
+            EXPECT_TRUE(dir.Read(c.format) == start) << c.what;
+            continue;
+        }
+        EXPECT_EQ(db.find(c.stored), c.stored) << c.what;
+    }
 }

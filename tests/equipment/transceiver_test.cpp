@@ -88,13 +88,21 @@ TEST(TransceiverDatabase, LongNames) {
     e.name = name31;
     ASSERT_TRUE(AddTransceiver(e).changed);
     EXPECT_EQ(FindTransceiver(name31).name, name31);
-    e.name = name31 + "B";  // one byte too many: stored cut, which is the name above
+    e.name = name31 + "B";  // one byte too many: refused, never stored cut
     EXPECT_FALSE(AddTransceiver(e).changed);
-    EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Item with the same name already exists"});
+    const std::string tooLong =
+        "Model does not fit in the file: more than 31 bytes (a letter outside the Windows-1251 code page takes 2 or "
+        "more)";
+    EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{tooLong});
+    EXPECT_EQ(FindTransceiver(name31 + "B").name, "");
+    dir.prompts.shown.clear();
     WaveguideEntry w;
     w.name = "Эллиптический волновод EW77-ABCDE";  // 33 letters: Windows-1251 holds 31 of them
+    EXPECT_FALSE(AddWaveguide(w).changed);
+    EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{tooLong});
+    w.name = "Эллиптический волновод EW77-ABC";  // 31 letters in 31 bytes
     ASSERT_TRUE(AddWaveguide(w).changed);
-    EXPECT_EQ(FindWaveguide("Эллиптический волновод EW77-ABC").name, "Эллиптический волновод EW77-ABC");
+    EXPECT_EQ(FindWaveguide(w.name).name, w.name);
 }
 
 TEST(TransceiverDatabase, Lookups) {

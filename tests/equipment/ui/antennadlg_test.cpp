@@ -138,6 +138,13 @@ TEST(AntennaDialog, AddAndChange) {
             {kAntennaGain, "1000", "Gain must be in the range 0 - 999"},
             {kAntennaFmax, "200000", "min frequency must be in the range 0.01 - 150000"},
             {kAntennaModel, "A,B", "Wrong format of Model"},
+            // Letters outside Windows-1251 take two bytes: 15 of them do not fit the 15 bytes.
+            {kAntennaModel, "Antenne-äöü-äöü",
+             "Model does not fit in the file: more than 15 bytes (a letter outside the Windows-1251 code page "
+             "takes 2 or more)"},
+            {kAntennaManufacturer, "Hersteller-äöüß",
+             "Manufacturer does not fit in the file: more than 15 bytes (a letter outside the Windows-1251 code "
+             "page takes 2 or more)"},
         };
         for (const Refused& r : refused) {
             dir.prompts.shown.clear();

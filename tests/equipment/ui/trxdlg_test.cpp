@@ -91,6 +91,9 @@ TEST(TransceiverDialog, NamesAndNumbers) {
             {kTrxFmax, "200001", kTrxChange, "Freguency must be in the range 0.001 - 200000"},
             {kTrxNoise, "x", kTrxChange, "Noise figure must be in the range 0 - 10"},
             {kTrxModel, "A,B", kTrxAdd, "Wrong format of Model"},
+            {kTrxModel, "Außenanlage-Sendeempfänger-ÄÖÜ", kTrxAdd,
+             "Model does not fit in the file: more than 31 bytes (a letter outside the Windows-1251 code page "
+             "takes 2 or more)"},
         };
         const std::string before = dir.Read(kTransceiverDatabase);
         for (const Refused& r : refused) {
