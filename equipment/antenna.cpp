@@ -91,18 +91,17 @@ void Antenna_Data::GetPattern(PatternArray& out, int plane, bool copolar) const 
     SamplePatternTable(*table, out);
 }
 
-bool ReadAntennaRecord(const uint8_t* bytes, Antenna_Data& antenna) {
+std::string DiagnoseAntennaRecord(const uint8_t* bytes, Antenna_Data& antenna) {
     std::string name, manufacturer;
-    if (!GetTextSlot(bytes, kAntennaNameSlot, name) ||
-        !GetTextSlot(bytes + kManufacturerAt, kAntennaNameSlot, manufacturer))
-        return false;
+    if (!GetTextSlot(bytes, kAntennaNameSlot, name)) return SdbNoEndByte(N_("Model"));
+    if (!GetTextSlot(bytes + kManufacturerAt, kAntennaNameSlot, manufacturer)) return SdbNoEndByte(N_("Manufacturer"));
     Antenna_Data a;
     a.name = DecodeText(name);
     a.manufacturer = DecodeText(manufacturer);
     // The slot at kUnitAt always holds 1.0 and is not read.
-    if (!GetFloatSlot(bytes + kGainAt, a.gain) || !GetFloatSlot(bytes + kFminAt, a.fmin) ||
-        !GetFloatSlot(bytes + kFmaxAt, a.fmax))
-        return false;
+    if (!GetFloatSlot(bytes + kGainAt, a.gain)) return SdbNotANumber(N_("Gain"));
+    if (!GetFloatSlot(bytes + kFminAt, a.fmin)) return SdbNotANumber(N_("Fmin"));
+    if (!GetFloatSlot(bytes + kFmaxAt, a.fmax)) return SdbNotANumber(N_("Fmax"));
     for (size_t b = 0; b < 4; ++b) {
         PatternTable& table = a.*kBlockTables[b];
         table.clear();
@@ -112,12 +111,16 @@ bool ReadAntennaRecord(const uint8_t* bytes, Antenna_Data& antenna) {
             const int16_t angle = LoadLEInt16(point);
             if (angle == kPatternEndMark) break;
             const float value = LoadLEFloat(point + 2);
-            if (!std::isfinite(value)) return false;
+            if (!std::isfinite(value)) return tr("a pattern holds a value that is not a number");
             table.push_back({angle, value});
         }
     }
     antenna = std::move(a);
-    return true;
+    return {};
+}
+
+bool ReadAntennaRecord(const uint8_t* bytes, Antenna_Data& antenna) {
+    return DiagnoseAntennaRecord(bytes, antenna).empty();
 }
 
 bool WriteAntennaRecord(const Antenna_Data& antenna, std::string& out) {
@@ -175,6 +178,10 @@ std::vector<Antenna_Data> ReadAntennaDatabase() {
     return SdbReadAll<Antenna_Data>(kAntennaDatabase, ReadCheckedAntenna);
 }
 
+SdbListing<Antenna_Data> ListAntennaDatabase() {
+    return SdbReadListing<Antenna_Data>(kAntennaDatabase, DiagnoseAntennaRecord);
+}
+
 bool CreateAntennaDatabase() { return SdbCreate<Antenna_Data>(kAntennaDatabase, WriteAntennaRecord); }
 
 namespace {
@@ -194,3 +201,5 @@ SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& ante
 }
 
 SdbEditResult RemoveAntenna(const std::string& name) { return SdbRemove(kAntennaDatabase, name); }
+
+SdbEditResult RemoveDamagedAntenna(const SdbDamage& damage) { return SdbRemoveDamaged(kAntennaDatabase, damage); }

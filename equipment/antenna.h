@@ -60,6 +60,8 @@ struct Antenna_Data {
 // table has more than 361 points, or a point cannot be stored (the end-mark angle, a value
 // that is not finite).
 bool ReadAntennaRecord(const uint8_t* bytes, Antenna_Data& antenna);
+// The same, saying what is wrong with a damaged record (translated); empty when it reads.
+std::string DiagnoseAntennaRecord(const uint8_t* bytes, Antenna_Data& antenna);
 bool WriteAntennaRecord(const Antenna_Data& antenna, std::string& out);
 
 // The number of antennas; -1 when the file cannot be opened (no message).
@@ -76,9 +78,11 @@ float FindAntennaGain(const std::string& name);
 // FindAntenna from the file, never from a scope.
 Antenna_Data ReadAntennaRecordByName(const std::string& name);
 bool AntennaExists(const std::string& name);
-// Every antenna in file order (for the database dialog); throws ZelError("Read Error
+// Every antenna in file order (for the station pages' lists); throws ZelError("Read Error
 // antenna.sdb") when a record cannot be read.
 std::vector<Antenna_Data> ReadAntennaDatabase();
+// Every antenna that reads and the damaged records apart, for the database dialog.
+SdbListing<Antenna_Data> ListAntennaDatabase();
 // A new antenna.sdb holding only the Default antenna.
 bool CreateAntennaDatabase();
 
@@ -86,3 +90,4 @@ bool CreateAntennaDatabase();
 SdbEditResult AddAntenna(const Antenna_Data& antenna);
 SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& antenna);
 SdbEditResult RemoveAntenna(const std::string& name);
+SdbEditResult RemoveDamagedAntenna(const SdbDamage& damage);

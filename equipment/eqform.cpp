@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/strutil.h"
+#include "services/fieldcheck.h"
 #include "services/units.h"
 
 namespace {
@@ -85,14 +86,23 @@ std::string DoubleText(double value, int decimals, double shown = 1.0, double (*
 }
 }  // namespace
 
+std::vector<size_t> EquipmentNameOrder(const std::vector<std::string>& names) {
+    std::vector<std::string> folded;
+    folded.reserve(names.size());
+    for (const std::string& n : names) folded.push_back(Folded(n));
+    std::vector<size_t> order(names.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (folded[a] != folded[b]) return folded[a] < folded[b];
+        return names[a] < names[b];
+    });
+    return order;
+}
+
 std::vector<std::string> SortEquipmentNames(std::vector<std::string> names) {
-    std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (std::string& n : names) keyed.emplace_back(Folded(n), std::move(n));
-    std::sort(keyed.begin(), keyed.end());
     std::vector<std::string> out;
-    out.reserve(keyed.size());
-    for (auto& k : keyed) out.push_back(std::move(k.second));
+    out.reserve(names.size());
+    for (size_t i : EquipmentNameOrder(names)) out.push_back(std::move(names[i]));
     return out;
 }
 
@@ -143,3 +153,58 @@ WaveguideEntry WaveguideFromTexts(const WaveguideTexts& t) {
     ReadDouble(t.loss, AsTyped, e.loss);
     return e;
 }
+
+namespace {
+// The message of a field whose text its range refuses.
+void CheckRange(const std::string& text, const EquipmentRange& range, std::vector<std::string>& out) {
+    const DoubleRange r(range.minimum, range.maximum);
+    if (!r.IsValid(text)) out.push_back(r.Message(tr(range.field)));
+}
+
+template <class Record>
+SdbListing<Record> WithNotes(SdbListing<Record> listing, std::vector<std::string> (*problems)(const Record&)) {
+    for (size_t i = 0; i < listing.records.size(); ++i)
+        for (std::string& text : problems(listing.records[i]))
+            listing.notes.push_back({listing.places[i], listing.records[i].name, std::move(text)});
+    return listing;
+}
+}  // namespace
+
+std::vector<std::string> AntennaFieldProblems(const Antenna_Data& a) {
+    std::vector<std::string> out;
+    const AntennaTexts t = AntennaFieldTexts(a);
+    CheckRange(t.gain, kGainRange, out);
+    CheckRange(t.fmin, kAntennaBandRange, out);
+    CheckRange(t.fmax, kAntennaBandRange, out);
+    bool outside = false, incomplete = false;
+    for (const PatternTable* table : {&a.horizontalCo, &a.horizontalCross, &a.verticalCo, &a.verticalCross}) {
+        for (const PatternPoint& p : *table) outside = outside || !(p.value >= 0.0f && p.value <= 1.0f);
+        incomplete = incomplete || !IsCompletePatternTable(*table);
+    }
+    if (outside) out.push_back(tr("a pattern value lies outside 0 - 1"));
+    if (incomplete) out.push_back(tr("a pattern does not run from -180 to 180 degrees"));
+    return out;
+}
+
+std::vector<std::string> TransceiverFieldProblems(const TransceiverEntry& e) {
+    std::vector<std::string> out;
+    const TransceiverTexts t = TransceiverFieldTexts(e);
+    CheckRange(t.fmin, kTrxBandRange, out);
+    CheckRange(t.fmax, kTrxBandRange, out);
+    CheckRange(t.power, kPowerRange, out);
+    CheckRange(t.threshold, kThresholdRange, out);
+    CheckRange(t.noise, kNoiseRange, out);
+    return out;
+}
+
+std::vector<std::string> WaveguideFieldProblems(const WaveguideEntry& e) {
+    std::vector<std::string> out;
+    CheckRange(WaveguideFieldTexts(e).loss, kLossRange, out);
+    return out;
+}
+
+SdbListing<Antenna_Data> ReadAntennaListing() { return WithNotes(ListAntennaDatabase(), AntennaFieldProblems); }
+
+SdbListing<TransceiverEntry> ReadTransceiverListing() { return WithNotes(ListTrxDatabase(), TransceiverFieldProblems); }
+
+SdbListing<WaveguideEntry> ReadWaveguideListing() { return WithNotes(ListWaveguideDatabase(), WaveguideFieldProblems); }

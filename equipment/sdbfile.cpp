@@ -202,43 +202,11 @@ bool WriteDatabase(const std::string& path, std::string_view content) {
     return true;
 }
 
-// A database read whole for an edit. Refuses (with the warning) a missing file, a refused
-// header and a file shorter than its count says: rewriting those would lose records.
-struct Loaded {
-    std::string path;
-    std::string bytes;
-    int32_t count = 0;
-    const uint8_t* Record(const SdbFormat& format, int32_t i) const {
-        return reinterpret_cast<const uint8_t*>(bytes.data()) + format.HeaderSize() +
-               static_cast<size_t>(i) * format.recordSize;
-    }
-    std::string Name(const SdbFormat& format, int32_t i) const {
-        return DecodeNameSlot(Record(format, i), format.nameSlot);
-    }
-    int32_t Find(const SdbFormat& format, const std::string& name) const {
-        for (int32_t i = 0; i < count; ++i)
-            if (Name(format, i) == name) return i;
-        return -1;
-    }
-};
-
-constexpr size_t kMaxDatabaseBytes = size_t{1} << 31;
-
-bool LoadForEdit(const SdbFormat& format, Loaded& db) {
-    db.path = SdbPath(format);
-    switch (ReadFileBytes(db.path, db.bytes, kMaxDatabaseBytes)) {
-        case TextReadStatus::Ok: break;
-        case TextReadStatus::CannotOpen: SdbWarn(N_("File was not found..."), format); return false;
-        default: SdbWarn(N_("Read Error"), format); return false;
-    }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(db.bytes.data());
-    switch (CheckSdbHeader(format, bytes, db.bytes.size(), db.count)) {
-        case SdbHeaderStatus::Ok: break;
-        case SdbHeaderStatus::Short: SdbWarn(N_("Read Error"), format); return false;
-        case SdbHeaderStatus::Refused: SdbWarn(N_("Wrong format of "), format); return false;
-    }
-    const uint64_t needed = format.HeaderSize() + static_cast<uint64_t>(db.count) * format.recordSize;
-    if (db.bytes.size() < needed) {
+// A database read whole for an edit. Refuses (with the warning) a file shorter than its count says:
+// rewriting it would lose records.
+bool LoadForEdit(const SdbFormat& format, SdbLoaded& db) {
+    if (!SdbLoad(format, db)) return false;
+    if (db.Cut()) {
         SdbWarn(N_("Read Error"), format);
         return false;
     }
@@ -269,6 +237,115 @@ bool Confirmed(const char* question, const std::string& name) {
 }
 }  // namespace
 
+const uint8_t* SdbLoaded::Record(const SdbFormat& format, int32_t i) const {
+    return reinterpret_cast<const uint8_t*>(bytes.data()) + format.HeaderSize() +
+           static_cast<size_t>(i) * format.recordSize;
+}
+
+std::string SdbLoaded::Name(const SdbFormat& format, int32_t i) const {
+    return DecodeNameSlot(Record(format, i), format.nameSlot);
+}
+
+std::string_view SdbLoaded::Tail(const SdbFormat& format) const {
+    const size_t at = format.HeaderSize() + static_cast<size_t>(whole) * format.recordSize;
+    if (!Cut() || at >= bytes.size()) return {};
+    return std::string_view(bytes).substr(at, std::min(bytes.size() - at, format.recordSize));
+}
+
+namespace {
+constexpr size_t kMaxDatabaseBytes = size_t{1} << 31;
+
+int32_t FindLoaded(const SdbFormat& format, const SdbLoaded& db, const std::string& name) {
+    for (int32_t i = 0; i < db.whole; ++i)
+        if (db.Name(format, i) == name) return i;
+    return -1;
+}
+}  // namespace
+
+bool SdbLoad(const SdbFormat& format, SdbLoaded& db) {
+    db.path = SdbPath(format);
+    switch (ReadFileBytes(db.path, db.bytes, kMaxDatabaseBytes)) {
+        case TextReadStatus::Ok: break;
+        case TextReadStatus::CannotOpen: SdbWarn(N_("File was not found..."), format); return false;
+        default: SdbWarn(N_("Read Error"), format); return false;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(db.bytes.data());
+    switch (CheckSdbHeader(format, bytes, db.bytes.size(), db.count)) {
+        case SdbHeaderStatus::Ok: break;
+        case SdbHeaderStatus::Short: SdbWarn(N_("Read Error"), format); return false;
+        case SdbHeaderStatus::Refused: SdbWarn(N_("Wrong format of "), format); return false;
+    }
+    const uint64_t inFile = (db.bytes.size() - format.HeaderSize()) / format.recordSize;
+    db.whole = static_cast<int32_t>(std::min<uint64_t>(inFile, static_cast<uint64_t>(db.count)));
+    return true;
+}
+
+std::string SdbDamage::Number() const { return StrPrintf(tr("record %d"), index + 1); }
+
+std::string SdbDamage::Label() const { return name.empty() ? Number() : name; }
+
+std::string SdbNoEndByte(const char* field) { return StrPrintf(tr("%s has no end byte"), tr(field)); }
+
+std::string SdbNotANumber(const char* field) { return StrPrintf(tr("%s is not a number"), tr(field)); }
+
+namespace {
+// The name a record's slot reads as, when the slot stands whole and ends within itself.
+std::string ReadableName(const SdbFormat& format, std::string_view record) {
+    std::string name;
+    if (record.size() < format.nameSlot ||
+        !GetTextSlot(reinterpret_cast<const uint8_t*>(record.data()), format.nameSlot, name))
+        return {};
+    return DecodeText(name);
+}
+}  // namespace
+
+SdbDamage SdbDamageAt(const SdbFormat& format, const SdbLoaded& db, int32_t index, std::string what) {
+    SdbDamage d;
+    d.index = index;
+    d.bytes.assign(reinterpret_cast<const char*>(db.Record(format, index)), format.recordSize);
+    d.name = ReadableName(format, d.bytes);
+    d.what = std::move(what);
+    return d;
+}
+
+SdbDamage SdbCutEnd(const SdbFormat& format, const SdbLoaded& db) {
+    SdbDamage d;
+    d.index = db.whole;
+    d.atEnd = true;
+    d.bytes = std::string(db.Tail(format));
+    d.name = ReadableName(format, d.bytes);
+    d.what = d.bytes.empty() ? tr("the file ends before the record") : tr("the file ends inside the record");
+    if (db.count > db.whole + 1) d.what += StrPrintf(tr("; the header counts %d records"), db.count);
+    return d;
+}
+
+std::string SdbListingReport(const SdbFormat& format, const std::vector<SdbDamage>& damaged,
+                             const std::vector<SdbNote>& notes) {
+    constexpr size_t kLines = 10;
+    std::string out;
+    const auto line = [&](int32_t index, const std::string& name, const std::string& text) {
+        out += "\n" + StrPrintf(tr("record %d"), index + 1);
+        if (!name.empty()) out += " (" + name + ")";
+        out += ": " + text;
+    };
+    const auto more = [&](size_t count) {
+        if (count > kLines) out += "\n" + StrPrintf(tr("(%d more not shown)"), static_cast<int>(count - kLines));
+    };
+    if (!damaged.empty()) {
+        out += StrPrintf(tr("Damaged records in %s (Delete removes them):"), format.fileName);
+        for (size_t i = 0; i < damaged.size() && i < kLines; ++i)
+            line(damaged[i].index, damaged[i].name, damaged[i].what);
+        more(damaged.size());
+    }
+    if (!notes.empty()) {
+        if (!out.empty()) out += "\n";
+        out += StrPrintf(tr("Values out of range in %s:"), format.fileName);
+        for (size_t i = 0; i < notes.size() && i < kLines; ++i) line(notes[i].index, notes[i].name, notes[i].text);
+        more(notes.size());
+    }
+    return out;
+}
+
 bool SdbCreate(const SdbFormat& format, std::string_view record) {
     std::string content = SdbHeader(format, 1);
     content.append(record);
@@ -288,9 +365,9 @@ SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record, const std
         return result;
     }
     if (RefusedAsCut(texts)) return result;
-    Loaded db;
+    SdbLoaded db;
     if (!LoadForEdit(format, db)) return result;
-    if (db.Find(format, result.select) >= 0) {
+    if (FindLoaded(format, db, result.select) >= 0) {
         ReportWarning(tr("Item with the same name already exists"));
         return result;
     }
@@ -322,9 +399,9 @@ SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std
         }
         if (!Confirmed(N_("Are you sure to change item "), oldName)) return result;
     }
-    Loaded db;
+    SdbLoaded db;
     if (!LoadForEdit(format, db)) return result;
-    const int32_t old = db.Find(format, oldName);
+    const int32_t old = FindLoaded(format, db, oldName);
     for (int32_t i = 0; i < db.count; ++i) {
         if (i != old && db.Name(format, i) == result.select) {
             ReportWarning(tr("Item with the same name already exists"));
@@ -358,9 +435,9 @@ SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name) {
         return result;
     }
     if (!Confirmed(N_("Are you sure to remove item "), name)) return result;
-    Loaded db;
+    SdbLoaded db;
     if (!LoadForEdit(format, db)) return result;
-    const int32_t k = db.Find(format, name);
+    const int32_t k = FindLoaded(format, db, name);
     if (k < 0) {
         ReportWarning(NotFound(name));
         return result;
@@ -380,6 +457,46 @@ SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name) {
         // The record that took the removed one's place, or the new last record.
         const int32_t selected = k < db.count - 1 ? k + 1 : k - 1;
         result.select = db.Name(format, selected);
+    }
+    return result;
+}
+
+SdbEditResult SdbRemoveDamaged(const SdbFormat& format, const SdbDamage& damage) {
+    SdbEditResult result;
+    result.select = damage.name;
+    if (!Confirmed(N_("Are you sure to remove item "), damage.Label())) return result;
+    SdbLoaded db;
+    if (!SdbLoad(format, db)) return result;
+    const size_t size = format.recordSize;
+    const bool there = damage.atEnd ? damage.index == db.whole && db.Cut() && db.Tail(format) == damage.bytes
+                                    : damage.index < db.whole && damage.bytes.size() == size &&
+                                          std::memcmp(db.Record(format, damage.index), damage.bytes.data(), size) == 0;
+    if (!there) {
+        ReportWarning(NotFound(damage.Label()));
+        return result;
+    }
+    // The count of the new header: the records in full at a cut end, one less elsewhere.
+    const int32_t count = damage.atEnd ? db.whole : db.count - 1;
+    if (count == 0) {
+        ReportWarning(tr("Can not delete the last item"));
+        return result;
+    }
+    std::string content = SdbHeader(format, count);
+    if (damage.atEnd) {
+        content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(db.whole) * size);
+    } else {
+        // The cut end of the file, if any, stays as it stood: only this record goes.
+        const size_t at = format.HeaderSize() + static_cast<size_t>(damage.index) * size;
+        content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(damage.index) * size);
+        content.append(db.bytes, at + size, static_cast<size_t>(db.whole - damage.index - 1) * size);
+        content.append(db.Tail(format));
+    }
+    result.changed = WriteDatabase(db.path, content);
+    if (result.changed) {
+        // The record that took the removed one's place, or the new last record in full.
+        int32_t selected = db.whole - 1;
+        if (!damage.atEnd) selected = damage.index + 1 < db.whole ? damage.index + 1 : damage.index - 1;
+        result.select = selected >= 0 ? db.Name(format, selected) : std::string();
     }
     return result;
 }

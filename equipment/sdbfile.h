@@ -219,6 +219,97 @@ bool SdbCreate(const SdbFormat& format, SdbEncoder<Record> encode) {
     return SdbCreate(format, bytes);
 }
 
+// A database read whole, as the edits and the dialogs read it: its bytes, the header's count and
+// how many records stand in full (fewer than the count when the file ends early).
+struct SdbLoaded {
+    std::string path;
+    std::string bytes;
+    int32_t count = 0;
+    int32_t whole = 0;
+    const uint8_t* Record(const SdbFormat& format, int32_t i) const;
+    std::string Name(const SdbFormat& format, int32_t i) const;
+    // The bytes after the records in full, up to one record (a record the file ends inside).
+    std::string_view Tail(const SdbFormat& format) const;
+    bool Cut() const { return whole < count; }
+};
+// False after the warning of a missing file ("File was not found..."), one that cannot be read or
+// is too large ("Read Error"), or a refused header ("Wrong format of "). A file that ends before
+// its count says is loaded; Cut() tells.
+bool SdbLoad(const SdbFormat& format, SdbLoaded& db);
+
+// A record that its database's dialog cannot read: its place, the name it can be known by, what is
+// wrong, and its bytes as they stand (fewer at the cut end of a file), by which Delete finds it again.
+struct SdbDamage {
+    int32_t index = 0;  // from 0
+    std::string name;   // what its name slot reads as; empty when the slot is damaged or cut away
+    std::string what;   // translated
+    std::string bytes;
+    bool atEnd = false;  // the file ends inside the record or before it
+    // "record <n>", counted from 1.
+    std::string Number() const;
+    // The name, else the number: what the list and the questions call it.
+    std::string Label() const;
+};
+// What is said about a record that reads: a value its field refuses.
+struct SdbNote {
+    int32_t index = 0;
+    std::string name;
+    std::string text;  // translated
+};
+
+// A database read for its dialog: the records that read, in file order with their places, the
+// damaged ones, and what is said about the others.
+template <class Record>
+struct SdbListing {
+    std::vector<Record> records;
+    std::vector<int32_t> places;
+    std::vector<SdbDamage> damaged;
+    std::vector<SdbNote> notes;
+};
+
+// What is wrong with one record, for the listing: translated, empty when the record reads.
+template <class Record>
+using SdbDiagnosis = std::string (*)(const uint8_t* bytes, Record& record);
+// The texts of the diagnoses: "<field> has no end byte", "<field> is not a number".
+std::string SdbNoEndByte(const char* field);
+std::string SdbNotANumber(const char* field);
+
+SdbDamage SdbDamageAt(const SdbFormat& format, const SdbLoaded& db, int32_t index, std::string what);
+// The end of a file that holds fewer records than its header counts.
+SdbDamage SdbCutEnd(const SdbFormat& format, const SdbLoaded& db);
+
+// Every record of the database, the damaged ones apart. A missing file, a file that cannot be read
+// and a refused header give their warnings and an empty listing; nothing else is said here.
+template <class Record>
+SdbListing<Record> SdbReadListing(const SdbFormat& format, SdbDiagnosis<Record> diagnose) {
+    SdbListing<Record> out;
+    SdbLoaded db;
+    if (!SdbLoad(format, db)) return out;
+    for (int32_t i = 0; i < db.whole; ++i) {
+        Record record;
+        std::string what = diagnose(db.Record(format, i), record);
+        if (what.empty()) {
+            out.records.push_back(std::move(record));
+            out.places.push_back(i);
+        } else {
+            out.damaged.push_back(SdbDamageAt(format, db, i, std::move(what)));
+        }
+    }
+    if (db.Cut()) out.damaged.push_back(SdbCutEnd(format, db));
+    return out;
+}
+
+// The one warning about a listing: the damaged records, then the notes, a line each (the first ten
+// of each, then how many more); empty when there is nothing to say.
+std::string SdbListingReport(const SdbFormat& format, const std::vector<SdbDamage>& damaged,
+                             const std::vector<SdbNote>& notes);
+
+// Removes a damaged record after the question, found by its place and its bytes (the file may have
+// changed since it was listed: a record not found there is said so and nothing is removed). The cut
+// end of a file goes with the header's count set to the records in full; a damaged record elsewhere
+// goes alone. Selects the record that now stands in its place, or the new last one.
+SdbEditResult SdbRemoveDamaged(const SdbFormat& format, const SdbDamage& damage);
+
 [[noreturn]] void SdbThrowReadError(const SdbFormat& format);
 
 // Every record in file order, for the database dialogs. A missing file gives the warning

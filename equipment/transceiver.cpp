@@ -19,21 +19,29 @@ constexpr size_t kThresholdAt = 56;
 constexpr size_t kNoiseAt = 64;
 }  // namespace
 
-bool ReadTrxRecord(const uint8_t* bytes, TransceiverEntry& entry) {
+std::string DiagnoseTrxRecord(const uint8_t* bytes, TransceiverEntry& entry) {
     std::string name;
-    if (!GetTextSlot(bytes, kTransceiverNameSlot, name)) return false;
+    if (!GetTextSlot(bytes, kTransceiverNameSlot, name)) return SdbNoEndByte(N_("Model"));
     TransceiverEntry e;
     e.name = DecodeText(name);
-    e.fmin = LoadLEDouble(bytes + kFminAt);
-    e.fmax = LoadLEDouble(bytes + kFmaxAt);
-    e.maxPower = LoadLEDouble(bytes + kPowerAt);
-    e.minThreshold = LoadLEDouble(bytes + kThresholdAt);
-    e.noiseFigure = LoadLEDouble(bytes + kNoiseAt);
-    for (double v : {e.fmin, e.fmax, e.maxPower, e.minThreshold, e.noiseFigure})
-        if (!std::isfinite(v)) return false;
+    const struct {
+        size_t at;
+        double TransceiverEntry::*field;
+        const char* label;
+    } numbers[] = {{kFminAt, &TransceiverEntry::fmin, N_("Fmin")},
+                   {kFmaxAt, &TransceiverEntry::fmax, N_("Fmax")},
+                   {kPowerAt, &TransceiverEntry::maxPower, N_("Max. power")},
+                   {kThresholdAt, &TransceiverEntry::minThreshold, N_("Rx threshold")},
+                   {kNoiseAt, &TransceiverEntry::noiseFigure, N_("Noise figure")}};
+    for (const auto& n : numbers) {
+        e.*n.field = LoadLEDouble(bytes + n.at);
+        if (!std::isfinite(e.*n.field)) return SdbNotANumber(n.label);
+    }
     entry = std::move(e);
-    return true;
+    return {};
 }
+
+bool ReadTrxRecord(const uint8_t* bytes, TransceiverEntry& entry) { return DiagnoseTrxRecord(bytes, entry).empty(); }
 
 bool WriteTrxRecord(const TransceiverEntry& entry, std::string& out) {
     for (double v : {entry.fmin, entry.fmax, entry.maxPower, entry.minThreshold, entry.noiseFigure})
@@ -68,6 +76,10 @@ std::vector<TransceiverEntry> ReadTrxDatabase() {
     return SdbReadAll<TransceiverEntry>(kTransceiverDatabase, ReadTrxRecord);
 }
 
+SdbListing<TransceiverEntry> ListTrxDatabase() {
+    return SdbReadListing<TransceiverEntry>(kTransceiverDatabase, DiagnoseTrxRecord);
+}
+
 bool CreateTrxDatabase() { return SdbCreate<TransceiverEntry>(kTransceiverDatabase, WriteTrxRecord); }
 
 namespace {
@@ -85,6 +97,10 @@ SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEnt
 }
 
 SdbEditResult RemoveTransceiver(const std::string& name) { return SdbRemove(kTransceiverDatabase, name); }
+
+SdbEditResult RemoveDamagedTransceiver(const SdbDamage& damage) {
+    return SdbRemoveDamaged(kTransceiverDatabase, damage);
+}
 
 bool TrxCoversFrequency(const std::string& name, double frequencyMHz) {
     const TransceiverEntry e = FindTransceiver(name);

@@ -31,6 +31,8 @@ struct TransceiverEntry {
 // number that is not finite (write).
 bool ReadTrxRecord(const uint8_t* bytes, TransceiverEntry& entry);
 bool WriteTrxRecord(const TransceiverEntry& entry, std::string& out);
+// What is wrong with a damaged record (translated); empty when it reads.
+std::string DiagnoseTrxRecord(const uint8_t* bytes, TransceiverEntry& entry);
 
 int GetTrxCount();  // -1 when the file cannot be opened (no message)
 TransceiverEntry ReadTrxByIndex(int index);
@@ -41,11 +43,14 @@ TransceiverEntry FindTransceiver(const std::string& name);
 // FindTransceiver from the file, never from a scope.
 TransceiverEntry ReadTransceiverRecordByName(const std::string& name);
 std::vector<TransceiverEntry> ReadTrxDatabase();  // throws ZelError("Read Error trxdata.sdb")
+// Every transceiver that reads and the damaged records apart, for the database dialog.
+SdbListing<TransceiverEntry> ListTrxDatabase();
 bool CreateTrxDatabase();
 
 SdbEditResult AddTransceiver(const TransceiverEntry& entry);
 SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry);
 SdbEditResult RemoveTransceiver(const std::string& name);
+SdbEditResult RemoveDamagedTransceiver(const SdbDamage& damage);
 
 // A station's settings against its transceiver's record, each with a margin of 0.001.
 bool TrxCoversFrequency(const std::string& name, double frequencyMHz);

@@ -14,16 +14,21 @@ constexpr size_t kReservedAt = 32;
 constexpr size_t kLossAt = 40;
 }  // namespace
 
-bool ReadWaveguideRecord(const uint8_t* bytes, WaveguideEntry& entry) {
+std::string DiagnoseWaveguideRecord(const uint8_t* bytes, WaveguideEntry& entry) {
     std::string name;
-    if (!GetTextSlot(bytes, kWaveguideNameSlot, name)) return false;
+    if (!GetTextSlot(bytes, kWaveguideNameSlot, name)) return SdbNoEndByte(N_("Model"));
     WaveguideEntry e;
     e.name = DecodeText(name);
     e.reserved = LoadLEDouble(bytes + kReservedAt);
     e.loss = LoadLEDouble(bytes + kLossAt);
-    if (!std::isfinite(e.reserved) || !std::isfinite(e.loss)) return false;
+    if (!std::isfinite(e.reserved)) return SdbNotANumber(N_("Reserved"));
+    if (!std::isfinite(e.loss)) return SdbNotANumber(N_("Loss"));
     entry = std::move(e);
-    return true;
+    return {};
+}
+
+bool ReadWaveguideRecord(const uint8_t* bytes, WaveguideEntry& entry) {
+    return DiagnoseWaveguideRecord(bytes, entry).empty();
 }
 
 bool WriteWaveguideRecord(const WaveguideEntry& entry, std::string& out) {
@@ -50,6 +55,10 @@ std::vector<WaveguideEntry> ReadWaveguideDatabase() {
     return SdbReadAll<WaveguideEntry>(kWaveguideDatabase, ReadWaveguideRecord);
 }
 
+SdbListing<WaveguideEntry> ListWaveguideDatabase() {
+    return SdbReadListing<WaveguideEntry>(kWaveguideDatabase, DiagnoseWaveguideRecord);
+}
+
 bool CreateWaveguideDatabase() { return SdbCreate<WaveguideEntry>(kWaveguideDatabase, WriteWaveguideRecord); }
 
 namespace {
@@ -65,3 +74,5 @@ SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& 
 }
 
 SdbEditResult RemoveWaveguide(const std::string& name) { return SdbRemove(kWaveguideDatabase, name); }
+
+SdbEditResult RemoveDamagedWaveguide(const SdbDamage& damage) { return SdbRemoveDamaged(kWaveguideDatabase, damage); }

@@ -26,6 +26,8 @@ struct WaveguideEntry {
 
 bool ReadWaveguideRecord(const uint8_t* bytes, WaveguideEntry& entry);
 bool WriteWaveguideRecord(const WaveguideEntry& entry, std::string& out);
+// What is wrong with a damaged record (translated); empty when it reads.
+std::string DiagnoseWaveguideRecord(const uint8_t* bytes, WaveguideEntry& entry);
 
 int GetWaveguideCount();  // -1 when the file cannot be opened (no message)
 WaveguideEntry ReadWaveguideByIndex(int index);
@@ -33,8 +35,11 @@ WaveguideEntry ReadWaveguideByIndex(int index);
 // name, a missing file or a refused header the Default entry itself.
 WaveguideEntry FindWaveguide(const std::string& name);
 std::vector<WaveguideEntry> ReadWaveguideDatabase();  // throws ZelError("Read Error wgdata.sdb")
+// Every waveguide that reads and the damaged records apart, for the database dialog.
+SdbListing<WaveguideEntry> ListWaveguideDatabase();
 bool CreateWaveguideDatabase();
 
 SdbEditResult AddWaveguide(const WaveguideEntry& entry);
 SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& entry);
 SdbEditResult RemoveWaveguide(const std::string& name);
+SdbEditResult RemoveDamagedWaveguide(const SdbDamage& damage);

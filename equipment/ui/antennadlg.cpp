@@ -68,12 +68,12 @@ AntennaDialog::AntennaDialog(wxWindow* parent)
     field(kAntennaManufacturer, N_("Manufacturer"),
           ZelNameValidator(tr("Manufacturer"), &texts_.manufacturer, kNameChars, kFreeTextChars, slot), nullptr,
           kNameChars);
-    field(kAntennaGain, N_("Gain"), ZelDoubleValidator(0, 999, tr("Gain"), &texts_.gain), N_("dBi"), kNumberChars);
-    // Both band edges are refused under the name "min frequency".
-    field(kAntennaFmin, N_("Fmin"), ZelDoubleValidator(0.01, 150000, tr("min frequency"), &texts_.fmin), N_("MHz"),
-          kNumberChars);
-    field(kAntennaFmax, N_("Fmax"), ZelDoubleValidator(0.01, 150000, tr("min frequency"), &texts_.fmax), N_("MHz"),
-          kNumberChars);
+    const auto ranged = [](const EquipmentRange& range, std::string* text) {
+        return ZelDoubleValidator(range.minimum, range.maximum, tr(range.field), text);
+    };
+    field(kAntennaGain, N_("Gain"), ranged(kGainRange, &texts_.gain), N_("dBi"), kNumberChars);
+    field(kAntennaFmin, N_("Fmin"), ranged(kAntennaBandRange, &texts_.fmin), N_("MHz"), kNumberChars);
+    field(kAntennaFmax, N_("Fmax"), ranged(kAntennaBandRange, &texts_.fmax), N_("MHz"), kNumberChars);
     auto* middle = new wxBoxSizer(wxVERTICAL);
     middle->Add(fields);
     cross_ = new wxCheckBox(this, kAntennaCrossPolar, Tr("Cross polarization"));
@@ -125,18 +125,31 @@ AntennaDialog::AntennaDialog(wxWindow* parent)
 }
 
 void AntennaDialog::FillFromDatabase(const std::string& name) {
-    const std::vector<Antenna_Data> antennas = ReadAntennaDatabase();
+    SdbListing<Antenna_Data> listing = ReadAntennaListing();
     std::vector<std::string> names;
     const Antenna_Data* found = nullptr;
-    for (const Antenna_Data& a : antennas) {
+    for (const Antenna_Data& a : listing.records) {
         names.push_back(a.name);
         if (!found && a.name == name) found = &a;
     }
-    ShowNames(names, name);
+    ShowNames(names, listing.damaged, name);
     if (found) {
         working_ = *found;
         texts_ = AntennaFieldTexts(working_);
     }
+    TransferDataToWindow();
+    cross_->SetValue(crossShown_);
+    DisableEdits();
+    SayOnce(SdbListingReport(kAntennaDatabase, listing.damaged, listing.notes));
+}
+
+void AntennaDialog::ShowDamaged(const SdbDamage& damage) {
+    // Nothing of it reads but its name: the fields are empty and the patterns the Default's.
+    working_ = Antenna_Data();
+    working_.name = damage.name;
+    texts_ = AntennaTexts{};
+    texts_.name = damage.name;
+    UpdatePatterns();
     TransferDataToWindow();
     cross_->SetValue(crossShown_);
     DisableEdits();
@@ -170,6 +183,10 @@ void AntennaDialog::AfterEdit(const SdbEditResult& result) {
 
 void AntennaDialog::OnSelChange(wxCommandEvent&) {
     ReadFields(false);
+    if (const SdbDamage* damage = SelectedDamage()) {
+        ShowDamaged(*damage);
+        return;
+    }
     const std::string name = SelectedName();
     Guarded([&] {
         FillFromDatabase(name);
@@ -183,13 +200,23 @@ void AntennaDialog::OnAdd(wxCommandEvent&) {
 }
 
 void AntennaDialog::OnChange(wxCommandEvent&) {
-    if (!HasSelection() || !ReadFields(true)) return;
+    if (!HasSelection()) return;
+    if (SelectedDamage()) {
+        RefuseDamagedChange();
+        return;
+    }
+    if (!ReadFields(true)) return;
     AfterEdit(ChangeAntenna(SelectedName(), working_));
 }
 
 void AntennaDialog::OnDelete(wxCommandEvent&) {
     if (!HasSelection()) return;
     ReadFields(false);
+    if (const SdbDamage* damage = SelectedDamage()) {
+        const SdbDamage chosen = *damage;
+        AfterEdit(RemoveDamagedAntenna(chosen));
+        return;
+    }
     AfterEdit(RemoveAntenna(SelectedName()));
 }
 

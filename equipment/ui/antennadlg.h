@@ -1,7 +1,8 @@
 #pragma once
 // The antenna database dialog: the list of antennas, the fields of the selected one, its
 // horizontal and vertical patterns in two polar views, and Add, Change, Delete, Edit (the pattern
-// editor) and Print. Every change goes to antenna.sdb at once; OK and Cancel only close.
+// editor) and Print. Every change goes to antenna.sdb at once; OK and Cancel only close. A damaged
+// record is listed so that Delete can remove it.
 #include <string>
 
 #include <wx/prntbase.h>
@@ -35,8 +36,8 @@ public:
     explicit AntennaDialog(wxWindow* parent);
 
     // Fills the list from antenna.sdb and shows the antenna of that name (exactly): its fields,
-    // its patterns; without one, no entry is selected and the fields stay. Throws ZelError when a
-    // record cannot be read.
+    // its patterns; without one, no entry is selected and the fields stay. Damaged records are
+    // listed apart; the first fill names them, and the values out of range, in one warning.
     void FillFromDatabase(const std::string& name);
 
     const Antenna_Data& Working() const { return working_; }
@@ -48,6 +49,8 @@ private:
     // first refusal shows its message and nothing is read).
     bool ReadFields(bool validate);
     void UpdatePatterns();
+    // A damaged record chosen in the list: its name, and nothing else to show.
+    void ShowDamaged(const SdbDamage& damage);
     // An edit that changed the database shows it again on the antenna the edit selects; one that
     // was refused or declined leaves the dialog as the user left it, fields and patterns.
     void AfterEdit(const SdbEditResult& result);

@@ -6,8 +6,10 @@
 
 #include "equipment/eqform.h"
 #include "platform/error.h"
+#include "platform/strutil.h"
 #include "services/help.h"
 #include "services/messages.h"
+#include "services/texts.h"
 #include "services/ui/uitext.h"
 
 EquipmentDialog::EquipmentDialog(wxWindow* parent, int resourceId, const wxString& title, int helpContext)
@@ -21,22 +23,46 @@ EquipmentDialog::EquipmentDialog(wxWindow* parent, int resourceId, const wxStrin
         wxEVT_BUTTON, [this](wxCommandEvent&) { End(wxID_OK); }, wxID_OK);
 }
 
-bool EquipmentDialog::ShowNames(const std::vector<std::string>& names, const std::string& select) {
+bool EquipmentDialog::ShowNames(const std::vector<std::string>& names, std::vector<SdbDamage> damaged,
+                                const std::string& select) {
+    damaged_ = std::move(damaged);
+    std::vector<std::string> labels = names;
+    for (const SdbDamage& d : damaged_) labels.push_back(StrPrintf(tr("%s (damaged)"), d.Label().c_str()));
     wxArrayString items;
-    for (const std::string& n : SortEquipmentNames(names)) items.Add(wxString::FromUTF8(n.c_str()));
+    rowDamage_.clear();
+    int at = wxNOT_FOUND;
+    for (size_t i : EquipmentNameOrder(labels)) {
+        const bool isDamaged = i >= names.size();
+        // Names are compared exactly: "abc" and "ABC" are two records.
+        if (at == wxNOT_FOUND && !isDamaged && labels[i] == select) at = static_cast<int>(items.size());
+        items.Add(wxString::FromUTF8(labels[i].c_str()));
+        rowDamage_.push_back(isDamaged ? static_cast<int>(i - names.size()) : -1);
+    }
     list_->Set(items);
-    // Names are compared exactly: "abc" and "ABC" are two records.
-    const int at = list_->FindString(wxString::FromUTF8(select.c_str()), true);
     list_->SetSelection(at);
     return at != wxNOT_FOUND;
 }
 
 bool EquipmentDialog::HasSelection() const { return list_->GetSelection() != wxNOT_FOUND; }
 
-std::string EquipmentDialog::SelectedName() const {
-    return HasSelection() ? list_->GetString(static_cast<unsigned>(list_->GetSelection())).utf8_string()
-                          : std::string();
+const SdbDamage* EquipmentDialog::SelectedDamage() const {
+    const int row = list_->GetSelection();
+    if (row == wxNOT_FOUND || static_cast<size_t>(row) >= rowDamage_.size() || rowDamage_[row] < 0) return nullptr;
+    return &damaged_[static_cast<size_t>(rowDamage_[row])];
 }
+
+std::string EquipmentDialog::SelectedName() const {
+    if (!HasSelection() || SelectedDamage()) return {};
+    return list_->GetString(static_cast<unsigned>(list_->GetSelection())).utf8_string();
+}
+
+void EquipmentDialog::SayOnce(const std::string& report) {
+    if (said_) return;
+    said_ = true;
+    if (!report.empty()) ReportWarning(report);
+}
+
+void EquipmentDialog::RefuseDamagedChange() { ReportWarning(tr("A damaged record can only be deleted")); }
 
 void EquipmentDialog::DisableEdits() {
     add_->Disable();

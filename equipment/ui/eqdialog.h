@@ -1,7 +1,8 @@
 #pragma once
 // What the three equipment database dialogs (antennas, transceivers, waveguides) share: the list
-// of names, Add and Change enabled only by typing, the selection of a name exactly as stored,
-// Help, OK that only closes, and the end of the dialog when its database cannot be read.
+// of names with the damaged records apart, Add and Change enabled only by typing, the selection
+// of a name exactly as stored, Help, OK that only closes, the one warning about what the reading
+// found, and the end of the dialog when its database cannot be read.
 //
 // A dialog is built first and filled afterwards (FillFromDatabase throws ZelError when a record
 // cannot be read), so a failure never leaves a half-built window; inside the dialog a failed
@@ -11,6 +12,7 @@
 
 #include <wx/dialog.h>
 
+#include "equipment/sdbfile.h"
 #include "platform/error.h"
 
 class wxButton;
@@ -27,11 +29,19 @@ public:
 protected:
     EquipmentDialog(wxWindow* parent, int resourceId, const wxString& title, int helpContext);
 
-    // Sets the list to the names (sorted) and selects the name when it is there, letter case
-    // included; false when it is not.
-    bool ShowNames(const std::vector<std::string>& names, const std::string& select);
+    // Sets the list to the names and the damaged records, "<name> (damaged)" (sorted together),
+    // and selects the record of that name when it is there, letter case included; false when it
+    // is not.
+    bool ShowNames(const std::vector<std::string>& names, std::vector<SdbDamage> damaged, const std::string& select);
     bool HasSelection() const;
+    // The name of the selected record; empty for a damaged one.
     std::string SelectedName() const;
+    // The selected damaged record, or null.
+    const SdbDamage* SelectedDamage() const;
+    // The warning about what the first reading of the database found; later readings say nothing.
+    void SayOnce(const std::string& report);
+    // Said when Change is pressed on a damaged record.
+    void RefuseDamagedChange();
     // After every fill: only typing enables them.
     void DisableEdits();
 
@@ -58,6 +68,9 @@ protected:
 private:
     int helpContext_;
     bool failed_ = false;
+    bool said_ = false;
+    std::vector<SdbDamage> damaged_;
+    std::vector<int> rowDamage_;  // for each row of the list: the damaged record shown, or -1
 };
 
 // An edit as wide as a number of characters.

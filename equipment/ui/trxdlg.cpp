@@ -50,6 +50,10 @@ wxTextCtrl* AddField(wxWindow* dialog, wxFlexGridSizer* fields, int id, const ch
     return edit;
 }
 
+ZelDoubleValidator RangeValidator(const EquipmentRange& range, std::string* text) {
+    return ZelDoubleValidator(range.minimum, range.maximum, tr(range.field), text);
+}
+
 wxButton* MakeButton(wxWindow* dialog, wxBoxSizer* buttons, int id, const char* label) {
     auto* b = new wxButton(dialog, id, Tr(label));
     buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
@@ -60,17 +64,18 @@ wxButton* MakeButton(wxWindow* dialog, wxBoxSizer* buttons, int id, const char* 
 // ---------------------------------------------------------------------------------------------
 template <class Record, class Texts>
 void RecordDatabaseDialog<Record, Texts>::FillFromDatabase(const std::string& name) {
-    const std::vector<Record> records = database_.read();
+    SdbListing<Record> listing = database_.read();
     std::vector<std::string> names;
     const Record* found = nullptr;
-    for (const Record& r : records) {
+    for (const Record& r : listing.records) {
         names.push_back(r.name);
         if (!found && r.name == name) found = &r;
     }
-    ShowNames(names, name);
+    ShowNames(names, listing.damaged, name);
     if (found) texts_ = database_.texts(*found);
     TransferDataToWindow();
     DisableEdits();
+    SayOnce(SdbListingReport(*database_.format, listing.damaged, listing.notes));
 }
 
 template <class Record, class Texts>
@@ -93,6 +98,14 @@ template <class Record, class Texts>
 void RecordDatabaseDialog<Record, Texts>::Run(Edit edit) {
     if (edit == Edit::Choose) {
         ReadFields(false);
+        if (const SdbDamage* damage = SelectedDamage()) {
+            // Nothing of it reads but its name.
+            texts_ = Texts{};
+            texts_.name = damage->name;
+            TransferDataToWindow();
+            DisableEdits();
+            return;
+        }
         const std::string name = SelectedName();
         Guarded([&] { FillFromDatabase(name); });
         return;
@@ -105,13 +118,23 @@ void RecordDatabaseDialog<Record, Texts>::Run(Edit edit) {
             result = database_.add(database_.record(texts_));
             break;
         case Edit::Change:
-            if (!HasSelection() || !ReadFields(true)) return;
+            if (!HasSelection()) return;
+            if (SelectedDamage()) {
+                RefuseDamagedChange();
+                return;
+            }
+            if (!ReadFields(true)) return;
             result = database_.change(SelectedName(), database_.record(texts_));
             break;
         case Edit::Delete:
             if (!HasSelection()) return;
             ReadFields(false);
-            result = database_.remove(SelectedName());
+            if (const SdbDamage* damage = SelectedDamage()) {
+                const SdbDamage chosen = *damage;
+                result = database_.removeDamaged(chosen);
+            } else {
+                result = database_.remove(SelectedName());
+            }
             break;
     }
     // A refused or declined edit leaves the dialog as the user left it, to be put right.
@@ -125,24 +148,24 @@ template class RecordDatabaseDialog<WaveguideEntry, WaveguideTexts>;
 // ---------------------------------------------------------------------------------------------
 TRxDialog::TRxDialog(wxWindow* parent)
     : RecordDatabaseDialog(parent, kTransceiverDialogId, Tr("Transceiver Database"),
-                           {ReadTrxDatabase, AddTransceiver, ChangeTransceiver, RemoveTransceiver,
-                            TransceiverFieldTexts, TransceiverFromTexts}) {
+                           {&kTransceiverDatabase, ReadTransceiverListing, AddTransceiver, ChangeTransceiver,
+                            RemoveTransceiver, RemoveDamagedTransceiver, TransceiverFieldTexts, TransceiverFromTexts}) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     const BodyParts l = BuildBody(this, top, list_, kTrxList, N_("Transceiver"));
     AddField(this, l.fields, kTrxModel, N_("Model"),
              ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars,
                               {kTransceiverNameSlot - 1, SdbTextFits}),
              nullptr, kNameChars, 32);
-    AddField(this, l.fields, kTrxFmin, N_("Fmin"), ZelDoubleValidator(0.001, 200000, tr("Freguency"), &texts_.fmin),
-             N_("MHz"), kNumberChars, 16);
-    AddField(this, l.fields, kTrxFmax, N_("Fmax"), ZelDoubleValidator(0.001, 200000, tr("Freguency"), &texts_.fmax),
-             N_("MHz"), kNumberChars, 16);
-    AddField(this, l.fields, kTrxPower, N_("Max. power"), ZelDoubleValidator(-50, 100, tr("Power"), &texts_.power),
+    AddField(this, l.fields, kTrxFmin, N_("Fmin"), RangeValidator(kTrxBandRange, &texts_.fmin), N_("MHz"), kNumberChars,
+             16);
+    AddField(this, l.fields, kTrxFmax, N_("Fmax"), RangeValidator(kTrxBandRange, &texts_.fmax), N_("MHz"), kNumberChars,
+             16);
+    AddField(this, l.fields, kTrxPower, N_("Max. power"), RangeValidator(kPowerRange, &texts_.power), N_("dBm"),
+             kNumberChars, 16);
+    AddField(this, l.fields, kTrxThreshold, N_("Rx threshold"), RangeValidator(kThresholdRange, &texts_.threshold),
              N_("dBm"), kNumberChars, 16);
-    AddField(this, l.fields, kTrxThreshold, N_("Rx threshold"),
-             ZelDoubleValidator(-150, -10, tr("Rx threshold"), &texts_.threshold), N_("dBm"), kNumberChars, 16);
-    AddField(this, l.fields, kTrxNoise, N_("Noise figure"),
-             ZelDoubleValidator(0, 10, tr("Noise figure"), &texts_.noise), N_("dB"), kNumberChars, 16);
+    AddField(this, l.fields, kTrxNoise, N_("Noise figure"), RangeValidator(kNoiseRange, &texts_.noise), N_("dB"),
+             kNumberChars, 16);
     add_ = MakeButton(this, l.buttons, kTrxAdd, N_("Add"));
     change_ = MakeButton(this, l.buttons, kTrxChange, N_("Change"));
     MakeButton(this, l.buttons, kTrxDelete, N_("Delete"));
@@ -167,16 +190,16 @@ TRxDialog::TRxDialog(wxWindow* parent)
 // ---------------------------------------------------------------------------------------------
 WGDialog::WGDialog(wxWindow* parent)
     : RecordDatabaseDialog(parent, kWaveguideDialogId, Tr("Waveguide Database"),
-                           {ReadWaveguideDatabase, AddWaveguide, ChangeWaveguide, RemoveWaveguide, WaveguideFieldTexts,
-                            WaveguideFromTexts}) {
+                           {&kWaveguideDatabase, ReadWaveguideListing, AddWaveguide, ChangeWaveguide, RemoveWaveguide,
+                            RemoveDamagedWaveguide, WaveguideFieldTexts, WaveguideFromTexts}) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     const BodyParts l = BuildBody(this, top, list_, kWgList, N_("Waveguide"));
     AddField(
         this, l.fields, kWgModel, N_("Model"),
         ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars, {kWaveguideNameSlot - 1, SdbTextFits}),
         nullptr, kNameChars, 32);
-    AddField(this, l.fields, kWgLoss, N_("Loss"), ZelDoubleValidator(0, 99, tr("Loss"), &texts_.loss), N_("dB/100m"),
-             kLossChars, 10);
+    AddField(this, l.fields, kWgLoss, N_("Loss"), RangeValidator(kLossRange, &texts_.loss), N_("dB/100m"), kLossChars,
+             10);
     add_ = MakeButton(this, l.buttons, kWgAdd, N_("Add"));
     change_ = MakeButton(this, l.buttons, kWgChange, N_("Change"));
     MakeButton(this, l.buttons, kWgDelete, N_("Delete"));

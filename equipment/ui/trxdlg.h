@@ -1,7 +1,7 @@
 #pragma once
 // The transceiver and the waveguide database dialogs: a list of the records, the fields of the
 // selected one, and Add, Change and Delete, each written to the database at once. OK and Cancel
-// only close.
+// only close. A damaged record is listed so that Delete can remove it.
 #include <string>
 #include <vector>
 
@@ -37,17 +37,19 @@ inline constexpr int kWaveguideDialogId = 209;
 template <class Record, class Texts>
 class RecordDatabaseDialog : public EquipmentDialog {
 public:
-    // Fills the list from the database and shows the record of that name; throws ZelError when a
-    // record cannot be read.
+    // Fills the list from the database and shows the record of that name. Damaged records are
+    // listed apart; the first fill names them, and the values out of range, in one warning.
     void FillFromDatabase(const std::string& name);
 
 protected:
     // The database's reader and edits, and the conversions between a record and the fields' texts.
     struct Database {
-        std::vector<Record> (*read)();
+        const SdbFormat* format;
+        SdbListing<Record> (*read)();
         SdbEditResult (*add)(const Record&);
         SdbEditResult (*change)(const std::string& oldName, const Record&);
         SdbEditResult (*remove)(const std::string& name);
+        SdbEditResult (*removeDamaged)(const SdbDamage& damage);
         Texts (*texts)(const Record&);
         Record (*record)(const Texts&);
     };

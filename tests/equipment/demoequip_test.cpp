@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "equipment/antenna.h"
+#include "equipment/eqform.h"
 #include "equipment/standards.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
@@ -56,6 +57,16 @@ TEST(DemoEquipment, FilesHaveTheLayoutsRecordSizes) {
         EXPECT_EQ(h[180], 1.0f) << a.name << ": the main beam is the maximum";
     }
     for (const WaveguideEntry& w : waveguides) EXPECT_EQ(w.reserved, 0.0) << w.name;
+    // Their dialogs open on every record with nothing to say.
+    const SdbListing<Antenna_Data> antennaList = ReadAntennaListing();
+    const SdbListing<TransceiverEntry> trxList = ReadTransceiverListing();
+    const SdbListing<WaveguideEntry> wgList = ReadWaveguideListing();
+    EXPECT_EQ(antennaList.records.size(), antennas.size());
+    EXPECT_EQ(trxList.records.size(), transceivers.size());
+    EXPECT_EQ(wgList.records.size(), waveguides.size());
+    EXPECT_EQ(SdbListingReport(kAntennaDatabase, antennaList.damaged, antennaList.notes), "");
+    EXPECT_EQ(SdbListingReport(kTransceiverDatabase, trxList.damaged, trxList.notes), "");
+    EXPECT_EQ(SdbListingReport(kWaveguideDatabase, wgList.damaged, wgList.notes), "");
     // Every band of the radio standards has an antenna and a transceiver.
     ReadRadioStandardsFile(SourceDir() + "/resources/standard.cfg");
     for (const auto& kind : gRadioStandards) {

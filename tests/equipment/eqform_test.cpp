@@ -97,3 +97,73 @@ TEST(EquipmentForm, TypedMegahertzAreTheNearestGigahertz) {
         EXPECT_EQ(AntennaFieldTexts(a).fmin, c.shown);
     }
 }
+
+// What the dialogs say about records that read: each shown value that its field would refuse, with
+// that field's message, and an antenna's pattern values outside 0 - 1 or tables that do not run
+// from -180 to 180 degrees. The Default records and values at the bounds say nothing.
+TEST(EquipmentForm, ValuesOutOfTheirFieldsRange) {
+    const auto antenna = [](float gain, float fmin, float fmax, PatternTable horizontal) {
+        Antenna_Data a;
+        a.gain = gain;
+        a.fmin = fmin;
+        a.fmax = fmax;
+        a.horizontalCo = std::move(horizontal);
+        return a;
+    };
+    const PatternTable omni = Antenna_Data().horizontalCo;
+    using Texts = std::vector<std::string>;
+    struct AntennaCase {
+        const char* what;
+        Antenna_Data antenna;
+        Texts problems;
+    };
+    const AntennaCase antennas[] = {
+        {"the Default", Antenna_Data(), {}},
+        {"at the bounds", antenna(999, 0.00001f, 150, omni), {}},
+        {"gain", antenna(1000, 0.001f, 150, omni), {"Gain must be in the range 0 - 999"}},
+        {"negative gain", antenna(-3, 0.001f, 150, omni), {"Gain must be in the range 0 - 999"}},
+        {"both band edges",
+         antenna(0, 0.000001f, 151, omni),
+         {"min frequency must be in the range 0.01 - 150000", "min frequency must be in the range 0.01 - 150000"}},
+        {"a pattern value",
+         antenna(0, 0.001f, 150, {{-180, 1}, {0, 1.5f}, {180, 1}}),
+         {"a pattern value lies outside 0 - 1"}},
+        {"a table cut short",
+         antenna(0, 0.001f, 150, {{-180, 1}, {0, 1}}),
+         {"a pattern does not run from -180 to 180 degrees"}},
+    };
+    for (const AntennaCase& c : antennas) EXPECT_EQ(AntennaFieldProblems(c.antenna), c.problems) << c.what;
+
+    const auto trx = [](double fmin, double power, double threshold, double noise) {
+        TransceiverEntry e;
+        e.fmin = fmin;
+        e.maxPower = power;
+        e.minThreshold = threshold;
+        e.noiseFigure = noise;
+        return e;
+    };
+    struct TrxCase {
+        const char* what;
+        TransceiverEntry entry;
+        Texts problems;
+    };
+    const TrxCase transceivers[] = {
+        {"the Default", TransceiverEntry(), {}},
+        {"at the bounds", trx(0.001, 100, -150, 10), {}},
+        {"frequency", trx(0.0000001, 90, -110, 0), {"Freguency must be in the range 0.001 - 200000"}},
+        {"power and threshold",
+         trx(0.001, 150, -5, 0),
+         {"Power must be in the range -50 - 100", "Rx threshold must be in the range -150 - -10"}},
+        {"noise figure", trx(0.001, 90, -110, 10.5), {"Noise figure must be in the range 0 - 10"}},
+    };
+    for (const TrxCase& c : transceivers) EXPECT_EQ(TransceiverFieldProblems(c.entry), c.problems) << c.what;
+
+    WaveguideEntry w;
+    EXPECT_TRUE(WaveguideFieldProblems(w).empty());
+    w.loss = 99;
+    EXPECT_TRUE(WaveguideFieldProblems(w).empty());
+    w.loss = 150;
+    EXPECT_EQ(WaveguideFieldProblems(w), Texts{"Loss must be in the range 0 - 99"});
+    w.loss = -0.5;
+    EXPECT_EQ(WaveguideFieldProblems(w), Texts{"Loss must be in the range 0 - 99"});
+}

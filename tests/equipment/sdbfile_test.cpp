@@ -778,3 +778,230 @@ TEST(EquipmentFile, NothingIsCutWhenStored) {
         EXPECT_EQ(db.find(c.stored), c.stored) << c.what;
     }
 }
+
+// The dialogs' reading: every record that reads is listed, each damaged one apart with its place,
+// the name it can be known by and what is wrong; the reading itself says nothing more.
+TEST(EquipmentFile, ListingKeepsEveryRecordThatReads) {
+    const auto list = [](const SdbFormat& f, std::vector<SdbDamage>& damaged) {
+        std::vector<std::string> names;
+        const auto take = [&](const auto& listing) {
+            for (const auto& r : listing.records) names.push_back(r.name);
+            damaged = listing.damaged;
+        };
+        if (&f == &kAntennaDatabase)
+            take(ListAntennaDatabase());
+        else if (&f == &kTransceiverDatabase)
+            take(ListTrxDatabase());
+        else
+            take(ListWaveguideDatabase());
+        return names;
+    };
+    const char* numberField[] = {"Gain", "Max. power", "Loss"};
+    for (size_t k = 0; k < std::size(kDatabases); ++k) {
+        const Db& db = kDatabases[k];
+        const SdbFormat& f = *db.format;
+        const std::string a = db.record("Alpha"), b = db.record("Beta"), c = db.record("Gamma");
+        std::string noNul = db.record("Gamma");
+        std::memset(noNul.data(), 'G', f.nameSlot);
+        std::string nan = b;
+        if (db.numberIsText) {
+            std::memset(nan.data() + db.numberAt, 0, 16);
+            std::memcpy(nan.data() + db.numberAt, "nan", 3);
+        } else {
+            StoreLEDouble(reinterpret_cast<uint8_t*>(nan.data()) + db.numberAt,
+                          std::numeric_limits<double>::quiet_NaN());
+        }
+        const std::string half = b.substr(0, f.recordSize / 2);
+        const bool halfNamed = f.recordSize / 2 >= f.nameSlot;
+        struct Damage {
+            int32_t index;
+            std::string name;
+            std::string what;
+            bool atEnd;
+            size_t bytes;
+        };
+        struct Case {
+            const char* what;
+            std::string file;
+            std::vector<std::string> names;
+            std::vector<Damage> damaged;
+        };
+        const Case cases[] = {
+            {"a number that is not one",
+             DatabaseBytes(f, {a, nan, c}),
+             {"Alpha", "Gamma"},
+             {{1, "Beta", std::string(numberField[k]) + " is not a number", false, f.recordSize}}},
+            {"a name without its end byte",
+             DatabaseBytes(f, {a, noNul}),
+             {"Alpha"},
+             {{1, "", "Model has no end byte", false, f.recordSize}}},
+            {"a count of 2^31-1",
+             DatabaseBytes(f, {a, b}, INT32_MAX),
+             {"Alpha", "Beta"},
+             {{2, "", "the file ends before the record; the header counts 2147483647 records", true, 0}}},
+            {"a count one too large",
+             DatabaseBytes(f, {a, b}, 3),
+             {"Alpha", "Beta"},
+             {{2, "", "the file ends before the record", true, 0}}},
+            {"a cut last record",
+             DatabaseBytes(f, {a, half}),
+             {"Alpha"},
+             {{1, halfNamed ? "Beta" : "", "the file ends inside the record", true, half.size()}}},
+            {"a last record cut in its name",
+             DatabaseBytes(f, {a, b.substr(0, 7)}),
+             {"Alpha"},
+             {{1, "", "the file ends inside the record", true, 7}}},
+            {"garbage after the records", DatabaseBytes(f, {a, b}) + "trailing", {"Alpha", "Beta"}, {}},
+        };
+        for (const Case& c : cases) {
+            EquipmentDir dir;
+            dir.Write(f, c.file);
+            std::vector<SdbDamage> damaged;
+            EXPECT_EQ(list(f, damaged), c.names) << f.fileName << ": " << c.what;
+            ASSERT_EQ(damaged.size(), c.damaged.size()) << f.fileName << ": " << c.what;
+            for (size_t i = 0; i < damaged.size(); ++i) {
+                EXPECT_EQ(damaged[i].index, c.damaged[i].index) << f.fileName << ": " << c.what;
+                EXPECT_EQ(damaged[i].name, c.damaged[i].name) << f.fileName << ": " << c.what;
+                EXPECT_EQ(damaged[i].what, c.damaged[i].what) << f.fileName << ": " << c.what;
+                EXPECT_EQ(damaged[i].atEnd, c.damaged[i].atEnd) << f.fileName << ": " << c.what;
+                EXPECT_EQ(damaged[i].bytes.size(), c.damaged[i].bytes) << f.fileName << ": " << c.what;
+            }
+            EXPECT_TRUE(dir.prompts.shown.empty()) << f.fileName << ": " << c.what;
+        }
+        // A missing file and a refused header say what they always said, and list nothing.
+        EquipmentDir none;
+        std::vector<SdbDamage> damaged;
+        EXPECT_TRUE(list(f, damaged).empty());
+        none.Write(f, DatabaseBytes(f, {a}, 0));
+        EXPECT_TRUE(list(f, damaged).empty());
+        EXPECT_TRUE(damaged.empty());
+        EXPECT_EQ(none.prompts.Texts(), (std::vector<std::string>{"File was not found... " + std::string(f.fileName),
+                                                                  "Wrong format of  " + std::string(f.fileName)}));
+    }
+}
+
+// One warning names the damaged records and the values out of range, ten lines of each at most.
+TEST(EquipmentFile, ListingReport) {
+    std::vector<SdbDamage> damaged;
+    for (int32_t i = 0; i < 12; ++i) {
+        SdbDamage d;
+        d.index = i;
+        d.name = i == 0 ? "Alpha" : "";
+        d.what = "Gain is not a number";
+        damaged.push_back(d);
+    }
+    const std::vector<SdbNote> notes = {{12, "Hot", "Gain must be in the range 0 - 999"}};
+    std::string expected =
+        "Damaged records in antenna.sdb (Delete removes them):\nrecord 1 (Alpha): Gain is not a number";
+    for (int n = 2; n <= 10; ++n) expected += StrPrintf("\nrecord %d: Gain is not a number", n);
+    expected +=
+        "\n(2 more not shown)\nValues out of range in antenna.sdb:\nrecord 13 (Hot): Gain must be in the range 0 - 999";
+    EXPECT_EQ(SdbListingReport(kAntennaDatabase, damaged, notes), expected);
+    EXPECT_EQ(SdbListingReport(kAntennaDatabase, {}, {}), "");
+    EXPECT_EQ(SdbListingReport(kWaveguideDatabase, {}, notes),
+              "Values out of range in wgdata.sdb:\nrecord 13 (Hot): Gain must be in the range 0 - 999");
+    EXPECT_EQ(damaged[0].Label(), "Alpha");
+    EXPECT_EQ(damaged[1].Label(), "record 2");
+}
+
+// Delete of a damaged record, on the waveguide database: the record goes and nothing else, the cut
+// end of a file goes with the count set right; a record no longer where it was listed stays.
+TEST(EquipmentFile, RemovingDamagedRecords) {
+    const SdbFormat& f = kWaveguideDatabase;
+    const std::string d0 = WaveguideRecord("Default"), a = WaveguideRecord("A", 1), b = WaveguideRecord("B", 2);
+    std::string bad = WaveguideRecord("Bad", 3);
+    StoreLEDouble(reinterpret_cast<uint8_t*>(bad.data()) + 40, std::numeric_limits<double>::infinity());
+    const std::string half = b.substr(0, 20);
+    struct Case {
+        const char* what;
+        std::string start;
+        size_t damage;        // which of the listed damaged records
+        std::string changed;  // the file between listing and Delete ("" for none)
+        std::vector<int> answers;
+        std::vector<std::string> messages;
+        std::string after;  // "" for unchanged
+        const char* select;
+    };
+    const Case cases[] = {
+        {"a damaged record amid others",
+         DatabaseBytes(f, {d0, bad, a}),
+         0,
+         "",
+         {kIdYes},
+         {"Are you sure to remove item  Bad?"},
+         DatabaseBytes(f, {d0, a}),
+         "A"},
+        {"the last record in full",
+         DatabaseBytes(f, {d0, a, bad}),
+         0,
+         "",
+         {kIdYes},
+         {"Are you sure to remove item  Bad?"},
+         DatabaseBytes(f, {d0, a}),
+         "A"},
+        {"a damaged record of a cut file: the cut end stays",
+         DatabaseBytes(f, {d0, bad, a, half}),
+         0,
+         "",
+         {kIdYes},
+         {"Are you sure to remove item  Bad?"},
+         DatabaseBytes(f, {d0, a, half}, 3),
+         "A"},
+        {"the cut end",
+         DatabaseBytes(f, {d0, a, half}),
+         0,
+         "",
+         {kIdYes},
+         {"Are you sure to remove item  record 3?"},
+         DatabaseBytes(f, {d0, a}),
+         "A"},
+        {"the missing end of a count of 2^31-1",
+         DatabaseBytes(f, {d0, a}, INT32_MAX),
+         0,
+         "",
+         {kIdYes},
+         {"Are you sure to remove item  record 3?"},
+         DatabaseBytes(f, {d0, a}),
+         "A"},
+        {"declined", DatabaseBytes(f, {d0, bad, a}), 0, "", {kIdNo}, {"Are you sure to remove item  Bad?"}, "", "Bad"},
+        {"no longer there",
+         DatabaseBytes(f, {d0, bad, a}),
+         0,
+         DatabaseBytes(f, {d0, a, bad}),
+         {kIdYes},
+         {"Are you sure to remove item  Bad?", "Bad not found..."},
+         "",
+         "Bad"},
+        {"the only record",
+         DatabaseBytes(f, {bad}),
+         0,
+         "",
+         {kIdYes},
+         {"Are you sure to remove item  Bad?", "Can not delete the last item"},
+         "",
+         "Bad"},
+        {"a cut end with no record before it",
+         DatabaseBytes(f, {half}),
+         0,
+         "",
+         {kIdYes},
+         {"Are you sure to remove item  record 1?", "Can not delete the last item"},
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        EquipmentDir dir;
+        dir.Write(f, c.start);
+        const std::vector<SdbDamage> damaged = ListWaveguideDatabase().damaged;
+        ASSERT_GT(damaged.size(), c.damage) << c.what;
+        if (!c.changed.empty()) dir.Write(f, c.changed);
+        const std::string before = dir.Read(f);
+        for (int answer : c.answers) dir.prompts.Answer(answer);
+        const SdbEditResult r = RemoveDamagedWaveguide(damaged[c.damage]);
+        EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
+        EXPECT_EQ(r.changed, !c.after.empty()) << c.what;
+        EXPECT_EQ(dir.Read(f), c.after.empty() ? before : c.after) << c.what;
+        EXPECT_EQ(r.select, c.select) << c.what;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"wgdata.sdb"}) << c.what;
+    }
+}

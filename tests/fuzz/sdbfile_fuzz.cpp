@@ -1,11 +1,13 @@
 // The three equipment databases read from arbitrary file contents: counts, records by index and
-// by name, the whole database, and the patterns of what was read.
+// by name, the whole database, the dialogs' listing with its warning, and the patterns of what was
+// read.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "equipment/antenna.h"
+#include "equipment/eqform.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
 #include "platform/error.h"
@@ -38,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         for (const Antenna_Data& a : ReadAntennaDatabase()) CheckPattern(a);
     } catch (const ZelError&) {}
+    // The dialogs' reading: every record that reads, the damaged ones apart, and the one warning.
+    const SdbListing<Antenna_Data> antennas = ReadAntennaListing();
+    for (const Antenna_Data& a : antennas.records) CheckPattern(a);
+    SdbListingReport(kAntennaDatabase, antennas.damaged, antennas.notes);
 
     for (int i : {-1, 0, 1, 2}) ReadTrxByIndex(i);
     FindTransceiver("GSM900 BTS");
@@ -45,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         ReadTrxDatabase();
     } catch (const ZelError&) {}
+    const SdbListing<TransceiverEntry> transceivers = ReadTransceiverListing();
+    SdbListingReport(kTransceiverDatabase, transceivers.damaged, transceivers.notes);
 
     for (int i : {-1, 0, 1, 2}) ReadWaveguideByIndex(i);
     FindWaveguide("Coax 7/8in 900 MHz");
@@ -52,5 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         ReadWaveguideDatabase();
     } catch (const ZelError&) {}
+    const SdbListing<WaveguideEntry> waveguides = ReadWaveguideListing();
+    SdbListingReport(kWaveguideDatabase, waveguides.damaged, waveguides.notes);
     return 0;
 }

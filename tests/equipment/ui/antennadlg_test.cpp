@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include <wx/bookctrl.h>
 
@@ -87,12 +88,18 @@ TEST(AntennaDialog, OpeningTheDatabase) {
         EXPECT_EQ(dir.Read(kAntennaDatabase), refused);
     }
     {
-        EquipmentDir dir;  // a damaged record: no dialog
+        EquipmentDir dir;  // a damaged record: the dialog opens on the others and names it
         std::string bad = Record(Named("Bad", 1));
         std::memset(&bad[0], 'x', kAntennaNameSlot);
         dir.Write(kAntennaDatabase, DatabaseBytes(kAntennaDatabase, {Record(Antenna_Data()), bad}));
-        EXPECT_EQ(RunCommand([](AntennaDialog&) {}), 0);
-        EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Read Error antenna.sdb"});
+        EXPECT_EQ(RunCommand([](AntennaDialog& d) {
+                      EXPECT_EQ(Names(d.List()), (std::vector<std::string>{"Default", "record 2 (damaged)"}));
+                      EXPECT_EQ(Selected(d.List()), "Default");
+                  }),
+                  1);
+        EXPECT_EQ(dir.prompts.Texts(),
+                  std::vector<std::string>{"Damaged records in antenna.sdb (Delete removes them):\n"
+                                           "record 2: Model has no end byte"});
     }
 }
 
@@ -412,6 +419,128 @@ TEST(EquipmentDialogs, OkClosesWhateverTheFieldsHold) {
         EXPECT_EQ(result, wxID_OK) << c.what;
         EXPECT_TRUE(dir.prompts.shown.empty()) << c.what << ": " << dir.prompts.Texts().front();
         EXPECT_TRUE(dir.Read(c.format) == c.database) << c.what;
+    }
+}
+
+// A database with damaged records opens on every record that reads; one warning names the
+// damaged ones (file, record number, what is wrong) and the values out of their fields' ranges;
+// Delete removes a damaged record and nothing else.
+TEST(EquipmentDialogs, DamagedRecordsAreNamedOnceAndDeletable) {
+    struct Db {
+        const char* what;
+        void (*command)(wxWindow*);
+        const SdbFormat& format;
+        int modelId;
+        int deleteId;
+        std::function<std::string(const char* name, double value)> record;  // value: a number field
+        std::function<void(std::string& record, const char* text, double value)> number;
+        const char* warning;
+        std::vector<std::string> namesAtOpen;
+        const char* cutLabel;  // the cut record in the list after two Deletes
+        const char* cutName;   // and in the question
+    };
+    const auto antenna = [](const char* name, double gain) {
+        Antenna_Data a;
+        a.name = name;
+        a.gain = static_cast<float>(gain);
+        return Record(a);
+    };
+    const auto trx = [](const char* name, double power) {
+        TransceiverEntry e;
+        e.name = name;
+        e.maxPower = power;
+        std::string out;
+        EXPECT_TRUE(WriteTrxRecord(e, out));
+        return out;
+    };
+    const auto wg = [](const char* name, double loss) {
+        WaveguideEntry e;
+        e.name = name;
+        e.loss = loss;
+        std::string out;
+        EXPECT_TRUE(WriteWaveguideRecord(e, out));
+        return out;
+    };
+    const auto textAt = [](size_t at) {
+        return [at](std::string& r, const char* text, double) {
+            std::memset(&r[at], 0, 16);
+            std::memcpy(&r[at], text, std::strlen(text));
+        };
+    };
+    const auto doubleAt = [](size_t at) {
+        return [at](std::string& r, const char*, double v) { StoreLEDouble(reinterpret_cast<uint8_t*>(&r[at]), v); };
+    };
+    using Strings = std::vector<std::string>;
+    const Db dbs[] = {
+        {"antenna", OpenAntennaDatabase, kAntennaDatabase, kAntennaModel, kAntennaDelete, antenna, textAt(48),
+         "Damaged records in antenna.sdb (Delete removes them):\n"
+         "record 2 (Alpha): Gain is not a number\n"
+         "record 4: Model has no end byte\n"
+         "record 6 (Cut): the file ends inside the record\n"
+         "Values out of range in antenna.sdb:\n"
+         "record 5 (Hot): Gain must be in the range 0 - 999",
+         Strings{"Alpha (damaged)", "Beta", "Cut (damaged)", "Default", "Hot", "record 4 (damaged)"}, "Cut (damaged)",
+         "Cut"},
+        {"transceiver", OpenTransceiverDatabase, kTransceiverDatabase, kTrxModel, kTrxDelete, trx, doubleAt(48),
+         "Damaged records in trxdata.sdb (Delete removes them):\n"
+         "record 2 (Alpha): Max. power is not a number\n"
+         "record 4: Model has no end byte\n"
+         "record 6 (Cut): the file ends inside the record\n"
+         "Values out of range in trxdata.sdb:\n"
+         "record 5 (Hot): Power must be in the range -50 - 100",
+         Strings{"Alpha (damaged)", "Beta", "Cut (damaged)", "Default", "Hot", "record 4 (damaged)"}, "Cut (damaged)",
+         "Cut"},
+        {"waveguide", OpenWaveguideDatabase, kWaveguideDatabase, kWgModel, kWgDelete, wg, doubleAt(40),
+         "Damaged records in wgdata.sdb (Delete removes them):\n"
+         "record 2 (Alpha): Loss is not a number\n"
+         "record 4: Model has no end byte\n"
+         "record 6: the file ends inside the record\n"
+         "Values out of range in wgdata.sdb:\n"
+         "record 5 (Hot): Loss must be in the range 0 - 99",
+         Strings{"Alpha (damaged)", "Beta", "Default", "Hot", "record 4 (damaged)", "record 6 (damaged)"},
+         "record 4 (damaged)", "record 4"},
+    };
+    for (const Db& db : dbs) {
+        const SdbFormat& f = db.format;
+        EquipmentDir dir;
+        std::string alpha = db.record("Alpha", 1);
+        db.number(alpha, "nan", std::numeric_limits<double>::quiet_NaN());
+        std::string unnamed = db.record("x", 2);
+        std::memset(&unnamed[0], 'N', f.nameSlot);
+        std::string hot = db.record("Hot", 1);
+        db.number(hot, "1000.000000", 150);
+        const std::string cut = db.record("Cut", 3).substr(0, f.recordSize / 2);
+        const std::string start =
+            DatabaseBytes(f, {db.record("Default", 0), alpha, db.record("Beta", 2), unnamed, hot, cut});
+        dir.Write(f, start);
+        Answering<EquipmentDialog> answer([&](EquipmentDialog& d) {
+            EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{db.warning}) << db.what;
+            EXPECT_EQ(Names(d.List()), db.namesAtOpen) << db.what;
+            EXPECT_EQ(Selected(d.List()), "Default") << db.what;
+            // A damaged record shows the name it was read with; it can be deleted, not changed.
+            dir.prompts.shown.clear();
+            Choose(d.List(), "Alpha (damaged)");
+            EXPECT_EQ(TextOf(d, db.modelId), "Alpha") << db.what;
+            Click(d, d.ChangeButton()->GetId());
+            EXPECT_EQ(dir.prompts.Texts(), Strings{"A damaged record can only be deleted"}) << db.what;
+            EXPECT_TRUE(dir.Read(f) == start) << db.what;
+            dir.prompts.shown.clear();
+            for (int i = 0; i < 3; ++i) dir.prompts.Answer(kIdYes);
+            Click(d, db.deleteId);
+            Choose(d.List(), "record 3 (damaged)");  // the unnamed one, one place up now
+            Click(d, db.deleteId);
+            Choose(d.List(), db.cutLabel);
+            Click(d, db.deleteId);
+            EXPECT_EQ(dir.prompts.Texts(),
+                      (Strings{"Are you sure to remove item  Alpha?", "Are you sure to remove item  record 3?",
+                               std::string("Are you sure to remove item  ") + db.cutName + "?"}))
+                << db.what;
+            EXPECT_EQ(Names(d.List()), (Strings{"Beta", "Default", "Hot"})) << db.what;
+            return static_cast<int>(wxID_CANCEL);
+        });
+        db.command(nullptr);
+        EXPECT_EQ(answer.Calls(), 1) << db.what;
+        EXPECT_TRUE(dir.Read(f) == DatabaseBytes(f, {db.record("Default", 0), db.record("Beta", 2), hot})) << db.what;
     }
 }
 
