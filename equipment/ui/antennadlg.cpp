@@ -68,12 +68,9 @@ AntennaDialog::AntennaDialog(wxWindow* parent)
     field(kAntennaManufacturer, N_("Manufacturer"),
           ZelNameValidator(tr("Manufacturer"), &texts_.manufacturer, kNameChars, kFreeTextChars, slot), nullptr,
           kNameChars);
-    const auto ranged = [](const EquipmentRange& range, std::string* text) {
-        return ZelDoubleValidator(range.minimum, range.maximum, tr(range.field), text);
-    };
-    field(kAntennaGain, N_("Gain"), ranged(kGainRange, &texts_.gain), N_("dBi"), kNumberChars);
-    field(kAntennaFmin, N_("Fmin"), ranged(kAntennaBandRange, &texts_.fmin), N_("MHz"), kNumberChars);
-    field(kAntennaFmax, N_("Fmax"), ranged(kAntennaBandRange, &texts_.fmax), N_("MHz"), kNumberChars);
+    field(kAntennaGain, N_("Gain"), EquipmentRangeValidator(kGainRange, &texts_.gain), N_("dBi"), kNumberChars);
+    field(kAntennaFmin, N_("Fmin"), EquipmentRangeValidator(kAntennaBandRange, &texts_.fmin), N_("MHz"), kNumberChars);
+    field(kAntennaFmax, N_("Fmax"), EquipmentRangeValidator(kAntennaBandRange, &texts_.fmax), N_("MHz"), kNumberChars);
     auto* middle = new wxBoxSizer(wxVERTICAL);
     middle->Add(fields);
     cross_ = new wxCheckBox(this, kAntennaCrossPolar, Tr("Cross polarization"));

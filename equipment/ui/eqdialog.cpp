@@ -92,3 +92,7 @@ void EquipmentDialog::AddButtonRow(wxSizer* top) {
 }
 
 wxSize EquipmentEditSize(wxWindow* window, int chars) { return wxSize(window->GetCharWidth() * (chars + 2), -1); }
+
+ZelDoubleValidator EquipmentRangeValidator(const EquipmentRange& range, std::string* text) {
+    return ZelDoubleValidator(range.minimum, range.maximum, tr(range.field), text);
+}

@@ -4,16 +4,18 @@
 // of a name exactly as stored, Help, OK that only closes, the one warning about what the reading
 // found, and the end of the dialog when its database cannot be read.
 //
-// A dialog is built first and filled afterwards (FillFromDatabase throws ZelError when a record
-// cannot be read), so a failure never leaves a half-built window; inside the dialog a failed
-// fill shows its message and ends the dialog.
+// A dialog is built first and filled afterwards, so a failure never leaves a half-built window;
+// inside the dialog a fill that throws shows its message and ends the dialog. Damaged records do
+// not throw: they are listed apart.
 #include <string>
 #include <vector>
 
 #include <wx/dialog.h>
 
+#include "equipment/eqform.h"
 #include "equipment/sdbfile.h"
 #include "platform/error.h"
+#include "services/ui/validators.h"
 
 class wxButton;
 class wxListBox;
@@ -75,3 +77,5 @@ private:
 
 // An edit as wide as a number of characters.
 wxSize EquipmentEditSize(wxWindow* window, int chars);
+// The validator of a number field with its range and the field name of its message.
+ZelDoubleValidator EquipmentRangeValidator(const EquipmentRange& range, std::string* text);

@@ -50,10 +50,6 @@ wxTextCtrl* AddField(wxWindow* dialog, wxFlexGridSizer* fields, int id, const ch
     return edit;
 }
 
-ZelDoubleValidator RangeValidator(const EquipmentRange& range, std::string* text) {
-    return ZelDoubleValidator(range.minimum, range.maximum, tr(range.field), text);
-}
-
 wxButton* MakeButton(wxWindow* dialog, wxBoxSizer* buttons, int id, const char* label) {
     auto* b = new wxButton(dialog, id, Tr(label));
     buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
@@ -156,16 +152,16 @@ TRxDialog::TRxDialog(wxWindow* parent)
              ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars,
                               {kTransceiverNameSlot - 1, SdbTextFits}),
              nullptr, kNameChars, 32);
-    AddField(this, l.fields, kTrxFmin, N_("Fmin"), RangeValidator(kTrxBandRange, &texts_.fmin), N_("MHz"), kNumberChars,
-             16);
-    AddField(this, l.fields, kTrxFmax, N_("Fmax"), RangeValidator(kTrxBandRange, &texts_.fmax), N_("MHz"), kNumberChars,
-             16);
-    AddField(this, l.fields, kTrxPower, N_("Max. power"), RangeValidator(kPowerRange, &texts_.power), N_("dBm"),
+    AddField(this, l.fields, kTrxFmin, N_("Fmin"), EquipmentRangeValidator(kTrxBandRange, &texts_.fmin), N_("MHz"),
              kNumberChars, 16);
-    AddField(this, l.fields, kTrxThreshold, N_("Rx threshold"), RangeValidator(kThresholdRange, &texts_.threshold),
+    AddField(this, l.fields, kTrxFmax, N_("Fmax"), EquipmentRangeValidator(kTrxBandRange, &texts_.fmax), N_("MHz"),
+             kNumberChars, 16);
+    AddField(this, l.fields, kTrxPower, N_("Max. power"), EquipmentRangeValidator(kPowerRange, &texts_.power),
              N_("dBm"), kNumberChars, 16);
-    AddField(this, l.fields, kTrxNoise, N_("Noise figure"), RangeValidator(kNoiseRange, &texts_.noise), N_("dB"),
-             kNumberChars, 16);
+    AddField(this, l.fields, kTrxThreshold, N_("Rx threshold"),
+             EquipmentRangeValidator(kThresholdRange, &texts_.threshold), N_("dBm"), kNumberChars, 16);
+    AddField(this, l.fields, kTrxNoise, N_("Noise figure"), EquipmentRangeValidator(kNoiseRange, &texts_.noise),
+             N_("dB"), kNumberChars, 16);
     add_ = MakeButton(this, l.buttons, kTrxAdd, N_("Add"));
     change_ = MakeButton(this, l.buttons, kTrxChange, N_("Change"));
     MakeButton(this, l.buttons, kTrxDelete, N_("Delete"));
@@ -198,8 +194,8 @@ WGDialog::WGDialog(wxWindow* parent)
         this, l.fields, kWgModel, N_("Model"),
         ZelNameValidator(tr("Model"), &texts_.name, kNameChars, kModelNameChars, {kWaveguideNameSlot - 1, SdbTextFits}),
         nullptr, kNameChars, 32);
-    AddField(this, l.fields, kWgLoss, N_("Loss"), RangeValidator(kLossRange, &texts_.loss), N_("dB/100m"), kLossChars,
-             10);
+    AddField(this, l.fields, kWgLoss, N_("Loss"), EquipmentRangeValidator(kLossRange, &texts_.loss), N_("dB/100m"),
+             kLossChars, 10);
     add_ = MakeButton(this, l.buttons, kWgAdd, N_("Add"));
     change_ = MakeButton(this, l.buttons, kWgChange, N_("Change"));
     MakeButton(this, l.buttons, kWgDelete, N_("Delete"));
