@@ -30,7 +30,7 @@ struct Db {
     std::function<std::string(const std::string&)> record;  // a valid record of that name
     std::function<std::string(const std::string&)> find;    // the name Find* returns
     std::function<std::string(int)> byIndex;                // the name Read*ByIndex returns
-    std::function<size_t()> readAll;                        // the number of records read for a dialog
+    std::function<size_t()> readAll;                        // the number of records read for the station pages
     size_t numberAt;                                        // a number inside a record
     bool numberIsText;                                      // antenna records hold numbers as text
 };
@@ -245,7 +245,7 @@ TEST(EquipmentFile, DamagedFilesOfEachDatabase) {
             int index;            // a record number to read
             const char* indexed;  // its name ("Default" after a failure)
             bool indexWarns;      // Read*ByIndex shows "Read Error"
-            bool dialogThrows;    // reading every record for a dialog fails
+            bool pagesThrow;      // reading every record for the station pages fails
         };
         const Case cases[] = {
             {"count larger than the file", DatabaseBytes(f, {a, b}, 3), "Zeta", "", true, 2, "Default", true, true},
@@ -279,7 +279,7 @@ TEST(EquipmentFile, DamagedFilesOfEachDatabase) {
             } else {
                 EXPECT_TRUE(dir.prompts.shown.empty()) << file << ": " << c.what;
             }
-            if (c.dialogThrows) {
+            if (c.pagesThrow) {
                 try {
                     db.readAll();
                     ADD_FAILURE() << file << ": " << c.what << ": no failure";
