@@ -14,6 +14,7 @@
 #include "map/maparea.h"
 #include "model/network.h"
 #include "platform/clocale.h"
+#include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "platform/tokens.h"
@@ -70,7 +71,7 @@ int CheckCoverageRecord(const TLosLevLogRecord& r, const TZELLog& log, const Pro
     const std::string path = files.Path(r.fileName);
     if (path.empty()) return kLogFileMissed;
     // The header alone: a level file can be megabytes.
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenRegularStream(path);
     if (!f) return kLogFileMissed;
     char bytes[kCoverageHeaderSize];
     const size_t got = std::fread(bytes, 1, sizeof bytes, f);
@@ -159,11 +160,7 @@ int CheckResultRecord(const TRegTraceRecord& r, const TZELLog& log, const Projec
     if (Contains(r.fileName, ".trs")) return CheckTraceRecord(r, log, path);
     // The grids of a region analysis: their content is not checked, but a missing file or a
     // deleted network is not "Ok".
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-    } else {
-        return kLogFileMissed;
-    }
+    if (!CanOpenRegularFile(path)) return kLogFileMissed;
     return log.NetworkOf(r) ? kLogOk : kLogNoNetwork;
 }
 int Check(const TZELLogRecord& record, const TZELLog& log, const ProjectFiles& files) {

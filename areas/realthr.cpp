@@ -17,6 +17,7 @@
 #include "model/sites.h"
 #include "platform/error.h"
 #include "platform/mappedfile.h"
+#include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"
@@ -219,7 +220,7 @@ void TRealThreshold::ComputeCoupling() {
             if (file) std::fclose(file);
             file = nullptr;
             const std::string path = CoverageFileName(network_.GetData().number, site.GetId());
-            file = std::fopen(path.c_str(), "rb");
+            file = OpenRegularStream(path);
             if (!file) Throw(StrPrintf("%s %s", tr("File was not found..."), path.c_str()));
             if (!ReadCoverageFileHeader(file, header)) Throw(tr("Damaged coverage file"));
             const Point p = site.GetData().mapPosition;

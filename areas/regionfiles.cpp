@@ -14,6 +14,7 @@
 #include "model/zellog.h"
 #include "platform/error.h"
 #include "platform/mappedfile.h"
+#include "platform/regularfile.h"
 #include "platform/safewrite.h"
 #include "services/messages.h"
 #include "services/paths.h"
@@ -84,10 +85,7 @@ bool IsRegularFile(const std::string& path, uint64_t* size) {
 
 bool HeaderReadable(const RegionData& data) {
     if (!IsSafeFileName(data.name)) return false;
-    std::FILE* f = std::fopen(RegionFilePath(data.name, ".rg0").c_str(), "r");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    return CanOpenRegularFile(RegionFilePath(data.name, ".rg0"));
 }
 }  // namespace
 

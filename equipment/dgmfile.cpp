@@ -1,15 +1,12 @@
 #include "equipment/dgmfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 
+#include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "services/texts.h"
 
@@ -122,20 +119,9 @@ DgmResult ReadDgmStream(std::FILE* stream) {
 
 DgmResult ReadDgmFile(const std::string& path) {
     DgmResult result;
-    // Opened without waiting, then taken only when it is a regular file: a named pipe or a
-    // device would block the program or never end.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return result;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return result;
-    }
-    std::FILE* stream = ::fdopen(fd, "rb");
-    if (!stream) {
-        ::close(fd);
-        return result;
-    }
+    // A named pipe or a device would block the program or never end: regular files only.
+    std::FILE* stream = OpenRegularStream(path, "rb");
+    if (!stream) return result;
     result = ReadDgmStream(stream);
     std::fclose(stream);
     return result;

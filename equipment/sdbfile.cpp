@@ -12,6 +12,7 @@
 
 #include "equipment/lookupscope.h"
 #include "platform/error.h"
+#include "platform/regularfile.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -127,7 +128,7 @@ SdbFile::~SdbFile() {
 
 bool SdbFile::Open() {
     ++gSdbOpens;
-    file_ = std::fopen(SdbPath(format_).c_str(), "rb");
+    file_ = OpenRegularStream(SdbPath(format_));
     return file_ != nullptr;
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "platform/error.h"
+#include "platform/regularfile.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -217,6 +219,34 @@ std::string FirstAttributeWord(std::string_view midText) {
         SplitWhitespace(midText.substr(0, std::min<size_t>(midText.size(), 4096)));
     if (words.empty()) return std::string();
     return Utf8Truncate(words.front(), kMaxAttributeChars);
+}
+
+namespace {
+// The start of a file: enough for a header or a first record, whatever the file's size.
+bool ReadFileStart(const std::string& path, std::string& bytes) {
+    std::FILE* f = OpenRegularStream(path, "rb");
+    if (!f) return false;
+    bytes.assign(64 * 1024, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    return true;
+}
+}  // namespace
+
+MifAppendStart ReadMifAppendStart(const std::string& base) {
+    MifAppendStart start;
+    std::string mif;
+    if (!ReadFileStart(MifPath(base), mif)) return start;
+    const MifHeader header = ParseRegionHeader(mif);
+    if (!header.ok) return start;
+    start.ok = true;
+    start.columns = header.columns;
+    std::string mid;
+    if (ReadFileStart(MidPath(base), mid)) {
+        start.hasMid = true;
+        start.firstWord = FirstAttributeWord(DecodeAttributes(mid, header.charset));
+    }
+    return start;
 }
 
 MifExport ExportRegionToMif(const TAreaRegion& region, bool append) {

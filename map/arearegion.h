@@ -72,6 +72,19 @@ std::string StripMifExtension(const std::string& path);
 // The first word of a .mid's text, cut to kMaxAttributeChars characters.
 std::string FirstAttributeWord(std::string_view midText);
 
+// What "Append File" takes from an existing pair (the name without extension): the column count
+// of its .mif header and the first word of its .mid, decoded in the pair's character set; a
+// whole pair is not read, only its start. ok: the .mif opened and its header was read; hasMid:
+// the .mid opened too. A named pipe, a device or a directory is not waited on: it reads as
+// missing.
+struct MifAppendStart {
+    bool ok = false;
+    int columns = 0;
+    bool hasMid = false;
+    std::string firstWord;
+};
+MifAppendStart ReadMifAppendStart(const std::string& base);
+
 enum class MifExport {
     Written,
     CannotWrite,   // "Fail to create file": nothing changed

@@ -6,6 +6,7 @@
 
 #include "map/layerfiles.h"
 #include "map/maparea.h"
+#include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "services/messages.h"
@@ -56,12 +57,7 @@ const LabelFile* LoadLabelFile(const std::string& path) {
     return &entry.file;
 }
 
-bool CanOpenForReading(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
+bool CanOpenForReading(const std::string& path) { return CanOpenRegularFile(path); }
 
 std::string LabelFilePath(const TMapText& layer) { return ResolveLayerFile(GetFilePath(DirKind::MapText, layer.file)); }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "model/obstacle.h"
+#include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "services/messages.h"
 #include "services/objlist.h"
@@ -345,10 +346,8 @@ std::string TNetwork::CoverageFileName(int32_t ownerId, const char* extension) c
 
 int TNetwork::ProbeCoverageFiles(int32_t ownerId) const {
     auto readable = [&](const char* extension) {
-        std::FILE* f = std::fopen(
-            ResolveExistingPath(GetFilePath(DirKind::Project, CoverageFileName(ownerId, extension))).c_str(), "rb");
-        if (f) std::fclose(f);
-        return f != nullptr;
+        return CanOpenRegularFile(
+            ResolveExistingPath(GetFilePath(DirKind::Project, CoverageFileName(ownerId, extension))));
     };
     return (readable("lev") ? 2 : 0) + (readable("los") ? 1 : 0);
 }

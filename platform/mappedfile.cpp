@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/regularfile.h"
+
 MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
@@ -24,17 +26,12 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 bool MappedFile::Open(const std::string& path, std::string* error) {
     Close();
-    // Non-blocking, so that a named pipe given as a file is refused instead of waited on.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (error) *error = std::strerror(errno);
-        return false;
-    }
+    // A named pipe given as a file is refused instead of waited on.
+    const int fd = OpenRegularFile(path, error);
+    if (fd < 0) return false;
     struct stat st {};
-    const bool statted = ::fstat(fd, &st) == 0;
-    if (!statted || !S_ISREG(st.st_mode)) {
-        if (error)
-            *error = !statted ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+    if (::fstat(fd, &st) != 0) {
+        if (error) *error = std::strerror(errno);
         ::close(fd);
         return false;
     }

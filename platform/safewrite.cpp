@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/regularfile.h"
 
 namespace {
 std::string DirectoryOf(const std::string& path) {
@@ -110,7 +111,7 @@ int CreateTemporary(const std::string& path, std::string& name) {
 
 // Copies a file's content into an open file; false with errno set when it cannot.
 bool CopyContent(const std::string& from, int out) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = OpenRegularFile(from);
     if (in < 0) return false;
     std::vector<char> buf(1 << 16);
     for (;;) {
@@ -203,9 +204,11 @@ private:
 }  // namespace
 
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
-    // Through a symbolic link the file it names is replaced, not the link itself.
+    // Through a symbolic link the file it names is replaced, not the link itself; but only a
+    // regular file: a link to a device or a pipe is replaced itself, never what it names.
     struct stat st;
-    if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path_.c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
         if (char* real = ::realpath(path_.c_str(), nullptr)) {
             path_ = real;
             std::free(real);

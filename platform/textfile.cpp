@@ -2,16 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/regularfile.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 
 TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes) {
     bytes.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return TextReadStatus::CannotOpen;
+    std::FILE* f = OpenRegularStream(path, "rb");
+    if (!f) return errno == EISDIR || errno == EINVAL ? TextReadStatus::NotAFile : TextReadStatus::CannotOpen;
     TextReadStatus status = TextReadStatus::Ok;
     // A regular file is read into a string of its size at once: grown piece by piece, a large
     // file would be copied again with every growth.

@@ -11,7 +11,9 @@
 // Largest text file the program reads (a guard against mistaking a huge binary for text).
 inline constexpr size_t kMaxTextFileBytes = 256u * 1024u * 1024u;
 
-enum class TextReadStatus { Ok, CannotOpen, TooLarge, ReadError };
+// NotAFile: a named pipe, a device or a directory stands at the path (refused without waiting,
+// see regularfile.h).
+enum class TextReadStatus { Ok, CannotOpen, TooLarge, ReadError, NotAFile };
 
 // Reads a whole file as raw bytes.
 TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes = kMaxTextFileBytes);

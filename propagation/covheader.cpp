@@ -1,10 +1,12 @@
 #include "propagation/covheader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "map/maparea.h"
 #include "platform/bytes.h"
+#include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "propagation/levfile.h"
 #include "services/messages.h"
@@ -46,11 +48,18 @@ bool DecodeCoverageHeader(std::string_view bytes, CoverageHeader& h) {
 
 int ReadCoverageHeader(const std::string& path, CoverageHeader& header) {
     // A project copied from a case-blind system may hold N2S17.LEV: found for reading.
-    std::FILE* f = std::fopen(ResolveExistingPath(path).c_str(), "rb");
-    if (!f) return kCoverageFileMissing;
+    std::FILE* f = OpenRegularStream(ResolveExistingPath(path));
+    // Something that is there but is no file (a named pipe, a directory, a device) is not read,
+    // and not waited on.
+    const bool there = !f && (errno == EISDIR || errno == EINVAL);
+    size_t n = 0;
     char bytes[kCoverageHeaderSize];
-    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
+    if (f) {
+        n = std::fread(bytes, 1, sizeof bytes, f);
+        std::fclose(f);
+    } else if (!there) {
+        return kCoverageFileMissing;
+    }
     if (!DecodeCoverageHeader(std::string_view(bytes, n), header)) {
         ReportWarning(std::string(tr("Read Error")) + " " + path, kMbIconExclamation);
         return kCoverageHeaderUnusable;

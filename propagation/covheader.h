@@ -39,7 +39,8 @@ bool DecodeCoverageHeader(std::string_view bytes, CoverageHeader& header);
 enum : int { kCoverageHeaderRead = 0, kCoverageFileMissing = 3, kCoverageHeaderUnusable = 4 };
 // Reads the header of a coverage file. kCoverageHeaderRead when it was read and its centre lies
 // in the open map area; kCoverageFileMissing when the file cannot be opened; and
-// kCoverageHeaderUnusable when the file is shorter than its header (after the warning
-// "Read Error <path>"), its side is impossible (after "Damaged coverage file <path>") or its centre
-// lies outside the map area (no message). A file of another letter case is found for reading.
+// kCoverageHeaderUnusable when the file is shorter than its header or is no regular file (a
+// named pipe, a directory, a device: after the warning "Read Error <path>"), its side is impossible (after "Damaged
+// coverage file <path>") or its centre lies outside the map area (no message). A file of another letter case is found
+// for reading.
 int ReadCoverageHeader(const std::string& path, CoverageHeader& header);

@@ -8,7 +8,6 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "app/cmdids.h"
@@ -24,18 +23,6 @@
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 #include "services/ui/zeldialog.h"
-
-namespace {
-// The start of a file: enough for a header or a first record, whatever the file's size.
-bool ReadStart(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(64 * 1024, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return true;
-}
-}  // namespace
 
 TDefineRegionDialog::TDefineRegionDialog(wxWindow* parent)
     : ZELDialog(parent, kResourceId, Tr("Define Region"), kCentreOnParent) {
@@ -135,17 +122,12 @@ void TDefineRegionDialog::AppendClicked() {
         count->Enable();
         return;
     }
-    const std::string base = FilePath();
-    std::string mif;
-    if (!ReadStart(base + ".mif", mif)) return;
-    const MifHeader header = ParseRegionHeader(mif);
-    if (!header.ok) return;
-    count->ChangeValue(wxString::Format("%d", header.columns));
-    count_ = header.columns;
+    const MifAppendStart start = ReadMifAppendStart(FilePath());
+    if (!start.ok) return;
+    count->ChangeValue(wxString::Format("%d", start.columns));
+    count_ = start.columns;
     count->Disable();
-    std::string mid;
-    if (ReadStart(base + ".mid", mid))
-        attributes->ChangeValue(wxString::FromUTF8(FirstAttributeWord(DecodeAttributes(mid, header.charset))));
+    if (start.hasMid) attributes->ChangeValue(wxString::FromUTF8(start.firstWord));
 }
 
 int DefineRegion(wxWindow* parent, TAreaRegion& region) {

@@ -563,6 +563,44 @@ TEST(ProjectReader, BlankNamesAndMissingFilesLoseNothing) {
     EXPECT_EQ(ReadFile(logPath), log);
 }
 
+// A named pipe, a directory or a device in the place of a result file or the log: the project
+// opens at once and the reader says what it says of a file it cannot read (for a trace, a region
+// and the log what it says of a missing one; a coverage file there does not read).
+TEST(ProjectReader, ResultFilesThatAreNoFiles) {
+    OpenSample s;
+    const std::string lev = s.env.ProjectFile("n1s1.lev");
+    const struct {
+        const char* file;
+        std::vector<std::string> said;  // empty: as when the file is missing
+    } cases[] = {
+        {"Route.trs", {}},
+        {"Centre.rg0", {}},
+        {"p.log", {}},
+        {"n1s1.lev", {"Read Error " + lev}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = s.env.ProjectFile(c.file), kept = path + ".kept";
+        std::filesystem::rename(path, kept);
+        CloseProjectModel();
+        s.env.prompts.shown.clear();
+        LoadProject(s.env.Path(), Size{});
+        const std::vector<std::string> missing = s.env.prompts.Texts();
+        for (SpecialFile kind : kSpecialFiles) {
+            SCOPED_TRACE(std::string(c.file) + " as " + SpecialFileName(kind));
+            CloseProjectModel();
+            std::filesystem::remove_all(path);
+            MakeSpecialFile(kind, path);
+            s.env.prompts.shown.clear();
+            EXPECT_TRUE(ReturnsWithoutWaiting([&] { LoadProject(s.env.Path(), Size{}); }, path));
+            EXPECT_EQ(gNetworks.size(), 2u);
+            EXPECT_EQ(s.env.prompts.Texts(), c.said.empty() ? missing : c.said);
+        }
+        CloseProjectModel();
+        std::filesystem::remove_all(path);
+        std::filesystem::rename(kept, path);
+    }
+}
+
 // The view of the file is placed within the view's limits for the window it opens in.
 TEST(ProjectReader, ViewWithinLimits) {
     OpenSample s;

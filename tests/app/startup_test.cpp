@@ -74,3 +74,18 @@ TEST(RecentFilesTest, MenuLabelsShowThePathAsItIs) {
     };
     for (const Case& c : cases) EXPECT_EQ(RecentFileMenuLabel(c.number, c.path), c.label) << c.path;
 }
+
+// A named pipe, a directory or a device in the store's place: no entries, at once, instead of a
+// program that never starts.
+TEST(RecentFilesTest, AStoreThatIsNoFileGivesNoEntries) {
+    for (SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        TempDir dir;
+        const std::string store = dir.File("recent");
+        MakeSpecialFile(kind, store);
+        RecentFiles r(store);
+        r.Add("/p/a.pro");
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { r.Load(); }, store));
+        EXPECT_TRUE(r.Entries().empty());
+    }
+}

@@ -172,6 +172,34 @@ TEST(AntennaDatabase, Lookups) {
               (std::vector<std::string>{"File was not found... antenna.sdb", "File was not found... antenna.sdb"}));
 }
 
+// A named pipe, a directory or a device in the database's place: every reading comes back at
+// once with what a missing database gives, and says so as for a missing one.
+TEST(AntennaDatabase, ADatabaseThatIsNoFileReadsAsAMissingOne) {
+    auto readAll = [] {
+        FindAntenna("Sector-65");
+        AntennaExists("Sector-65");
+        GetAntennaCount();
+        ReadAntennaByIndex(0);
+        ReadAntennaDatabase();
+    };
+    EquipmentDir dir;
+    readAll();
+    const std::vector<std::string> missing = dir.prompts.Texts();
+    ASSERT_FALSE(missing.empty());
+    for (SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        const std::string path = dir.File(kAntennaDatabase);
+        MakeSpecialFile(kind, path);
+        dir.prompts.shown.clear();
+        EXPECT_TRUE(ReturnsWithoutWaiting(readAll, path));
+        EXPECT_EQ(dir.prompts.Texts(), missing);
+        int count = 0;
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { count = GetAntennaCount(); }, path));
+        EXPECT_EQ(count, -1);
+        std::remove(path.c_str());
+    }
+}
+
 TEST(AntennaDatabase, NamesInUtf8AndCp1251) {
     EquipmentDir dir;
     ASSERT_TRUE(CreateAntennaDatabase());

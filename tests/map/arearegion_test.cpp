@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/support/maptest.h"
 
@@ -233,6 +234,42 @@ TEST(AreaRegion, Files) {
     ::unlink((base + ".mid").c_str());
     EXPECT_EQ(ExportRegionToMif(Region(kSquareCorners, "7", 1, base), true), MifExport::CannotAppend);
     EXPECT_FALSE(PathExists(base + ".mid"));
+}
+
+// "Append File" reads the start of the pair: the columns and the first record's word. A named
+// pipe, a directory or a device in the place of the .mif or the .mid is not waited on: it reads
+// as a missing file, and the append is refused without touching anything.
+TEST(AreaRegion, AppendReadsOnlyFiles) {
+    DemoAreaOpen open;
+    TempDir dir;
+    const std::string base = dir.File("lakes");
+    const std::string header3 = std::string(kHeader1).replace(std::string(kHeader1).find("Columns 1"), 9, "Columns 3");
+    WriteFile(base + ".mif", header3);
+    WriteFile(base + ".mid", "7,\"Lake\",x\n");
+    MifAppendStart start = ReadMifAppendStart(base);
+    EXPECT_TRUE(start.ok);
+    EXPECT_EQ(start.columns, 3);
+    EXPECT_TRUE(start.hasMid);
+    EXPECT_EQ(start.firstWord, "7,\"Lake\",x");
+    EXPECT_FALSE(ReadMifAppendStart(dir.File("none")).ok);
+    for (const char* which : {".mif", ".mid"}) {
+        for (SpecialFile kind : kSpecialFiles) {
+            SCOPED_TRACE(std::string(which) + " as " + SpecialFileName(kind));
+            const std::string path = base + which, kept = path + ".kept";
+            ASSERT_EQ(std::rename(path.c_str(), kept.c_str()), 0);
+            MakeSpecialFile(kind, path);
+            EXPECT_TRUE(ReturnsWithoutWaiting([&] { start = ReadMifAppendStart(base); }, path));
+            EXPECT_EQ(start.ok, std::string(which) == ".mid");
+            EXPECT_FALSE(start.hasMid);
+            MifExport result = MifExport::Written;
+            EXPECT_TRUE(ReturnsWithoutWaiting(
+                [&] { result = ExportRegionToMif(Region(kSquareCorners, "7,a,b", 3, base), true); }, path));
+            EXPECT_EQ(result, MifExport::CannotAppend);
+            std::filesystem::remove_all(path);
+            ASSERT_EQ(std::rename(kept.c_str(), path.c_str()), 0);
+            EXPECT_EQ(ReadFile(base + ".mif"), header3);
+        }
+    }
 }
 
 TEST(AreaRegion, GdalReadsThePairs) {

@@ -195,3 +195,17 @@ TEST(SafeWrite, AFileThatCannotBeReplacedKeepsItsBackup) {
     EXPECT_EQ(ReadFile(bak), "older");
     EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"p.bak", "p.pro"}));
 }
+
+// A link to something that is not a regular file (here a named pipe) is replaced itself: what it
+// names is never written or replaced.
+TEST(SafeWrite, ALinkToAPipeIsReplacedItself) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.File("pipe"), dir.File("p.log"));
+    EXPECT_TRUE(ReturnsWithoutWaiting([&] { SafeWriteFile(dir.File("p.log"), "log"); }, dir.File("pipe")));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("p.log")));
+    EXPECT_EQ(ReadFile(dir.File("p.log")), "log");
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.File("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}

@@ -1,6 +1,8 @@
 // Coverage result files: their names and their 48-byte header.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "propagation/covheader.h"
 #include "tests/support/projtest.h"
 
@@ -58,4 +60,23 @@ TEST(CoverageHeader, ReadResults) {
     WriteFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     EXPECT_EQ(ReadCoverageHeader(path, h), kCoverageHeaderUnusable);
     EXPECT_TRUE(env.prompts.shown.empty());
+}
+
+// A named pipe, a directory or a device in a coverage file's place is not read and not waited
+// on: it is said as a file that does not read.
+TEST(CoverageHeader, AFileThatIsNoFileIsNotRead) {
+    ProjectEnv env;
+    StartNewProject();
+    for (SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        const std::string path = env.ProjectFile("n1s5.lev");
+        std::filesystem::remove_all(path);
+        MakeSpecialFile(kind, path);
+        env.prompts.shown.clear();
+        CoverageHeader h;
+        int result = kCoverageHeaderRead;
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { result = ReadCoverageHeader(path, h); }, path));
+        EXPECT_EQ(result, kCoverageHeaderUnusable);
+        EXPECT_EQ(env.prompts.Texts(), std::vector<std::string>{"Read Error " + path});
+    }
 }

@@ -1,18 +1,23 @@
 #include "tests/support/testutil.h"
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "services/paths.h"
 #include "services/report.h"
@@ -63,6 +68,51 @@ std::string ReadFile(const std::string& path) {
 bool PathExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+const char* SpecialFileName(SpecialFile kind) {
+    switch (kind) {
+        case SpecialFile::NamedPipe: return "named pipe";
+        case SpecialFile::Directory: return "directory";
+        case SpecialFile::EndlessDevice: return "/dev/zero";
+        case SpecialFile::NullDevice: return "/dev/null";
+    }
+    return "?";
+}
+
+void MakeSpecialFile(SpecialFile kind, const std::string& path) {
+    int rc = -1;
+    switch (kind) {
+        case SpecialFile::NamedPipe: rc = ::mkfifo(path.c_str(), 0600); break;
+        case SpecialFile::Directory: rc = ::mkdir(path.c_str(), 0700); break;
+        // A device node of its own where it may be made (a writer that replaced it would then
+        // replace only this node), else a link to the system's.
+        case SpecialFile::EndlessDevice:
+            rc = ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 5));
+            if (rc != 0) rc = ::symlink("/dev/zero", path.c_str());
+            break;
+        case SpecialFile::NullDevice:
+            rc = ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3));
+            if (rc != 0) rc = ::symlink("/dev/null", path.c_str());
+            break;
+    }
+    if (rc != 0) throw std::runtime_error("cannot make " + path);
+}
+
+bool ReturnsWithoutWaiting(const std::function<void()>& fn, const std::string& pipe, int milliseconds) {
+    std::future<void> done = std::async(std::launch::async, fn);
+    if (done.wait_for(std::chrono::milliseconds(milliseconds)) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    // A reader blocked in the open of the pipe: a writer lets its open return, and the writer's
+    // close ends what it reads. Repeated until it is through, for a reader that opens again.
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    }
+    done.get();
+    return false;
 }
 
 std::string SourceDir() {

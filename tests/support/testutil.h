@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests.
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -44,6 +45,20 @@ public:
 private:
     std::string program_, map_, equipment_, projects_, project_, name_, file_, path_;
 };
+
+// What can stand where a reader expects a file: a named pipe without a writer, a directory, or a
+// device (/dev/zero, which never ends, or /dev/null: a node of its own where one may be made,
+// else a symbolic link to the system's).
+enum class SpecialFile { NamedPipe, Directory, EndlessDevice, NullDevice };
+const char* SpecialFileName(SpecialFile kind);
+// Makes one at the path (which must not exist yet).
+void MakeSpecialFile(SpecialFile kind, const std::string& path);
+inline constexpr SpecialFile kSpecialFiles[] = {SpecialFile::NamedPipe, SpecialFile::Directory,
+                                                SpecialFile::EndlessDevice, SpecialFile::NullDevice};
+// Runs fn on a thread and tells whether it came back within the time. A reader that waits on a
+// named pipe instead is set free (the pipe gets a writer that closes at once, so the reader sees
+// the pipe's end) before this returns false, so that a failing test ends instead of hanging.
+bool ReturnsWithoutWaiting(const std::function<void()>& fn, const std::string& pipe, int milliseconds = 3000);
 
 // The working directory of the process.
 std::string WorkingDirectory();

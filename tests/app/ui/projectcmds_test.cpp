@@ -408,6 +408,17 @@ TEST(ProjectCommands, ImportingATraceCopiesItIntoTheProject) {
     prompts.shown.clear();
     EXPECT_FALSE(App().ImportTrace(elsewhere.File("none.trs")));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File was not found..."});
+    // A named pipe, a directory or a device chosen: the same, at once.
+    for (SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        const std::string chosen = elsewhere.File(std::string("Special") + char('0' + int(kind)) + ".trs");
+        MakeSpecialFile(kind, chosen);
+        prompts.shown.clear();
+        bool imported = true;
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { imported = App().ImportTrace(chosen); }, chosen));
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File was not found..."});
+    }
     // A file name the project file cannot hold as it stands (a comma, a blank at the end): the
     // trace and its copy take the name that is saved, and the trace is there after reopening.
     prompts.shown.clear();
