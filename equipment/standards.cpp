@@ -77,10 +77,38 @@ bool ScanStandard(const std::string& line, int kind, RadioStandard& s) {
 }
 }  // namespace
 
+namespace {
+// The malformed lines of a file, said once when the file has been read: a box per line would
+// keep a user clicking through a damaged file at every start.
+class BadLines {
+public:
+    void Add(size_t lineNumber) {
+        if (first_.size() < kNamed) first_.push_back(lineNumber);
+        ++count_;
+    }
+    void Report() const {
+        if (count_ == 0) return;
+        std::string numbers;
+        for (size_t n : first_) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
+        if (count_ > first_.size()) numbers += ", ...";
+        ReportWarning(StrPrintf("%s\n%s", tr("Invalid file: standard.cfg"),
+                                StrPrintf(tr("Lines skipped: %zu (%s)"), count_, numbers.c_str()).c_str()),
+                      kMbIconExclamation);
+    }
+
+private:
+    static constexpr size_t kNamed = 10;
+    std::vector<size_t> first_;
+    size_t count_ = 0;
+};
+}  // namespace
+
 void ParseRadioStandards(const std::vector<std::string>& lines) {
     for (auto& table : gRadioStandards) table.clear();
     int kind = -1;
-    for (const std::string& line : lines) {
+    BadLines bad;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         if (line.empty() || line[0] == '#') continue;
         int header;
         if (HeaderKind(line, header)) {
@@ -90,12 +118,13 @@ void ParseRadioStandards(const std::vector<std::string>& lines) {
         if (kind < 0) continue;
         RadioStandard s;
         if (!ScanStandard(line, kind, s)) {
-            ReportWarning(tr("Invalid file: standard.cfg"), kMbIconExclamation);
+            bad.Add(i + 1);
             continue;
         }
         auto& table = gRadioStandards[static_cast<size_t>(kind)];
         if (table.size() < kMaxStandardsPerKind) table.push_back(std::move(s));
     }
+    bad.Report();
     for (int k : {kRelay, kCellular, kTrunk, kCDMA})
         if (gRadioStandards[static_cast<size_t>(k)].empty())
             gRadioStandards[static_cast<size_t>(k)].push_back(DefaultRadioStandard(static_cast<NetworkKind>(k)));

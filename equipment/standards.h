@@ -30,8 +30,9 @@ extern std::array<std::vector<RadioStandard>, kNetworkKindCount> gRadioStandards
 // Reads ./standard.cfg, or standard.cfg in the program directory when there is none in the
 // current directory; a kind that the file leaves empty gets its built-in default.
 void ReadRadioStandards();
-// Reads the given file (a missing file gives the defaults without a message). Each malformed
-// data line shows "Invalid file: standard.cfg" once and is skipped.
+// Reads the given file (a missing file gives the defaults without a message). Malformed data
+// lines are skipped and said once, after the reading: "Invalid file: standard.cfg" with their
+// count and the numbers of the first ten.
 void ReadRadioStandardsFile(const std::string& path);
 // The same from lines already read.
 void ParseRadioStandards(const std::vector<std::string>& lines);

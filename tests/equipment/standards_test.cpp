@@ -52,7 +52,7 @@ TEST(RadioStandards, ConversionOfEachKind) {
 TEST(RadioStandards, FileStructure) {
     struct Case {
         std::vector<std::string> lines;
-        size_t warnings;
+        size_t warnings;  // lines skipped, said in one box
         size_t relay, trunk, cellular, cdma;
         const char* firstRelayName;
     };
@@ -79,13 +79,39 @@ TEST(RadioStandards, FileStructure) {
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
         ParseRadioStandards(c.lines);
-        EXPECT_EQ(prompts.shown.size(), c.warnings) << (c.lines.empty() ? "" : c.lines.back());
-        for (const auto& s : prompts.shown) EXPECT_EQ(s.text, "Invalid file: standard.cfg");
+        EXPECT_EQ(prompts.shown.size(), c.warnings ? 1u : 0u) << (c.lines.empty() ? "" : c.lines.back());
+        for (const auto& s : prompts.shown)
+            EXPECT_EQ(s.text.substr(0, s.text.find(" (")),
+                      "Invalid file: standard.cfg\nLines skipped: " + std::to_string(c.warnings));
         EXPECT_EQ(gRadioStandards[kRelay].size(), c.relay);
         EXPECT_EQ(gRadioStandards[kTrunk].size(), c.trunk);
         EXPECT_EQ(gRadioStandards[kCellular].size(), c.cellular);
         EXPECT_EQ(gRadioStandards[kCDMA].size(), c.cdma);
         EXPECT_EQ(gRadioStandards[kRelay][0].name, c.firstRelayName);
+    }
+}
+
+// A file of many bad lines is said once, with their count and the first line numbers; the good
+// lines are used as ever.
+TEST(RadioStandards, BadLinesAreSaidOnce) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* said;
+    };
+    std::vector<std::string> garbage = {"[RELAY]"};
+    for (int i = 0; i < 1000; ++i) garbage.push_back("garbage " + std::to_string(i));
+    garbage.push_back("GOOD 7425 7725 28000 -161 25");
+    const Case cases[] = {
+        {garbage, "Invalid file: standard.cfg\nLines skipped: 1000 (2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ...)"},
+        {Lines({"# note", "[RELAY]", "x", "", "GOOD 7425 7725 28000 -161 25", "[TRUNK]", "y 1"}),
+         "Invalid file: standard.cfg\nLines skipped: 2 (3, 7)"},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompts prompts;
+        ParseRadioStandards(c.lines);
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{c.said});
+        EXPECT_EQ(gRadioStandards[kRelay].size(), 1u);
+        EXPECT_EQ(gRadioStandards[kRelay][0].name, "GOOD");
     }
 }
 
