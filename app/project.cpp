@@ -247,8 +247,14 @@ std::string ProjectBackupPath(const std::string& path) {
 
 bool SaveProject(const std::string& path) {
     const std::string text = WriteProjectFile();
+    const std::string backup = ProjectBackupPath(path);
     try {
-        SafeWriteFile(path, text, ProjectBackupPath(path));
+        // A directory of the backup's name does not stop the save: the project is written, and
+        // the user learns that its previous version was not kept.
+        if (!SafeWriteFile(path, text, backup))
+            ReportWarning(
+                StrPrintf(tr("The project is saved, but no backup could be kept: %s is a directory."), backup.c_str()),
+                kMbIconExclamation);
         return true;
     } catch (const ZelError& e) {
         ReportWarning(std::string(tr("Write Error")) + " " + path + "\n" + e.what(), kMbIconExclamation);

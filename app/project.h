@@ -85,7 +85,9 @@ void LoadProject(const std::string& path, Size client);
 // LoadProject does and then leaves everything as it was.
 void StartNewProject();
 // Writes the open project to path, keeping the previous file as the backup (ProjectBackupPath).
-// False after the warning "Write Error <path>" and why.
+// False after the warning "Write Error <path>" and why (a write past the file-size limit too).
+// A directory of the backup's name: the project is written, with a warning that no backup could
+// be kept.
 bool SaveProject(const std::string& path);
 // Saves under a new path; on success the project takes that path (and its log the matching
 // name), on failure the project keeps its old path.

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,12 @@ public:
         struct stat old;
         if (::stat(backup.c_str(), &old) == 0 && old.st_dev == target.st_dev && old.st_ino == target.st_ino)
             return false;
+        // A directory of the backup's name cannot give way to a file, and is the user's: the save
+        // goes on without a backup and says so.
+        if (::stat(backup.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) {
+            blocked_ = true;
+            return false;
+        }
         backup_ = backup;
         RemoveLeftovers(backup);
         fd_ = CreateTemporary(backup, name_);
@@ -174,6 +181,8 @@ public:
         return true;
     }
     const std::string& Name() const { return name_; }
+    // A directory stood at the backup's name: no backup could be kept.
+    bool Blocked() const { return blocked_; }
     // The prepared content becomes the backup; errno is kept on failure.
     bool Commit() {
         if (::rename(name_.c_str(), backup_.c_str()) != 0) return false;
@@ -200,10 +209,14 @@ private:
     std::string backup_;
     std::string name_;
     int fd_ = -1;
+    bool blocked_ = false;
 };
 }  // namespace
 
+void KeepFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
+
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
+    KeepFileSizeLimitAsWriteError();
     // Through a symbolic link the file it names is replaced, not the link itself; but only a
     // regular file: a link to a device or a pipe is replaced itself, never what it names.
     struct stat st;
@@ -268,7 +281,7 @@ void SafeFileWriter::Write(const void* data, size_t size) {
 // file, say) leaves the target and the old backup as they were. Killed at any point, the target
 // holds the old or the new content and the backup its old content or the target's previous one;
 // what is left over is removed by the next save.
-void SafeFileWriter::Commit(const std::string& backupPath) {
+bool SafeFileWriter::Commit(const std::string& backupPath) {
     if (fd_ < 0) throw ZelError("Cannot write " + path_ + ": the file is closed", __FILE__, __LINE__);
     Flush();
     if (::fsync(fd_) != 0) {
@@ -300,10 +313,11 @@ void SafeFileWriter::Commit(const std::string& backupPath) {
     }
     SyncDirectory(path_);
     if (keep && DirectoryOf(backupPath) != DirectoryOf(path_)) SyncDirectory(backupPath);
+    return !backup.Blocked();
 }
 
-void SafeWriteFile(const std::string& path, std::string_view data, const std::string& backupPath) {
+bool SafeWriteFile(const std::string& path, std::string_view data, const std::string& backupPath) {
     SafeFileWriter writer(path);
     writer.Write(data.data(), data.size());
-    writer.Commit(backupPath);
+    return writer.Commit(backupPath);
 }

@@ -10,7 +10,14 @@
 #include <string>
 #include <string_view>
 
-void SafeWriteFile(const std::string& path, std::string_view data, const std::string& backupPath = std::string());
+// A directory standing at the backup's name cannot be replaced by a file: the target is then
+// written all the same and the result is false ("no backup could be kept"); otherwise true.
+bool SafeWriteFile(const std::string& path, std::string_view data, const std::string& backupPath = std::string());
+
+// A write past the process's file-size limit (ulimit -f) fails with its error (EFBIG) instead of
+// ending the program by SIGXFSZ: the save then says why, as for any other write error, and no
+// edit is lost. For the whole program; the program sets it at start and every writer again.
+void KeepFileSizeLimitAsWriteError();
 
 // For writers that produce their output in pieces (large binary grids): write to Stream(),
 // then Commit(). Destroying the writer without Commit() removes the temporary file.
@@ -22,7 +29,9 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
     void Write(const void* data, size_t size);  // throws ZelError on a write error
-    void Commit(const std::string& backupPath = std::string());
+    // False when the target was written but a directory at the backup's name kept the previous
+    // content from becoming the backup (see SafeWriteFile).
+    bool Commit(const std::string& backupPath = std::string());
     void Abandon();
     const std::string& TempPath() const { return temp_; }
 

@@ -125,6 +125,8 @@ TZelApp::~TZelApp() {
 
 bool TZelApp::OnInit() {
     RestoreNumericLocale();
+    // A save past the file-size limit fails and says so; the signal would end the program.
+    KeepFileSizeLimitAsWriteError();
     gWxPrompts = std::make_unique<WxPrompts>(WxPrompts::Labels{Tr("OK"), Tr("Cancel"), Tr("&Yes"), Tr("&No")});
     SetPrompts(gWxPrompts.get());
     SetHelp(&gWxHelp);

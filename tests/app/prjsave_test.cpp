@@ -2,6 +2,8 @@
 // again.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -594,4 +596,48 @@ TEST(ProjectFile, SaveKeepsBackupAndNeverLosesTheFile) {
     // A directory that is gone: the same, and the project keeps its old path after Save As.
     EXPECT_FALSE(SaveProjectAs(env.root.File("gone/p2.pro")));
     EXPECT_EQ(GetProjectPath(), env.Path());
+}
+
+// A save past the file-size limit with the signal as a program starts with it: the save says why
+// and returns, instead of the program dying with the user's edits (run in a child process).
+TEST(ProjectFile, ASavePastTheFileSizeLimitIsReportedNotFatal) {
+    ProjectEnv env;
+    BuildSampleProject();
+    ASSERT_TRUE(SaveProject(env.Path()));
+    const std::string first = ReadFile(env.Path());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &small);
+        ScriptedPrompts prompts;
+        const bool saved = SaveProject(env.Path());
+        const bool said = prompts.shown.size() == 1 && prompts.shown[0].text.rfind("Write Error " + env.Path(), 0) == 0;
+        _exit(!saved && said ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile(env.Path()), first);
+}
+
+// A directory named like the backup (p.bak) does not stop the save: the project is written, the
+// directory stays as it is, and the user learns that no backup was kept.
+TEST(ProjectFile, ADirectoryNamedLikeTheBackupDoesNotStopTheSave) {
+    ProjectEnv env;
+    BuildSampleProject();
+    ASSERT_TRUE(SaveProject(env.Path()));
+    const std::string bak = env.ProjectFile("p.bak");
+    std::filesystem::create_directory(bak);
+    WriteFile(bak + "/notes.txt", "mine");
+    gNetworks[0]->GetData().name = "Renamed";
+    env.prompts.shown.clear();
+    EXPECT_TRUE(SaveProject(env.Path()));
+    EXPECT_NE(ReadFile(env.Path()).find("Renamed"), std::string::npos);
+    EXPECT_EQ(
+        env.prompts.Texts(),
+        std::vector<std::string>{"The project is saved, but no backup could be kept: " + bak + " is a directory."});
+    EXPECT_TRUE(std::filesystem::is_directory(bak));
+    EXPECT_EQ(ReadFile(bak + "/notes.txt"), "mine");
 }

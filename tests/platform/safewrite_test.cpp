@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -194,6 +197,55 @@ TEST(SafeWrite, AFileThatCannotBeReplacedKeepsItsBackup) {
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(ReadFile(bak), "older");
     EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"p.bak", "p.pro"}));
+}
+
+// A write past the process's file-size limit (ulimit -f) fails with its error and leaves the old
+// file, instead of ending the program: run in a child with a 4 KiB limit.
+TEST(SafeWrite, AWritePastTheFileSizeLimitFailsWithItsError) {
+    TempDir dir;
+    const std::string path = dir.File("p.pro"), bak = dir.File("p.bak");
+    WriteFile(path, "old");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);  // as a program starts
+        struct rlimit limit {
+            4096, 4096
+        };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 1;
+        try {
+            SafeWriteFile(path, std::string(64 * 1024, 'n'), bak);
+        } catch (const ZelError& e) {
+            code = std::string(e.what()).find(std::strerror(EFBIG)) != std::string::npos ? 0 : 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"p.pro"});
+}
+
+// A directory at the backup's name does not stop the save: the file is written, the directory and
+// what it holds stay, and the result says that no backup was kept. Without a previous file there
+// is nothing to keep, and nothing to say.
+TEST(SafeWrite, ADirectoryAtTheBackupNameKeepsNoBackupButTheSaveGoesOn) {
+    TempDir dir;
+    const std::string path = dir.File("demo.pro"), bak = dir.File("demo.bak");
+    std::filesystem::create_directory(bak);
+    WriteFile(bak + "/mine", "kept");
+    EXPECT_TRUE(SafeWriteFile(path, "first", bak));
+    EXPECT_FALSE(SafeWriteFile(path, "second", bak));
+    EXPECT_EQ(ReadFile(path), "second");
+    EXPECT_TRUE(std::filesystem::is_directory(bak));
+    EXPECT_EQ(DirEntries(bak), std::vector<std::string>{"mine"});
+    EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"demo.bak", "demo.pro"}));
+    // Once the directory is gone, the backup is kept again.
+    std::filesystem::remove_all(bak);
+    EXPECT_TRUE(SafeWriteFile(path, "third", bak));
+    EXPECT_EQ(ReadFile(bak), "second");
 }
 
 // A link to something that is not a regular file (here a named pipe) is replaced itself: what it
