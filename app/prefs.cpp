@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/strutil.h"
@@ -47,6 +48,9 @@ std::vector<std::string> MissingLevels(const std::string& path) {
 void RemoveLevels(const std::vector<std::string>& deepestFirst) {
     for (const std::string& level : deepestFirst) ::rmdir(level.c_str());
 }
+
+// The levels the last passing check made, until the New command takes them.
+std::vector<std::string> gMadeLevels;
 
 bool Refuse(const char* message) {
     ReportWarning(tr(message), kMbIconExclamation);
@@ -106,7 +110,12 @@ bool IsValidProjectName(std::string_view name) {
     return true;
 }
 
+std::vector<std::string> TakeMadeProjectDirectories() { return std::exchange(gMadeLevels, {}); }
+
+void RemoveEmptyDirectories(const std::vector<std::string>& deepestFirst) { RemoveLevels(deepestFirst); }
+
 bool CheckNewProjectDirectories(const DirAppData& data) {
+    gMadeLevels.clear();
     if (!IsDirectory(ResolveDirectoryText(data.equipment))) return Refuse(N_("Invalid equipment directory"));
     if (!IsValidProjectName(WithoutTrailingSeparator(data.name))) return Refuse(N_("Invalid project directory"));
     const std::string sample = SamplePath(data.location, data.name);
@@ -131,6 +140,7 @@ bool CheckNewProjectDirectories(const DirAppData& data) {
     }
     ::close(fd);
     ::unlink(probe.c_str());
+    gMadeLevels = std::move(made);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The directory settings of a new project as the sheet edits them.
 struct DirAppData {
@@ -54,6 +55,12 @@ bool IsValidProjectName(std::string_view name);
 // ("Invalid project directory", and the levels made here are removed again). True passes. Never
 // touches a file the directory already holds.
 bool CheckNewProjectDirectories(const DirAppData& data);
+// The directory levels that the last passing check above made (deepest first), handed over
+// once: a New command that cannot set its project up removes them again, so that a failed New
+// leaves no empty project directory behind.
+std::vector<std::string> TakeMadeProjectDirectories();
+// Removes those of the levels (deepest first) that are still empty; anything holding a file stays.
+void RemoveEmptyDirectories(const std::vector<std::string>& deepestFirst);
 // What OK stores without a project: the kind of the first network, the directories (each as
 // StoredDirectory) and the project name (with its file and path).
 void StoreNewProjectSettings(const DirAppData& data, int32_t defaultNetworkKind);

@@ -11,6 +11,7 @@
 #include "app/prjold.h"
 #include "areas/regions.h"
 #include "equipment/standards.h"
+#include "map/areafiles.h"
 #include "map/layerfiles.h"
 #include "map/palette.h"
 #include "platform/strutil.h"
@@ -123,14 +124,18 @@ bool CanCreateFileIn(const std::string& dir) {
 // machine names "C:\ZEL\MAP", say): the check's message, then the offer to choose a directory
 // of this computer in its place. True when one was chosen; the setting then names it (the file
 // itself changes only when the project is saved).
+// A new project (path "dummy") has no file yet: the chooser starts in its project directory.
 bool OfferDirectory(const std::string& path, const char* message, std::string& setting) {
-    if (path == "dummy" || !gHeaderDirectoryChooser) return false;
+    if (!gHeaderDirectoryChooser) return false;
+    // An empty setting stands for the program's directory.
+    const std::string shown = setting.empty() ? gProgramDir : setting;
     const std::string question =
-        StrPrintf("%s\n%s\n%s", tr(message), setting.c_str(), tr("Choose the directory on this computer?"));
+        StrPrintf("%s\n%s\n%s", tr(message), shown.c_str(), tr("Choose the directory on this computer?"));
     if (AskQuestion(question, kMbYesNo) != kIdYes) return false;
     std::error_code ec;
     const std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(path), ec);
-    std::string chosen = (ec ? std::filesystem::path(path) : file).parent_path().string();
+    std::string chosen = path == "dummy" ? GetDirectory(DirKind::Project)
+                                         : (ec ? std::filesystem::path(path) : file).parent_path().string();
     if (!gHeaderDirectoryChooser(chosen) || chosen.empty()) return false;
     StripTrailingBackslash(chosen);
     setting = chosen;
@@ -166,7 +171,9 @@ void CheckProjectHeader(const std::string& path) {
     }
     const int line = path == "dummy" ? 0 : 2;
     std::error_code ec;
-    while (!std::filesystem::is_directory(GetDirectory(DirKind::MapHeader), ec))
+    // The map directory must hold a map area: a directory without one (the program's own, for a
+    // new project in a freshly started program) is offered to the chooser as a missing one.
+    while (!HoldsMapArea(GetDirectory(DirKind::MapHeader)))
         if (!OfferDirectory(path, N_("Invalid map directory"), gMapDir))
             throw ProjectLoadError(tr("Invalid map directory"), path, line);
     while (!std::filesystem::is_directory(GetDirectory(DirKind::Equipment), ec))

@@ -43,17 +43,20 @@ bool IsStoredMapType(int32_t mapType);
 
 // Checks the header of a project file (or, for the path "dummy", only the directories of the
 // current settings): takes lines 2, 3 and 4 as the map, equipment and project directory
-// settings ("..." is the file's own directory), then checks that the map and equipment
-// directories exist and that a file can be created in the project directory. Throws
+// settings ("..." is the file's own directory), then checks that the map directory holds a map
+// area (HoldsMapArea), that the equipment directory exists and that a file can be created in the
+// project directory. Throws
 // ProjectLoadError: "File was not found...: <path>", "Invalid project header", "Invalid map
 // directory", "Invalid equipment directory", "Invalid project directory". The settings stay
 // changed when a directory check fails.
-// A directory of the header that does not exist here (or takes no file) is offered, after the
-// question "<message>\n<setting>\nChoose the directory on this computer?", to the header
-// directory chooser when one is set; a directory chosen there takes the setting's place.
+// A directory of the header that does not exist here (or takes no file, or holds no map area) is
+// offered, after the question "<message>\n<setting>\nChoose the directory on this computer?", to
+// the header directory chooser when one is set; a directory chosen there takes the setting's
+// place. So is a directory of the current settings for a new project.
 void CheckProjectHeader(const std::string& path);
 // The chooser of a directory in place of one a project header names: it gets a start directory
-// (the project file's) and returns true with the directory chosen in it.
+// (the project file's, or a new project's directory) and returns true with the directory chosen
+// in it.
 using HeaderDirectoryChooser = std::function<bool(std::string& directory)>;
 void SetHeaderDirectoryChooser(HeaderDirectoryChooser chooser);
 

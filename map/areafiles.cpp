@@ -22,6 +22,14 @@ std::filesystem::path AreaFilePath(const std::filesystem::path& dir, int file) {
     return dir / name;
 }
 
+bool HoldsMapArea(const std::string& dir) {
+    std::error_code ec;
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec)) return false;
+    for (int file : {kAreaFormatFile, kAreaProjectionFile, kAreaIndexFile, kAreaMenuFile})
+        if (!std::filesystem::is_regular_file(AreaFilePath(dir, file), ec)) return false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 namespace {
 // Each format takes one text and one integer; where it ends in "%s%d" the text is empty and the

@@ -24,6 +24,9 @@ enum AreaFile : int { kAreaIndexFile = 1, kAreaProjectionFile = 2, kAreaMenuFile
 extern const std::array<const char*, 5> kAreaFileNames;
 // The description file of that kind inside the area directory.
 std::filesystem::path AreaFilePath(const std::filesystem::path& dir, int file);
+// Whether the directory holds the four description files an area opens from (each a regular
+// file): what a map directory must hold before a project can use it.
+bool HoldsMapArea(const std::string& dir);
 
 // ---------------------------------------------------------------------------------------------
 // Messages.

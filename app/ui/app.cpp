@@ -16,6 +16,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "app/prefs.h"
 #include "app/prjlines.h"
 #include "app/prjload.h"
 #include "app/project.h"
@@ -437,12 +438,16 @@ wxString ProjectFilter() {
 
 void TZelApp::CmNew() {
     if (projectOpen_ && !CloseProject()) return;
-    // The preferences sheet of the new project: its name, directories and first network.
+    // The preferences sheet of the new project: its name, directories and first network. The
+    // directories it makes are removed again when the project cannot be set up.
+    TakeMadeProjectDirectories();
     if (newProjectPreferences && !newProjectPreferences()) return;
+    const std::vector<std::string> made = TakeMadeProjectDirectories();
     try {
         StartNewProject();
     } catch (const ZelError& e) {
         ReportWarning(std::string(tr("Project load error: ")) + e.what(), kMbIconExclamation);
+        RemoveEmptyDirectories(made);
         return;
     }
     if (view_) view_->InitProjectView();
@@ -458,6 +463,7 @@ void TZelApp::CmNew() {
         // No network, no project: and no log of created files either.
         CloseProjectModel();
         ResetRedrawLevel();
+        RemoveEmptyDirectories(made);
         return;
     }
     gMapType = kMapRelief;

@@ -130,6 +130,29 @@ TEST(Preferences, TheChecksBeforeANewProject) {
     }
 }
 
+// The levels a passing check made are handed over once, so that a New that then fails can
+// remove them; only empty ones go, and a directory that was there is never among them.
+TEST(Preferences, TheLevelsMadeForANewProjectCanBeRemovedAgain) {
+    PrefsEnv env;
+    DirAppData d{"Net1", env.T("p/a/b"), "", env.T("e")};
+    ASSERT_TRUE(CheckNewProjectDirectories(d));
+    const std::vector<std::string> made = TakeMadeProjectDirectories();
+    EXPECT_EQ(made, (std::vector<std::string>{env.T("p/a/b/Net1"), env.T("p/a/b"), env.T("p/a")}));
+    EXPECT_TRUE(TakeMadeProjectDirectories().empty());
+    RemoveEmptyDirectories(made);
+    EXPECT_FALSE(fs::exists(env.T("p/a")));
+    EXPECT_TRUE(fs::is_directory(env.T("p")));
+    // A level holding a file stays, and so do those above it.
+    ASSERT_TRUE(CheckNewProjectDirectories(d));
+    WriteFile(env.T("p/a/b/Net1/kept"), "x");
+    RemoveEmptyDirectories(TakeMadeProjectDirectories());
+    EXPECT_EQ(ReadFile(env.T("p/a/b/Net1/kept")), "x");
+    // An existing project directory (after Yes) was made by no one.
+    env.prompts.answers = {kIdYes};
+    ASSERT_TRUE(CheckNewProjectDirectories(d));
+    EXPECT_TRUE(TakeMadeProjectDirectories().empty());
+}
+
 TEST(Preferences, ADirectoryWhereNoFileCanBeMadeIsRemovedAgain) {
     PrefsEnv env;
     // A path so long that the levels can be made but no file in the deepest one: the probe fails

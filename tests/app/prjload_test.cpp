@@ -639,6 +639,65 @@ TEST(ProjectReader, NewProject) {
     EXPECT_EQ(gLandTypes[2].extraHeight, 0);
 }
 
+// A new project where the map directory holds no map area (in a freshly started program the
+// setting is empty: the program's own directory) offers the chooser, as a project file's missing
+// directory does; it starts in the new project's directory and what it chooses is the map
+// directory. No, a cancelled chooser or no chooser fail as before.
+TEST(ProjectReader, NewProjectWithoutAMapAreaOffersTheChooser) {
+    const std::string question = "\nChoose the directory on this computer?";
+    ProjectEnv env;
+    std::filesystem::create_directories(env.root.File("empty"));
+    struct Case {
+        std::string setting;  // of the map directory
+        std::vector<int> answers;
+        bool chooserPicks;
+        bool opens;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"", {kIdYes}, true, true, {"Invalid map directory\n" + env.root.Path() + question}},
+        {env.root.File("empty"), {kIdYes}, true, true, {"Invalid map directory\n" + env.root.File("empty") + question}},
+        {"", {kIdNo}, true, false, {"Invalid map directory\n" + env.root.Path() + question}},
+        {"", {kIdYes}, false, false, {"Invalid map directory\n" + env.root.Path() + question}},
+        {env.MapDir(), {}, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        CloseProjectModel();
+        gMapDir = c.setting;
+        env.prompts.shown.clear();
+        env.prompts.answers.assign(c.answers.begin(), c.answers.end());
+        std::vector<std::string> starts;
+        SetHeaderDirectoryChooser([&](std::string& dir) {
+            starts.push_back(dir);
+            if (c.chooserPicks) dir = env.MapDir();
+            return c.chooserPicks;
+        });
+        std::string failure;
+        try {
+            StartNewProject();
+        } catch (const ProjectLoadError& e) {
+            failure = e.what();
+        }
+        SetHeaderDirectoryChooser(nullptr);
+        EXPECT_EQ(failure, c.opens ? "" : "Invalid map directory");
+        EXPECT_EQ(env.prompts.Texts(), c.shown);
+        EXPECT_EQ(IsMapAreaOpen(), c.opens);
+        if (!c.opens) continue;
+        EXPECT_EQ(GetDirectory(DirKind::Map), env.MapDir());
+        EXPECT_EQ(gAreaWidth, 100);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(starts, std::vector<std::string>{env.ProjectDir()});
+        }
+    }
+    // Without a chooser: the failure alone.
+    CloseProjectModel();
+    gMapDir.clear();
+    env.prompts.shown.clear();
+    EXPECT_THROW(StartNewProject(), ProjectLoadError);
+    EXPECT_TRUE(env.prompts.shown.empty());
+}
+
 // The projection section is checked line by line and nothing of it is kept.
 TEST(ProjectReader, ProjectionSection) {
     OpenSample s;

@@ -15,6 +15,7 @@
 #include <wx/stopwatch.h>
 #include <wx/toolbar.h>
 
+#include "app/prefs.h"
 #include "app/project.h"
 #include "app/startup.h"
 #include "areas/traces.h"
@@ -32,6 +33,7 @@
 #include "services/paths.h"
 #include "services/preferences.h"
 #include "services/texts.h"
+#include "services/ui/dirdialog.h"
 #include "services/ui/filedialog.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
@@ -361,6 +363,86 @@ TEST(ProjectCommands, NewMakesTheFirstNetworkOrNoProject) {
         EXPECT_EQ(hook.Calls(), 1);
     }
     EXPECT_TRUE(App().ProjectOpen());
+    gPreferences = saved;
+    App().newProjectPreferences = std::move(sheet);
+}
+
+// Project > New in a freshly started program: the settings are the program's first ones, so the
+// map directory is the program's own directory, which holds no map area. The directory chooser is
+// offered as Open offers it; on the map chosen the project is made. When New fails (No to the
+// offer, or the network dialog cancelled) the project directory that the sheet made is removed.
+TEST(ProjectCommands, NewInAFreshlyStartedProgram) {
+    DemoCopy d;
+    ScopedPathSettings keep;
+    TempDir program;
+    ResetPathSettings();
+    gProgramDir = program.Path();
+    fs::create_directory(program.File("Equip"));
+    for (const auto& entry : fs::directory_iterator(BuildDir() + "/demo/Equip"))
+        fs::copy_file(entry.path(), program.File("Equip/" + entry.path().filename().string()));
+    Preferences saved = gPreferences;
+    gPreferences.defaultNetworkKind = kCellular;
+    // The sheet as its OK leaves things: the project directory checked (and made), then stored.
+    auto sheet = std::exchange(App().newProjectPreferences, [] {
+        const DirAppData data{"Net1", GetDirectory(DirKind::Projects), "", GetDirectory(DirKind::Equipment)};
+        if (!CheckNewProjectDirectories(data)) return false;
+        StoreNewProjectSettings(data, gPreferences.defaultNetworkKind);
+        return true;
+    });
+    const std::string question =
+        "Invalid map directory\n" + program.Path() + "\nChoose the directory on this computer?";
+    const std::string demoMap = BuildDir() + "/demo/map";
+    struct Case {
+        int answer;         // to the offer
+        int networkDialog;  // its result
+        bool opens;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {kIdNo, wxID_OK, false, {question, "Project load error: Invalid map directory"}},
+        {kIdYes, wxID_CANCEL, false, {question}},
+        {kIdYes, wxID_OK, true, {question}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer == kIdNo ? "No" : c.opens ? "made" : "network dialog cancelled");
+        ResetPathSettings();
+        gProgramDir = program.Path();
+        ScriptedPrompts prompts;
+        prompts.Answer(c.answer);
+        std::vector<std::string> starts;
+        ScopedModalHook hook([&](wxObject& o) {
+            if (auto* chooser = dynamic_cast<TDirectoryDialog*>(&o)) {
+                starts.push_back(chooser->Edit()->GetValue().utf8_string());
+                chooser->Edit()->ChangeValue(wxString::FromUTF8(demoMap.c_str()));
+                return PressOk(*chooser);
+            }
+            auto& dialog = dynamic_cast<wxDialog&>(o);
+            dialog.InitDialog();
+            return c.networkDialog == wxID_OK ? PressOk(dialog) : int(wxID_CANCEL);
+        });
+        App().CmNew();
+        EXPECT_EQ(prompts.Texts(), c.shown);
+        EXPECT_EQ(App().ProjectOpen(), c.opens);
+        if (c.answer == kIdYes) {
+            EXPECT_EQ(starts, std::vector<std::string>{program.File("Projects/Net1/")});
+        }
+        if (!c.opens) {
+            // Nothing of the failed project stays behind.
+            EXPECT_FALSE(fs::exists(program.File("Projects"))) << ::testing::PrintToString(prompts.Texts());
+            continue;
+        }
+        EXPECT_EQ(GetDirectory(DirKind::Map), demoMap);
+        EXPECT_GT(gAreaWidth, 0);
+        ASSERT_EQ(gNetworks.size(), 1u);
+        EXPECT_EQ(gCurrentNetwork->GetData().kind, kCellular);
+        EXPECT_EQ(GetProjectPath(), program.File("Projects/Net1/Net1.pro"));
+        // Saved, its header names the map chosen.
+        ASSERT_TRUE(App().CmSave());
+        EXPECT_NE(ReadFile(GetProjectPath()).find("\n" + demoMap + "\r\n"), std::string::npos);
+    }
+    ScriptedPrompts no;
+    no.Answer(kIdNo);
+    App().CloseProject();
     gPreferences = saved;
     App().newProjectPreferences = std::move(sheet);
 }
