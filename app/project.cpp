@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/prjlines.h"
 #include "app/prjload.h"
 #include "app/prjsave.h"
 #include "map/maparea.h"
@@ -278,4 +279,50 @@ void CloseProjectModel() {
     CloseMapArea(*gAreaView);
     gMapType = kMapRelief;
     SetProjectName("noname");
+}
+
+bool ImportTraceFile(const std::string& chosen, TNetwork& network) {
+    namespace fs = std::filesystem;
+    // The trace takes the name the project file can hold (a comma there separates fields, blanks
+    // at the ends are not kept), and its file in the project directory that name, so that the
+    // trace finds its file again when the project is reopened.
+    const std::string name(Trim(FieldText(fs::path(chosen).stem().string(), true)));
+    std::string bytes;
+    if (!IsSafeFileName(name) || ReadFileBytes(chosen, bytes) != TextReadStatus::Ok) {
+        ReportWarning(tr("File was not found..."), kMbIconExclamation);
+        return false;
+    }
+    if (AnyNetworkHasTrace(name)) {  // the file would be shared
+        ReportWarning(tr("A trace of this name already exists"), kMbIconExclamation);
+        return false;
+    }
+    // The file must hold a trace before it takes the place of anything.
+    TraceData check;
+    check.name = name;
+    switch (ParseTraceFile(bytes, check)) {
+        case TraceFileStatus::BadData: ReportWarning(tr("Error reading trace data"), kMbIconExclamation); return false;
+        case TraceFileStatus::NodesOut: ReportWarning(tr("Nodes Out"), kMbIconExclamation); return false;
+        case TraceFileStatus::Ok: break;
+    }
+    // Traces are read from the project directory: a file from elsewhere is copied there.
+    const std::string target = TraceFilePath(name);
+    std::error_code ec;
+    if (!fs::exists(target, ec) || !fs::equivalent(chosen, target, ec)) {
+        if (fs::exists(target, ec) &&
+            AskQuestion(tr("A trace file of this name is in the project directory. Replace it?"), kMbYesNo) != kIdYes)
+            return false;
+        try {
+            SafeWriteFile(target, bytes);
+        } catch (const ZelError& e) {
+            ReportWarning(e.what(), kMbIconExclamation);
+            return false;
+        }
+    }
+    TraceData data;
+    data.name = name;
+    auto trace = std::make_unique<TTrace>(data);
+    if (!trace->ReadFile()) return false;
+    trace->AssignId(network);
+    network.AddTrace(std::move(trace));
+    return true;
 }

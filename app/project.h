@@ -96,6 +96,16 @@ bool SaveProjectAs(const std::string& path);
 // closed, the project named "noname".
 void CloseProjectModel();
 
+// The Import Trace command's work on a chosen file, for a network of the open project: the trace
+// takes the file's base name as a project file can hold it (a comma a blank, no blanks at the
+// ends); the file must hold a trace on the map area ("Error reading trace data", "Nodes Out") and
+// its name be free in every network ("A trace of this name already exists"); a file from
+// elsewhere is copied into the project directory (a file of that name there is replaced only
+// after the question "A trace file of this name is in the project directory. Replace it?"). The
+// trace is then read from there and added. False after its message; a file that cannot be read
+// (missing, or a named pipe, a directory, a device) says "File was not found...".
+bool ImportTraceFile(const std::string& chosen, TNetwork& network);
+
 // The log of created files beside the open project ("<name>.log"); empty (a log kept in memory
 // only) when that is the project file itself, which the log must never overwrite.
 std::string ProjectLogPath();
