@@ -75,9 +75,7 @@ bool ScanStandard(const std::string& line, int kind, RadioStandard& s) {
     }
     return true;
 }
-}  // namespace
 
-namespace {
 // The malformed lines of a file, said once when the file has been read: a box per line would
 // keep a user clicking through a damaged file at every start.
 class BadLines {
