@@ -2,6 +2,7 @@
 // Shared by the fuzz targets: message boxes answer silently with their first button, and files
 // live on a memory file system where there is one, so that an input costs microseconds, not a
 // disk's sync.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -30,10 +31,27 @@ inline std::string MakeFuzzDirectory() {
     std::abort();
 }
 
-// Writes a file whole; a target that cannot write its files stops.
+// Reads a file whole; a missing file reads as nothing.
+inline std::string ReadFuzzFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Writes a file whole; a target that cannot write its files stops. Without a stream: its buffer
+// would cost more than the write under the sanitizers.
 inline void WriteFuzzFile(const std::string& path, std::string_view bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) std::abort();
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) std::abort();
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
