@@ -11,12 +11,14 @@
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "bench/workunit.h"
 #include "equipment/antenna.h"
@@ -142,6 +144,51 @@ void BM_HataCoverage(benchmark::State& state) {
     state.counters["side"] = THata(settings).Side();
 }
 BENCHMARK(BM_HataCoverage)->Arg(kRelay)->Arg(kCellular)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of a Hata run: the same run (raster, mask, centre cells, gap fill, saved file) whose
+// sweep is a plain loop over the same radials and samples: the model loss of every sample index
+// (its log10 evaluations) once, and every sample whose cell is still to compute given that loss
+// and a read of its terrain height.
+bool PlainDistanceSweep(THata& model) {
+    const CoverageTerrain terrain = LoadCoverageTerrain(model.GridOrigin(), model.Side(), false);
+    const int n = model.Half(), s = model.Side();
+    const double step = MapSamplingStep();
+    uint8_t* grid = model.Cells().Data();
+    std::vector<uint8_t> loss;
+    for (int32_t j = 0; j < model.Geometry().radialCount; ++j) {
+        const RadialPath radial = model.Radial(j);
+        while (static_cast<int32_t>(loss.size()) < radial.pointCount)
+            loss.push_back(static_cast<uint8_t>(
+                std::clamp(model.HataLoss(static_cast<double>(loss.size()) * step / 1000), 1, 250)));
+        const SampleGeometry geometry(model.Centre(), radial.end, radial.pointCount);
+        for (int32_t i = 2; i < radial.pointCount; ++i) {
+            const Point o = geometry.Offset(i);
+            const int x = o.x + n, y = o.y + n;
+            if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
+                static_cast<unsigned>(y) >= static_cast<unsigned>(s))
+                continue;
+            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+            if (grid[cell] != kToCompute) continue;
+            grid[cell] = static_cast<uint8_t>(loss[static_cast<size_t>(i)] + (terrain.Height(cell) & 1));
+        }
+    }
+    return true;
+}
+
+void BM_HataCoverage_Floor(benchmark::State& state) {
+    const Scene scene(static_cast<int>(state.range(0)));
+    const CoverageSettings settings = scene.Settings(MapSamplingStep());
+    MeasureRuns(
+        state,
+        [&] {
+            THata model(settings);
+            NoProgress none;
+            if (!model.ComputeLevels(none, [&] { return PlainDistanceSweep(model); })) state.SkipWithError("cancelled");
+            benchmark::DoNotOptimize(model.Cells().Data());
+        },
+        THata(settings).Geometry().radialCount);
+}
+BENCHMARK(BM_HataCoverage_Floor)->Arg(kRelay)->Arg(kCellular)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LosCoverage(benchmark::State& state) {
     const Scene scene(kRelay);
