@@ -146,7 +146,7 @@ double MapDistance(Point from, Point to) {
 double MapDistanceAtHeights(Point from, Point to, double aboveGround1, double aboveGround2) {
     double d = MapDistance(from, to);
     double h1 = GetTerrainHeight(from) + aboveGround1, h2 = GetTerrainHeight(to) + aboveGround2;
-    return (gEarthRadius + (h1 + h2) / 2.0) * d / gEarthRadius;
+    return DistanceAtHeights(d, h1, h2);
 }
 
 int MapBearing(Point from, Point to) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/geometry.h"
+#include "services/earth.h"
 
 // A geographic position in arc-seconds, east and north positive.
 struct GeoPoint {
@@ -59,6 +60,10 @@ double MapDistance(Point from, Point to);
 // MapDistance scaled to the mean height of the two antenna tops: heights above ground in m at
 // each end, added to the terrain heights there; (R + (h1 + h2) / 2) * d / R with gEarthRadius.
 double MapDistanceAtHeights(Point from, Point to, double aboveGround1, double aboveGround2);
+// Its scaling of a distance d (km) between two absolute heights (m, terrain plus height above it).
+inline double DistanceAtHeights(double d_km, double height1_m, double height2_m) {
+    return (gEarthRadius + (height1_m + height2_m) / 2.0) * d_km / gEarthRadius;
+}
 // Forward azimuth at `from`, whole degrees (halves away from zero), -180..180, clockwise from
 // north, west of north negative; 0 from a point to itself.
 int MapBearing(Point from, Point to);

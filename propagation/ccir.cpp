@@ -309,7 +309,7 @@ TMkkr::End TMkkr::Sweep(CoverageProgress& progress) {
             in.pointCount = walk.profile.count;
         },
         [&](RadialWalk& walk, int32_t a, double distance) {
-            in.pathLoss_dB = walk.loss.LossTo(a, flags);
+            in.pathLoss_dB = walk.loss.WholeLossTo(a, flags);
             in.vertical_dB = walk.VerticalLoss(a, distance);
             in.distance_m = distance;
             return SampleLoss(in, stats);

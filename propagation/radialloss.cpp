@@ -51,7 +51,7 @@ void RadialProfile::Sample(const ClutteredTerrain& terrain, int32_t half, Point 
     landTypes.resize(static_cast<size_t>(count));
     points.resize(static_cast<size_t>(count));
     const SampleGeometry geometry(centre, radial.end, count);
-    const double k = gPreferences.kFactor;
+    const PathBulge bulge(length, gPreferences.kFactor);
     const int32_t s = terrain.side;
     for (int32_t i = 0; i < count; ++i) {
         const Point o = geometry.Offset(i);
@@ -65,7 +65,7 @@ void RadialProfile::Sample(const ClutteredTerrain& terrain, int32_t half, Point 
             land = terrain.land[cell];
         }
         landTypes[static_cast<size_t>(i)] = land;
-        heights[static_cast<size_t>(i)] = static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, length, k) + height));
+        heights[static_cast<size_t>(i)] = static_cast<int32_t>(std::trunc(bulge.At(i * step) + height));
     }
     // The first two samples stand at the station: not on the clutter that the terrain carries.
     for (int32_t i = 0; i < std::min<int32_t>(count, 2); ++i)
@@ -75,18 +75,33 @@ void RadialProfile::Sample(const ClutteredTerrain& terrain, int32_t half, Point 
 void RadialLoss::Prepare(RadialProfile& profile, const RadialEnds& ends) {
     profile_ = &profile;
     ends_ = ends;
+    levelA_ = GetTerrainHeight(ends.pointA) + ends.heightA;
     wavelength_ = ends.frequency > 0 ? 0.3 / ends.frequency : 0.0;
     scattering_ = 0.0;
     largestNu_ = -1.0;
     edges_.Prepare(profile.heights.data(), profile.count);
 }
 
-double RadialLoss::LossTo(int32_t a, int32_t flags) {
+double RadialLoss::DistanceTo(Point to) {
+    ++geodesics_;
+    return MapDistanceAtHeights(ends_.pointA, to, ends_.heightA, ends_.heightB) * 1000;
+}
+
+int32_t RadialLoss::PrefixCount(double d) const {
+    // The point lies on the sampled profile: its prefix is the path. The geodesic length can land
+    // just past a step boundary, so the count never exceeds the samples that exist.
+    return std::min(PathPointCount(d, profile_->step), std::max(profile_->count, 1));
+}
+
+double RadialLoss::Total(double frequency, double d, const PrefixTerms& t, int32_t flags) {
+    const double freeSpace = FreeSpaceLoss_dB(frequency, std::max(d, 1.0));
+    const double atmospheric = (flags & kLossAtmospheric) ? AtmosphericLoss(d) : 0.0;
+    return freeSpace + t.land + atmospheric + t.reflection + t.scattering + t.diffraction;
+}
+
+RadialLoss::PrefixTerms RadialLoss::TermsOf(Point to, int32_t n, int32_t flags) {
     RadialProfile& p = *profile_;
-    const Point to = p.points[static_cast<size_t>(a)];
-    const double d = MapDistanceAtHeights(ends_.pointA, to, ends_.heightA, ends_.heightB) * 1000;
     const int32_t sampled = p.count;
-    const int32_t n = std::min(PathPointCount(d, p.step), std::max(sampled, 1));
     double length = (n - 1) * p.step;
     if (length == 0) length = 1.0;
     // A subscriber on the ground stands below the clutter of the last two samples of the prefix.
@@ -111,10 +126,9 @@ double RadialLoss::LossTo(int32_t a, int32_t flags) {
         }
     }
     largestNu_ = -1.0;
-    const double freeSpace = FreeSpaceLoss_dB(ends_.frequency, std::max(d, 1.0));
-    const double land =
+    PrefixTerms t;
+    t.land =
         (flags & kLossLand) ? gLandTypes[static_cast<size_t>(GetLandTypeAt(to) & (kMaxLandTypes - 1))].extraLoss : 0.0;
-    const double atmospheric = (flags & kLossAtmospheric) ? AtmosphericLoss(d) : 0.0;
     const int32_t* h = p.heights.data();
     const double levelA = h[0] + ends_.heightA;
     const double levelB = h[std::clamp<int32_t>(n, 1, sampled) - 1] + ends_.heightB;
@@ -124,13 +138,11 @@ double RadialLoss::LossTo(int32_t a, int32_t flags) {
     chord.b = levelB;
     chord.k = 0.5 * wavelength_ * p.step;
     chord.dirtyFrom = dirtyFrom;
-    double diffraction = 0.0;
     bool knowLargest = false;
     if (flags & kLossDiffraction) {
-        diffraction = edges_.Diffraction(h, chord, KnifeEdgeLoss, PathWarning, largestNu_);
+        t.diffraction = edges_.Diffraction(h, chord, KnifeEdgeLoss, PathWarning, largestNu_);
         knowLargest = n >= 2;
     }
-    double reflection = 0.0, scattering = 0.0;
     if (flags & kLossReflection) {
         if (n >= 3) {
             // The direct ray first: the largest nu of the whole chord, as the diffraction found it.
@@ -147,15 +159,47 @@ double RadialLoss::LossTo(int32_t a, int32_t flags) {
                 r.wavelength = wavelength_;
                 r.polarization = ends_.polarization;
                 const ReflectionResult result = mirrors_.Reflect(r);
-                reflection = result.loss;
+                t.reflection = result.loss;
                 scattering_ = result.scattering;
             }
         } else {
             scattering_ = 0.0;  // as the path's own budget: no sample between the ends
         }
-        scattering = largestNu_ <= 0 ? scattering_ : 0.0;
+        t.scattering = largestNu_ <= 0 ? scattering_ : 0.0;
     }
-    return freeSpace + land + atmospheric + reflection + scattering + diffraction;
+    return t;
+}
+
+double RadialLoss::LossTo(int32_t a, int32_t flags) {
+    const Point to = profile_->points[static_cast<size_t>(a)];
+    const double d = DistanceTo(to);
+    const PrefixTerms t = TermsOf(to, PrefixCount(d), flags);
+    return Total(ends_.frequency, d, t, flags);
+}
+
+double RadialLoss::WholeLossTo(int32_t a, int32_t flags) {
+    const Point to = profile_->points[static_cast<size_t>(a)];
+    double lo, hi;
+    // Only a loss that grows with the distance is bracketed by its values at the bracket's ends.
+    const bool growing = !(flags & kLossAtmospheric) || gPreferences.atmosphericLoss >= 0;
+    if (!bracket_ || !growing || !bracket_->Bracket(to, lo, hi)) return std::trunc(LossTo(a, flags));
+    // The distance of the path to the sample as MapDistanceAtHeights scales the geodesic, at both
+    // ends of the bracket (every step of the scaling keeps the order of its input).
+    const double levelB = GetTerrainHeight(to) + ends_.heightB;
+    const double dLo = DistanceAtHeights(lo * 0.001, levelA_, levelB) * 1000;
+    const double dHi = DistanceAtHeights(hi * 0.001, levelA_, levelB) * 1000;
+    const int32_t n = PrefixCount(dLo);
+    if (n != PrefixCount(dHi)) return std::trunc(LossTo(a, flags));
+    const PrefixTerms t = TermsOf(to, n, flags);
+    // The whole dB where both ends give it, far from its boundaries (a margin for the logarithm's
+    // last bits); otherwise the geodesic decides, with the prefix's terms already known.
+    constexpr double kMargin_dB = 1e-9;
+    const double totalLo = Total(ends_.frequency, dLo, t, flags), totalHi = Total(ends_.frequency, dHi, t, flags);
+    if (totalLo - kMargin_dB >= 0 && std::isfinite(totalHi)) {
+        const double whole = std::floor(totalLo - kMargin_dB);
+        if (whole == std::floor(totalHi + kMargin_dB)) return whole;
+    }
+    return std::trunc(Total(ends_.frequency, DistanceTo(to), t, flags));
 }
 
 double RadialWalk::VerticalLoss(int32_t a, double distance) const {
@@ -191,7 +235,11 @@ SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char
     ends.frequency = model.Frequency();
     ends.polarization = first ? first->GetData().antenna.polarization : 0;
 
+    // The samples' distances from the centre, bracketed for the whole run.
+    GeodesicBracket bracket;
+    bracket.Prepare(model.Centre(), model.Half());
     RadialWalk walk;
+    walk.loss.UseBracket(&bracket);
     walk.subscriberHeight = model.SubscriberHeight();
     walk.elevation = &elevation;
     const int32_t radials = model.Geometry().radialCount;

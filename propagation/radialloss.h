@@ -13,6 +13,7 @@
 
 #include "platform/geometry.h"
 #include "propagation/coverage.h"
+#include "propagation/distbracket.h"
 #include "propagation/edgesearch.h"
 #include "propagation/mirrorsearch.h"
 #include "propagation/pathloss.h"
@@ -55,21 +56,45 @@ struct RadialEnds {
 
 class RadialLoss {
 public:
+    // The distances of the samples from end A, bracketed (see WholeLossTo); null: every distance is
+    // the geodesic's. The bracket must outlive the calls and be prepared around end A.
+    void UseBracket(const GeodesicBracket* bracket) { bracket_ = bracket; }
     // A new radial (the profile is kept by reference and must outlive the calls).
     void Prepare(RadialProfile& profile, const RadialEnds& ends);
     // TPath::CalcLossTo (points[a], flags) on the profile: free space, and the land loss (0x10),
     // atmospheric loss (0x08), diffraction (0x02), reflection and scattering (0x04); the subscriber
     // stands under the clutter unless the subscriber option is "Roof".
     double LossTo(int32_t a, int32_t flags);
+    // trunc(LossTo(a, flags)), the whole dB that the models keep. With a bracket the geodesic to the
+    // sample is solved only when the bracket leaves the prefix's sample count or the whole dB open.
+    double WholeLossTo(int32_t a, int32_t flags);
     // The largest nu of the last evaluation (-1 when no diffraction or reflection was computed).
     double LargestNu() const { return largestNu_; }
+    // The geodesics solved so far (for the tests and the benchmarks).
+    int64_t GeodesicsSolved() const { return geodesics_; }
 
 private:
+    // The terms that depend on the prefix (its sample count n), not on the distance within its last
+    // step.
+    struct PrefixTerms {
+        double land = 0;
+        double reflection = 0;
+        double scattering = 0;
+        double diffraction = 0;
+    };
+    double DistanceTo(Point to);  // 1000 x MapDistanceAtHeights, metres
+    int32_t PrefixCount(double distance_m) const;
+    PrefixTerms TermsOf(Point to, int32_t n, int32_t flags);
+    static double Total(double frequency_GHz, double distance_m, const PrefixTerms& t, int32_t flags);
+
     RadialProfile* profile_ = nullptr;
     RadialEnds ends_;
+    const GeodesicBracket* bracket_ = nullptr;
+    double levelA_ = 0;  // terrain at end A plus its antenna height, as the distance scaling takes it
     double wavelength_ = 0;
     double scattering_ = 0;  // what the reflection left for the scattering term, as a path keeps it
     double largestNu_ = -1.0;
+    int64_t geodesics_ = 0;
     EdgeSearch edges_;
     ReflectionSearch mirrors_;
 };

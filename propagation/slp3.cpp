@@ -15,8 +15,7 @@ TSLP3::End TSLP3::Sweep(CoverageProgress& progress) {
     const int32_t flags = settings_.flags;
     const SweepEnd end = WalkRadials(*this, progress, N_("ZEL Coverage"), "slp3", nullptr,
                                      [flags](RadialWalk& walk, int32_t a, double distance) {
-                                         const double loss = std::trunc(walk.loss.LossTo(a, flags));
-                                         return loss + walk.VerticalLoss(a, distance);
+                                         return walk.loss.WholeLossTo(a, flags) + walk.VerticalLoss(a, distance);
                                      });
     return end == SweepEnd::Done ? End::Done : end == SweepEnd::Cut ? End::Cut : End::Discarded;
 }

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "map/coords.h"
+#include "propagation/distbracket.h"
 #include "propagation/levfile.h"
 #include "propagation/radialloss.h"
 #include "tests/propagation/walktest.h"
@@ -120,6 +121,61 @@ TEST_F(OwnModel, RadialLossEqualsThePathBudget) {
         EXPECT_GT(compared, 1000);
         EXPECT_GT(reflected, 2);  // the terrain gives both kinds of path
         EXPECT_GT(obstructed, 20);
+    }
+}
+
+// The whole dB of the radial evaluator with the distances bracketed against the truncated loss with
+// every distance solved, on long radials over cells of about 2 km, where the bracket is widest (tens
+// of metres at 300 km) and leaves the sample count or the whole dB open often enough for both ways
+// to the solver to be taken; a negative atmospheric loss is always left to it.
+TEST(OwnModelBracket, WholeLossEqualsTheTruncatedLoss) {
+    TestArea area({330, 330, 112, 64}, [](int x, int y) {
+        return TestCell(300 + static_cast<int>(250 * std::sin(x / 13.0) * std::cos(y / 9.0)), (x + y) % 4);
+    });
+    TestProject project{kRelay};
+    gLandTypes[1].extraHeight = 12;
+    gLandTypes[2].extraLoss = 4;
+    gLandTypes[3].extraHeight = 20;
+    TSite* relay = project.AddSite(1, {165, 165}, {0}, 60);
+    CoverageSettings s = Settings(300, 0);
+    s.station = relay->GetStation(0);
+    TSLP3 model(s);
+    const CoverageTerrain raster = LoadCoverageTerrain(model.GridOrigin(), model.Side(), true);
+    const ClutteredTerrain terrain = LayClutter(raster, "test");
+    GeodesicBracket bracket;
+    bracket.Prepare(model.Centre(), model.Half());
+    RadialProfile profile;
+    RadialLoss solved, bracketed;
+    bracketed.UseBracket(&bracket);
+    for (const double atmospheric : {0.03, -0.5}) {
+        gPreferences.atmosphericLoss = atmospheric;
+        int64_t evaluations = 0;
+        const int64_t before = bracketed.GeodesicsSolved();
+        for (int32_t j = 0; j < model.Geometry().radialCount; j += 11) {
+            const RadialPath radial = model.Radial(j);
+            profile.Sample(terrain, model.Half(), model.Centre(), radial);
+            RadialEnds ends;
+            ends.pointA = model.Centre();
+            ends.heightA = 60;
+            ends.heightB = 1;
+            ends.frequency = model.Frequency();
+            solved.Prepare(profile, ends);
+            bracketed.Prepare(profile, ends);
+            for (int32_t a = profile.count - 1; a >= 3; --a)
+                for (int32_t flags : {0x00, 0x02, 0x0A, 0x10, 0x1E}) {
+                    ASSERT_EQ(bracketed.WholeLossTo(a, flags), std::trunc(solved.LossTo(a, flags)))
+                        << "radial " << j << " sample " << a << " flags " << flags;
+                    ++evaluations;
+                }
+        }
+        const int64_t asked = bracketed.GeodesicsSolved() - before;
+        SCOPED_TRACE(testing::Message() << "atmospheric " << atmospheric << ": " << asked << " of " << evaluations);
+        if (atmospheric < 0) {
+            EXPECT_GT(asked, evaluations / 5);  // every evaluation with the atmospheric term
+        } else {
+            EXPECT_GT(asked, 20);
+            EXPECT_LT(asked, evaluations / 20);
+        }
     }
 }
 
