@@ -19,10 +19,14 @@ void EdgeSearch::Prepare(const int32_t* heights, int32_t count) {
     while (base < leaves) base *= 2;
     leafBase_ = base;
     tree_.assign(static_cast<size_t>(2 * base), INT32_MIN);
+    minimum_.assign(static_cast<size_t>(base), INT32_MAX);
     for (int32_t i = 0; i < prepared_; ++i) {
         int32_t& leaf = tree_[static_cast<size_t>(base + i / kLeaf)];
         leaf = std::max(leaf, heights[i]);
+        int32_t& low = minimum_[static_cast<size_t>(i / kLeaf)];
+        low = std::min(low, heights[i]);
     }
+
     for (int32_t node = base - 1; node >= 1; --node)
         tree_[static_cast<size_t>(node)] =
             std::max(tree_[static_cast<size_t>(2 * node)], tree_[static_cast<size_t>(2 * node + 1)]);
@@ -79,35 +83,91 @@ bool EdgeSearch::NuAboveHalf(int32_t i, const Range& r) const {
     return Nu(i, r) > -0.5;
 }
 
+bool EdgeSearch::GroupAboveHalf(int32_t first, int32_t last, const Range& r) const {
+    if (exactOnly_) return false;
+    // The lowest clearance any sample of the group can have: its lowest height under the chord's
+    // highest point over the group.
+    const double above = minimum_[static_cast<size_t>(first / kLeaf)] - r.h0;
+    const double line = std::max((first - r.i0) * r.slope, (last - r.i0) * r.slope);
+    const double c = above - line - ClearanceSlack(std::fabs(above) + std::fabs(line) + std::fabs(r.h1 - r.h0));
+    if (c > 0) return true;  // all above the chord
+    // The samples below the chord lie at most -c under it, and their radius is at least the
+    // smallest of the group (at one of its ends).
+    auto product = [&](int32_t i) { return static_cast<double>(r.i1 - i) * static_cast<double>(i - r.i0); };
+    const double quarter = 0.25 * r.kSpan * std::min(product(first), product(last));
+    return c * c * (1 + kSlack) < quarter;
+}
+
+int32_t EdgeSearch::WalkDown(int32_t from, const Range& r) const {
+    // The walk ends at the chord's start or at the highest masked sample at or below its start.
+    int32_t stop = r.i0;
+    for (const auto& [lo, hi] : cleared_)
+        if (lo <= from) stop = std::max(stop, std::min(hi, from));
+    const int32_t clean = std::min(dirtyFrom_, prepared_);
+    int32_t i = from;
+    while (i > stop) {
+        const int32_t first = std::max(i - i % kLeaf, stop + 1);
+        if (i < clean && i > first && GroupAboveHalf(first, i, r)) {
+            i = first - 1;
+            continue;
+        }
+        if (!NuAboveHalf(i, r)) return i;
+        --i;
+    }
+    return stop;
+}
+
+int32_t EdgeSearch::WalkUp(int32_t from, const Range& r) const {
+    int32_t stop = r.i1;
+    for (const auto& [lo, hi] : cleared_)
+        if (hi >= from) stop = std::min(stop, std::max(lo, from));
+    const int32_t clean = std::min(dirtyFrom_, prepared_);
+    int32_t i = from;
+    while (i < stop) {
+        const int32_t last = std::min(i - i % kLeaf + kLeaf - 1, stop - 1);
+        if (last < clean && last > i && GroupAboveHalf(i, last, r)) {
+            i = last + 1;
+            continue;
+        }
+        if (!NuAboveHalf(i, r)) return i;
+        ++i;
+    }
+    return stop;
+}
+
 // Rounding is monotonic: the largest of the rounded quotients is the rounded largest quotient, so
 // only a quotient that may exceed the running largest needs its division, and a group of samples
 // whose highest one cannot exceed it at its most favourable place is passed over.
-void EdgeSearch::SlopeSearch(int node, int32_t nodeLo, int32_t nodeHi, int32_t qlo, int32_t qhi, double origin,
-                             int32_t originIndex, bool left, double& best) const {
-    const int32_t lo = std::max(nodeLo, qlo), hi = std::min(nodeHi, qhi);
-    if (lo > hi) return;
-    const int32_t hmax = tree_[static_cast<size_t>(node)];
-    if (hmax == INT32_MIN) return;
-    if (node < leafBase_) {
-        const double num = hmax - origin;
-        // The smallest denominator for a rise, the largest for a fall.
-        const int32_t near = left ? lo - originIndex : originIndex - hi;
-        const int32_t far = left ? hi - originIndex : originIndex - lo;
-        const double den = num >= 0 ? near : far;
-        const double x = best * den;
-        if (num < x - 1e-12 * (std::fabs(x) + std::fabs(num) + 1)) return;
-        const int32_t mid = nodeLo + (nodeHi - nodeLo + 1) / 2;
-        const int l = 2 * node, r = 2 * node + 1;
-        if (tree_[static_cast<size_t>(r)] > tree_[static_cast<size_t>(l)]) {
-            SlopeSearch(r, mid, nodeHi, qlo, qhi, origin, originIndex, left, best);
-            SlopeSearch(l, nodeLo, mid - 1, qlo, qhi, origin, originIndex, left, best);
-        } else {
-            SlopeSearch(l, nodeLo, mid - 1, qlo, qhi, origin, originIndex, left, best);
-            SlopeSearch(r, mid, nodeHi, qlo, qhi, origin, originIndex, left, best);
+bool EdgeSearch::SlopeMayExceed(int32_t hmax, int32_t lo, int32_t hi, double origin, int32_t originIndex, bool left,
+                                double best) {
+    const double num = hmax - origin;
+    // The smallest denominator for a rise, the largest for a fall.
+    const int32_t near = left ? lo - originIndex : originIndex - hi;
+    const int32_t far = left ? hi - originIndex : originIndex - lo;
+    const double den = num >= 0 ? near : far;
+    const double x = best * den;
+    return !(num < x - 1e-12 * (std::fabs(x) + std::fabs(num) + 1));
+}
+
+template <class Keep, class Visit>
+void EdgeSearch::ScanGroups(int32_t qlo, int32_t qhi, Keep&& keep, Visit&& visit) const {
+    const int32_t firstLeaf = qlo / kLeaf, lastLeaf = qhi / kLeaf;
+    // The tree's nodes of kFan leaves each (none when the tree has fewer leaves).
+    const bool blocks = leafBase_ >= kFan;
+    for (int32_t block = firstLeaf / kFan; block <= lastLeaf / kFan; ++block) {
+        if (blocks) {
+            const int32_t hmax = tree_[static_cast<size_t>(leafBase_ / kFan + block)];
+            const int32_t lo = std::max(qlo, block * kFan * kLeaf), hi = std::min(qhi, (block + 1) * kFan * kLeaf - 1);
+            if (hmax == INT32_MIN || !keep(hmax, lo, hi)) continue;
         }
-        return;
+        const int32_t leafEnd = std::min(lastLeaf, block * kFan + kFan - 1);
+        for (int32_t leaf = std::max(firstLeaf, block * kFan); leaf <= leafEnd; ++leaf) {
+            const int32_t hmax = tree_[static_cast<size_t>(leafBase_ + leaf)];
+            const int32_t lo = std::max(qlo, leaf * kLeaf), hi = std::min(qhi, leaf * kLeaf + kLeaf - 1);
+            if (hmax == INT32_MIN || !keep(hmax, lo, hi)) continue;
+            for (int32_t i = lo; i <= hi; ++i) visit(i);
+        }
     }
-    for (int32_t k = lo; k <= hi; ++k) SlopeAt(k, origin, originIndex, left, best);
 }
 
 void EdgeSearch::SlopeAt(int32_t k, double origin, int32_t originIndex, bool left, double& best) const {
@@ -123,7 +183,12 @@ double EdgeSearch::MaxSlope(int32_t from, int32_t to, double origin, int32_t ori
     double best = start;
     const int32_t clean = std::min(dirtyFrom_, prepared_);
     if (from <= std::min(to, clean - 1))
-        SlopeSearch(1, 0, leafBase_ * kLeaf - 1, from, std::min(to, clean - 1), origin, originIndex, left, best);
+        ScanGroups(
+            from, std::min(to, clean - 1),
+            [&](int32_t hmax, int32_t lo, int32_t hi) {
+                return SlopeMayExceed(hmax, lo, hi, origin, originIndex, left, best);
+            },
+            [&](int32_t k) { SlopeAt(k, origin, originIndex, left, best); });
     for (int32_t k = std::max(from, clean); k <= to; ++k) SlopeAt(k, origin, originIndex, left, best);
     return best;
 }
@@ -140,23 +205,8 @@ void EdgeSearch::Consider(int32_t i, double v) {
     }
 }
 
-void EdgeSearch::Search(int node, int32_t nodeLo, int32_t nodeHi, int32_t qlo, int32_t qhi, const Range& r,
-                        bool useMask) {
-    const int32_t lo = std::max(nodeLo, qlo), hi = std::min(nodeHi, qhi);
-    if (lo > hi) return;
-    const int32_t hmax = tree_[static_cast<size_t>(node)];
-    if (hmax == INT32_MIN) return;
+bool EdgeSearch::GroupMayReach(int32_t hmax, int32_t lo, int32_t hi, const Range& r) const {
     auto product = [&](int32_t i) { return static_cast<double>(r.i1 - i) * static_cast<double>(i - r.i0); };
-    if (node >= leafBase_) {
-        for (int32_t i = lo; i <= hi; ++i) {
-            if (useMask && mask_[static_cast<size_t>(i)] != 1) continue;
-            const double above = h_[i] - r.h0, line = (i - r.i0) * r.slope;
-            const double p = product(i);
-            if (!MayReach(above - line, ClearanceSlack(std::fabs(above) + std::fabs(line)), p, p)) continue;
-            Consider(i, Nu(i, r));
-        }
-        return;
-    }
     // The group as high as its highest sample, at the place of the chord least in its way.
     const double above = hmax - r.h0;
     const double line = r.slope >= 0 ? (lo - r.i0) * r.slope : (hi - r.i0) * r.slope;
@@ -173,17 +223,40 @@ void EdgeSearch::Search(int node, int32_t nodeLo, int32_t nodeHi, int32_t qlo, i
     }
     // A value equal to the best could still win by its place in the search order, so only samples
     // that cannot reach it are passed over.
-    if (!MayReach(c, delta, pmin, pmax)) return;
-    const int32_t mid = nodeLo + (nodeHi - nodeLo + 1) / 2;
-    // The half with the higher ground first, so that the other half meets a good best.
-    const int left = 2 * node, right = 2 * node + 1;
-    if (tree_[static_cast<size_t>(right)] > tree_[static_cast<size_t>(left)]) {
-        Search(right, mid, nodeHi, qlo, qhi, r, useMask);
-        Search(left, nodeLo, mid - 1, qlo, qhi, r, useMask);
-    } else {
-        Search(left, nodeLo, mid - 1, qlo, qhi, r, useMask);
-        Search(right, mid, nodeHi, qlo, qhi, r, useMask);
+    return MayReach(c, delta, pmin, pmax);
+}
+
+void EdgeSearch::SampleMayReach(int32_t i, const Range& r) {
+    const double above = h_[i] - r.h0, line = (i - r.i0) * r.slope;
+    const double p = static_cast<double>(r.i1 - i) * static_cast<double>(i - r.i0);
+    if (!MayReach(above - line, ClearanceSlack(std::fabs(above) + std::fabs(line)), p, p)) return;
+    Consider(i, Nu(i, r));
+}
+
+bool EdgeSearch::Free(int32_t i) const {
+    for (const auto& [lo, hi] : cleared_)
+        if (lo <= i && i <= hi) return false;
+    return true;
+}
+
+template <class Visit>
+void EdgeSearch::ForFreeStretches(int32_t from, int32_t to, bool useMask, Visit&& visit) {
+    if (from > to) return;
+    if (!useMask) {
+        visit(from, to);
+        return;
     }
+    // The obstacles' ranges that reach into from..to, by their first sample.
+    stretches_.clear();
+    for (const auto& range : cleared_)
+        if (range.second >= from && range.first <= to) stretches_.push_back(range);
+    std::sort(stretches_.begin(), stretches_.end());
+    int32_t next = from;
+    for (const auto& [lo, hi] : stretches_) {
+        if (lo > next) visit(next, lo - 1);
+        next = std::max(next, hi + 1);
+    }
+    if (next <= to) visit(next, to);
 }
 
 void EdgeSearch::FindMax(const Range& r, bool useMask, double floor, double& value, int32_t& index) {
@@ -195,20 +268,28 @@ void EdgeSearch::FindMax(const Range& r, bool useMask, double floor, double& val
     exactOnly_ = !(r.kSpan > 0 && std::isfinite(r.kSpan) && std::isfinite(r.slope) && std::isfinite(r.h0));
     if (useMask) {
         // The search visits i0 always and i1 only when the span is even; their nu is -1.
-        if (mask_[static_cast<size_t>(r.i0)] == 1) Consider(r.i0, -1.0);
-        if ((r.i1 - r.i0) % 2 == 0 && mask_[static_cast<size_t>(r.i1)] == 1) Consider(r.i1, -1.0);
+        if (Free(r.i0)) Consider(r.i0, -1.0);
+        if ((r.i1 - r.i0) % 2 == 0 && Free(r.i1)) Consider(r.i1, -1.0);
     }
     const int32_t qlo = r.i0 + 1, qhi = r.i1 - 1;
+    for (const int32_t i : seeds_)
+        if (i >= qlo && i <= qhi && (!useMask || Free(i))) Consider(i, Nu(i, r));
     const int32_t clean = std::min(dirtyFrom_, prepared_);
     // The samples that may have changed since Prepare are looked at one by one (first, so that the
     // search meets a good best early).
     for (int32_t i = std::max(qlo, clean); i <= qhi; ++i) {
-        if (useMask && mask_[static_cast<size_t>(i)] != 1) continue;
+        if (useMask && !Free(i)) continue;
         Consider(i, Nu(i, r));
     }
-    if (qlo <= std::min(qhi, clean - 1)) Search(1, 0, leafBase_ * kLeaf - 1, qlo, std::min(qhi, clean - 1), r, useMask);
+    // The free stretches of the clean samples, group by group.
+    ForFreeStretches(qlo, std::min(qhi, clean - 1), useMask, [&](int32_t from, int32_t to) {
+        ScanGroups(
+            from, to, [&](int32_t hmax, int32_t lo, int32_t hi) { return GroupMayReach(hmax, lo, hi, r); },
+            [&](int32_t i) { SampleMayReach(i, r); });
+    });
     value = best_;
     index = bestIndex_;
+    if (bestIndex_ > r.i0 && found_.size() < kMaxSeeds) found_.push_back(bestIndex_);
 }
 
 void EdgeSearch::ObstacleSize(int32_t& e, double& top, int32_t& lo, int32_t& hi, const Range& r) {
@@ -218,9 +299,9 @@ void EdgeSearch::ObstacleSize(int32_t& e, double& top, int32_t& lo, int32_t& hi,
     hi = static_cast<int32_t>((2 * e * n) / (n + e));
     exactOnly_ = !(r.kSpan > 0 && std::isfinite(r.kSpan) && std::isfinite(r.slope) && std::isfinite(r.h0));
     if (lo < r.i0) lo = r.i0;
-    while (lo > r.i0 && mask_[static_cast<size_t>(lo)] == 1 && NuAboveHalf(lo, r)) --lo;
+    lo = WalkDown(lo, r);
     if (hi > r.i1) hi = r.i1;
-    while (hi < r.i1 && mask_[static_cast<size_t>(hi)] == 1 && NuAboveHalf(hi, r)) ++hi;
+    hi = WalkUp(hi, r);
     // The edge's own slopes start the searches: only larger ones need looking for.
     const double sL = MaxSlope(lo + 1, e - 1, r.h0, r.i0, true, (h_[e] - r.h0) / (e - r.i0));
     const double sR = MaxSlope(e + 1, hi - 1, r.h1, r.i1, false, (h_[e] - r.h1) / (r.i1 - e));
@@ -252,7 +333,7 @@ double EdgeSearch::Recursive(const Range& r, const double* knownValue, const int
         double t;
         int32_t lo, hi;
         ObstacleSize(e, t, lo, hi, r);
-        for (int32_t k = lo; k <= hi; ++k) mask_[static_cast<size_t>(k)] = 0;
+        cleared_.emplace_back(lo, hi);
         v = EdgeNu(e, t, r);
         if (++edgeCount_ >= n_) {
             if (warn_) warn_("Too many obstacles");
@@ -275,9 +356,12 @@ double EdgeSearch::Diffraction(const int32_t* heights, const Chord& chord, Knife
     knifeEdge_ = knifeEdge;
     warn_ = warn;
     edgeCount_ = 1;
-    mask_.assign(static_cast<size_t>(n_), 1);
-    mask_[0] = 0;
-    mask_[static_cast<size_t>(n_ - 1)] = 0;
+    seeds_.swap(found_);
+    found_.clear();
+    // Both ends are never edges.
+    cleared_.clear();
+    cleared_.emplace_back(0, 0);
+    cleared_.emplace_back(n_ - 1, n_ - 1);
     const Range whole = MakeRange(0, chord.a, n_ - 1, chord.b);
     // At the top every interior sample is free and both ends are not: the first search of the
     // recursion is the search for the largest nu of the chord.
@@ -292,6 +376,8 @@ double EdgeSearch::LargestNu(const int32_t* heights, const Chord& chord) {
     n_ = chord.n;
     k_ = chord.k;
     dirtyFrom_ = chord.dirtyFrom;
+    seeds_.swap(found_);
+    found_.clear();
     double value;
     int32_t ignored;
     FindMax(MakeRange(0, chord.a, n_ - 1, chord.b), false, -999.0, value, ignored);

@@ -10,11 +10,17 @@
 // of the current sub-path, so nu is a pure function of the sample and that chord; it is computed
 // only where it is read.
 //
-// The largest nu of a chord is found by branch and bound over a tree of height maxima: a group of
-// samples whose best possible nu (its highest sample at its most favourable place on the chord)
-// stays below the best value found so far cannot hold the maximum and is passed over. Values, tie
-// rules and warnings are those of the sample-by-sample method, so the loss is the same to the bit.
+// The largest nu of a chord is found by branch and bound over the height maxima of groups of samples
+// (64, then 8): a group whose best possible nu (its highest sample at its most favourable place on
+// the chord) stays below the best value found so far cannot hold the maximum and is passed over.
+// The samples where the previous evaluation found its maxima are looked at first (on the next
+// prefix of a radial they mostly hold them again), the stretches that obstacles already cover are
+// never scanned, and the walks over an obstacle's extent pass a group at once where its lowest
+// sample shows that all of it stays above the -0.5 bound. Values, tie rules and warnings are those
+// of the sample-by-sample method, so the loss is the same to the bit.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class EdgeSearch {
@@ -57,17 +63,40 @@ private:
     bool MayReach(double c, double delta, double pmin, double pmax) const;
     // Nu(i, r) > -0.5, mostly without the square root and the divisions.
     bool NuAboveHalf(int32_t i, const Range& r) const;
+    // Whether every sample first .. last (one leaf group, unchanged since Prepare) has nu > -0.5, told
+    // from the group's lowest sample alone; false when that cannot tell.
+    bool GroupAboveHalf(int32_t first, int32_t last, const Range& r) const;
+    // The walks of ObstacleSize: from `from` down (up) while the sample is free, inside the chord and
+    // its nu > -0.5; the sample where the walk stops.
+    int32_t WalkDown(int32_t from, const Range& r) const;
+    int32_t WalkUp(int32_t from, const Range& r) const;
     // The largest of start and (h[k] - origin) / (k - originIndex) (left) or (h[k] - origin) /
     // (originIndex - k) (right) over k = from .. to, as the divisions give it.
     double MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left, double start) const;
-    void SlopeSearch(int node, int32_t nodeLo, int32_t nodeHi, int32_t qlo, int32_t qhi, double origin,
-                     int32_t originIndex, bool left, double& best) const;
+    // Whether some sample of lo..hi, none higher than hmax, could have a slope above best.
+    static bool SlopeMayExceed(int32_t hmax, int32_t lo, int32_t hi, double origin, int32_t originIndex, bool left,
+                               double best);
     void SlopeAt(int32_t k, double origin, int32_t originIndex, bool left, double& best) const;
+    // The clean samples qlo..qhi group by group, kFan leaf groups and then one leaf group at a time:
+    // keep(highest sample, first, last) passes over a group where it answers false, visit(i) gets the
+    // samples of the leaf groups kept.
+    template <class Keep, class Visit>
+    void ScanGroups(int32_t qlo, int32_t qhi, Keep&& keep, Visit&& visit) const;
     // FindMaxNu: the largest nu (> -999) among the samples of the range that the middle-out search
     // visits and the mask allows, the first visited of equal values; -999 and i0 when none. Values
     // below `floor` are not looked for: when none reaches it, the floor and i0 are given.
     void FindMax(const Range& r, bool useMask, double floor, double& value, int32_t& index);
-    void Search(int node, int32_t nodeLo, int32_t nodeHi, int32_t qlo, int32_t qhi, const Range& r, bool useMask);
+    // Whether some sample of lo..hi, none higher than hmax, could reach the best found (its highest
+    // sample at its most favourable place on the chord).
+    bool GroupMayReach(int32_t hmax, int32_t lo, int32_t hi, const Range& r) const;
+    // A sample of the search: looked at when it could reach the best.
+    void SampleMayReach(int32_t i, const Range& r);
+    // Whether no obstacle found so far (nor an end of the chord) covers sample i.
+    bool Free(int32_t i) const;
+    // visit(first, last) for every stretch of from..to that no obstacle covers (the whole of it
+    // without the mask).
+    template <class Visit>
+    void ForFreeStretches(int32_t from, int32_t to, bool useMask, Visit&& visit);
     void Consider(int32_t i, double v);
     void ObstacleSize(int32_t& e, double& top, int32_t& lo, int32_t& hi, const Range& r);
     double EdgeNu(int32_t i, double height, const Range& r) const;
@@ -75,7 +104,10 @@ private:
     double Recursive(const Range& r, const double* knownValue, const int32_t* knownIndex);
 
     static constexpr int32_t kLeaf = 8;
-    std::vector<int32_t> tree_;  // maxima: node 1 is the root, leaves from leafBase_
+    static constexpr size_t kMaxSeeds = 16;
+    static constexpr int32_t kFan = 8;
+    std::vector<int32_t> tree_;     // maxima: node 1 is the root, leaves from leafBase_
+    std::vector<int32_t> minimum_;  // the lowest sample of each leaf group
     int32_t leafBase_ = 0;
     int32_t prepared_ = 0;
 
@@ -84,8 +116,17 @@ private:
     int32_t n_ = 0;
     double k_ = 0;
     int32_t dirtyFrom_ = 0;
-    std::vector<uint16_t> mask_;
+    // The method's edge mask as the ranges it clears (both ends of the chord, then the extent of every
+    // obstacle found), so that no evaluation costs the whole prefix; a sample is free when no range
+    // holds it.
+    std::vector<std::pair<int32_t, int32_t>> cleared_;
+    std::vector<std::pair<int32_t, int32_t>> stretches_;
     int32_t edgeCount_ = 0;
+    // Samples where the previous evaluation found its largest nu (of the chord and of the sub-paths),
+    // looked at first by the next one: on the next prefix of a radial they mostly hold the largest
+    // nu again, and the search then passes over nearly every group at once.
+    std::vector<int32_t> seeds_;
+    std::vector<int32_t> found_;
     KnifeEdge knifeEdge_ = nullptr;
     Warn warn_ = nullptr;
     // The running best of FindMax.
