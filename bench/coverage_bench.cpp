@@ -114,6 +114,9 @@ public:
 template <class Run>
 void MeasureRuns(benchmark::State& state, Run&& run, int32_t radials) {
     size_t peak = 0, allocations = 0;
+    // One run before the timed ones: the first large blocks of the process are fresh pages from the
+    // system (later runs reuse them), which would weigh on whichever benchmark runs first.
+    run();
     for (auto _ : state) {
         const size_t base = gHeapNow;
         gHeapPeak = gHeapNow;

@@ -495,15 +495,6 @@ void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossA
     }
 }
 
-void TCoverageLev::StoreLoss(size_t cell, double loss) {
-    if (loss < 0) {
-        ++negativeLosses_;
-        grid_.Data()[cell] = 1;
-        return;
-    }
-    grid_.Data()[cell] = loss < kMaxStoredLoss + 1 ? static_cast<uint8_t>(loss) : kMaxStoredLoss;  // also for a NaN
-}
-
 void ReportNegativeLosses(int64_t count) {
     if (count > 0) PathWarning(N_("Error: Negative loss!"));
 }

@@ -203,7 +203,14 @@ public:
     void SteppedWalk(const RadialPath& radial, const SampleLoss& lossAt);
 
     // Stores a computed loss in a cell: clipped to 253, a negative loss as 1 (counted).
-    void StoreLoss(size_t cell, double loss);
+    void StoreLoss(size_t cell, double loss) {
+        if (loss < 0) {
+            ++negativeLosses_;
+            grid_.Data()[cell] = 1;
+            return;
+        }
+        grid_.Data()[cell] = loss < kMaxStoredLoss + 1 ? static_cast<uint8_t>(loss) : kMaxStoredLoss;  // also NaN
+    }
     int64_t NegativeLossCount() const { return negativeLosses_; }
 
     const CoverageSettings& Settings() const { return settings_; }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "map/maparea.h"
 #include "propagation/path.h"
@@ -57,22 +58,32 @@ bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const ch
     uint8_t* grid = model.Cells().Data();
 
     // Everything of the per-sample step that does not depend on the sample is computed once: the
-    // model loss of every sample index (a sample's distance is its index times the step), the
-    // dB loss of every pattern entry of every sector, the clutter height of every land code.
+    // model loss and the inverse distance of every sample index (a sample's distance is its index
+    // times the step), the dB loss of every sector's pattern at every whole degree of elevation
+    // (its downtilt applied), the clutter height of every land code.
     std::vector<int> hata;
-    auto hataUpTo = [&](int32_t count) {
-        while (static_cast<int32_t>(hata.size()) < count)
-            hata.push_back(modelLoss(static_cast<int>(hata.size()) * step / 1000));
+    std::vector<double> inverse;
+    auto upTo = [&](int32_t count) {
+        while (static_cast<int32_t>(hata.size()) < count) {
+            const double d = static_cast<int>(hata.size()) * step;
+            hata.push_back(modelLoss(d / 1000));
+            inverse.push_back(1 / d);
+        }
     };
+    constexpr int kElevations = 181;  // -90 .. 90 degrees
     const std::vector<PatternArray>& verticalPatterns = model.VerticalPatterns();
-    std::vector<std::array<double, kPatternSize>> verticalLoss(verticalPatterns.size());
+    std::vector<std::array<double, kElevations>> verticalLoss(verticalPatterns.size());
     for (size_t v = 0; v < verticalPatterns.size(); ++v)
-        for (int i = 0; i < kPatternSize; ++i)
-            verticalLoss[v][static_cast<size_t>(i)] = PatternValueLoss(verticalPatterns[v][static_cast<size_t>(i)]);
+        for (int e = 0; e < kElevations; ++e)
+            verticalLoss[v][static_cast<size_t>(e)] = PatternValueLoss(
+                verticalPatterns[v][static_cast<size_t>(PatternIndexOf(e - 90, model.Downtilts()[v]))]);
     std::array<int32_t, kMaxLandTypes> clutter{};
     for (int code = 0; code < kMaxLandTypes; ++code)
         clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
     const ElevationAngles elevation;
+    std::unordered_map<int32_t, std::vector<double>> bulges;
+    const uint16_t* cells = terrain.cells;
+    const int32_t heightMask = terrain.heightMask, landMask = terrain.landMask, landShift = terrain.landShift;
 
     const int32_t radials = model.Geometry().radialCount;
     progress.Open(title, 0, radials, 0);
@@ -80,17 +91,23 @@ bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const ch
         if (progress.Step(j) && StopOnCancel(progress, title, radials, j)) return false;
         const RadialPath radial = model.Radial(j);
         const int32_t count = radial.pointCount;
-        hataUpTo(count);
+        upTo(count);
         const SampleGeometry geometry(model.Centre(), radial.end, count);
+        // The earth bulge of every sample, the same for every radial of as many samples.
+        std::vector<double>& bulge = bulges[count];
+        if (bulge.empty()) {
+            const PathBulge exact(radial.length, k);
+            bulge.resize(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i) bulge[static_cast<size_t>(i)] = exact.At(i * step);
+        }
         const size_t sector =
             static_cast<size_t>(radial.sector) < verticalLoss.size() ? static_cast<size_t>(radial.sector) : 0;
-        const std::array<double, kPatternSize>& vertical = verticalLoss[sector];
-        const int32_t downtilt = model.Downtilts()[sector];
+        const std::array<double, kElevations>& vertical = verticalLoss[sector];
         // The base stands on the bare raster lowered by its own clutter.
         const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
-        const int32_t h0 =
-            static_cast<int32_t>(std::trunc(EarthBulge_m(0 * step, radial.length, k) + terrain.Height(centreCell)));
+        const int32_t h0 = static_cast<int32_t>(std::trunc(bulge[0] + terrain.Height(centreCell)));
         const double base = (h0 - clutter[static_cast<size_t>(terrain.Land(centreCell) & (kMaxLandTypes - 1))]) + hb;
+        int degrees = 0;  // the whole degree of the last sample, where the next one's search starts
         for (int32_t i = 2; i < count; ++i) {
             const Point o = geometry.Offset(i);
             const int x = o.x + n, y = o.y + n;
@@ -99,14 +116,15 @@ bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const ch
                 continue;
             const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
             if (grid[cell] != kToCompute) continue;  // computed by an earlier radial, or outside
-            const int32_t height =
-                static_cast<int32_t>(std::trunc(EarthBulge_m(i * step, radial.length, k) + terrain.Height(cell)));
             const double d = i * step;
-            const double target =
-                (height + hm) - clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
-            double loss = hata[static_cast<size_t>(i)];
-            loss = loss + vertical[static_cast<size_t>(PatternIndexOf(elevation.Of(base, target, d), downtilt))];
-            model.StoreLoss(cell, loss);
+            // The bare raster (no obstacles are laid onto it for these models); the bulge is whole
+            // metres, so the sum is whole and the conversion is the truncation.
+            const uint16_t raw = cells[cell];
+            const int32_t height = static_cast<int32_t>(bulge[static_cast<size_t>(i)] + (raw & heightMask));
+            const double target = (height + hm) - clutter[(raw & landMask) >> landShift & (kMaxLandTypes - 1)];
+            const int angle =
+                elevation.OfQuotient(base, target, d, (base - target) * inverse[static_cast<size_t>(i)], degrees);
+            model.StoreLoss(cell, hata[static_cast<size_t>(i)] + vertical[static_cast<size_t>(angle + 90)]);
         }
     }
     progress.Close();

@@ -66,6 +66,11 @@ int ElevationAngle_deg(double from, double to, double distance) {
 
 ElevationAngles::ElevationAngles() {
     for (int k = 0; k < 90; ++k) half_[k] = std::tan((k + 0.5) * kPi / 180);
+    // Within 1e-10 of a half degree's tangent the arc tangent decides, as in Of.
+    for (int r = 0; r <= 90; ++r) {
+        above_[r] = r > 0 ? half_[r - 1] * (1 + 1e-10) : -1.0;
+        below_[r] = r < 90 ? half_[r] * (1 - 1e-10) : HUGE_VAL;
+    }
 }
 
 double VerticalPatternLoss(double from, double to, double distance, int downtilt, const PatternArray& pattern) {

@@ -52,9 +52,23 @@ public:
             return ElevationAngle_deg(heightFrom_m, heightTo_m, distance_m);
         return v < 0 ? -r : r;
     }
+    // The same whole degree for the quotient taken as q = (from - to) x (1 / d) (a product instead of a
+    // division: a few units in its last place off, far inside the margin at the half degrees), with the
+    // table walked from the whole degree r of a neighbouring sample (0..90), which it receives.
+    int OfQuotient(double heightFrom_m, double heightTo_m, double distance_m, double q, int& r) const {
+        const double a = q < 0 ? -q : q;
+        if (!(a < 1e6)) return ElevationAngle_deg(heightFrom_m, heightTo_m, distance_m);
+        while (r > 0 && a < half_[static_cast<size_t>(r - 1)]) --r;
+        while (r < 90 && a >= half_[static_cast<size_t>(r)]) ++r;
+        if (!(above_[static_cast<size_t>(r)] < a && a < below_[static_cast<size_t>(r)]))
+            return ElevationAngle_deg(heightFrom_m, heightTo_m, distance_m);
+        return q < 0 ? -r : r;
+    }
 
 private:
-    double half_[90];  // tan((k + 0.5) degrees)
+    double half_[90];   // tan((k + 0.5) degrees)
+    double above_[91];  // the whole degree r is certain above this (tan(r - 0.5 degrees) widened)
+    double below_[91];  // and below this (tan(r + 0.5 degrees) narrowed)
 };
 
 // The pattern index of an angle relative to a pointing (bearing - azimuth, elevation - downtilt),

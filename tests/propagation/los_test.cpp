@@ -18,18 +18,27 @@ TEST(ElevationAnglesTest, EqualArcTangent) {
     const ElevationAngles table;
     std::mt19937 random(5);
     std::uniform_real_distribution<double> height(-3000, 3000), distance(1, 100000);
+    // The quotient as a product by the inverse distance, the walk started from any whole degree.
+    auto ofQuotient = [&table](double from, double to, double d, int guess) {
+        return table.OfQuotient(from, to, d, (from - to) * (1 / d), guess);
+    };
     for (int k = 0; k < 200000; ++k) {
         const double from = height(random), to = height(random), d = distance(random);
         ASSERT_EQ(table.Of(from, to, d), ElevationAngle_deg(from, to, d)) << from << " " << to << " " << d;
+        ASSERT_EQ(ofQuotient(from, to, d, k % 91), ElevationAngle_deg(from, to, d)) << from << " " << to << " " << d;
     }
     for (int k = 0; k < 90; ++k) {
         const double t = std::tan((k + 0.5) * 3.14159265358979323846 / 180);
         for (double v : {t, std::nextafter(t, 0.0), std::nextafter(t, 10.0), -t, -std::nextafter(t, 0.0)})
-            for (double d : {1.0, 49.48, 1000.0})
+            for (double d : {1.0, 49.48, 1000.0}) {
                 ASSERT_EQ(table.Of(v * d, 0, d), ElevationAngle_deg(v * d, 0, d)) << k << " " << v;
+                for (int guess : {0, k, 90}) ASSERT_EQ(ofQuotient(v * d, 0, d, guess), ElevationAngle_deg(v * d, 0, d));
+            }
     }
     EXPECT_EQ(table.Of(1e12, 0, 1), ElevationAngle_deg(1e12, 0, 1));
+    EXPECT_EQ(ofQuotient(1e12, 0, 1, 3), ElevationAngle_deg(1e12, 0, 1));
     EXPECT_EQ(table.Of(0, 0, 50), 0);
+    EXPECT_EQ(ofQuotient(0, 0, 50, 45), 0);
 }
 
 namespace {
