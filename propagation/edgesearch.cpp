@@ -27,6 +27,11 @@ void EdgeSearch::Prepare(const int32_t* heights, int32_t count) {
         low = std::min(low, heights[i]);
     }
 
+    blockMinimum_.assign(static_cast<size_t>(base / kFan + 1), INT32_MAX);
+    for (int32_t leaf = 0; leaf < base; ++leaf) {
+        int32_t& low = blockMinimum_[static_cast<size_t>(leaf / kFan)];
+        low = std::min(low, minimum_[static_cast<size_t>(leaf)]);
+    }
     for (int32_t node = base - 1; node >= 1; --node)
         tree_[static_cast<size_t>(node)] =
             std::max(tree_[static_cast<size_t>(2 * node)], tree_[static_cast<size_t>(2 * node + 1)]);
@@ -83,11 +88,11 @@ bool EdgeSearch::NuAboveHalf(int32_t i, const Range& r) const {
     return Nu(i, r) > -0.5;
 }
 
-bool EdgeSearch::GroupAboveHalf(int32_t first, int32_t last, const Range& r) const {
+bool EdgeSearch::GroupAboveHalf(int32_t lowest, int32_t first, int32_t last, const Range& r) const {
     if (exactOnly_) return false;
     // The lowest clearance any sample of the group can have: its lowest height under the chord's
     // highest point over the group.
-    const double above = minimum_[static_cast<size_t>(first / kLeaf)] - r.h0;
+    const double above = lowest - r.h0;
     const double line = std::max((first - r.i0) * r.slope, (last - r.i0) * r.slope);
     const double c = above - line - ClearanceSlack(std::fabs(above) + std::fabs(line) + std::fabs(r.h1 - r.h0));
     if (c > 0) return true;  // all above the chord
@@ -104,12 +109,23 @@ int32_t EdgeSearch::WalkDown(int32_t from, const Range& r) const {
     for (const auto& [lo, hi] : cleared_)
         if (lo <= from) stop = std::max(stop, std::min(hi, from));
     const int32_t clean = std::min(dirtyFrom_, prepared_);
-    int32_t i = from;
+    constexpr int32_t kBlock = kLeaf * kFan;
+    int32_t i = from, tried = -1;  // the block of kFan leaf groups already found not to pass whole
     while (i > stop) {
-        const int32_t first = std::max(i - i % kLeaf, stop + 1);
-        if (i < clean && i > first && GroupAboveHalf(first, i, r)) {
-            i = first - 1;
-            continue;
+        if (i < clean) {
+            const int32_t block = i / kBlock, blockFirst = std::max(i - i % kBlock, stop + 1);
+            if (block != tried && i - blockFirst >= kLeaf) {
+                if (GroupAboveHalf(blockMinimum_[static_cast<size_t>(block)], blockFirst, i, r)) {
+                    i = blockFirst - 1;
+                    continue;
+                }
+                tried = block;
+            }
+            const int32_t first = std::max(i - i % kLeaf, stop + 1);
+            if (i > first && GroupAboveHalf(minimum_[static_cast<size_t>(i / kLeaf)], first, i, r)) {
+                i = first - 1;
+                continue;
+            }
         }
         if (!NuAboveHalf(i, r)) return i;
         --i;
@@ -122,10 +138,19 @@ int32_t EdgeSearch::WalkUp(int32_t from, const Range& r) const {
     for (const auto& [lo, hi] : cleared_)
         if (hi >= from) stop = std::min(stop, std::max(lo, from));
     const int32_t clean = std::min(dirtyFrom_, prepared_);
-    int32_t i = from;
+    constexpr int32_t kBlock = kLeaf * kFan;
+    int32_t i = from, tried = -1;
     while (i < stop) {
+        const int32_t block = i / kBlock, blockLast = std::min(i - i % kBlock + kBlock - 1, stop - 1);
+        if (blockLast < clean && block != tried && blockLast - i >= kLeaf) {
+            if (GroupAboveHalf(blockMinimum_[static_cast<size_t>(block)], i, blockLast, r)) {
+                i = blockLast + 1;
+                continue;
+            }
+            tried = block;
+        }
         const int32_t last = std::min(i - i % kLeaf + kLeaf - 1, stop - 1);
-        if (last < clean && last > i && GroupAboveHalf(i, last, r)) {
+        if (last < clean && last > i && GroupAboveHalf(minimum_[static_cast<size_t>(i / kLeaf)], i, last, r)) {
             i = last + 1;
             continue;
         }
@@ -178,9 +203,20 @@ void EdgeSearch::SlopeAt(int32_t k, double origin, int32_t originIndex, bool lef
     best = std::max(best, (h_[k] - origin) / den);
 }
 
-double EdgeSearch::MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left,
-                            double start) const {
+double EdgeSearch::MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left, double start,
+                            const Seeds& seeds, Seeds& found) {
     double best = start;
+    int32_t at = -1;
+    auto look = [&](int32_t k) {
+        const double before = best;
+        SlopeAt(k, origin, originIndex, left, best);
+        if (best > before) at = k;
+    };
+    // The previous evaluation's tangent samples first: the largest is mostly among them, and the
+    // groups then fall away at once (the largest of a set does not depend on the order).
+    for (const auto& [sample, fromEnd] : seeds)
+        for (const int32_t k : {sample, n_ - 1 - fromEnd})
+            if (k >= from && k <= to) look(k);
     const int32_t clean = std::min(dirtyFrom_, prepared_);
     if (from <= std::min(to, clean - 1))
         ScanGroups(
@@ -188,8 +224,9 @@ double EdgeSearch::MaxSlope(int32_t from, int32_t to, double origin, int32_t ori
             [&](int32_t hmax, int32_t lo, int32_t hi) {
                 return SlopeMayExceed(hmax, lo, hi, origin, originIndex, left, best);
             },
-            [&](int32_t k) { SlopeAt(k, origin, originIndex, left, best); });
-    for (int32_t k = std::max(from, clean); k <= to; ++k) SlopeAt(k, origin, originIndex, left, best);
+            look);
+    for (int32_t k = std::max(from, clean); k <= to; ++k) look(k);
+    if (at >= 0 && found.size() < kMaxSeeds) found.emplace_back(at, n_ - 1 - at);
     return best;
 }
 
@@ -272,8 +309,11 @@ void EdgeSearch::FindMax(const Range& r, bool useMask, double floor, double& val
         if ((r.i1 - r.i0) % 2 == 0 && Free(r.i1)) Consider(r.i1, -1.0);
     }
     const int32_t qlo = r.i0 + 1, qhi = r.i1 - 1;
-    for (const int32_t i : seeds_)
-        if (i >= qlo && i <= qhi && (!useMask || Free(i))) Consider(i, Nu(i, r));
+    // Each maximum of the previous evaluation at its own sample and at as many samples from the end
+    // of this prefix (a maximum near the end moves with it).
+    for (const auto& [at, fromEnd] : seeds_)
+        for (const int32_t i : {at, n_ - 1 - fromEnd})
+            if (i >= qlo && i <= qhi && (!useMask || Free(i))) Consider(i, Nu(i, r));
     const int32_t clean = std::min(dirtyFrom_, prepared_);
     // The samples that may have changed since Prepare are looked at one by one (first, so that the
     // search meets a good best early).
@@ -289,7 +329,7 @@ void EdgeSearch::FindMax(const Range& r, bool useMask, double floor, double& val
     });
     value = best_;
     index = bestIndex_;
-    if (bestIndex_ > r.i0 && found_.size() < kMaxSeeds) found_.push_back(bestIndex_);
+    if (bestIndex_ > r.i0 && found_.size() < kMaxSeeds) found_.emplace_back(bestIndex_, n_ - 1 - bestIndex_);
 }
 
 void EdgeSearch::ObstacleSize(int32_t& e, double& top, int32_t& lo, int32_t& hi, const Range& r) {
@@ -303,8 +343,8 @@ void EdgeSearch::ObstacleSize(int32_t& e, double& top, int32_t& lo, int32_t& hi,
     if (hi > r.i1) hi = r.i1;
     hi = WalkUp(hi, r);
     // The edge's own slopes start the searches: only larger ones need looking for.
-    const double sL = MaxSlope(lo + 1, e - 1, r.h0, r.i0, true, (h_[e] - r.h0) / (e - r.i0));
-    const double sR = MaxSlope(e + 1, hi - 1, r.h1, r.i1, false, (h_[e] - r.h1) / (r.i1 - e));
+    const double sL = MaxSlope(lo + 1, e - 1, r.h0, r.i0, true, (h_[e] - r.h0) / (e - r.i0), leftSeeds_, leftFound_);
+    const double sR = MaxSlope(e + 1, hi - 1, r.h1, r.i1, false, (h_[e] - r.h1) / (r.i1 - e), rightSeeds_, rightFound_);
     if (sL + sR > 0.001) {
         const double meet = r.i0 + ((r.i1 - r.i0) * sR + (r.h1 - r.h0)) / (sR + sL);
         e = std::isfinite(meet) && std::fabs(meet) < 2e9 ? static_cast<int32_t>(meet) : -1;
@@ -358,6 +398,10 @@ double EdgeSearch::Diffraction(const int32_t* heights, const Chord& chord, Knife
     edgeCount_ = 1;
     seeds_.swap(found_);
     found_.clear();
+    leftSeeds_.swap(leftFound_);
+    leftFound_.clear();
+    rightSeeds_.swap(rightFound_);
+    rightFound_.clear();
     // Both ends are never edges.
     cleared_.clear();
     cleared_.emplace_back(0, 0);

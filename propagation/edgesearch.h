@@ -63,16 +63,22 @@ private:
     bool MayReach(double c, double delta, double pmin, double pmax) const;
     // Nu(i, r) > -0.5, mostly without the square root and the divisions.
     bool NuAboveHalf(int32_t i, const Range& r) const;
-    // Whether every sample first .. last (one leaf group, unchanged since Prepare) has nu > -0.5, told
-    // from the group's lowest sample alone; false when that cannot tell.
-    bool GroupAboveHalf(int32_t first, int32_t last, const Range& r) const;
+    // Whether every sample first .. last (unchanged since Prepare, none lower than `lowest`) has
+    // nu > -0.5, told from the lowest alone; false when that cannot tell.
+    bool GroupAboveHalf(int32_t lowest, int32_t first, int32_t last, const Range& r) const;
     // The walks of ObstacleSize: from `from` down (up) while the sample is free, inside the chord and
     // its nu > -0.5; the sample where the walk stops.
     int32_t WalkDown(int32_t from, const Range& r) const;
     int32_t WalkUp(int32_t from, const Range& r) const;
     // The largest of start and (h[k] - origin) / (k - originIndex) (left) or (h[k] - origin) /
     // (originIndex - k) (right) over k = from .. to, as the divisions give it.
-    double MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left, double start) const;
+    // Samples where an earlier evaluation found a maximum: the sample, and its distance from the
+    // prefix's end.
+    using Seeds = std::vector<std::pair<int32_t, int32_t>>;
+    // The seeds' samples are looked at first; the sample of the largest slope found (when it is not
+    // start's) goes to found.
+    double MaxSlope(int32_t from, int32_t to, double origin, int32_t originIndex, bool left, double start,
+                    const Seeds& seeds, Seeds& found);
     // Whether some sample of lo..hi, none higher than hmax, could have a slope above best.
     static bool SlopeMayExceed(int32_t hmax, int32_t lo, int32_t hi, double origin, int32_t originIndex, bool left,
                                double best);
@@ -106,8 +112,9 @@ private:
     static constexpr int32_t kLeaf = 8;
     static constexpr size_t kMaxSeeds = 16;
     static constexpr int32_t kFan = 8;
-    std::vector<int32_t> tree_;     // maxima: node 1 is the root, leaves from leafBase_
-    std::vector<int32_t> minimum_;  // the lowest sample of each leaf group
+    std::vector<int32_t> tree_;          // maxima: node 1 is the root, leaves from leafBase_
+    std::vector<int32_t> minimum_;       // the lowest sample of each leaf group
+    std::vector<int32_t> blockMinimum_;  // and of each kFan leaf groups
     int32_t leafBase_ = 0;
     int32_t prepared_ = 0;
 
@@ -123,10 +130,16 @@ private:
     std::vector<std::pair<int32_t, int32_t>> stretches_;
     int32_t edgeCount_ = 0;
     // Samples where the previous evaluation found its largest nu (of the chord and of the sub-paths),
-    // looked at first by the next one: on the next prefix of a radial they mostly hold the largest
-    // nu again, and the search then passes over nearly every group at once.
-    std::vector<int32_t> seeds_;
-    std::vector<int32_t> found_;
+    // looked at first by the next one, as they are and moved with the prefix's end: on the next
+    // prefix of a radial they mostly hold the largest nu again, and the search then passes over
+    // nearly every group at once.
+    Seeds seeds_;
+    Seeds found_;
+    // The same for the tangents of the obstacles' extents from the left and from the right.
+    Seeds leftSeeds_;
+    Seeds leftFound_;
+    Seeds rightSeeds_;
+    Seeds rightFound_;
     KnifeEdge knifeEdge_ = nullptr;
     Warn warn_ = nullptr;
     // The running best of FindMax.
