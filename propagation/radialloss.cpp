@@ -76,6 +76,7 @@ void RadialLoss::Prepare(RadialProfile& profile, const RadialEnds& ends) {
     profile_ = &profile;
     ends_ = ends;
     levelA_ = GetTerrainHeight(ends.pointA) + ends.heightA;
+    frequencyLoss_ = 20 * std::log10(ends.frequency) + 92.5;
     wavelength_ = ends.frequency > 0 ? 0.3 / ends.frequency : 0.0;
     scattering_ = 0.0;
     largestNu_ = -1.0;
@@ -93,8 +94,9 @@ int32_t RadialLoss::PrefixCount(double d) const {
     return std::min(PathPointCount(d, profile_->step), std::max(profile_->count, 1));
 }
 
-double RadialLoss::Total(double frequency, double d, const PrefixTerms& t, int32_t flags) {
-    const double freeSpace = FreeSpaceLoss_dB(frequency, std::max(d, 1.0));
+double RadialLoss::Total(double d, const PrefixTerms& t, int32_t flags) const {
+    // FreeSpaceLoss_dB(frequency, max(d, 1)), its frequency's part taken once.
+    const double freeSpace = frequencyLoss_ + 20 * std::log10(std::max(d, 1.0) / 1000);
     const double atmospheric = (flags & kLossAtmospheric) ? AtmosphericLoss(d) : 0.0;
     return freeSpace + t.land + atmospheric + t.reflection + t.scattering + t.diffraction;
 }
@@ -174,7 +176,7 @@ double RadialLoss::LossTo(int32_t a, int32_t flags) {
     const Point to = profile_->points[static_cast<size_t>(a)];
     const double d = DistanceTo(to);
     const PrefixTerms t = TermsOf(to, PrefixCount(d), flags);
-    return Total(ends_.frequency, d, t, flags);
+    return Total(d, t, flags);
 }
 
 double RadialLoss::WholeLossTo(int32_t a, int32_t flags) {
@@ -192,14 +194,20 @@ double RadialLoss::WholeLossTo(int32_t a, int32_t flags) {
     if (n != PrefixCount(dHi)) return std::trunc(LossTo(a, flags));
     const PrefixTerms t = TermsOf(to, n, flags);
     // The whole dB where both ends give it, far from its boundaries (a margin for the logarithm's
-    // last bits); otherwise the geodesic decides, with the prefix's terms already known.
+    // last bits); otherwise the geodesic decides, with the prefix's terms already known. The loss
+    // grows from the near end by at most the free space's slope there, 20 / (d ln 10) dB a metre,
+    // and the atmospheric loss's.
     constexpr double kMargin_dB = 1e-9;
-    const double totalLo = Total(ends_.frequency, dLo, t, flags), totalHi = Total(ends_.frequency, dHi, t, flags);
+    constexpr double kFreeSpaceSlope = 8.685889638065037;  // 20 / ln 10
+    const double totalLo = Total(dLo, t, flags);
+    const double nearLo = std::max(dLo, 1.0), growth = std::max(dHi, 1.0) - nearLo;
+    const double totalHi = totalLo + kFreeSpaceSlope * growth / nearLo +
+                           ((flags & kLossAtmospheric) ? gPreferences.atmosphericLoss * (dHi - dLo) / 1000 : 0.0);
     if (totalLo - kMargin_dB >= 0 && std::isfinite(totalHi)) {
         const double whole = std::floor(totalLo - kMargin_dB);
         if (whole == std::floor(totalHi + kMargin_dB)) return whole;
     }
-    return std::trunc(Total(ends_.frequency, DistanceTo(to), t, flags));
+    return std::trunc(Total(DistanceTo(to), t, flags));
 }
 
 double RadialWalk::VerticalLoss(int32_t a, double distance) const {

@@ -85,12 +85,13 @@ private:
     double DistanceTo(Point to);  // 1000 x MapDistanceAtHeights, metres
     int32_t PrefixCount(double distance_m) const;
     PrefixTerms TermsOf(Point to, int32_t n, int32_t flags);
-    static double Total(double frequency_GHz, double distance_m, const PrefixTerms& t, int32_t flags);
+    double Total(double distance_m, const PrefixTerms& t, int32_t flags) const;
 
     RadialProfile* profile_ = nullptr;
     RadialEnds ends_;
     const GeodesicBracket* bracket_ = nullptr;
-    double levelA_ = 0;  // terrain at end A plus its antenna height, as the distance scaling takes it
+    double levelA_ = 0;         // terrain at end A plus its antenna height, as the distance scaling takes it
+    double frequencyLoss_ = 0;  // 20 log10(f) + 92.5, the free-space loss's part of the frequency
     double wavelength_ = 0;
     double scattering_ = 0;  // what the reflection left for the scattering term, as a path keeps it
     double largestNu_ = -1.0;
