@@ -111,11 +111,12 @@ double RowValue(const float (*table)[Columns], const float* distances, int rows,
 }
 }  // namespace
 
-double CcirExcessLoss_dB(double f, double d, double heff) {
+namespace {
+// The curve terms at rows and columns already found (r, q: the last rows at or below the distance;
+// j, p, s: the columns before the first at or above the value).
+double ExcessLossAt(double f, double d, double heff, int r, int j) {
     const auto* table = f < 1.0 ? kCcirFieldBelow1GHz : kCcirFieldFrom1GHz;
-    const int r = CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, d);
     auto e = [&](int column) { return RowValue(table, kCcirDistances_km, kCcirRows, r, d, column); };
-    const int j = CcirColumnBefore(kCcirHeights_m, kCcirHeights, heff);
     double field;
     if (j < 0) {
         field = e(0);
@@ -128,21 +129,18 @@ double CcirExcessLoss_dB(double f, double d, double heff) {
     return e(kCcirFreeSpace) - field;
 }
 
-double CcirTerrainCorrection_dB(double d, double spread) {
-    const int q = CcirLastAtOrBelow(kCcirCorrectionDistances_km, kCcirCorrectionRows, d);
+double CorrectionAt(double d, double spread, int q, int p) {
     auto c = [&](int column) {
         return RowValue(kCcirCorrection_dB, kCcirCorrectionDistances_km, kCcirCorrectionRows, q, d, column);
     };
-    const int p = CcirColumnBefore(kCcirCorrectionSpread_m, kCcirCorrectionColumns, spread);
     if (p < 0) return c(0);
     if (p >= kCcirCorrectionColumns - 1) return c(kCcirCorrectionColumns - 1);
     return Lerp(c(p), c(p + 1), spread, kCcirCorrectionSpread_m[p], kCcirCorrectionSpread_m[p + 1]);
 }
 
-double CcirSubscriberLoss_dB(double f, double d, double spread, double hm) {
+double SubscriberLossAt(double f, double d, double spread, double hm, int s) {
     if (f > 1.0) {
         const float* row = kCcirSubscriberLoss_dB[d < 50 ? 0 : 1];
-        const int s = CcirColumnBefore(kCcirSubscriberSpread_m, kCcirSubscriberColumns, spread);
         double x;
         if (s < 0)
             x = row[0];
@@ -159,11 +157,88 @@ double CcirSubscriberLoss_dB(double f, double d, double spread, double hm) {
     return b50 - (b50 - b100) * (d - 50) * 0.02;
 }
 
+// The search's answer from a first guess: moved to the last row at or below the value.
+int SettleRow(const float* table, int count, double value, int row) {
+    row = std::clamp(row, -1, count - 1);
+    while (row + 1 < count && static_cast<double>(table[row + 1]) <= value) ++row;
+    while (row >= 0 && static_cast<double>(table[row]) > value) --row;
+    return row;
+}
+}  // namespace
+
+double CcirExcessLoss_dB(double f, double d, double heff) {
+    return ExcessLossAt(f, d, heff, CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, d),
+                        CcirColumnBefore(kCcirHeights_m, kCcirHeights, heff));
+}
+
+double CcirTerrainCorrection_dB(double d, double spread) {
+    return CorrectionAt(d, spread, CcirLastAtOrBelow(kCcirCorrectionDistances_km, kCcirCorrectionRows, d),
+                        CcirColumnBefore(kCcirCorrectionSpread_m, kCcirCorrectionColumns, spread));
+}
+
+double CcirSubscriberLoss_dB(double f, double d, double spread, double hm) {
+    return SubscriberLossAt(f, d, spread, hm,
+                            CcirColumnBefore(kCcirSubscriberSpread_m, kCcirSubscriberColumns, spread));
+}
+
 CcirCurveTerms CcirCurves(double f, double d, double heff, double spread, double hm) {
     CcirCurveTerms t;
     t.excessLoss_dB = CcirExcessLoss_dB(f, d, heff);
     t.correction_dB = CcirTerrainCorrection_dB(d, spread);
     t.subscriber_dB = CcirSubscriberLoss_dB(f, d, spread, hm);
+    return t;
+}
+
+CcirTableIndex::CcirTableIndex() {
+    for (int32_t s = 0; s <= kWholeSpreads; ++s) {
+        correctionColumn_[static_cast<size_t>(s)] =
+            CcirColumnBefore(kCcirCorrectionSpread_m, kCcirCorrectionColumns, static_cast<double>(s));
+        subscriberColumn_[static_cast<size_t>(s)] =
+            CcirColumnBefore(kCcirSubscriberSpread_m, kCcirSubscriberColumns, static_cast<double>(s));
+    }
+}
+
+int CcirTableIndex::DistanceRow(double d) const {
+    // The rows run 10 .. 50 km by 5, 50 .. 100 by 10, 100 .. 500 by 50: the guess is their stretch's
+    // index, settled against the neighbouring rows (so that it is the search's to the last bit).
+    if (!(d >= 10 && d < 500)) return CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, d);
+    const int guess = d < 50 ? static_cast<int>((d - 10) / 5)
+                             : (d < 100 ? 8 + static_cast<int>((d - 50) / 10) : 13 + static_cast<int>((d - 100) / 50));
+    return SettleRow(kCcirDistances_km, kCcirRows, d, guess);
+}
+
+int CcirTableIndex::CorrectionRow(double d) const {
+    // 10 km, then 50 .. 250 by 50.
+    if (!(d >= 10 && d < 250)) return CcirLastAtOrBelow(kCcirCorrectionDistances_km, kCcirCorrectionRows, d);
+    return SettleRow(kCcirCorrectionDistances_km, kCcirCorrectionRows, d, static_cast<int>(d / 50));
+}
+
+int CcirTableIndex::HeightColumn(double heff) {
+    // The effective height stays the same from 3 km on along a radial.
+    if (!(heff == lastHeff_)) {
+        lastHeff_ = heff;
+        lastHeightColumn_ = CcirColumnBefore(kCcirHeights_m, kCcirHeights, heff);
+    }
+    return lastHeightColumn_;
+}
+
+int CcirTableIndex::CorrectionColumn(double spread) const {
+    if (spread >= 0 && spread <= kWholeSpreads && spread == std::trunc(spread))
+        return correctionColumn_[static_cast<size_t>(spread)];
+    return CcirColumnBefore(kCcirCorrectionSpread_m, kCcirCorrectionColumns, spread);
+}
+
+int CcirTableIndex::SubscriberColumn(double spread) const {
+    if (spread >= 0 && spread <= kWholeSpreads && spread == std::trunc(spread))
+        return subscriberColumn_[static_cast<size_t>(spread)];
+    return CcirColumnBefore(kCcirSubscriberSpread_m, kCcirSubscriberColumns, spread);
+}
+
+CcirCurveTerms CcirCurves(double f, double d, double heff, double spread, double hm, CcirTableIndex& index) {
+    CcirCurveTerms t;
+    t.excessLoss_dB = ExcessLossAt(f, d, heff, index.DistanceRow(d), index.HeightColumn(heff));
+    t.correction_dB = CorrectionAt(d, spread, index.CorrectionRow(d), index.CorrectionColumn(spread));
+    t.subscriber_dB = SubscriberLossAt(f, d, spread, hm, index.SubscriberColumn(spread));
     return t;
 }
 
@@ -282,6 +357,11 @@ TMkkr::TMkkr(const CoverageSettings& settings) : TCoverageLev(settings) {
 }
 
 double TMkkr::SampleLoss(const SampleInputs& in, RadialHeightStats& stats) {
+    CcirTableIndex index;
+    return SampleLoss(in, stats, index);
+}
+
+double TMkkr::SampleLoss(const SampleInputs& in, RadialHeightStats& stats, CcirTableIndex& index) {
     double loss = std::trunc(in.pathLoss_dB);
     loss = loss + in.vertical_dB;
     const double heff =
@@ -290,13 +370,14 @@ double TMkkr::SampleLoss(const SampleInputs& in, RadialHeightStats& stats) {
     CcirSpreadWindow(in.distance_m, in.radius_m, in.pointCount, i0, i1);
     const int32_t spread = stats.Spread_m(i0, i1);
     const CcirCurveTerms terms =
-        CcirCurves(in.frequency_GHz, in.distance_m / 1000, heff, spread, in.subscriberHeight_m);
+        CcirCurves(in.frequency_GHz, in.distance_m / 1000, heff, spread, in.subscriberHeight_m, index);
     return CcirAddCurveTerms(loss, terms);
 }
 
 TMkkr::End TMkkr::Sweep(CoverageProgress& progress) {
     const int32_t flags = settings_.flags & (kLossAtmospheric | kLossLand);
     RadialHeightStats stats;
+    CcirTableIndex index;
     SampleInputs in;
     in.radius_m = geometry_.radius_m;
     in.frequency_GHz = frequency_;
@@ -312,7 +393,7 @@ TMkkr::End TMkkr::Sweep(CoverageProgress& progress) {
             in.pathLoss_dB = walk.loss.WholeLossTo(a, flags);
             in.vertical_dB = walk.VerticalLoss(a, distance);
             in.distance_m = distance;
-            return SampleLoss(in, stats);
+            return SampleLoss(in, stats, index);
         });
     return end == SweepEnd::Done ? End::Done : end == SweepEnd::Cut ? End::Cut : End::Discarded;
 }

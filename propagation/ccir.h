@@ -61,6 +61,30 @@ struct CcirCurveTerms {
     double subscriber_dB = 0;  // b
 };
 CcirCurveTerms CcirCurves(double f_GHz, double d_km, double heff_m, double spread_m, double hm_m);
+
+// The rows and columns of the tables found by index instead of by search, each equal to the search's:
+// a distance's row from the stretch of equal steps it falls in, settled against its neighbours; the
+// columns of a whole number of metres of height spread from tables made once; the effective height's
+// column kept while the height stays (it does from 3 km on along a radial).
+class CcirTableIndex {
+public:
+    CcirTableIndex();
+    int DistanceRow(double d_km) const;  // CcirLastAtOrBelow(kCcirDistances_km, ...)
+    int CorrectionRow(double d_km) const;
+    int HeightColumn(double heff_m);  // CcirColumnBefore(kCcirHeights_m, ...)
+    int CorrectionColumn(double spread_m) const;
+    int SubscriberColumn(double spread_m) const;
+
+private:
+    static constexpr int32_t kWholeSpreads = 600;
+    int8_t correctionColumn_[kWholeSpreads + 1];
+    int8_t subscriberColumn_[kWholeSpreads + 1];
+    double lastHeff_ = -1;
+    int lastHeightColumn_ = -1;
+};
+// CcirCurves with the indices found by index.
+CcirCurveTerms CcirCurves(double f_GHz, double d_km, double heff_m, double spread_m, double hm_m,
+                          CcirTableIndex& index);
 // A sample's loss with the curve terms added: L + trunc(C), then + A1 + b when A1 + b > 0.
 double CcirAddCurveTerms(double loss_dB, const CcirCurveTerms& terms);
 
@@ -129,6 +153,7 @@ public:
         double subscriberHeight_m = 0;
     };
     static double SampleLoss(const SampleInputs& in, RadialHeightStats& stats);
+    static double SampleLoss(const SampleInputs& in, RadialHeightStats& stats, CcirTableIndex& index);
     // The sweep ("save" cancel policy), then gap fill, merge, save and registration; false when the
     // run was discarded.
     bool Compute(CoverageProgress& progress) override;

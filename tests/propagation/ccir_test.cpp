@@ -108,6 +108,44 @@ TEST(CcirCurves, RowAndColumnSearches) {
     EXPECT_EQ(first, second);
 }
 
+// The rows and columns found by index are the searches' everywhere: on a dense sweep, at every table
+// value and next to it, for whole and fractional spreads, and for the curve terms they give.
+TEST(CcirCurves, IndicesEqualTheSearches) {
+    CcirTableIndex index;
+    std::vector<double> distances, spreads;
+    for (double d = -1; d < 620; d += 0.0137) distances.push_back(d);
+    for (const float* table : {kCcirDistances_km, kCcirCorrectionDistances_km})
+        for (int k = 0; k < (table == kCcirDistances_km ? kCcirRows : kCcirCorrectionRows); ++k)
+            for (double v : {static_cast<double>(table[k]), std::nextafter(static_cast<double>(table[k]), 0.0),
+                             std::nextafter(static_cast<double>(table[k]), 1e9)})
+                distances.push_back(v);
+    distances.push_back(std::nan(""));
+    distances.push_back(1e300);
+    for (double d : distances) {
+        ASSERT_EQ(index.DistanceRow(d), CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, d)) << d;
+        ASSERT_EQ(index.CorrectionRow(d), CcirLastAtOrBelow(kCcirCorrectionDistances_km, kCcirCorrectionRows, d)) << d;
+    }
+    for (int s = -3; s <= 700; ++s) spreads.push_back(s);
+    for (double s : {0.5, 9.99, 10.01, 499.5, 500.5, 650.25}) spreads.push_back(s);
+    for (double s : spreads) {
+        ASSERT_EQ(index.CorrectionColumn(s), CcirColumnBefore(kCcirCorrectionSpread_m, kCcirCorrectionColumns, s)) << s;
+        ASSERT_EQ(index.SubscriberColumn(s), CcirColumnBefore(kCcirSubscriberSpread_m, kCcirSubscriberColumns, s)) << s;
+    }
+    for (double heff : {-20.0, 37.5, 37.5, 40.0, 40.0, 1200.0, 1200.5, 300.0, std::nan(""), 75.0})
+        ASSERT_EQ(index.HeightColumn(heff), CcirColumnBefore(kCcirHeights_m, kCcirHeights, heff)) << heff;
+    // The terms themselves, for both tables and both subscriber branches.
+    for (double f : {0.45, 1.0, 1.8})
+        for (double d = 2; d < 560; d += 3.7)
+            for (double heff : {20.0, 100.0, 2000.0})
+                for (double spread : {0.0, 45.0, 120.0, 800.0}) {
+                    const CcirCurveTerms a = CcirCurves(f, d, heff, spread, 1.5);
+                    const CcirCurveTerms b = CcirCurves(f, d, heff, spread, 1.5, index);
+                    ASSERT_EQ(a.excessLoss_dB, b.excessLoss_dB);
+                    ASSERT_EQ(a.correction_dB, b.correction_dB);
+                    ASSERT_EQ(a.subscriber_dB, b.subscriber_dB);
+                }
+}
+
 TEST(CcirStatistics, SampleCounts) {
     // R = 10 km over 201 samples: the mean runs over the samples of the first 3 km.
     EXPECT_EQ(CcirMeanCount(10000, 10000, 201), 60);
