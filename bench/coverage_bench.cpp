@@ -132,9 +132,21 @@ void MeasureRuns(benchmark::State& state, Run&& run, int32_t radials) {
     if (static_cast<double>(allocations) / radials > 20) state.SkipWithError("the run allocates inside its sweep");
 }
 
+// The check of a Hata run's output: its sweep equals the straightforward evaluation, cell for cell.
+bool HataSweepIsStraightforward(const CoverageSettings& settings) {
+    THata fast(settings), reference(settings);
+    fast.BuildMask();
+    fast.FillCentreCells();
+    NoProgress none;
+    if (!fast.Sweep(none)) return false;
+    return fast.Cells().Values() ==
+           workunit::StraightforwardDistanceSweep(reference, [&](double d_km) { return reference.HataLoss(d_km); });
+}
+
 void BM_HataCoverage(benchmark::State& state) {
     const Scene scene(static_cast<int>(state.range(0)));
     const CoverageSettings settings = scene.Settings(MapSamplingStep());
+    if (!HataSweepIsStraightforward(settings)) state.SkipWithError("the sweep differs from the straightforward one");
     MeasureRuns(
         state,
         [&] {

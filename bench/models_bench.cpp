@@ -10,9 +10,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,6 +36,7 @@
 #include "propagation/walfish.h"
 #include "services/paths.h"
 #include "services/preferences.h"
+#include "tests/propagation/walktest.h"
 
 namespace {
 using workunit::kPoints;
@@ -72,6 +75,72 @@ public:
     TStation* station = nullptr;
 };
 
+// The checks of the runs' output against the straightforward evaluation of each model, cell for cell
+// after the sweep: Walfish-Ikegami on the whole run; the own model and CCIR, whose straightforward
+// evaluation takes the path's own budget for every computed cell, on the same station, terrain,
+// step and loss terms within kCheckRadius_km.
+constexpr double kCheckRadius_km = 8;
+
+bool WalfishSweepIsStraightforward(const CoverageSettings& settings) {
+    TWalfish fast(settings), reference(settings);
+    fast.BuildMask();
+    fast.FillCentreCells();
+    NoProgress none;
+    if (!fast.Sweep(none)) return false;
+    return fast.Cells().Values() == workunit::StraightforwardDistanceSweep(
+                                        reference, [&](double d_km) { return reference.WalfishIkegamiLoss(d_km); });
+}
+
+bool OwnModelSweepIsStraightforward(CoverageSettings settings) {
+    settings.maxDistance = kCheckRadius_km;
+    TSLP3 fast(settings), reference(settings);
+    const std::vector<uint8_t> expected = ReferenceWalk(reference, [&reference](ReferenceSample& s) {
+        const double l =
+            std::trunc(s.path.CalcLossTo(s.path.points[static_cast<size_t>(s.a)], reference.Settings().flags));
+        return l + VerticalPatternLoss(s.base,
+                                       s.path.heights[static_cast<size_t>(s.a)] + reference.Settings().subscriberHeight,
+                                       s.distance, reference.Downtilts()[static_cast<size_t>(s.sector)],
+                                       reference.VerticalPatterns()[static_cast<size_t>(s.sector)]);
+    });
+    fast.BuildMask();
+    fast.FillCentreCells();
+    NoProgress none;
+    return fast.Sweep(none) == TSLP3::End::Done && fast.Cells().Values() == expected;
+}
+
+bool CcirSweepIsStraightforward(CoverageSettings settings) {
+    settings.maxDistance = kCheckRadius_km;
+    TMkkr fast(settings), reference(settings);
+    std::vector<int32_t> heights0;  // the radial's heights before any prefix lowers its end
+    const double radius = settings.maxDistance * 1000;
+    auto loss = [&](ReferenceSample& s) {
+        const CoverageSettings& set = reference.Settings();
+        double l = std::trunc(s.path.CalcLossTo(s.path.points[static_cast<size_t>(s.a)], set.flags & 0x18));
+        l = l + VerticalPatternLoss(s.base, s.path.heights[static_cast<size_t>(s.a)] + set.subscriberHeight, s.distance,
+                                    reference.Downtilts()[static_cast<size_t>(s.sector)],
+                                    reference.VerticalPatterns()[static_cast<size_t>(s.sector)]);
+        const int32_t count = static_cast<int32_t>(heights0.size());
+        const int32_t m = std::max(1, static_cast<int32_t>(std::min(s.distance, 3000.0) / radius * count));
+        double sum = 0;
+        for (int32_t i = 0; i < m; ++i) sum += heights0[static_cast<size_t>(i)];
+        const double heff = s.base - sum / m;
+        const double d50 = std::min(s.distance, 50000.0);
+        const int32_t i1 = static_cast<int32_t>(d50 / radius * count),
+                      i0 = static_cast<int32_t>(d50 / (5 * radius) * count);
+        std::vector<int32_t> window(heights0.begin() + i0, heights0.begin() + i1);
+        std::sort(window.begin(), window.end(), std::greater<int32_t>());
+        const int32_t n = i1 - i0;
+        const int32_t spread = n < 1 ? 0 : window[static_cast<size_t>(0.1 * n)] - window[static_cast<size_t>(0.9 * n)];
+        return CcirAddCurveTerms(
+            l, CcirCurves(reference.Frequency(), s.distance / 1000, heff, spread, set.subscriberHeight));
+    };
+    const std::vector<uint8_t> expected = ReferenceWalk(reference, loss, [&](TPath& p) { heights0 = p.heights; });
+    fast.BuildMask();
+    fast.FillCentreCells();
+    NoProgress none;
+    return fast.Sweep(none) == TMkkr::End::Done && fast.Cells().Values() == expected;
+}
+
 template <class Model>
 void RunWhole(benchmark::State& state, const CoverageSettings& settings) {
     for (auto _ : state) {
@@ -86,21 +155,28 @@ void RunWhole(benchmark::State& state, const CoverageSettings& settings) {
 
 void BM_WalfishCoverage(benchmark::State& state) {
     const Scene scene;
-    RunWhole<TWalfish>(state, scene.Settings(MapSamplingStep(), 0));
+    const CoverageSettings settings = scene.Settings(MapSamplingStep(), 0);
+    if (!WalfishSweepIsStraightforward(settings)) state.SkipWithError("the sweep differs from the straightforward one");
+    RunWhole<TWalfish>(state, settings);
 }
 BENCHMARK(BM_WalfishCoverage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Step 0 stands for the map step.
 void BM_CcirCoverage(benchmark::State& state) {
     const Scene scene;
-    RunWhole<TMkkr>(state, scene.Settings(state.range(0) > 0 ? state.range(0) : MapSamplingStep(), 0));
+    const CoverageSettings settings = scene.Settings(state.range(0) > 0 ? state.range(0) : MapSamplingStep(), 0);
+    if (!CcirSweepIsStraightforward(settings)) state.SkipWithError("the sweep differs from the straightforward one");
+    RunWhole<TMkkr>(state, settings);
 }
 BENCHMARK(BM_CcirCoverage)->Arg(0)->ArgName("step")->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_OwnModelCoverage(benchmark::State& state) {
     const Scene scene;
-    RunWhole<TSLP3>(state, scene.Settings(state.range(0) > 0 ? state.range(0) : MapSamplingStep(),
-                                          static_cast<int32_t>(state.range(1))));
+    const CoverageSettings settings =
+        scene.Settings(state.range(0) > 0 ? state.range(0) : MapSamplingStep(), static_cast<int32_t>(state.range(1)));
+    if (!OwnModelSweepIsStraightforward(settings))
+        state.SkipWithError("the sweep differs from the straightforward one");
+    RunWhole<TSLP3>(state, settings);
 }
 BENCHMARK(BM_OwnModelCoverage)
     ->Args({0, 0x02})

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,9 @@
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/strutil.h"
+#include "propagation/coverage.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
 #include "services/paths.h"
 #include "services/preferences.h"
 #include "tools/mkdemoarea/demoarea.h"
@@ -171,6 +175,55 @@ bool CountingDrawers::DrawVectors(const IndexedLayer& layer, RgbLayer& out) {
     CountingCanvas canvas;
     DrawVectorLayers(canvas);
     return true;
+}
+
+std::vector<uint8_t> StraightforwardDistanceSweep(TCoverageLev& model, const std::function<int(double)>& modelLoss) {
+    const CoverageSettings& s = model.Settings();
+    model.BuildMask();
+    model.FillCentreCells();
+    std::vector<uint8_t> grid = model.Cells().Values();
+    const int n = model.Half(), side = model.Side();
+    const Point centre = model.Centre();
+    const region raster(centre.x - n, centre.y - n, side, side, 0);
+    const double radius = s.maxDistance * 1000;
+    for (int j = 0; j < model.Geometry().radialCount; ++j) {
+        const double angle = (s.startAngle + j * model.Geometry().angularStep_deg) * 3.14159265358979323846 / 180;
+        const Point end{centre.x + static_cast<int>((radius * std::sin(angle) + 0.5) / gMapPointX),
+                        centre.y - static_cast<int>((radius * std::cos(angle) + 0.5) / gMapPointY)};
+        const int hb = static_cast<int>(s.baseHeight), hm = static_cast<int>(s.subscriberHeight);
+        std::unique_ptr<TPath> path;
+        int k = 0;
+        if (s.station) {
+            path = std::make_unique<TPath>(s.station->GetData(), gSubscriber,
+                                           s.station->GetSite()->GetData().mapPosition, end, hb, hm);
+        } else {
+            path = std::make_unique<TPath>(*s.site, gSubscriber, end, hb, hm);
+            k = std::max(s.site->GetSectorAt(end), 0);
+        }
+        if (path->MakeBlockProfile(raster, n) != 1) continue;
+        auto clutter = [&](int i) {
+            return gLandTypes[static_cast<size_t>(path->landTypes[static_cast<size_t>(i)] & (kMaxLandTypes - 1))]
+                .extraHeight;
+        };
+        path->heights[0] -= clutter(0);
+        const double base = path->heights[0] + s.baseHeight;
+        for (int i = 2; i < path->pointCount; ++i) {
+            const Point p = path->points[static_cast<size_t>(i)];
+            const int x = p.x - (centre.x - n), y = p.y - (centre.y - n);
+            if (x < 0 || y < 0 || x >= side || y >= side) continue;
+            uint8_t& cell = grid[static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)];
+            if (cell != kToCompute) continue;
+            const double d = i * path->step;
+            double l = modelLoss(d / 1000);
+            l = l + VerticalPatternLoss(base, path->heights[static_cast<size_t>(i)] + s.subscriberHeight - clutter(i),
+                                        d, model.Downtilts()[static_cast<size_t>(k)],
+                                        model.VerticalPatterns()[static_cast<size_t>(k)]);
+            if (l < 0) l = 1;
+            if (!(l < kMaxStoredLoss + 1)) l = kMaxStoredLoss;
+            cell = static_cast<uint8_t>(std::trunc(l));
+        }
+    }
+    return grid;
 }
 
 void CloseProject() {

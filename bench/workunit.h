@@ -5,13 +5,17 @@
 // network with a site in the middle of the area. Beside it, what the benchmarks of the map view
 // share: a counting canvas, the view's layer drawers without a window, and the demo area.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "map/layercache.h"
 #include "platform/canvas.h"
 
 class TSite;
+class TCoverageLev;
 
 namespace workunit {
 constexpr int kPoints = 2200;
@@ -34,6 +38,14 @@ const std::string& DemoAreaDir();
 // A relay network of 60 sites (a station each) in rows over the demo area with 30 links between
 // them, added to the project and made current.
 void AddDemoRelayNetwork();
+
+// The straightforward evaluation of the sweep of the distance models (Hata, Walfish-Ikegami), the
+// benchmarks' check of their output: the model's grid masked and with its centre cells, then per
+// radial a path from its own constructor sampled from the bare raster, the base lowered by its
+// clutter, and every sample still to compute given modelLoss(d) plus the vertical-pattern loss toward
+// it (with the subscriber lowered by its clutter), clipped as the grid stores it.
+std::vector<uint8_t> StraightforwardDistanceSweep(TCoverageLev& model,
+                                                  const std::function<int(double d_km)>& modelLoss);
 
 // Writes a file whole; a benchmark that cannot write its inputs stops.
 void WriteBytes(const std::string& path, const std::string& bytes);
