@@ -49,83 +49,103 @@ int THata::HataLoss(double d_km) const {
     return static_cast<int>(l);
 }
 
-bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const char* title,
-                       const std::function<int(double d_km)>& modelLoss) {
-    const int n = model.Half(), s = model.Side();
-    const CoverageTerrain terrain = LoadCoverageTerrain(model.GridOrigin(), s, false);
-    const double step = MapSamplingStep(), k = gPreferences.kFactor;
-    const double hb = model.BaseHeight(), hm = model.SubscriberHeight();
-    uint8_t* grid = model.Cells().Data();
-
-    // Everything of the per-sample step that does not depend on the sample is computed once: the
-    // model loss and the inverse distance of every sample index (a sample's distance is its index
-    // times the step), the dB loss of every sector's pattern at every whole degree of elevation
-    // (its downtilt applied), the clutter height of every land code.
-    std::vector<int> hata;
-    std::vector<double> inverse;
-    auto upTo = [&](int32_t count) {
-        while (static_cast<int32_t>(hata.size()) < count) {
-            const double d = static_cast<int>(hata.size()) * step;
-            hata.push_back(modelLoss(d / 1000));
-            inverse.push_back(1 / d);
-        }
-    };
-    constexpr int kElevations = 181;  // -90 .. 90 degrees
-    const std::vector<PatternArray>& verticalPatterns = model.VerticalPatterns();
-    std::vector<std::array<double, kElevations>> verticalLoss(verticalPatterns.size());
-    for (size_t v = 0; v < verticalPatterns.size(); ++v)
-        for (int e = 0; e < kElevations; ++e)
-            verticalLoss[v][static_cast<size_t>(e)] = PatternValueLoss(
-                verticalPatterns[v][static_cast<size_t>(PatternIndexOf(e - 90, model.Downtilts()[v]))]);
+namespace {
+// What every radial of the sweep reads and none writes: the bare terrain and what the per-sample step
+// takes from tables (the dB loss of every sector's pattern at every whole degree of elevation, its
+// downtilt applied; the clutter height of every land code). A radial writes only the grid's cells
+// still to compute, so that the radials can be swept apart, each with its own SweepCache.
+constexpr int kElevations = 181;  // -90 .. 90 degrees
+struct SweepShared {
+    CoverageTerrain terrain;
+    std::vector<std::array<double, kElevations>> verticalLoss;
     std::array<int32_t, kMaxLandTypes> clutter{};
-    for (int code = 0; code < kMaxLandTypes; ++code)
-        clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
-    const ElevationAngles elevation;
+    ElevationAngles elevation;
+    double step = 0;
+    double kFactor = 0;
+};
+
+// What a radial computes once for the radials after it: the model loss and the inverse distance of
+// every sample index (a sample's distance is its index times the step), and the earth bulge of every
+// sample, the same for every radial of as many samples.
+struct SweepCache {
+    std::vector<int> loss;
+    std::vector<double> inverse;
     std::unordered_map<int32_t, std::vector<double>> bulges;
+};
+
+void SweepRadial(TCoverageLev& model, int32_t j, const SweepShared& shared, SweepCache& cache,
+                 const std::function<int(double d_km)>& modelLoss) {
+    const int n = model.Half(), s = model.Side();
+    const double step = shared.step, hb = model.BaseHeight(), hm = model.SubscriberHeight();
+    const CoverageTerrain& terrain = shared.terrain;
+    uint8_t* grid = model.Cells().Data();
+    const RadialPath radial = model.Radial(j);
+    const int32_t count = radial.pointCount;
+    while (static_cast<int32_t>(cache.loss.size()) < count) {
+        const double d = static_cast<int>(cache.loss.size()) * step;
+        cache.loss.push_back(modelLoss(d / 1000));
+        cache.inverse.push_back(1 / d);
+    }
+    std::vector<double>& bulge = cache.bulges[count];
+    if (bulge.empty()) {
+        const PathBulge exact(radial.length, shared.kFactor);
+        bulge.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) bulge[static_cast<size_t>(i)] = exact.At(i * step);
+    }
+    const SampleGeometry geometry(model.Centre(), radial.end, count);
+    const size_t sector =
+        static_cast<size_t>(radial.sector) < shared.verticalLoss.size() ? static_cast<size_t>(radial.sector) : 0;
+    const std::array<double, kElevations>& vertical = shared.verticalLoss[sector];
+    const std::array<int32_t, kMaxLandTypes>& clutter = shared.clutter;
+    // The base stands on the bare raster lowered by its own clutter.
+    const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
+    const int32_t h0 = static_cast<int32_t>(std::trunc(bulge[0] + terrain.Height(centreCell)));
+    const double base = (h0 - clutter[static_cast<size_t>(terrain.Land(centreCell) & (kMaxLandTypes - 1))]) + hb;
     const uint16_t* cells = terrain.cells;
     const int32_t heightMask = terrain.heightMask, landMask = terrain.landMask, landShift = terrain.landShift;
+    int degrees = 0;  // the whole degree of the last sample, where the next one's search starts
+    for (int32_t i = 2; i < count; ++i) {
+        const Point o = geometry.Offset(i);
+        const int x = o.x + n, y = o.y + n;
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(s))
+            continue;
+        const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+        if (grid[cell] != kToCompute) continue;  // computed by an earlier radial, or outside
+        const double d = i * step;
+        // The bare raster (no obstacles are laid onto it for these models); the bulge is whole
+        // metres, so the sum is whole and the conversion is the truncation.
+        const uint16_t raw = cells[cell];
+        const int32_t height = static_cast<int32_t>(bulge[static_cast<size_t>(i)] + (raw & heightMask));
+        const double target = (height + hm) - clutter[(raw & landMask) >> landShift & (kMaxLandTypes - 1)];
+        const int angle = shared.elevation.OfQuotient(base, target, d,
+                                                      (base - target) * cache.inverse[static_cast<size_t>(i)], degrees);
+        model.StoreLoss(cell, cache.loss[static_cast<size_t>(i)] + vertical[static_cast<size_t>(angle + 90)]);
+    }
+}
+}  // namespace
 
+bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const char* title,
+                       const std::function<int(double d_km)>& modelLoss) {
+    SweepShared shared;
+    shared.terrain = LoadCoverageTerrain(model.GridOrigin(), model.Side(), false);
+    shared.step = MapSamplingStep();
+    shared.kFactor = gPreferences.kFactor;
+    const std::vector<PatternArray>& verticalPatterns = model.VerticalPatterns();
+    shared.verticalLoss.resize(verticalPatterns.size());
+    for (size_t v = 0; v < verticalPatterns.size(); ++v)
+        for (int e = 0; e < kElevations; ++e)
+            shared.verticalLoss[v][static_cast<size_t>(e)] = PatternValueLoss(
+                verticalPatterns[v][static_cast<size_t>(PatternIndexOf(e - 90, model.Downtilts()[v]))]);
+    for (int code = 0; code < kMaxLandTypes; ++code)
+        shared.clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
+
+    SweepCache cache;
     const int32_t radials = model.Geometry().radialCount;
     progress.Open(title, 0, radials, 0);
     for (int32_t j = 0; j < radials; ++j) {
         if (progress.Step(j) && StopOnCancel(progress, title, radials, j)) return false;
-        const RadialPath radial = model.Radial(j);
-        const int32_t count = radial.pointCount;
-        upTo(count);
-        const SampleGeometry geometry(model.Centre(), radial.end, count);
-        // The earth bulge of every sample, the same for every radial of as many samples.
-        std::vector<double>& bulge = bulges[count];
-        if (bulge.empty()) {
-            const PathBulge exact(radial.length, k);
-            bulge.resize(static_cast<size_t>(count));
-            for (int32_t i = 0; i < count; ++i) bulge[static_cast<size_t>(i)] = exact.At(i * step);
-        }
-        const size_t sector =
-            static_cast<size_t>(radial.sector) < verticalLoss.size() ? static_cast<size_t>(radial.sector) : 0;
-        const std::array<double, kElevations>& vertical = verticalLoss[sector];
-        // The base stands on the bare raster lowered by its own clutter.
-        const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
-        const int32_t h0 = static_cast<int32_t>(std::trunc(bulge[0] + terrain.Height(centreCell)));
-        const double base = (h0 - clutter[static_cast<size_t>(terrain.Land(centreCell) & (kMaxLandTypes - 1))]) + hb;
-        int degrees = 0;  // the whole degree of the last sample, where the next one's search starts
-        for (int32_t i = 2; i < count; ++i) {
-            const Point o = geometry.Offset(i);
-            const int x = o.x + n, y = o.y + n;
-            if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
-                static_cast<unsigned>(y) >= static_cast<unsigned>(s))
-                continue;
-            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
-            if (grid[cell] != kToCompute) continue;  // computed by an earlier radial, or outside
-            const double d = i * step;
-            // The bare raster (no obstacles are laid onto it for these models); the bulge is whole
-            // metres, so the sum is whole and the conversion is the truncation.
-            const uint16_t raw = cells[cell];
-            const int32_t height = static_cast<int32_t>(bulge[static_cast<size_t>(i)] + (raw & heightMask));
-            const double target = (height + hm) - clutter[(raw & landMask) >> landShift & (kMaxLandTypes - 1)];
-            const int angle =
-                elevation.OfQuotient(base, target, d, (base - target) * inverse[static_cast<size_t>(i)], degrees);
-            model.StoreLoss(cell, hata[static_cast<size_t>(i)] + vertical[static_cast<size_t>(angle + 90)]);
-        }
+        SweepRadial(model, j, shared, cache, modelLoss);
     }
     progress.Close();
     return true;

@@ -216,40 +216,74 @@ double RadialWalk::VerticalLoss(int32_t a, double distance) const {
     return (*vertical)[static_cast<size_t>(PatternIndexOf(elevation->Of(baseLevel, target, distance), downtilt))];
 }
 
+namespace {
+// What every radial of a walk reads and none writes: the terrain with its land cover, the sectors'
+// pattern losses, the elevation table, the distance bracket and the ends of the paths. A radial
+// writes only through the model's grid, so that the radials can be walked apart, each with its
+// own RadialWalk.
+struct WalkShared {
+    ClutteredTerrain terrain;
+    std::vector<std::array<double, kPatternSize>> vertical;  // dB of every entry of every sector's pattern
+    ElevationAngles elevation;
+    GeodesicBracket bracket;
+    RadialEnds ends;     // end A's antenna height is the radial's own
+    int baseHeight = 0;  // the truncated base height (0: the record's own)
+};
+
+void WalkRadial(TCoverageLev& model, int32_t j, const WalkShared& shared, RadialWalk& walk,
+                const std::function<void(RadialWalk&)>& beginRadial,
+                const std::function<double(RadialWalk&, int32_t, double)>& sampleLoss) {
+    const CoverageSettings& settings = model.Settings();
+    walk.radial = model.Radial(j);
+    const size_t sector =
+        static_cast<size_t>(walk.radial.sector) < shared.vertical.size() ? static_cast<size_t>(walk.radial.sector) : 0;
+    walk.vertical = &shared.vertical[sector];
+    walk.downtilt = model.Downtilts()[sector];
+    RadialEnds ends = shared.ends;
+    ends.heightA = shared.baseHeight;
+    if (shared.baseHeight == 0)
+        ends.heightA = settings.station ? settings.station->GetData().antenna.height
+                                        : GetStationHeight(*settings.site, walk.radial.sector);
+    walk.profile.Sample(shared.terrain, model.Half(), model.Centre(), walk.radial);
+    if (walk.profile.count < 1) return;
+    walk.loss.UseBracket(&shared.bracket);
+    walk.loss.Prepare(walk.profile, ends);
+    walk.elevation = &shared.elevation;
+    walk.subscriberHeight = model.SubscriberHeight();
+    walk.baseLevel = walk.profile.heights[0] + model.BaseHeight();
+    if (beginRadial) beginRadial(walk);
+    model.SteppedWalk(walk.radial, [&](int32_t a, double distance) { return sampleLoss(walk, a, distance); });
+}
+}  // namespace
+
 SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char* title, const char* module,
                      const std::function<void(RadialWalk&)>& beginRadial,
                      const std::function<double(RadialWalk&, int32_t, double)>& sampleLoss) {
     const CoverageSettings& settings = model.Settings();
-    ClutteredTerrain terrain;
+    WalkShared shared;
     {
         const CoverageTerrain raster = LoadCoverageTerrain(model.GridOrigin(), model.Side(), true);
-        terrain = LayClutter(raster, module);
+        shared.terrain = LayClutter(raster, module);
     }
-    // The dB loss of every entry of every sector's vertical pattern, once.
     const std::vector<PatternArray>& patterns = model.VerticalPatterns();
-    std::vector<std::array<double, kPatternSize>> vertical(patterns.size());
+    shared.vertical.resize(patterns.size());
     for (size_t v = 0; v < patterns.size(); ++v)
         for (size_t i = 0; i < static_cast<size_t>(kPatternSize); ++i)
-            vertical[v][i] = PatternValueLoss(patterns[v][i]);
-    const ElevationAngles elevation;
+            shared.vertical[v][i] = PatternValueLoss(patterns[v][i]);
     // The ends of every radial's path: the antenna heights it gets (the truncated heights, where 0
     // takes the record's own) and the transmitting end's polarization (a site's first station's).
-    const int hb = static_cast<int>(model.BaseHeight()), hm = static_cast<int>(model.SubscriberHeight());
+    shared.baseHeight = static_cast<int>(model.BaseHeight());
+    const int hm = static_cast<int>(model.SubscriberHeight());
     const TStation* first =
         settings.station ? settings.station : (settings.site ? settings.site->GetStation(0) : nullptr);
-    RadialEnds ends;
-    ends.pointA = model.Centre();
-    ends.heightB = hm == 0 ? gSubscriber.antenna.height : hm;
-    ends.frequency = model.Frequency();
-    ends.polarization = first ? first->GetData().antenna.polarization : 0;
-
+    shared.ends.pointA = model.Centre();
+    shared.ends.heightB = hm == 0 ? gSubscriber.antenna.height : hm;
+    shared.ends.frequency = model.Frequency();
+    shared.ends.polarization = first ? first->GetData().antenna.polarization : 0;
     // The samples' distances from the centre, bracketed for the whole run.
-    GeodesicBracket bracket;
-    bracket.Prepare(model.Centre(), model.Half());
+    shared.bracket.Prepare(model.Centre(), model.Half());
+
     RadialWalk walk;
-    walk.loss.UseBracket(&bracket);
-    walk.subscriberHeight = model.SubscriberHeight();
-    walk.elevation = &elevation;
     const int32_t radials = model.Geometry().radialCount;
     progress.Open(title, 0, radials, 0);
     for (int32_t j = 0; j < radials; ++j) {
@@ -261,21 +295,7 @@ SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char
                 return SweepEnd::Cut;
             }
         }
-        walk.radial = model.Radial(j);
-        const size_t sector =
-            static_cast<size_t>(walk.radial.sector) < vertical.size() ? static_cast<size_t>(walk.radial.sector) : 0;
-        walk.vertical = &vertical[sector];
-        walk.downtilt = model.Downtilts()[sector];
-        ends.heightA = hb;
-        if (hb == 0)
-            ends.heightA = settings.station ? settings.station->GetData().antenna.height
-                                            : GetStationHeight(*settings.site, walk.radial.sector);
-        walk.profile.Sample(terrain, model.Half(), model.Centre(), walk.radial);
-        if (walk.profile.count < 1) continue;
-        walk.loss.Prepare(walk.profile, ends);
-        walk.baseLevel = walk.profile.heights[0] + model.BaseHeight();
-        if (beginRadial) beginRadial(walk);
-        model.SteppedWalk(walk.radial, [&](int32_t a, double distance) { return sampleLoss(walk, a, distance); });
+        WalkRadial(model, j, shared, walk, beginRadial, sampleLoss);
     }
     progress.Close();
     return SweepEnd::Done;
