@@ -30,6 +30,7 @@ void GeodesicBracket::Prepare(Point centre, int32_t half) {
     if (!usable_) return;
     rho_ = std::min({a * (1 - e2), a / std::sqrt(1 - e2), a});
     const size_t side = static_cast<size_t>(2 * half_ + 1);
+    rowUsable_.assign(side, 0);
     axis_.resize(side);
     z_.resize(side);
     cos_.resize(side);
@@ -39,7 +40,10 @@ void GeodesicBracket::Prepare(Point centre, int32_t half) {
     auto longitude = [](long long x) { return (static_cast<double>(x) * gMapCellX + gAreaOriginLon) / 3600.0; };
     const double lon0 = longitude(centre.x);
     for (int32_t k = 0; k < static_cast<int32_t>(side); ++k) {
-        const double phi = latitude(static_cast<long long>(centre.y) - half_ + k) * kPi / 180;
+        // A row beyond a pole has no geodesic (the solver answers with no number): left to it.
+        const double lat = latitude(static_cast<long long>(centre.y) - half_ + k);
+        rowUsable_[static_cast<size_t>(k)] = std::fabs(lat) < 90;
+        const double phi = lat * kPi / 180;
         const double s = std::sin(phi), c = std::cos(phi);
         const double n = a / std::sqrt(1 - e2 * s * s);  // the prime vertical's radius
         axis_[static_cast<size_t>(k)] = n * c;
@@ -60,6 +64,7 @@ bool GeodesicBracket::Bracket(Point p, double& lo, double& hi) const {
     }
     const size_t row = static_cast<size_t>(dy + half_), column = static_cast<size_t>(dx + half_);
     const size_t middle = static_cast<size_t>(half_);
+    if (!rowUsable_[row] || !rowUsable_[middle]) return false;
     // The straight chord between the two points on the ellipsoid's surface (earth-centred axes, the
     // centre's meridian in the x-z plane).
     const double r = axis_[row];

@@ -33,6 +33,7 @@ private:
     double rho_ = 0;  // m, the smallest radius of curvature
     // Per row of the square: the distance from the axis and the height above the equator's plane
     // of its points; per column: the cosine and sine of its longitude less the centre's.
+    std::vector<uint8_t> rowUsable_;  // rows on the ellipsoid (not beyond a pole)
     std::vector<double> axis_;
     std::vector<double> z_;
     std::vector<double> cos_;

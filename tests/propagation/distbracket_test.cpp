@@ -91,6 +91,23 @@ TEST(GeodesicBracket, RefusesWhatItCannotBracket) {
     ASSERT_TRUE(bracket.Bracket({2, 2}, lo, hi));
     EXPECT_EQ(lo, 0.0);
     EXPECT_EQ(hi, 0.0);
+    // Rows beyond the pole are left to the solver (which has no number for them); the rows before
+    // it are bracketed.
+    {
+        TestAreaShape polar;
+        polar.width = polar.height = 4;
+        polar.lat0 = 90 * 3600 - 30;  // 30" south of the pole
+        polar.cellLat = 20;
+        TestArea area(polar, [](int, int) { return TestCell(100); });
+        GeodesicBracket nearPole;
+        nearPole.Prepare({2, 2}, 8);
+        EXPECT_FALSE(nearPole.Bracket({3, -2}, lo, hi));  // 40" north of the area's edge: beyond the pole
+        EXPECT_TRUE(std::isnan(GeodesicMetres({2, 2}, {3, -2})));
+        ASSERT_TRUE(nearPole.Bracket({3, -1}, lo, hi));  // 20" north of it, 10" before the pole
+        const double s = GeodesicMetres({2, 2}, {3, -1});
+        EXPECT_LE(lo, s);
+        EXPECT_GE(hi, s);
+    }
     // A strongly flattened ellipsoid is left to the solver.
     {
         EllipsoidInUse flat(6378137, 0.05);
