@@ -1,0 +1,152 @@
+// Long work over several threads: the same cells and the same warnings at any thread count, Cancel
+// seen while items run, a failure rethrown once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/parallel.h"
+
+namespace {
+
+// Answers Stop (or SaveWhatIsDone) from the step at which `stopAt` items are done.
+class ScriptedRun : public ::Run {
+public:
+    void Open(const char*, int32_t, int32_t) override {}
+    RunAnswer Step(int32_t position, CancelQuestion question) override {
+        ++steps;
+        lastQuestion = question;
+        positions.push_back(position);
+        return position >= stopAt ? answer : RunAnswer::GoOn;
+    }
+    void Close() override {}
+    int32_t stopAt = 1 << 30;
+    RunAnswer answer = RunAnswer::Stop;
+    std::atomic<int> steps{0};
+    CancelQuestion lastQuestion = CancelQuestion::Stop;
+    std::vector<int32_t> positions;
+};
+
+}  // namespace
+
+TEST(ParallelFor, SameCellsAndWarningsInItemOrderAtEveryThreadCount) {
+    const int32_t count = 400;
+    std::vector<std::string> expectedWarnings;
+    for (int32_t item = 0; item < count; item += 7) expectedWarnings.push_back("item " + std::to_string(item));
+    for (int threads : {1, 2, 8}) {
+        SCOPED_TRACE(threads);
+        std::vector<int32_t> cells(count, -1);
+        std::vector<std::atomic<int>> visits(count);
+        ScriptedRun run;
+        RunAnswer answer = ParallelFor(
+            run, count, CancelQuestion::Save, 10,
+            [&](int32_t item, ::Run& itemRun) {
+                ++visits[static_cast<size_t>(item)];
+                // Uneven items, so that workers finish out of order.
+                if (item % 13 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
+                cells[static_cast<size_t>(item)] = item * item;
+                if (item % 7 == 0) itemRun.Warn("item " + std::to_string(item));
+                itemRun.Warn("shared");
+            },
+            threads);
+        EXPECT_EQ(answer, RunAnswer::GoOn);
+        for (int32_t item = 0; item < count; ++item) {
+            EXPECT_EQ(visits[static_cast<size_t>(item)].load(), 1) << item;
+            EXPECT_EQ(cells[static_cast<size_t>(item)], item * item) << item;
+        }
+        std::vector<std::string> warnings = run.Warnings();
+        ASSERT_FALSE(warnings.empty());
+        // "shared" first met with item 0, right after its own warning.
+        EXPECT_EQ(warnings[1], "shared");
+        warnings.erase(warnings.begin() + 1);
+        EXPECT_EQ(warnings, expectedWarnings);
+        ASSERT_FALSE(run.positions.empty());
+        EXPECT_EQ(run.positions.back(), 10 + count);
+        EXPECT_EQ(run.lastQuestion, CancelQuestion::Save);
+    }
+}
+
+TEST(ParallelFor, StopAndSaveEndTheRunWithoutStartingNewItems) {
+    for (RunAnswer stop : {RunAnswer::Stop, RunAnswer::SaveWhatIsDone}) {
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            std::atomic<int> started{0};
+            ScriptedRun run;
+            run.stopAt = 5;
+            run.answer = stop;
+            RunAnswer answer = ParallelFor(
+                run, 10000, CancelQuestion::Stop, 0,
+                [&](int32_t, ::Run&) {
+                    ++started;
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                },
+                threads);
+            EXPECT_EQ(answer, stop);
+            EXPECT_LT(started.load(), 10000);
+            if (threads == 1) {
+                EXPECT_EQ(started.load(), 5);
+            }
+        }
+    }
+}
+
+TEST(ParallelFor, TheRunIsSteppedWhileALongItemRuns) {
+    // The item ends only once the calling thread has stepped the run three times: a window stays
+    // live and a Cancel is asked while one radial takes long.
+    ScriptedRun run;
+    std::atomic<bool> sawSteps{false};
+    ParallelFor(
+        run, 2, CancelQuestion::Stop, 0,
+        [&](int32_t item, ::Run&) {
+            if (item != 0) return;
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (run.steps.load() < 3 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sawSteps = run.steps.load() >= 3;
+        },
+        2);
+    EXPECT_TRUE(sawSteps.load());
+}
+
+TEST(ParallelFor, AnItemsFailureIsRethrownOnceAllWorkersEnded) {
+    for (int threads : {1, 8}) {
+        std::atomic<int> running{0};
+        QuietRun run;
+        EXPECT_THROW(ParallelFor(
+                         run, 1000, CancelQuestion::Stop, 0,
+                         [&](int32_t item, ::Run&) {
+                             ++running;
+                             if (item == 17) throw std::runtime_error("bad cell");
+                             --running;
+                         },
+                         threads),
+                     std::runtime_error);
+        EXPECT_EQ(running.load(), 1) << "a worker was still running";
+    }
+}
+
+TEST(WorkerThreads, ComesFromTheEnvironmentWhenItHoldsACount) {
+    const char* previous = std::getenv("ZEL_THREADS");
+    std::string saved = previous ? previous : "";
+    unsetenv("ZEL_THREADS");
+    const int cores = WorkerThreads();
+    EXPECT_GE(cores, 1);
+    struct Case {
+        const char* text;
+        int threads;
+    } cases[] = {{"3", 3},       {"1", 1},       {"256", 256},  {"0", cores},
+                 {"257", cores}, {"abc", cores}, {"4x", cores}, {"", cores}};
+    for (const Case& c : cases) {
+        setenv("ZEL_THREADS", c.text, 1);
+        EXPECT_EQ(WorkerThreads(), c.threads) << c.text;
+    }
+    if (previous)
+        setenv("ZEL_THREADS", saved.c_str(), 1);
+    else
+        unsetenv("ZEL_THREADS");
+}
