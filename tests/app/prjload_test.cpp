@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/history.h"
 #include "app/prjlines.h"
@@ -580,6 +581,8 @@ TEST(ProjectReader, ResultFilesThatAreNoFiles) {
     };
     for (const auto& c : cases) {
         const std::string path = s.env.ProjectFile(c.file), kept = path + ".kept";
+        // Opening writes nothing, so the sample has a log only once one is written: an empty one.
+        if (!std::filesystem::exists(path)) std::ofstream(path).close();
         std::filesystem::rename(path, kept);
         CloseProjectModel();
         s.env.prompts.shown.clear();
