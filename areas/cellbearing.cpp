@@ -26,3 +26,8 @@ int CellBearings::At(int x) { return bearing_.ToAlong({x, y_}, row_, columns_[st
 void CellBearings::Fill(int x0, int x1, int16_t* out) {
     for (int x = x0; x < x1; ++x) *out++ = static_cast<int16_t>(At(x));
 }
+
+SharedBearings::SharedBearings(Point from, int columnLeft, int columnRight) : bearing_(from), left_(columnLeft) {
+    if (columnRight > columnLeft) columns_.reserve(static_cast<size_t>(columnRight - columnLeft));
+    for (int x = columnLeft; x < columnRight; ++x) columns_.push_back(bearing_.ColumnOf(x));
+}

@@ -41,3 +41,36 @@ private:
     int y_ = 0;
     int last_ = 0;  // the hint of ToAlong
 };
+
+// The column terms of the bearings from one point over columns [columnLeft, columnRight), made
+// once and then only read: threads that sweep rows apart each walk their rows with a Walker of
+// their own over the same columns.
+class SharedBearings {
+public:
+    SharedBearings(Point from, int columnLeft, int columnRight);
+
+    class Walker {
+    public:
+        explicit Walker(const SharedBearings& shared) : shared_(&shared) {}
+        void SetRow(int y) {
+            row_ = shared_->bearing_.RowOf(y);
+            y_ = y;
+        }
+        // The bearing to (x, current row), x in the columns; -180..180.
+        int At(int x) {
+            return shared_->bearing_.ToAlong({x, y_}, row_, shared_->columns_[static_cast<size_t>(x - shared_->left_)],
+                                             last_);
+        }
+
+    private:
+        const SharedBearings* shared_;
+        FastBearing::Row row_;
+        int y_ = 0;
+        int last_ = 0;
+    };
+
+private:
+    FastBearing bearing_;
+    int left_;
+    std::vector<FastBearing::Column> columns_;
+};

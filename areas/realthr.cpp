@@ -22,7 +22,6 @@
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"
 #include "propagation/pathloss.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/report.h"
 #include "services/texts.h"
@@ -117,8 +116,8 @@ struct TRealThreshold::SiteBearings {
     int row = INT32_MIN;
 };
 
-TRealThreshold::TRealThreshold(RegionProgress& progress, const TRectRegion& region)
-    : progress_(progress),
+TRealThreshold::TRealThreshold(Run& run, const TRectRegion& region)
+    : run_(run),
       network_(gCurrentNetwork ? *gCurrentNetwork : throw ZelError(tr("Invalid site ID"), "realthr", __LINE__)),
       data_(region.GetData()),
       grid_(RegionGridRect(data_)) {
@@ -160,7 +159,7 @@ int TRealThreshold::SectorIndexAt(int32_t siteId, int column, int row) {
     Throw(StrPrintf("%s\n%s", tr("Invalid site ID"), tr("Need to recalculate service area")));
 }
 
-void TRealThreshold::ComputeSectorLoads() {
+bool TRealThreshold::ComputeSectorLoads() {
     const int width = grid_.Width(), height = grid_.Height();
     if (width <= 0 || height <= 0) Throw(tr("Region is outside the map area"));
     const uint64_t bytes = RegionGridBytes(width, height);
@@ -179,7 +178,7 @@ void TRealThreshold::ComputeSectorLoads() {
     const double cellArea_km2 = gMapPointX * gMapPointY * 0.000001;
     size_t i = 0;
     for (int r = 0; r < height; ++r) {
-        progress_.Step(static_cast<int32_t>(static_cast<int64_t>(r) * 100 / height));
+        if (run_.Step(static_cast<int32_t>(static_cast<int64_t>(r) * 100 / height)) == RunAnswer::Stop) return false;
         for (int c = 0; c < width; ++c, ++i) {
             const int16_t id = GridValueAt(best.Data(), i);
             if (id == 0) continue;
@@ -197,6 +196,7 @@ void TRealThreshold::ComputeSectorLoads() {
         b -= 10 * std::log10(static_cast<double>(factor_));
         if (network_.GetData().kind == kCDMA) b -= 10 * std::log10(subscriber_.voiceActivity);
     }
+    return true;
 }
 
 void TRealThreshold::ComputeCoupling() {
@@ -253,14 +253,14 @@ void TRealThreshold::ComputeCoupling() {
     }
 }
 
-void TRealThreshold::Solve() {
+bool TRealThreshold::Solve() {
     // Each sector's antenna read from its database once, not for every use.
     EquipmentLookupScope equipment;
-    progress_.Open(N_("Preparing data..."), 0, 100, 0);
+    run_.Open(N_("Preparing data..."), 0, 100);
     struct CloseOnExit {
-        RegionProgress& p;
-        ~CloseOnExit() { p.Close(); }
-    } closing{progress_};
+        Run& r;
+        ~CloseOnExit() { r.Close(); }
+    } closing{run_};
     ThresholdSystem s;
     const NetworkData& net = network_.GetData();
     s.cdma = net.kind == kCDMA;
@@ -275,9 +275,9 @@ void TRealThreshold::Solve() {
             if (!(s.loading.back() < 1)) Throw(BadPlanning() + "\n(" + s.labels.back() + ")");
         }
     }
-    ComputeSectorLoads();
+    if (!ComputeSectorLoads()) return false;
     ComputeCoupling();
-    progress_.SetCaption(tr("Evaluate Threshold"));
+    run_.SetCaption(tr("Evaluate Threshold"));
     s.base = base_;
     s.nominal = oldThr_;
     s.coupling = xloss_;
@@ -290,6 +290,7 @@ void TRealThreshold::Solve() {
     }
     newThr_ = thresholds;
     for (size_t k = 0; k < sectors_.size(); ++k) sectors_[k]->GetData().transceiver.realThreshold = newThr_[k];
+    return true;
 }
 
 std::unique_ptr<ZelReport> TRealThreshold::MakeReport() const {
@@ -309,42 +310,30 @@ std::unique_ptr<ZelReport> TRealThreshold::MakeReport() const {
     return report;
 }
 
-std::unique_ptr<ZelReport> EstimateRxThreshold(RegionProgress& progress, const TRectRegion& region) {
-    std::unique_ptr<TRealThreshold> estimate;
+std::unique_ptr<ZelReport> EstimateRxThreshold(Run& run, const TRectRegion& region) {
+    TRealThreshold estimate(run, region);
     try {
-        estimate = std::make_unique<TRealThreshold>(progress, region);
+        if (!estimate.Solve()) return nullptr;
     } catch (const ZelError& e) {
-        ReportWarning(e.what(), kMbIconExclamation);
-        return nullptr;
+        run.Close();
+        run.Warn(e.what());
     } catch (const std::bad_alloc&) {
-        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
-        return nullptr;
+        run.Close();
+        run.Warn(tr("Error: Out of memory"));
     }
     try {
-        estimate->Solve();
-    } catch (const ZelError& e) {
-        progress.Close();
-        ReportWarning(e.what(), kMbIconExclamation);
-    } catch (const std::bad_alloc&) {
-        progress.Close();
-        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
-    }
-    try {
-        return estimate->MakeReport();
+        return estimate.MakeReport();
     } catch (const ZelError&) {
         return nullptr;  // the report said why
     }
 }
 
-void RestoreRxThreshold(const TRectRegion& region) {
+bool RestoreRxThreshold(const TRectRegion& region) {
     for (int32_t id : region.GetData().siteIds) {
         TSite* site = gCurrentNetwork ? gCurrentNetwork->FindSite(id) : nullptr;
-        if (!site) {
-            ReportWarning(tr("Invalid site ID"), kMbIconExclamation);
-            return;
-        }
+        if (!site) return false;
         for (const auto& st : site->Stations())
             st->GetData().transceiver.realThreshold = st->GetData().transceiver.threshold;
     }
-    ReportWarning(tr("Done"), kMbIconExclamation);
+    return true;
 }

@@ -63,7 +63,7 @@ class TRealThreshold {
 public:
     // The region's sites and sectors, the nominal thresholds and the channel factor. Throws
     // ZelError: "Invalid site ID" for a site the network lacks, the channel factor's refusal.
-    TRealThreshold(RegionProgress& progress, const TRectRegion& region);
+    TRealThreshold(Run& run, const TRectRegion& region);
     ~TRealThreshold();
     TRealThreshold(const TRealThreshold&) = delete;
     TRealThreshold& operator=(const TRealThreshold&) = delete;
@@ -72,11 +72,12 @@ public:
     // throws "Invalid site ID\nNeed to recalculate service area" for a site the region lacks or
     // one without sectors.
     int SectorIndexAt(int32_t siteId, int column, int row);
-    void ComputeSectorLoads();
+    // False when the run was cancelled ("Are you sure to cancel action?" answered Yes).
+    bool ComputeSectorLoads();
     void ComputeCoupling();
     // The loads, the couplings, the fixed point; then every sector's real threshold. Throws
-    // ZelError; nothing is written then.
-    void Solve();
+    // ZelError; false when cancelled; nothing is written then.
+    bool Solve();
     // "Real Threshold": per sector the estimate and the nominal threshold.
     std::unique_ptr<ZelReport> MakeReport() const;
 
@@ -88,7 +89,7 @@ public:
 
 private:
     struct SiteBearings;
-    RegionProgress& progress_;
+    Run& run_;
     const TNetwork& network_;
     RegionData data_;
     Rect grid_;
@@ -101,9 +102,10 @@ private:
     std::vector<std::unique_ptr<SiteBearings>> bearings_;
 };
 
-// The command on a region: the estimate and its report (null when the estimate could not start;
-// after a failure during the estimate the report shows the values reached). Warnings are shown.
-std::unique_ptr<ZelReport> EstimateRxThreshold(RegionProgress& progress, const TRectRegion& region);
-// Every sector of the region's sites takes its nominal threshold again, site by site; a site the
-// network lacks stops it with "Invalid site ID"; "Done" at the end.
-void RestoreRxThreshold(const TRectRegion& region);
+// The command on a region: the estimate and its report. Throws ZelError when the estimate cannot
+// start; null when it was cancelled; after a failure during the estimate the failure's text goes
+// to the run's warnings and the report shows the values reached.
+std::unique_ptr<ZelReport> EstimateRxThreshold(Run& run, const TRectRegion& region);
+// Every sector of the region's sites takes its nominal threshold again, site by site; false at
+// the first site the network lacks (the command then says "Invalid site ID", else "Done").
+bool RestoreRxThreshold(const TRectRegion& region);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 
@@ -21,7 +24,7 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
-#include "services/messages.h"
+#include "services/parallel.h"
 #include "services/texts.h"
 
 SubscriberTerms CurrentSubscriberTerms(bool antennaGain) {
@@ -110,82 +113,101 @@ void OpenLevelSquare(const TNetwork& network, const TSite& site, LevelSquare& le
                         static_cast<int>(top) + header.side};
 }
 
+// The rows of a sweep go to the worker threads in blocks of this many: each block walks its own
+// rows and writes only their cells.
+constexpr int kRowsPerBlock = 16;
+int BlockCount(int rows) { return rows > 0 ? (rows + kRowsPerBlock - 1) / kRowsPerBlock : 0; }
+
+// work(block) for the blocks 0..count-1, spread over the worker threads while the calling thread
+// steps the run from position first (Cancel asks "Are you sure to cancel action?"). False when
+// the run was stopped.
+bool ForEachBlock(Run& run, int count, int32_t first, const std::function<void(int)>& work) {
+    return ParallelFor(run, count, CancelQuestion::Stop, first, [&](int32_t block, Run&) { work(block); }) !=
+           RunAnswer::Stop;
+}
+
 // The frame every computation shares: per site of the region, in its order, the caption, the
 // Cancel question, the site's level file, and every cell of the grid its square covers with a
 // loss, given to cell(index in the grid, loss, bearing from the site) after begin(site) prepared
-// the site's tables. False when the run was cancelled.
+// the site's tables. The rows of a site are swept apart on the worker threads, so cell may be
+// called for different rows at once (never for the same cell); the sites follow one another, so
+// that every cell sees the sites in the region's order. False when the run was cancelled.
 class SiteSweep {
 public:
-    SiteSweep(RegionProgress& progress, int32_t type, const char* caption, const Rect& grid,
-              const std::vector<const TSite*>& sites)
-        : progress_(progress),
+    SiteSweep(Run& run, int32_t type, const char* caption, const Rect& grid, const std::vector<const TSite*>& sites)
+        : run_(run),
           title_(RegionResultCaption(type)),
           caption_(caption),
           grid_(grid),
           onMap_(OnMapArea(grid)),
-          sites_(sites) {
-        for (const TSite* s : sites) stations_ += s->GetStationCount();
-    }
+          sites_(sites) {}
 
     template <class Begin, class Cell>
-    bool Run(const TNetwork& network, Begin&& begin, Cell&& cell) {
-        progress_.Open(title_, 0, 100, 0);
-        int64_t counter = 0;
-        std::vector<CoverageRun> runs;
-        for (const TSite* site : sites_) {
-            progress_.SetCaption(StrPrintf(tr(caption_), site->GetId()));
-            if (progress_.Step(position_) && StopOnCancel(progress_, title_, 100, position_)) return false;
-            LevelSquare level;
-            OpenLevelSquare(network, *site, level);
-            const Rect part = level.square.Intersect(onMap_);
-            const int count = site->GetStationCount();
-            if (part.IsEmpty() || count == 0) continue;
-            begin(*site);
-            CellBearings bearings(site->GetData().mapPosition, part.left, part.right);
-            const int64_t rows = part.Height();
+    bool Sweep(const TNetwork& network, Begin&& begin, Cell&& cell) {
+        // Every site's level square first: the run counts the blocks of rows of them all.
+        std::vector<LevelSquare> levels(sites_.size());
+        std::vector<Rect> parts(sites_.size());
+        int32_t blocks = 0;
+        for (size_t s = 0; s < sites_.size(); ++s) {
+            OpenLevelSquare(network, *sites_[s], levels[s]);
+            parts[s] = levels[s].square.Intersect(onMap_);
+            if (!parts[s].IsEmpty() && sites_[s]->GetStationCount() > 0) blocks += BlockCount(parts[s].Height());
+        }
+        run_.Open(title_, 0, std::max(blocks, 1));
+        int32_t done = 0;
+        for (size_t s = 0; s < sites_.size(); ++s) {
+            const TSite& site = *sites_[s];
+            run_.SetCaption(StrPrintf(tr(caption_), site.GetId()));
+            if (run_.Step(done) == RunAnswer::Stop) return false;
+            const Rect part = parts[s];
+            if (part.IsEmpty() || site.GetStationCount() == 0) continue;
+            begin(site);
+            const LevelSquare& level = levels[s];
+            const SharedBearings bearings(site.GetData().mapPosition, part.left, part.right);
             // The columns of the part within the square: only the stored runs' cells there are
             // visited (a row outside its runs holds no loss).
             const int first = part.left - level.square.left, last = part.right - level.square.left;
-            for (int y = part.top; y < part.bottom; ++y) {
-                // As if each sector swept the rows in turn: the counter moves by the sector count.
-                position_ = static_cast<int32_t>(
-                    std::clamp<int64_t>(stations_ > 0 ? counter * 100 / stations_ / rows : 0, 0, 100));
-                counter += count;
-                progress_.Step(position_);
-                if (!CoverageRowRuns(level.file.Data(), level.file.Size(), y - level.square.top, level.side, runs))
-                    continue;  // a damaged row reads as a row without values
-                bearings.SetRow(y);
-                const size_t rowIndex = static_cast<size_t>(y - grid_.top) * static_cast<size_t>(grid_.Width());
-                for (const CoverageRun& run : runs) {
-                    const int from = std::max(run.start, first), to = std::min(run.start + run.length, last);
-                    for (int c = from; c < to; ++c) {
-                        const uint8_t b = run.bytes[c - run.start];
-                        if (NoLoss(b)) continue;
-                        const int x = c + level.square.left;
-                        cell(rowIndex + static_cast<size_t>(x - grid_.left), b, bearings.At(x));
+            const int count = BlockCount(part.Height());
+            const bool swept = ForEachBlock(run_, count, done, [&](int block) {
+                const int top = part.top + block * kRowsPerBlock, bottom = std::min(part.bottom, top + kRowsPerBlock);
+                SharedBearings::Walker walker(bearings);
+                std::vector<CoverageRun> runs;
+                for (int y = top; y < bottom; ++y) {
+                    if (!CoverageRowRuns(level.file.Data(), level.file.Size(), y - level.square.top, level.side, runs))
+                        continue;  // a damaged row reads as a row without values
+                    walker.SetRow(y);
+                    const size_t rowIndex = static_cast<size_t>(y - grid_.top) * static_cast<size_t>(grid_.Width());
+                    for (const CoverageRun& r : runs) {
+                        const int from = std::max(r.start, first), to = std::min(r.start + r.length, last);
+                        for (int c = from; c < to; ++c) {
+                            const uint8_t b = r.bytes[c - r.start];
+                            if (NoLoss(b)) continue;
+                            const int x = c + level.square.left;
+                            cell(rowIndex + static_cast<size_t>(x - grid_.left), b, walker.At(x));
+                        }
                     }
                 }
-            }
+            });
+            if (!swept) return false;
+            done += count;
         }
-        progress_.Close();
+        run_.Close();
         return true;
     }
 
 private:
-    RegionProgress& progress_;
+    Run& run_;
     const char* title_;
     const char* caption_;
     Rect grid_;
     Rect onMap_;  // the cells of the grid that lie on the map area
     const std::vector<const TSite*>& sites_;
-    int64_t stations_ = 0;
-    int32_t position_ = 0;
 };
 
-// The progress window closes with every exit of a computation.
+// The run's window closes with every exit of a computation.
 struct CloseOnExit {
-    RegionProgress& progress;
-    ~CloseOnExit() { progress.Close(); }
+    Run& run;
+    ~CloseOnExit() { run.Close(); }
 };
 
 inline size_t TableIndex(int bearing, int loss) {
@@ -207,20 +229,28 @@ void FillLevels(int16_t* out, double a, double b, double c, double d, double e, 
         out[loss] = static_cast<int16_t>(static_cast<int32_t>(std::clamp(abc - loss - d - e - f, -32767.0, 32767.0)));
 }
 
-// Which bearings' rows of a site's tables are filled.
+// Which bearings' rows of a site's tables are filled. The rows are filled when a cell first needs
+// them, by whichever worker meets the bearing first, once: the others wait for the row and then
+// only read it.
 class BearingsFilled {
 public:
-    void Clear() { filled_.fill(false); }
-    // True the first time a bearing is asked for (its rows are to be filled now).
-    bool Take(int bearing) {
-        bool& f = filled_[static_cast<size_t>(bearing + 180)];
-        if (f) return false;
-        f = true;
-        return true;
+    void Clear() {
+        for (auto& f : filled_) f.store(false, std::memory_order_relaxed);
+    }
+    // Calls fill(bearing) unless the bearing's rows are filled already; afterwards they are.
+    template <class Fill>
+    void Ensure(int bearing, Fill&& fill) {
+        std::atomic<bool>& f = filled_[static_cast<size_t>(bearing + 180)];
+        if (f.load(std::memory_order_acquire)) return;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (f.load(std::memory_order_relaxed)) return;
+        fill(bearing);
+        f.store(true, std::memory_order_release);
     }
 
 private:
-    std::array<bool, 361> filled_{};
+    std::array<std::atomic<bool>, 361> filled_{};
+    std::mutex mutex_;
 };
 
 // What the tables of a site take from each station: looked up once per station, not per bearing.
@@ -259,7 +289,7 @@ void NeedPositive(bool ok) {
 }
 }  // namespace
 
-bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionGrids& grids) {
+bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
     // Each antenna and transceiver read from its database once for the whole computation.
     EquipmentLookupScope equipment;
     const TNetwork& network = Network();
@@ -271,8 +301,8 @@ bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionG
     grids.level.assign(CellCount(grid), kNoGridValue);
     grids.best.assign(CellCount(grid), 0);
 
-    CloseOnExit closing{progress};
-    SiteSweep sweep(progress, data.type, N_("Site#%d Rx_max"), grid, sites);
+    CloseOnExit closing{run};
+    SiteSweep sweep(run, data.type, N_("Site#%d Rx_max"), grid, sites);
     // Per site: the level of every bearing and loss through the sector that serves the bearing,
     // filled for a bearing when a cell first needs it (a site sees a small region under a few
     // bearings only).
@@ -287,7 +317,7 @@ bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionG
         const double patternLoss = HorizontalPatternLossAtBearing(b, azimuth, composite);
         FillLevels(&levels[TableIndex(b, 0)], t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss, sub.rxLoss_dB);
     };
-    return sweep.Run(
+    return sweep.Sweep(
         network,
         [&](const TSite& site) {
             site.GetCompositePattern(composite, sub.polarization);
@@ -298,7 +328,7 @@ bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionG
             id = static_cast<int16_t>(site.GetId());
         },
         [&](size_t i, uint8_t loss, int bearing) {
-            if (filled.Take(bearing)) fill(bearing);
+            filled.Ensure(bearing, fill);
             const int16_t l = levels[TableIndex(bearing, loss)];
             if (l > grids.level[i]) {
                 grids.level[i] = l;
@@ -307,7 +337,7 @@ bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionG
         });
 }
 
-bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrids& grids) {
+bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // Each antenna and transceiver read from its database once for the whole computation.
     EquipmentLookupScope equipment;
     const TNetwork& network = Network();
@@ -331,39 +361,42 @@ bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrid
     std::vector<int16_t> servingSector(cells, -1);
     std::vector<int32_t> servingGroup(cells, 0);
     grids.cni.assign(cells, kNoGridValue);
-    {
-        // Serving sectors by the bearing from each serving site, one walker per site.
-        struct Serving {
-            const TSite* site;
-            std::unique_ptr<CellBearings> walker;
-        };
-        std::unordered_map<int32_t, Serving> servers;
-        int32_t lastId = 0;
-        Serving* last = nullptr;
-        for (int y = grid.top; y < grid.bottom; ++y) {
-            for (auto& s : servers) s.second.walker->SetRow(y);
+    // The serving sites, in the order first met, with their bearings over the grid's columns.
+    struct Serving {
+        const TSite* site;
+        int32_t azimuth;
+        std::unique_ptr<SharedBearings> bearings;
+    };
+    std::vector<Serving> servers;
+    std::vector<int16_t> slotOfId(65536, -1);  // by id + 32768
+    for (int16_t id : grids.best) {
+        if (id == 0 || slotOfId[static_cast<size_t>(id + 32768)] >= 0) continue;
+        const TSite* site = network.FindSite(id);
+        if (!site || site->GetStationCount() == 0) InvalidServingSite();
+        slotOfId[static_cast<size_t>(id + 32768)] = static_cast<int16_t>(servers.size());
+        servers.push_back({site, site->GetStation(0)->GetData().antenna.azimuth,
+                           std::make_unique<SharedBearings>(site->GetData().mapPosition, grid.left, grid.right)});
+    }
+    const int gridBlocks = BlockCount(grid.Height());
+    const bool served = ForEachBlock(run, gridBlocks, 0, [&](int block) {
+        const int top = grid.top + block * kRowsPerBlock, bottom = std::min(grid.bottom, top + kRowsPerBlock);
+        std::vector<SharedBearings::Walker> walkers;
+        walkers.reserve(servers.size());
+        for (const Serving& s : servers) walkers.emplace_back(*s.bearings);
+        std::vector<int> walkerRow(servers.size(), grid.top - 1);
+        for (int y = top; y < bottom; ++y) {
             size_t i = static_cast<size_t>(y - grid.top) * static_cast<size_t>(grid.Width());
             for (int x = grid.left; x < grid.right; ++x, ++i) {
                 const int32_t id = grids.best[i];
                 if (id == 0) continue;
-                if (!last || id != lastId) {
-                    auto it = servers.find(id);
-                    if (it == servers.end()) {
-                        const TSite* site = network.FindSite(id);
-                        if (!site || site->GetStationCount() == 0) InvalidServingSite();
-                        Serving s{site,
-                                  std::make_unique<CellBearings>(site->GetData().mapPosition, grid.left, grid.right)};
-                        s.walker->SetRow(y);
-                        it = servers.emplace(id, std::move(s)).first;
-                    }
-                    last = &it->second;
-                    lastId = id;
+                const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)]);
+                const Serving& serving = servers[slot];
+                if (walkerRow[slot] != y) {
+                    walkers[slot].SetRow(y);
+                    walkerRow[slot] = y;
                 }
-                const TSite* serving = last->site;
-                CellBearings* walker = last->walker.get();
-                const int j = SectorAtBearing(walker->At(x), serving->GetStationCount(),
-                                              serving->GetStation(0)->GetData().antenna.azimuth);
-                const StationData& station = serving->GetStation(j)->GetData();
+                const int j = SectorAtBearing(walkers[slot].At(x), serving.site->GetStationCount(), serving.azimuth);
+                const StationData& station = serving.site->GetStation(j)->GetData();
                 servingSector[i] = static_cast<int16_t>(j);
                 servingGroup[i] = station.transceiver.channel;
                 const double c = grids.level[i];
@@ -373,7 +406,8 @@ bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrid
                 grids.cni[i] = RegionGridValue(c - 10 * std::log10(sum[i]));
             }
         }
-    }
+    });
+    if (!served) return false;
 
     // The co-channel sectors of the region's sites, site by site, sector by sector at each cell.
     const std::vector<double>& tenTo = PowerOfTen();
@@ -397,9 +431,9 @@ bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrid
                        terms[k].txLoss);
         }
     };
-    CloseOnExit closing{progress};
-    SiteSweep sweep(progress, data.type, N_("Site#%d C/(N+I)"), grid, sites);
-    const bool done = sweep.Run(
+    CloseOnExit closing{run};
+    SiteSweep sweep(run, data.type, N_("Site#%d C/(N+I)"), grid, sites);
+    const bool done = sweep.Sweep(
         network,
         [&](const TSite& site) {
             siteId = site.GetId();
@@ -419,7 +453,7 @@ bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrid
         },
         [&](size_t i, uint8_t loss, int bearing) {
             if (grids.best[i] == 0) return;
-            if (filled.Take(bearing)) fill(bearing);
+            filled.Ensure(bearing, fill);
             const size_t t = TableIndex(bearing, loss);
             const bool servedHere = grids.best[i] == siteId;
             for (size_t k = 0; k < sectors.size(); ++k) {
@@ -429,12 +463,15 @@ bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrid
             }
         });
     if (!done) return false;
-    for (size_t i = 0; i < cells; ++i)
-        if (grids.best[i] != 0) grids.cni[i] = RegionGridValue(grids.level[i] - 10 * std::log10(sum[i]));
-    return true;
+    return ForEachBlock(run, gridBlocks, 0, [&](int block) {
+        const size_t first = static_cast<size_t>(block) * kRowsPerBlock * static_cast<size_t>(grid.Width());
+        const size_t last = std::min(cells, first + static_cast<size_t>(kRowsPerBlock) * grid.Width());
+        for (size_t i = first; i < last; ++i)
+            if (grids.best[i] != 0) grids.cni[i] = RegionGridValue(grids.level[i] - 10 * std::log10(sum[i]));
+    });
 }
 
-bool ComputeHandoffGrid(RegionProgress& progress, const RegionData& data, RegionGrids& grids) {
+bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // Each antenna and transceiver read from its database once for the whole computation.
     EquipmentLookupScope equipment;
     const TNetwork& network = Network();
@@ -469,9 +506,9 @@ bool ComputeHandoffGrid(RegionProgress& progress, const RegionData& data, Region
             for (int loss = 0; loss < 256; ++loss) row[loss] = levels[loss] > sub.threshold_dBm;
         }
     };
-    CloseOnExit closing{progress};
-    SiteSweep sweep(progress, data.type, N_("Handoff Site#%d"), grid, sites);
-    const bool done = sweep.Run(
+    CloseOnExit closing{run};
+    SiteSweep sweep(run, data.type, N_("Handoff Site#%d"), grid, sites);
+    const bool done = sweep.Sweep(
         network,
         [&](const TSite& site) {
             siteId = site.GetId();
@@ -486,7 +523,7 @@ bool ComputeHandoffGrid(RegionProgress& progress, const RegionData& data, Region
             filled.Clear();
         },
         [&](size_t i, uint8_t loss, int bearing) {
-            if (filled.Take(bearing)) fill(bearing);
+            filled.Ensure(bearing, fill);
             const size_t t = TableIndex(bearing, loss);
             for (const Sector& s : sectors)
                 if (s.exceeds[t]) {
@@ -501,88 +538,64 @@ bool ComputeHandoffGrid(RegionProgress& progress, const RegionData& data, Region
 }
 
 namespace {
-// Runs a computation, turning what it throws into its warning; false when it failed or was
-// cancelled.
-template <class Compute>
-bool Guarded(RegionProgress& progress, Compute&& compute) {
-    try {
-        return compute();
-    } catch (const ZelError& e) {
-        progress.Close();
-        ReportWarning(e.what(), kMbIconExclamation);
-    } catch (const std::bad_alloc&) {
-        progress.Close();
-        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
-    }
-    return false;
-}
-
-bool WriteAndRegister(const RegionData& data, const std::vector<int16_t>& grid, int width, int height,
+void WriteAndRegister(const RegionData& data, const std::vector<int16_t>& grid, int width, int height,
                       const char* extension) {
     const std::string name = data.name + extension;
-    if (!WriteRegionGrid(grid, width, height, name)) return false;
+    WriteRegionGrid(grid, width, height, name);
     RegisterRegionFile(data, name);
-    return true;
 }
 }  // namespace
 
-bool ComputeRegionMaxLevel(RegionProgress& progress, const RegionData& data) {
-    return Guarded(progress, [&] {
-        RegionGrids grids;
-        if (!ComputeLevelGrids(progress, data, grids)) return false;
-        if (!WriteRegionGridPair(grids.level, data.name + ".rg1", grids.best, data.name + ".rg3", grids.width,
-                                 grids.height))
-            return false;
-        RegisterRegionFile(data, data.name + ".rg1");
-        RegisterRegionFile(data, data.name + ".rg3");
-        return true;
-    });
+bool ComputeRegionMaxLevel(Run& run, const RegionData& data) {
+    RegionGrids grids;
+    if (!ComputeLevelGrids(run, data, grids)) return false;
+    WriteRegionGridPair(grids.level, data.name + ".rg1", grids.best, data.name + ".rg3", grids.width, grids.height);
+    RegisterRegionFile(data, data.name + ".rg1");
+    RegisterRegionFile(data, data.name + ".rg3");
+    return true;
 }
 
-bool ComputeRegionCNI(RegionProgress& progress, const RegionData& data) {
-    return Guarded(progress, [&] {
-        const TNetwork& network = Network();
-        SitesOf(network, data);
-        const Rect grid = GridOf(data);
-        if (network.GetData().kind == kCDMA) {
-            const SubscriberTerms sub = CurrentSubscriberTerms();
-            NeedPositive(network.GetData().bandwidth > 0 && network.GetData().bitRate > 0 && sub.voiceActivity > 0);
-        }
-        RegionGrids grids;
-        grids.width = grid.Width();
-        grids.height = grid.Height();
-        if (!ReadRegionGrid(grids.width, grids.height, data.name + ".rg1", grids.level) ||
-            !ReadRegionGrid(grids.width, grids.height, data.name + ".rg3", grids.best))
-            return false;
-        if (!ComputeCNIGrid(progress, data, grids)) return false;
-        return WriteAndRegister(data, grids.cni, grids.width, grids.height, ".rg2");
-    });
+bool ComputeRegionCNI(Run& run, const RegionData& data) {
+    const TNetwork& network = Network();
+    SitesOf(network, data);
+    const Rect grid = GridOf(data);
+    if (network.GetData().kind == kCDMA) {
+        const SubscriberTerms sub = CurrentSubscriberTerms();
+        NeedPositive(network.GetData().bandwidth > 0 && network.GetData().bitRate > 0 && sub.voiceActivity > 0);
+    }
+    RegionGrids grids;
+    grids.width = grid.Width();
+    grids.height = grid.Height();
+    ReadRegionGrid(grids.width, grids.height, data.name + ".rg1", grids.level);
+    ReadRegionGrid(grids.width, grids.height, data.name + ".rg3", grids.best);
+    if (!ComputeCNIGrid(run, data, grids)) return false;
+    WriteAndRegister(data, grids.cni, grids.width, grids.height, ".rg2");
+    return true;
 }
 
-bool ComputeRegionHandoff(RegionProgress& progress, const RegionData& data) {
-    return Guarded(progress, [&] {
-        RegionGrids grids;
-        if (!ComputeHandoffGrid(progress, data, grids)) return false;
-        return WriteAndRegister(data, grids.handoff, grids.width, grids.height, ".rg4");
-    });
+bool ComputeRegionHandoff(Run& run, const RegionData& data) {
+    RegionGrids grids;
+    if (!ComputeHandoffGrid(run, data, grids)) return false;
+    WriteAndRegister(data, grids.handoff, grids.width, grids.height, ".rg4");
+    return true;
 }
 
-bool RunRegionAnalysis(RegionProgress& progress, const RegionData& region, bool recompute) {
+bool RunRegionAnalysis(Run& run, const RegionData& region, bool recompute) {
     const RegionData data = region;
     if (recompute) {
-        if (RegionLevelFilesExist(data) && !ComputeRegionMaxLevel(progress, data)) return false;
-        if (RegionCNIFilesExist(data) && !ComputeRegionCNI(progress, data)) return false;
-        if (RegionHandoffFilesExist(data) && !ComputeRegionHandoff(progress, data)) return false;
+        if (RegionLevelFilesExist(data) && !ComputeRegionMaxLevel(run, data)) return false;
+        if (RegionCNIFilesExist(data) && !ComputeRegionCNI(run, data)) return false;
+        if (RegionHandoffFilesExist(data) && !ComputeRegionHandoff(run, data)) return false;
         return true;
     }
-    if (!WriteRegionHeader(data)) return false;
+    SaveRegionHeader(data);
     switch (data.type) {
         case kAnalysisNone: return true;
-        case kAnalysisHandoff: return ComputeRegionHandoff(progress, data);
+        case kAnalysisHandoff: return ComputeRegionHandoff(run, data);
         case kAnalysisCI:
         case kAnalysisService:
-            if (!RegionLevelFilesExist(data) && !ComputeRegionMaxLevel(progress, data)) return false;
-            return ComputeRegionCNI(progress, data);
-        default: return ComputeRegionMaxLevel(progress, data);
+            if (!RegionLevelFilesExist(data) && !ComputeRegionMaxLevel(run, data)) return false;
+            return ComputeRegionCNI(run, data);
+        default: return ComputeRegionMaxLevel(run, data);
     }
 }

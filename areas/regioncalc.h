@@ -17,32 +17,19 @@
 // the serving one, as a sum of powers; the stored value is truncated once, at the end.
 //
 // Every bearing is the whole-degree geodesic bearing from the site (MapBearing's answer), one per
-// site and cell (CellBearings). Long runs show a progress window with Cancel; a cancelled or
-// failed computation writes nothing.
+// site and cell (CellBearings). Each computation steps its Run once per site and row, with
+// "Are you sure to cancel action?" as Cancel's question; a cancelled or failed computation writes
+// nothing.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/records.h"
-#include "propagation/coverage.h"
+#include "services/run.h"
 
 class TNetwork;
 class TSite;
 struct NetworkData;
-
-// The progress window of the region computations; SetCaption shows the site being worked on.
-class RegionProgress : public CoverageProgress {
-public:
-    virtual void SetCaption(const std::string& text) = 0;
-};
-
-class NoRegionProgress : public RegionProgress {
-public:
-    void Open(const char*, int32_t, int32_t, int32_t) override {}
-    bool Step(int32_t) override { return false; }
-    void Close() override {}
-    void SetCaption(const std::string&) override {}
-};
 
 // The subscriber terms every region computation reads (gSubscriber; its antenna's gain from the
 // database unless not asked for, as while drawing, where a look-up must not talk to the user).
@@ -61,18 +48,19 @@ SubscriberTerms CurrentSubscriberTerms(bool antennaGain = true);
 // site ids in 16 bits) or one that names no site of the network gives false.
 bool FindRegionSites(const TNetwork& network, const std::vector<int32_t>& ids, std::vector<const TSite*>& sites);
 
-// Each computation works on a copy of the region's record, in the current network; false after
-// its warning when it failed or was cancelled (nothing written then).
-bool ComputeRegionMaxLevel(RegionProgress& progress, const RegionData& data);
-bool ComputeRegionCNI(RegionProgress& progress, const RegionData& data);
-bool ComputeRegionHandoff(RegionProgress& progress, const RegionData& data);
+// Each computation works on a copy of the region's record, in the current network, the run's
+// caption naming the site at work; false when it was cancelled, ZelError with the text to show
+// when it failed (nothing written then).
+bool ComputeRegionMaxLevel(Run& run, const RegionData& data);
+bool ComputeRegionCNI(Run& run, const RegionData& data);
+bool ComputeRegionHandoff(Run& run, const RegionData& data);
 
 // What a region's analysis type needs. With recompute ("Recalculate"): each kind of grid the
 // region has is computed again (levels, then C/(N+I), then handoff). Without: the header is
 // written, then type 1 computes handoff, types 2 and 5 the levels when they are missing and then
 // C/(N+I), types 3, 4 and 6 (and an unset type) the levels; type 0 nothing. False as soon as a
-// computation fails.
-bool RunRegionAnalysis(RegionProgress& progress, const RegionData& data, bool recompute);
+// computation fails (ZelError) or is cancelled (false).
+bool RunRegionAnalysis(Run& run, const RegionData& data, bool recompute);
 
 // ---- the grids in memory, for the computations above, the tests and the benchmarks
 struct RegionGrids {
@@ -85,9 +73,9 @@ struct RegionGrids {
 // The computations without files for their results: levels and best sites into grids.level and
 // grids.best; C/(N+I) from them into grids.cni; the handoff codes into grids.handoff. Throw
 // ZelError with the warning's text; false when cancelled.
-bool ComputeLevelGrids(RegionProgress& progress, const RegionData& data, RegionGrids& grids);
-bool ComputeCNIGrid(RegionProgress& progress, const RegionData& data, RegionGrids& grids);
-bool ComputeHandoffGrid(RegionProgress& progress, const RegionData& data, RegionGrids& grids);
+bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids);
+bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids);
+bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids);
 
 // The power of a sector as an interferer: in CDMA its channels, processing gain and the
 // subscriber's voice activity, P + 10 log10(n) - 10 log10(W / R) - 10 log10(VA); elsewhere P.

@@ -12,29 +12,25 @@
 #include "areas/regions.h"
 #include "model/network.h"
 #include "model/zellog.h"
+#include "platform/bytes.h"
 #include "platform/error.h"
 #include "platform/mappedfile.h"
 #include "platform/regularfile.h"
 #include "platform/safewrite.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
 std::string EncodeRegionGrid(const std::vector<int16_t>& grid) {
     std::string bytes(grid.size() * 2, '\0');
-    for (size_t i = 0; i < grid.size(); ++i) {
-        const auto v = static_cast<uint16_t>(grid[i]);
-        bytes[2 * i] = static_cast<char>(v & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(v >> 8);
-    }
+    for (size_t i = 0; i < grid.size(); ++i) StoreLE16(AsBytes(bytes.data()) + 2 * i, static_cast<uint16_t>(grid[i]));
     return bytes;
 }
 
 bool DecodeRegionGrid(std::string_view bytes, size_t count, std::vector<int16_t>& grid) {
     if (count > bytes.size() / 2 || bytes.size() != count * 2) return false;
     grid.resize(count);
-    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-    for (size_t i = 0; i < count; ++i) grid[i] = GridValueAt(b, i);
+    const uint8_t* b = AsBytes(bytes.data());
+    for (size_t i = 0; i < count; ++i) grid[i] = LoadLEInt16(b + 2 * i);
     return true;
 }
 
@@ -53,11 +49,8 @@ void WriteGridTo(SafeFileWriter& writer, const std::vector<int16_t>& grid) {
     for (size_t start = 0; start < grid.size(); start += kPiece) {
         const size_t end = std::min(grid.size(), start + kPiece);
         piece.resize((end - start) * 2);
-        for (size_t i = start; i < end; ++i) {
-            const auto v = static_cast<uint16_t>(grid[i]);
-            piece[2 * (i - start)] = static_cast<char>(v & 0xFF);
-            piece[2 * (i - start) + 1] = static_cast<char>(v >> 8);
-        }
+        for (size_t i = start; i < end; ++i)
+            StoreLE16(AsBytes(piece.data()) + 2 * (i - start), static_cast<uint16_t>(grid[i]));
         writer.Write(piece.data(), piece.size());
     }
 }
@@ -66,8 +59,8 @@ bool GridFits(const std::vector<int16_t>& grid, int width, int height) {
     return RegionGridBytes(width, height) == 2 * static_cast<uint64_t>(grid.size());
 }
 
-void CannotCreate(const std::string& fileName) {
-    ReportWarning(std::string(tr("Fail to create file")) + fileName, kMbIconExclamation);
+[[noreturn]] void CannotCreate(const std::string& fileName) {
+    throw ZelError(std::string(tr("Fail to create file")) + fileName, "regionfiles", __LINE__);
 }
 
 // The base name of a file name with one of the region extensions.
@@ -89,33 +82,22 @@ bool HeaderReadable(const RegionData& data) {
 }
 }  // namespace
 
-bool WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, const std::string& fileName) {
-    if (!SafeGridName(fileName) || !GridFits(grid, width, height)) {
-        CannotCreate(fileName);
-        return false;
-    }
+void WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, const std::string& fileName) {
+    if (!SafeGridName(fileName) || !GridFits(grid, width, height)) CannotCreate(fileName);
     try {
         SafeFileWriter writer(GetFilePath(DirKind::Project, fileName));
         WriteGridTo(writer, grid);
         writer.Commit();
     } catch (const ZelError&) {
         CannotCreate(fileName);
-        return false;
     }
-    return true;
 }
 
-bool WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& firstName,
+void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& firstName,
                          const std::vector<int16_t>& second, const std::string& secondName, int width, int height) {
     for (const auto* name : {&firstName, &secondName})
-        if (!SafeGridName(*name)) {
-            CannotCreate(*name);
-            return false;
-        }
-    if (!GridFits(first, width, height) || !GridFits(second, width, height)) {
-        CannotCreate(firstName);
-        return false;
-    }
+        if (!SafeGridName(*name)) CannotCreate(*name);
+    if (!GridFits(first, width, height) || !GridFits(second, width, height)) CannotCreate(firstName);
     std::unique_ptr<SafeFileWriter> a, b;
     const std::string* current = &firstName;
     try {
@@ -127,8 +109,7 @@ bool WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& f
         current = &firstName;
         a->Commit();
     } catch (const ZelError&) {
-        CannotCreate(*current);
-        return false;  // the writers remove their temporary files; the old pair stands
+        CannotCreate(*current);  // the writers remove their temporary files; the old pair stands
     }
     try {
         b->Commit();
@@ -141,30 +122,24 @@ bool WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& f
             gProjectLog->RemoveRecord(secondName, NetworkName());
         }
         CannotCreate(secondName);
-        return false;
     }
-    return true;
 }
 
-bool ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid) {
+void ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid) {
     const uint64_t expected = RegionGridBytes(width, height);
     MappedFile file;
     const bool open = SafeGridName(fileName) && file.Open(GetFilePath(DirKind::Project, fileName));
-    if (!open || expected == 0 || file.Size() != expected) {
-        ReportWarning(std::string(tr("File was not found...")) + fileName, kMbIconExclamation);
-        return false;
-    }
+    if (!open || expected == 0 || file.Size() != expected)
+        throw ZelError(std::string(tr("File was not found...")) + fileName, "regionfiles", __LINE__);
     try {
         const size_t count = static_cast<size_t>(expected / 2);
         grid.resize(count);
-        for (size_t i = 0; i < count; ++i) grid[i] = GridValueAt(file.Data(), i);
+        for (size_t i = 0; i < count; ++i) grid[i] = LoadLEInt16(file.Data() + 2 * i);
     } catch (const std::bad_alloc&) {
         grid.clear();
         grid.shrink_to_fit();
-        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
-        return false;
+        throw ZelError(tr("Error: Out of memory"), "regionfiles", __LINE__);
     }
-    return true;
 }
 
 void RegisterRegionFile(const RegionData& data, const std::string& fileName) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "platform/bytes.h"
 
 inline constexpr int16_t kNoGridValue = -32768;  // ".rg1" and ".rg2": no value at the cell
 
@@ -41,10 +42,7 @@ inline int16_t RegionGridValue(double value) {
 }
 
 // The value at an index of grid bytes (little-endian int16).
-inline int16_t GridValueAt(const uint8_t* bytes, size_t index) {
-    const uint16_t v = static_cast<uint16_t>(bytes[2 * index] | (bytes[2 * index + 1] << 8));
-    return static_cast<int16_t>(v);
-}
+inline int16_t GridValueAt(const uint8_t* bytes, size_t index) { return LoadLEInt16(bytes + 2 * index); }
 // The bytes of a grid and back; DecodeRegionGrid is false unless the bytes are exactly
 // 2 x count.
 std::string EncodeRegionGrid(const std::vector<int16_t>& grid);
@@ -54,19 +52,18 @@ bool DecodeRegionGrid(std::string_view bytes, size_t count, std::vector<int16_t>
 uint64_t RegionGridBytes(int width, int height);
 
 // Writes a grid (width x height values) as the file of that name (with extension) in the project
-// directory. False, after the warning "Fail to create file<file name>", when it cannot be written
-// or the name cannot be a file name; the previous file is then untouched. Not registered.
-bool WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, const std::string& fileName);
+// directory. Throws ZelError "Fail to create file<file name>" when it cannot be written or the
+// name cannot be a file name; the previous file is then untouched. Not registered.
+void WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, const std::string& fileName);
 // Two grids committed together (".rg1" and ".rg3"): both are written in full before either
 // replaces its file. When a file cannot be written nothing changes; when the second replacement
 // fails after the first, both files of the pair are removed, so a level grid never stands with
-// the best-site grid of another run. False after the warning.
-bool WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& firstName,
+// the best-site grid of another run. Throws ZelError "Fail to create file<file name>".
+void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& firstName,
                          const std::vector<int16_t>& second, const std::string& secondName, int width, int height);
-// Reads a grid of width x height values. A missing file, or one of another size, gives the
-// warning "File was not found..." followed by the file name and false; no memory, "Error: Out of
-// memory" and false.
-bool ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid);
+// Reads a grid of width x height values. A missing file, or one of another size, throws ZelError
+// "File was not found..." followed by the file name; no memory, "Error: Out of memory".
+void ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid);
 
 // Registers a region's file in the project's log for the current network.
 void RegisterRegionFile(const RegionData& data, const std::string& fileName);

@@ -200,16 +200,24 @@ RegionHeaderStatus ParseRegionHeader(std::string_view text, RegionHeader& header
     return RegionHeaderStatus::Ok;
 }
 
-bool WriteRegionHeader(const RegionData& data) {
+void SaveRegionHeader(const RegionData& data) {
     const std::string path = RegionFilePath(data.name, ".rg0");
     try {
         if (!IsSafeFileName(data.name)) throw ZelError("unsafe file name");
         SafeWriteFile(path, FormatRegionHeader(data));
     } catch (const ZelError&) {
-        ReportWarning(std::string(tr("Fail to create file")) + path, kMbIconExclamation);
-        return false;
+        throw ZelError(std::string(tr("Fail to create file")) + path, "regions", __LINE__);
     }
     if (gProjectLog && gCurrentNetwork)
         gProjectLog->AddRegionRecord(data.siteIds, data.rect, gCurrentNetwork->GetData().name, data.name + ".rg0");
+}
+
+bool WriteRegionHeader(const RegionData& data) {
+    try {
+        SaveRegionHeader(data);
+    } catch (const ZelError& e) {
+        ReportWarning(e.what(), kMbIconExclamation);
+        return false;
+    }
     return true;
 }

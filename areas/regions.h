@@ -137,3 +137,5 @@ RegionHeaderStatus ParseRegionHeader(std::string_view text, RegionHeader& header
 // current network's name). False, after the warning "Fail to create file<path>", when the file
 // cannot be written or the name cannot be a file name.
 bool WriteRegionHeader(const RegionData& data);
+// The same, throwing ZelError "Fail to create file<path>" instead of warning.
+void SaveRegionHeader(const RegionData& data);

@@ -22,7 +22,7 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
-#include "services/messages.h"
+#include "services/parallel.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -32,8 +32,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int64_t kMaxCells = int64_t{1} << 28;
 
 const char* const kCalculationError = N_("Error: frequency channels calculation ");
-
-void Warn(const std::string& text) { ReportWarning(text, kMbIconExclamation); }
 
 // The channels of a sector load run in O(n); a load beyond this many subscribers is refused.
 constexpr double kMaxSubscribersOfLoad = 2147483648.0;  // 2^31
@@ -175,9 +173,8 @@ int FrequencyChannels(int trafficChannels, int channelsPerBandwidth) {
 int64_t SubscribersOfLoad(double load, double e) { return static_cast<int64_t>(std::trunc(load / e * (1 + 1e-9))); }
 
 // ---------------------------------------------------------------------------------------------
-TSectorLoad::TSectorLoad(const RegionData& region, const ChannelCalcParams& params, const TNetwork& network,
-                         LoadProgress& progress)
-    : region_(region), params_(params), network_(network), progress_(progress) {
+TSectorLoad::TSectorLoad(const RegionData& region, const ChannelCalcParams& params, const TNetwork& network, Run& run)
+    : region_(region), params_(params), network_(network), run_(run) {
     // The cells of the region on the map area (its result grids hold the whole rectangle).
     const Rect r = RegionAreaPart(region_);
     origin_ = {r.left, r.top};
@@ -221,13 +218,13 @@ bool TSectorLoad::Compute() {
             ok = params_.allocation == kAllocateRandom ? LoadByRandom(laws, params_.trafficModel)
                                                        : LoadByMaxSignal(laws, params_.trafficModel);
         } catch (const std::bad_alloc&) {
-            progress_.Close();
-            Warn(tr("Error: Out of memory"));
+            run_.Close();
+            run_.Warn(tr("Error: Out of memory"));
             ok = false;
         }
     }
     if (!ok) {
-        Warn(tr(kCalculationError));
+        run_.Warn(tr(kCalculationError));
         return false;
     }
     computed_ = true;
@@ -288,8 +285,6 @@ bool TSectorLoad::DistributeSubscribers(std::vector<double>& cells, bool laws) {
     return true;
 }
 
-bool TSectorLoad::AskCancel() const { return AskQuestion(tr("Are you sure to cancel action?"), kMbYesNo) == kIdYes; }
-
 bool TSectorLoad::ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_t>& level) const {
     const std::string rg3 = RegionFilePath(region_.name, ".rg3"), rg1 = RegionFilePath(region_.name, ".rg1");
     // The grids hold the region's whole rectangle; the run takes the cells on the map area.
@@ -313,7 +308,7 @@ bool TSectorLoad::ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_
         return true;
     };
     if (read(rg3, best) && read(rg1, level)) return true;
-    Warn(std::string(tr("File was not found...")) + rg3 + " or " + rg1);
+    run_.Warn(std::string(tr("File was not found...")) + rg3 + " or " + rg1);
     return false;
 }
 
@@ -332,87 +327,88 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
         const int32_t id = region_.siteIds[static_cast<size_t>(i)];
         if (id >= -32768 && id <= 32767) indexOfId[static_cast<size_t>(id + 32768)] = static_cast<int16_t>(i);
     }
-    // The sites met in the grid, each with its bearings from the antenna kept by row and column.
+    // The sites met in the grid, in the order first met, each with its bearings from the antenna
+    // by column (read by every worker).
     struct SiteBearings {
         const TSite* site = nullptr;
         int stations = 0;
         BearingTables tables;
         std::unique_ptr<FastBearing> bearing;
-        int row = std::numeric_limits<int>::min();
-        FastBearing::Row rowTerms;
         std::vector<FastBearing::Column> columns;
-        int hint = 0;
     };
-    std::vector<std::unique_ptr<SiteBearings>> met;
+    std::vector<SiteBearings> met;
     std::vector<int32_t> slotOfId(65536, -1);
-
-    progress_.Open(N_("Sector Load [Erl]"), 0, height_);
-    for (int r = 0; r < height_; ++r) {
-        progress_.SetPosition(r);
-        if (progress_.IsCancelled() && AskCancel()) {
-            progress_.Close();
-            return false;
+    for (int16_t id : best) {
+        if (id == 0) continue;
+        int32_t& slot = slotOfId[static_cast<size_t>(id + 32768)];
+        if (slot >= 0) continue;
+        slot = static_cast<int32_t>(met.size());
+        SiteBearings& fresh = met.emplace_back();
+        fresh.site = network_.FindSite(id);
+        if (!fresh.site) continue;
+        fresh.stations = fresh.site->GetStationCount();
+        // A single station serves every bearing: its site needs no bearings.
+        if (fresh.stations > 1) {
+            fresh.tables.Make(fresh.stations, fresh.site->GetStation(0)->GetData().antenna.azimuth, nullptr);
+            fresh.bearing = std::make_unique<FastBearing>(fresh.site->GetData().mapPosition);
+            fresh.columns.resize(static_cast<size_t>(width_));
+            for (int k = 0; k < width_; ++k)
+                fresh.columns[static_cast<size_t>(k)] = fresh.bearing->ColumnOf(origin_.x + k);
         }
+    }
+
+    // The serving sector of every cell, row by row on the worker threads (each row writes only its
+    // own cells); then the loads summed here in the order of the cells, whatever the threads.
+    std::vector<int16_t> sectorOf(best.size(), -1);
+    run_.Open(N_("Sector Load [Erl]"), 0, height_);
+    const RunAnswer swept = ParallelFor(run_, height_, CancelQuestion::Stop, 0, [&](int32_t r, Run&) {
         const int y = origin_.y + r;
+        std::vector<int> rowOf(met.size(), std::numeric_limits<int>::min());
+        std::vector<FastBearing::Row> rowTerms(met.size());
+        std::vector<int> hints(met.size(), 0);
         for (int c = 0; c < width_; ++c) {
             const size_t cell = static_cast<size_t>(r) * width_ + c;
             const int id = best[cell];
             if (id == 0) continue;
-            int32_t& slot = slotOfId[static_cast<size_t>(id + 32768)];
-            if (slot < 0) {
-                slot = static_cast<int32_t>(met.size());
-                auto fresh = std::make_unique<SiteBearings>();
-                fresh->site = network_.FindSite(id);
-                if (fresh->site) {
-                    fresh->stations = fresh->site->GetStationCount();
-                    // A single station serves every bearing: its site needs no bearings.
-                    if (fresh->stations > 1) {
-                        fresh->tables.Make(fresh->stations, fresh->site->GetStation(0)->GetData().antenna.azimuth,
-                                           nullptr);
-                        fresh->bearing = std::make_unique<FastBearing>(fresh->site->GetData().mapPosition);
-                        fresh->columns.resize(static_cast<size_t>(width_));
-                        for (int k = 0; k < width_; ++k)
-                            fresh->columns[static_cast<size_t>(k)] = fresh->bearing->ColumnOf(origin_.x + k);
-                    }
-                }
-                met.push_back(std::move(fresh));
-            }
-            SiteBearings& s = *met[static_cast<size_t>(slot)];
-            if (!s.site) {
-                progress_.Close();
-                Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
-                return false;
-            }
-            int sector = -1;
+            const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)]);
+            const SiteBearings& s = met[slot];
             if (s.stations == 1) {
-                sector = 0;
+                sectorOf[cell] = 0;
             } else if (s.stations > 1) {
-                if (s.row != y) {
-                    s.row = y;
-                    s.rowTerms = s.bearing->RowOf(y);
+                if (rowOf[slot] != y) {
+                    rowOf[slot] = y;
+                    rowTerms[slot] = s.bearing->RowOf(y);
                 }
-                const int b =
-                    s.bearing->ToAlong({origin_.x + c, y}, s.rowTerms, s.columns[static_cast<size_t>(c)], s.hint);
-                sector = s.tables.sector[BearingTables::Slot(b)];
+                const int b = s.bearing->ToAlong({origin_.x + c, y}, rowTerms[slot], s.columns[static_cast<size_t>(c)],
+                                                 hints[slot]);
+                sectorOf[cell] = s.tables.sector[BearingTables::Slot(b)];
             }
-            if (sector < 0 || sector >= kMaxLoadSectors) {
-                progress_.Close();
-                Warn(tr("Invalid sector number"));
-                return false;
-            }
-            const int k = indexOfId[static_cast<size_t>(id + 32768)];
-            if (k < 0) {
-                progress_.Close();
-                Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
-                return false;
-            }
-            if (level[cell] >= threshold)
-                load_[Index(k, sector)] += cells[cell];
-            else
-                unserved_ += cells[cell];
         }
+    });
+    run_.Close();
+    if (swept == RunAnswer::Stop) return false;
+    for (size_t cell = 0; cell < best.size(); ++cell) {
+        const int id = best[cell];
+        if (id == 0) continue;
+        if (!met[static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)])].site) {
+            run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
+            return false;
+        }
+        const int sector = sectorOf[cell];
+        if (sector < 0 || sector >= kMaxLoadSectors) {
+            run_.Warn(tr("Invalid sector number"));
+            return false;
+        }
+        const int k = indexOfId[static_cast<size_t>(id + 32768)];
+        if (k < 0) {
+            run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
+            return false;
+        }
+        if (level[cell] >= threshold)
+            load_[Index(k, sector)] += cells[cell];
+        else
+            unserved_ += cells[cell];
     }
-    progress_.Close();
     return CountChannels(model);
 }
 
@@ -432,7 +428,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
         const int32_t id = region_.siteIds[static_cast<size_t>(k)];
         sites[static_cast<size_t>(k)] = network_.FindSite(id);
         if (!sites[static_cast<size_t>(k)]) {
-            Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
+            run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
             return false;
         }
         steps += sites[static_cast<size_t>(k)]->GetStationCount();
@@ -446,7 +442,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
     size_t kept = 0;
     constexpr size_t kMaxKept = size_t{256} << 20;
 
-    progress_.Open(N_("Calculation"), 0, 2 * steps);
+    run_.Open(N_("Calculation"), 0, 2 * steps);
     int32_t position = 0;
     std::vector<uint8_t> row;
     std::vector<FastBearing::Column> columns;
@@ -454,15 +450,15 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
     for (int pass = 1; pass <= 2; ++pass) {
         for (int k = 0; k < stationCount_; ++k) {
             const TSite& site = *sites[static_cast<size_t>(k)];
-            progress_.SetCaption(StrPrintf(tr("Step %d  %s #%d"), pass, "", site.GetId()));
-            if (progress_.IsCancelled() && AskCancel()) {
-                progress_.Close();
+            run_.SetCaption(StrPrintf(tr("Step %d  %s #%d"), pass, "", site.GetId()));
+            if (run_.Step(position) == RunAnswer::Stop) {
+                run_.Close();
                 return false;
             }
             const int stations = site.GetStationCount();
             std::vector<uint8_t>& mine = found[static_cast<size_t>(k)];
             if (pass == 2 && !mine.empty()) {
-                for (int x = 0; x < stations; ++x) progress_.SetPosition(position++);
+                position += stations;
                 const Rect& common = part[static_cast<size_t>(k)];
                 const uint8_t* f = mine.data();
                 for (int y = common.top; y < common.bottom; ++y) {
@@ -479,17 +475,16 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
             MappedFile file;
             CoverageHeader header;
             if (!MapFileReadOnly(file, path) || !IsLevelFileShape(file.Data(), file.Size(), &header)) {
-                progress_.Close();
-                Warn(StrPrintf("%s %s", tr("File was not found..."), path.c_str()));
+                run_.Close();
+                run_.Warn(StrPrintf("%s %s", tr("File was not found..."), path.c_str()));
                 return false;
             }
-            // The progress of the site's stations, each a step as if the site were swept once
-            // for each of them.
-            for (int x = 0; x < stations; ++x) progress_.SetPosition(position++);
+            // The site's stations count in the position as if the site were swept once for each.
+            position += stations;
             if (stations == 0) continue;
             if (stations > kMaxLoadSectors) {
-                progress_.Close();
-                Warn(tr("Invalid sector number"));
+                run_.Close();
+                run_.Warn(tr("Invalid sector number"));
                 return false;
             }
             const int32_t side = header.side, half = (side - 1) / 2;
@@ -523,46 +518,62 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
             columns.resize(static_cast<size_t>(common.Width()));
             for (int x = common.left; x < common.right; ++x)
                 columns[static_cast<size_t>(x - common.left)] = bearing.ColumnOf(x);
-            row.resize(static_cast<size_t>(side));
             // Each cell belongs to one station of the site: one sweep adds into every station's load
             // in the row-major order that a sweep per station would.
-            for (int y = common.top; y < common.bottom; ++y) {
-                DecodeCoverageRow(file.Data(), file.Size(), y - square.top, side, row.data());
-                const FastBearing::Row rowTerms = bearing.RowOf(y);
-                const size_t regionRow = static_cast<size_t>(y - origin_.y) * width_;
-                int hint = 0;
-                for (int x = common.left; x < common.right; ++x) {
-                    const int b = row[static_cast<size_t>(x - square.left)];
-                    if (b == 0) continue;
-                    const size_t slot = BearingTables::Slot(
-                        bearing.ToAlong({x, y}, rowTerms, columns[static_cast<size_t>(x - common.left)], hint));
-                    const int sector = tables.sector[slot];
-                    if (sector < 0 || sector >= stations) continue;
-                    const double sum = base[static_cast<size_t>(sector)] - b - tables.patternLoss[slot] -
-                                       txLoss[static_cast<size_t>(sector)] - subscriberLoss;
-                    const double level = std::clamp(std::trunc(sum), -32768.0, 32767.0);
-                    if (!(level >= threshold)) continue;
-                    const size_t cell = regionRow + static_cast<size_t>(x - origin_.x);
-                    if (pass == 1) {
-                        ++covering[cell];
-                        if (keep)
-                            keep[static_cast<size_t>(y - common.top) * common.Width() + (x - common.left)] =
-                                static_cast<uint8_t>(sector + 1);
-                    } else {
-                        load_[Index(k, sector)] += cells[cell] / covering[cell];
+            auto sweepRows = [&](int top, int bottom, std::vector<uint8_t>& row) {
+                row.resize(static_cast<size_t>(side));
+                for (int y = top; y < bottom; ++y) {
+                    DecodeCoverageRow(file.Data(), file.Size(), y - square.top, side, row.data());
+                    const FastBearing::Row rowTerms = bearing.RowOf(y);
+                    const size_t regionRow = static_cast<size_t>(y - origin_.y) * width_;
+                    int hint = 0;
+                    for (int x = common.left; x < common.right; ++x) {
+                        const int b = row[static_cast<size_t>(x - square.left)];
+                        if (b == 0) continue;
+                        const size_t slot = BearingTables::Slot(
+                            bearing.ToAlong({x, y}, rowTerms, columns[static_cast<size_t>(x - common.left)], hint));
+                        const int sector = tables.sector[slot];
+                        if (sector < 0 || sector >= stations) continue;
+                        const double sum = base[static_cast<size_t>(sector)] - b - tables.patternLoss[slot] -
+                                           txLoss[static_cast<size_t>(sector)] - subscriberLoss;
+                        const double level = std::clamp(std::trunc(sum), -32768.0, 32767.0);
+                        if (!(level >= threshold)) continue;
+                        const size_t cell = regionRow + static_cast<size_t>(x - origin_.x);
+                        if (pass == 1) {
+                            ++covering[cell];
+                            if (keep)
+                                keep[static_cast<size_t>(y - common.top) * common.Width() + (x - common.left)] =
+                                    static_cast<uint8_t>(sector + 1);
+                        } else {
+                            load_[Index(k, sector)] += cells[cell] / covering[cell];
+                        }
                     }
                 }
+            };
+            if (pass == 1) {
+                // The counting pass writes only the cells of its rows: its rows are swept apart on
+                // the worker threads (Cancel is seen between sites, as before).
+                QuietRun rows;
+                constexpr int kRowsPerBlock = 16;
+                const int blocks = (common.Height() + kRowsPerBlock - 1) / kRowsPerBlock;
+                ParallelFor(rows, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
+                    std::vector<uint8_t> buffer;
+                    const int top = common.top + block * kRowsPerBlock;
+                    sweepRows(top, std::min(common.bottom, top + kRowsPerBlock), buffer);
+                });
+            } else {
+                sweepRows(common.top, common.bottom, row);  // the loads are summed in the cells' order
             }
         }
     }
-    progress_.Close();
+    run_.Close();
     return CountChannels(model);
 }
 
 bool TSectorLoad::CountChannels(int model) {
     channels_.fill(0);
     if (model != kModelEngset && model != kModelErlangB) {
-        Warn(tr("Internal error. Unknown law."));
+        run_.Warn(tr("Internal error. Unknown law."));
         return true;
     }
     const double e = params_.loadPerSubscriber_Erl;

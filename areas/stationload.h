@@ -15,6 +15,7 @@
 
 #include "model/records.h"
 #include "services/report.h"
+#include "services/run.h"
 
 class TNetwork;
 
@@ -79,34 +80,14 @@ int64_t SubscribersOfLoad(double load_Erl, double e);
 inline constexpr int kMaxLoadSites = 100;
 inline constexpr int kMaxLoadSectors = 12;
 
-// The progress window of a run.
-class LoadProgress {
-public:
-    virtual ~LoadProgress() = default;
-    virtual void Open(const char* titleMsgid, int32_t low, int32_t high) = 0;
-    virtual void SetCaption(const std::string& caption) = 0;
-    virtual void SetPosition(int32_t value) = 0;
-    virtual bool IsCancelled() const = 0;
-    virtual void Close() = 0;
-};
-
-class NoLoadProgress : public LoadProgress {
-public:
-    void Open(const char*, int32_t, int32_t) override {}
-    void SetCaption(const std::string&) override {}
-    void SetPosition(int32_t) override {}
-    bool IsCancelled() const override { return false; }
-    void Close() override {}
-};
-
 // One run over a region of a network, over the cells of its rectangle that lie on the map area
 // (RegionAreaPart; its result grids hold the whole rectangle). Compute() refuses unsound parameters, then spreads the
-// traffic, allocates it and counts the channels; every failure has said why (and then
-// "Error: frequency channels calculation ") and leaves no report.
+// traffic, allocates it and counts the channels, stepping the run with "Are you sure to cancel
+// action?" as Cancel's question; every failure hands the run its warning (and then "Error:
+// frequency channels calculation ") and leaves no report.
 class TSectorLoad {
 public:
-    TSectorLoad(const RegionData& region, const ChannelCalcParams& params, const TNetwork& network,
-                LoadProgress& progress);
+    TSectorLoad(const RegionData& region, const ChannelCalcParams& params, const TNetwork& network, Run& run);
 
     bool Compute();
     // The report of a successful run ("Results of calculation of number of BS frequency channels").
@@ -134,12 +115,11 @@ private:
     static size_t Index(int site, int sector) { return static_cast<size_t>(site) * kMaxLoadSectors + sector; }
     void ClearLoads();
     bool ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_t>& level) const;
-    bool AskCancel() const;
 
     RegionData region_;
     ChannelCalcParams params_;
     const TNetwork& network_;
-    LoadProgress& progress_;
+    Run& run_;
     Point origin_;
     int width_ = 0;
     int height_ = 0;

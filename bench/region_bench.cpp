@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -66,7 +67,7 @@ public:
     RegionData& Data() { return region->GetData(); }
     // The region's grid files, computed when missing.
     bool HaveGrids() {
-        NoRegionProgress none;
+        QuietRun none;
         if (!RegionLevelFilesExist(Data()) && !ComputeRegionMaxLevel(none, Data())) return false;
         if (!RegionCNIFilesExist(Data()) && !ComputeRegionCNI(none, Data())) return false;
         return RegionHandoffFilesExist(Data()) || ComputeRegionHandoff(none, Data());
@@ -83,7 +84,7 @@ void FailAbove(benchmark::State& state, double seconds, double goal_s) {
 // ("Recalculate"), 1 level, 2 C/(N+I) (from the level grids), 3 handoff.
 void BM_RegionAnalyses(benchmark::State& state) {
     RegionScene scene;
-    NoRegionProgress none;
+    QuietRun none;
     const int which = static_cast<int>(state.range(0));
     RegionGrids levels;
     if (which == 2 && !ComputeLevelGrids(none, scene.Data(), levels)) state.SkipWithError("levels");
@@ -104,13 +105,49 @@ void BM_RegionAnalyses(benchmark::State& state) {
 }
 BENCHMARK(BM_RegionAnalyses)->DenseRange(0, 3)->ArgName("step")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The three computations in memory with their rows spread over N threads (ZEL_THREADS), on the
+// whole region; the grids must equal those of one thread, computed before the timing. Counter: the
+// time of one thread over this one's, measured in the same run.
+void BM_RegionAnalysesThreads(benchmark::State& state) {
+    RegionScene scene;
+    QuietRun none;
+    const int threads = static_cast<int>(state.range(0));
+    auto computeAll = [&](RegionGrids& g) {
+        return ComputeLevelGrids(none, scene.Data(), g) && ComputeCNIGrid(none, scene.Data(), g) &&
+               ComputeHandoffGrid(none, scene.Data(), g);
+    };
+    const char* saved = std::getenv("ZEL_THREADS");
+    const std::string savedText = saved ? saved : "";
+    setenv("ZEL_THREADS", "1", 1);
+    RegionGrids one;
+    auto start = std::chrono::steady_clock::now();
+    if (!computeAll(one)) state.SkipWithError("one thread");
+    const double oneThread_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    setenv("ZEL_THREADS", std::to_string(threads).c_str(), 1);
+    double total = 0;
+    for (auto _ : state) {
+        start = std::chrono::steady_clock::now();
+        RegionGrids g;
+        if (!computeAll(g)) state.SkipWithError("cancelled");
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (g.level != one.level || g.best != one.best || g.cni != one.cni || g.handoff != one.handoff)
+            state.SkipWithError("the grids differ from one thread's");
+    }
+    if (saved)
+        setenv("ZEL_THREADS", savedText.c_str(), 1);
+    else
+        unsetenv("ZEL_THREADS");
+    state.counters["speedup"] = oneThread_s / (total / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RegionAnalysesThreads)->Arg(1)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The three computations on a square region of side N cells in the middle of the work unit's, with
 // the same 17 sites (whose level squares cover it whole): what a region costs beyond its cells
 // (tables per sector, equipment look-ups, row decoding) shows as a cost per site-cell that grows
 // as the region shrinks. Counter: ns per site and cell of each computation.
 void BM_RegionAnalysesSize(benchmark::State& state) {
     RegionScene scene;
-    NoRegionProgress none;
+    QuietRun none;
     const int side = static_cast<int>(state.range(0));
     RegionData d = scene.Data();
     const Point middle{(kRegion.left + kRegion.right) / 2, (kRegion.top + kRegion.bottom) / 2};
@@ -131,7 +168,7 @@ BENCHMARK(BM_RegionAnalysesSize)->Arg(250)->Arg(1000)->ArgName("side")->Unit(ben
 void BM_RegionRecalculate(benchmark::State& state) {
     RegionScene scene;
     if (!scene.HaveGrids()) state.SkipWithError("grids");
-    NoRegionProgress none;
+    QuietRun none;
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -146,7 +183,7 @@ BENCHMARK(BM_RegionRecalculate)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ThresholdEstimation(benchmark::State& state) {
     RegionScene scene;
     if (!scene.HaveGrids()) state.SkipWithError("grids");
-    NoRegionProgress none;
+    QuietRun none;
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

@@ -76,7 +76,7 @@ void BM_StationLoadMaxSignal(benchmark::State& state) {
     ChannelCalcParams p = FirstRunChannelParams();
     p.bsNumber = static_cast<int32_t>(sites.size());
     p.origin = {1100, 1100};
-    NoLoadProgress progress;
+    QuietRun progress;
     for (auto _ : state) {
         TSectorLoad load(region, p, net, progress);
         if (!load.LoadByMaxSignal(true, kModelEngset)) state.SkipWithError("max signal failed");
@@ -127,7 +127,7 @@ void BM_StationLoadRandom(benchmark::State& state) {
     p.allocation = kAllocateRandom;
     p.bsNumber = static_cast<int32_t>(sites.size());
     p.origin = {1100, 1100};
-    NoLoadProgress progress;
+    QuietRun progress;
     for (auto _ : state) {
         TSectorLoad load(region, p, net, progress);
         if (!load.LoadByRandom(true, kModelEngset)) state.SkipWithError("random failed");

@@ -1,11 +1,11 @@
 #include "areas/ui/regioncmds.h"
 
-#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "app/cmdids.h"
 #include "app/commands.h"
 #include "areas/realthr.h"
+#include "areas/regioncalc.h"
 #include "areas/regiondraw.h"
 #include "areas/regionedit.h"
 #include "areas/regionfiles.h"
@@ -17,15 +17,14 @@
 #include "map/viewstate.h"
 #include "model/network.h"
 #include "platform/prompts.h"
+#include "services/messages.h"
 #include "services/report.h"
 #include "services/texts.h"
-#include "services/ui/progresswin.h"
 #include "services/ui/reporthost.h"
+#include "services/ui/runwindow.h"
 #include "services/ui/shell.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
-
 RegionDialogRunner DialogOn(wxWindow* view) {
     return [view](RegionSetupModel& model) {
         TRectRegionSetupDialog dialog(view, model);
@@ -59,30 +58,9 @@ void EditRegionCommand(wxWindow* view) {
 }
 }  // namespace
 
-RegionWindowProgress::RegionWindowProgress(wxWindow* parent) : parent_(parent) {}
-
-RegionWindowProgress::~RegionWindowProgress() = default;
-
-void RegionWindowProgress::Open(const char* title, int32_t low, int32_t high, int32_t position) {
-    window_ = std::make_unique<TProgress>(parent_, Tr(title), low, high);
-    window_->SetPosition(position);
-}
-
-bool RegionWindowProgress::Step(int32_t value) {
-    if (!window_) return false;
-    window_->SetPosition(value);
-    return window_->IsCancelled();
-}
-
-void RegionWindowProgress::Close() { window_.reset(); }
-
-void RegionWindowProgress::SetCaption(const std::string& text) {
-    if (window_) window_->SetTitle(wxString::FromUTF8(text.c_str()));
-}
-
 bool RunRegionAnalysisInWindow(wxWindow* view, TRectRegion& region, bool recompute) {
-    RegionWindowProgress progress(view);
-    return RunRegionAnalysis(progress, region.GetData(), recompute);
+    const RegionData data = region.GetData();
+    return RunWithWindow(view, [&](Run& run) { return RunRegionAnalysis(run, data, recompute); });
 }
 
 void RegisterRegionCommands() {
@@ -124,17 +102,17 @@ void RegisterRegionCommands() {
         TRectRegion* region = AsRegion(object);
         if (!region) return;
         std::unique_ptr<ZelReport> report;
-        {
-            wxBusyCursor busy;
-            RegionWindowProgress progress(view);
-            report = EstimateRxThreshold(progress, *region);
-        }
+        RunWithWindow(view, [&](Run& run) {
+            report = EstimateRxThreshold(run, *region);
+            return true;
+        });
         if (!report) return;
         WindowReportHost host(view);
         host.ShowReport(std::move(report), true, 1.5f);
     };
     s.restoreRxThreshold = [](TStuff* object) {
-        if (const TRectRegion* region = AsRegion(object)) RestoreRxThreshold(*region);
+        if (const TRectRegion* region = AsRegion(object))
+            ReportWarning(RestoreRxThreshold(*region) ? tr("Done") : tr("Invalid site ID"), kMbIconExclamation);
     };
     RegisterCommand(CM_EDITREGION, [] { EditRegionCommand(ShellMapView()); });
 }

@@ -23,8 +23,8 @@
 #include "propagation/losscalc.h"
 #include "services/messages.h"
 #include "services/texts.h"
-#include "services/ui/progresswin.h"
 #include "services/ui/reporthost.h"
+#include "services/ui/runwindow.h"
 #include "services/ui/uitext.h"
 #include "services/ui/zeldialog.h"
 
@@ -276,26 +276,6 @@ void TNChannelProperty::StoreData(ChannelCalcParams& params) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-WindowLoadProgress::WindowLoadProgress(wxWindow* parent) : parent_(parent) {}
-
-WindowLoadProgress::~WindowLoadProgress() = default;
-
-void WindowLoadProgress::Open(const char* title, int32_t low, int32_t high) {
-    window_ = std::make_unique<TProgress>(parent_, Tr(title), low, high);
-}
-
-void WindowLoadProgress::SetCaption(const std::string& caption) {
-    if (window_ && window_->Window()) window_->Window()->SetTitle(Utf8(caption));
-}
-
-void WindowLoadProgress::SetPosition(int32_t value) {
-    if (window_) window_->SetPosition(value);
-}
-
-bool WindowLoadProgress::IsCancelled() const { return window_ && window_->IsCancelled(); }
-
-void WindowLoadProgress::Close() { window_.reset(); }
-
 // ---------------------------------------------------------------------------------------------
 void ShowStationLoad(wxWindow* view, TStuff* region, Point mapPoint) {
     if (!region || region->GetTypeCode() != kRegionType || !gCurrentNetwork) return;
@@ -317,12 +297,11 @@ void ShowStationLoad(wxWindow* view, TStuff* region, Point mapPoint) {
         sheet.StoreData(params);
     }
     std::unique_ptr<ZelReport> report;
-    {
-        wxBusyCursor busy;
-        WindowLoadProgress progress(view);
-        TSectorLoad load(*data, params, *gCurrentNetwork, progress);
+    RunWithWindow(view, [&](Run& run) {
+        TSectorLoad load(*data, params, *gCurrentNetwork, run);
         if (load.Compute()) report = load.MakeReport();
-    }
+        return true;
+    });
     if (!report) return;
     WindowReportHost host(view);
     host.ShowReport(std::move(report), true, 1.5f);

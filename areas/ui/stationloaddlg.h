@@ -13,7 +13,6 @@
 #include "areas/stationload.h"
 
 class TStuff;
-class TProgress;
 class wxButton;
 class wxChoice;
 class wxRadioButton;
@@ -125,20 +124,3 @@ private:
 // The station load of a region of the current network, with the laws' origin at the map point
 // where the popup opened: the sheet, then the calculation and its report (none after a failure).
 void ShowStationLoad(wxWindow* view, TStuff* region, Point mapPoint);
-
-// The program's progress window for the calculation.
-class WindowLoadProgress : public LoadProgress {
-public:
-    explicit WindowLoadProgress(wxWindow* parent);
-    ~WindowLoadProgress() override;
-    void Open(const char* titleMsgid, int32_t low, int32_t high) override;
-    void SetCaption(const std::string& caption) override;
-    void SetPosition(int32_t value) override;
-    bool IsCancelled() const override;
-    void Close() override;
-    TProgress* Window() const { return window_.get(); }
-
-private:
-    wxWindow* parent_;
-    std::unique_ptr<TProgress> window_;
-};

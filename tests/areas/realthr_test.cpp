@@ -11,6 +11,7 @@
 #include "areas/regionfiles.h"
 #include "services/report.h"
 #include "tests/support/areatest.h"
+#include "tests/support/runtest.h"
 
 TEST(RealThreshold, ChannelFactor) {
     NetworkData cdma;
@@ -177,8 +178,8 @@ protected:
             });
         }
         region = &p.AddRegion("North", {90, 100, 170, 140}, {1, 2}, kAnalysisCI);
-        NoRegionProgress none;
-        EXPECT_TRUE(RunRegionAnalysis(none, region->GetData(), false));
+        QuietRun quiet;
+        EXPECT_TRUE(RunRegionAnalysis(quiet, region->GetData(), false));
     }
     ~Estimate() override { ResetLandTypeDefaults(gLandTypes); }
 
@@ -186,7 +187,7 @@ protected:
 
     RegionProject p;
     TRectRegion* region = nullptr;
-    NoRegionProgress none;
+    QuietRun none;
 };
 }  // namespace
 
@@ -217,11 +218,11 @@ TEST_F(Estimate, WritesTheRealThresholdsAndReports) {
     EXPECT_EQ(x[0], 0);
     EXPECT_NEAR(x[1], 15 + 0 - std::trunc(90 + 30 * std::log10(61)), 1e-9);  // 60 cells apart
     EXPECT_EQ(x[1], x[2]);
-    // Restored: the nominal thresholds again, and "Done".
-    RestoreRxThreshold(*region);
+    // Restored: the nominal thresholds again (the command then says "Done").
+    EXPECT_TRUE(RestoreRxThreshold(*region));
     EXPECT_EQ(Real(1), -100);
     EXPECT_EQ(Real(2), -100);
-    EXPECT_EQ(p.Texts(), std::vector<std::string>{"Done"});
+    EXPECT_TRUE(p.Texts().empty());
 }
 
 TEST_F(Estimate, NeverComputedLossCouplesNothing) {
@@ -271,7 +272,11 @@ TEST_F(Estimate, Failures) {
     for (const auto& c : cases) {
         c.arrange();
         p.project.prompts.shown.clear();
-        auto report = EstimateRxThreshold(none, *region);
+        std::unique_ptr<ZelReport> report;
+        RunShowing([&](::Run& r) {
+            report = EstimateRxThreshold(r, *region);
+            return true;
+        });
         EXPECT_EQ(p.Texts(), std::vector<std::string>{c.warning}) << c.what;
         EXPECT_EQ(report != nullptr, c.report) << c.what;
         if (report) {
@@ -281,12 +286,33 @@ TEST_F(Estimate, Failures) {
     }
 }
 
-// Restore stops at a site the network lacks; the sites before it are restored.
+// Restore stops at a site the network lacks (the command then says "Invalid site ID"); the sites
+// before it are restored.
 TEST_F(Estimate, RestoreStopsAtAMissingSite) {
     for (int id : {1, 2}) p.Network().FindSite(id)->GetStation(0)->GetData().transceiver.realThreshold = -90;
     region->GetData().siteIds = {1, 9, 2};
-    RestoreRxThreshold(*region);
+    EXPECT_FALSE(RestoreRxThreshold(*region));
     EXPECT_EQ(Real(1), -100);
     EXPECT_EQ(Real(2), -90);
-    EXPECT_EQ(p.Texts(), std::vector<std::string>{"Invalid site ID"});
+    EXPECT_TRUE(p.Texts().empty());
+}
+
+// Cancel in the estimate's window, confirmed: no report and no threshold written; declined: the
+// estimate goes on to its report.
+TEST_F(Estimate, CancelStopsTheEstimate) {
+    for (int answer : {kIdYes, kIdNo}) {
+        p.project.prompts.shown.clear();
+        p.project.prompts.Answer(answer);
+        PromptedRun run;
+        run.pressed = [&](int32_t) { return run.questions.empty(); };
+        std::unique_ptr<ZelReport> report;
+        RunShowing(run, [&](::Run& r) {
+            report = EstimateRxThreshold(r, *region);
+            return true;
+        });
+        EXPECT_EQ(p.Texts(), std::vector<std::string>{"Are you sure to cancel action?"}) << answer;
+        EXPECT_EQ(report != nullptr, answer == kIdNo) << answer;
+        EXPECT_EQ(Real(1) == -100, answer == kIdYes) << answer;
+        RestoreRxThreshold(*region);
+    }
 }

@@ -9,10 +9,13 @@
 
 #include "areas/regioncalc.h"
 #include "areas/regionfiles.h"
+#include "areas/regions.h"
 #include "bench/regionunit.h"
 #include "map/coords.h"
 #include "tests/support/areatest.h"
+#include "tests/support/demotest.h"
 #include "tests/support/regionref.h"
+#include "tests/support/runtest.h"
 
 namespace {
 // Omni 15 dBi and a sector antenna of 15 dBi (1 within 30 degrees, 0.3 to 90, 0.05 beyond).
@@ -46,7 +49,7 @@ protected:
     std::vector<int16_t> Grid(const RegionData& d, const char* extension) {
         const Rect g = RegionGridRect(d);
         std::vector<int16_t> out;
-        EXPECT_TRUE(ReadRegionGrid(g.Width(), g.Height(), d.name + extension, out)) << extension;
+        EXPECT_NO_THROW(ReadRegionGrid(g.Width(), g.Height(), d.name + extension, out)) << extension;
         return out;
     }
 
@@ -58,7 +61,7 @@ protected:
     }
 
     RegionProject p;
-    NoRegionProgress none;
+    QuietRun none;
 };
 
 class CdmaRegionCalc : public RegionCalc {
@@ -243,12 +246,11 @@ TEST_F(CdmaRegionCalc, FailuresWriteNothing) {
     const std::string lev2 = CoverageFileName(p.Network().GetData().number, 2);
     const std::string bytes2 = ReadFile(lev2);
 
-    // A progress whose Cancel was pressed at the second site; the question answered Yes.
-    struct CancelAt : NoRegionProgress {
-        std::string caption;
-        bool Step(int32_t) override { return caption.find("#2") != std::string::npos; }
-        void SetCaption(const std::string& text) override { caption = text; }
-    } cancel;
+    // A run whose Cancel was pressed at the second site; the question answered Yes.
+    PromptedRun cancel;
+    cancel.pressed = [&](int32_t) {
+        return !cancel.captions.empty() && cancel.captions.back().find("#2") != std::string::npos;
+    };
     const struct {
         const char* what;
         std::function<void()> arrange;
@@ -283,10 +285,12 @@ TEST_F(CdmaRegionCalc, FailuresWriteNothing) {
             if (c.onlyCNI && kind != 1) continue;
             p.project.prompts.shown.clear();
             const bool cancelled = std::string(c.what) == "cancelled";
-            RegionProgress& progress = cancelled ? static_cast<RegionProgress&>(cancel) : none;
-            const bool ok = kind == 0   ? ComputeRegionMaxLevel(progress, d)
-                            : kind == 1 ? ComputeRegionCNI(progress, d)
-                                        : ComputeRegionHandoff(progress, d);
+            ::Run& run = cancelled ? static_cast<::Run&>(cancel) : none;
+            const bool ok = RunShowing(run, [&](::Run& r) {
+                return kind == 0   ? ComputeRegionMaxLevel(r, d)
+                       : kind == 1 ? ComputeRegionCNI(r, d)
+                                   : ComputeRegionHandoff(r, d);
+            });
             EXPECT_FALSE(ok) << c.what << " " << kind;
             ASSERT_FALSE(p.Texts().empty()) << c.what << " " << kind;
             EXPECT_EQ(p.Texts()[0], c.warning) << c.what << " " << kind;
@@ -303,9 +307,9 @@ TEST_F(RegionCalc, StaleBestSite) {
     OmniSite(1, {100, 100});
     LevelByColumn(1, {100, 100}, [](int) { return uint8_t{120}; });
     RegionData d = Region({140, 100, 142, 101}, {1});
-    ASSERT_TRUE(WriteRegionGrid({-60, -60}, 2, 1, "R.rg1"));
-    ASSERT_TRUE(WriteRegionGrid({1, 7}, 2, 1, "R.rg3"));
-    EXPECT_FALSE(ComputeRegionCNI(none, d));
+    ASSERT_NO_THROW(WriteRegionGrid({-60, -60}, 2, 1, "R.rg1"));
+    ASSERT_NO_THROW(WriteRegionGrid({1, 7}, 2, 1, "R.rg3"));
+    EXPECT_FALSE(RunShowing([&](::Run& r) { return ComputeRegionCNI(r, d); }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Invalid site ID\nNeed to recalculate service area"});
     EXPECT_FALSE(PathExists(p.File("R.rg2")));
 }
@@ -332,7 +336,7 @@ TEST_F(RegionCalc, WhatEachTypeComputes) {
     // A region off the area computes nothing and says so.
     RegionData off = Region({400, 400, 410, 410}, {1}, kAnalysisMaxSignal);
     p.project.prompts.shown.clear();
-    EXPECT_FALSE(RunRegionAnalysis(none, off, false));
+    EXPECT_FALSE(RunShowing([&](::Run& r) { return RunRegionAnalysis(r, off, false); }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Region is outside the map area"});
     off.type = kAnalysisNone;
     EXPECT_TRUE(RunRegionAnalysis(none, off, false));
@@ -379,7 +383,7 @@ TEST_F(RegionCalc, RegionPartlyOffTheArea) {
     }
     EXPECT_TRUE(p.Texts().empty());
     RegionData huge = Region({-10, -10, 291, 290}, {1, 2});
-    EXPECT_FALSE(ComputeRegionMaxLevel(none, huge));
+    EXPECT_FALSE(RunShowing([&](::Run& r) { return ComputeRegionMaxLevel(r, huge); }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Region is larger than the map area"});
 }
 
@@ -414,5 +418,64 @@ TEST_F(CdmaRegionCalc, SameAsThePlainEvaluation) {
         // The grids are not trivial: served cells, interference and every handoff class.
         EXPECT_GT(std::count_if(fast.best.begin(), fast.best.end(), [](int16_t b) { return b != 0; }), 3000);
         EXPECT_GT(std::count_if(fast.handoff.begin(), fast.handoff.end(), [](int16_t h) { return (h & 3) >= 2; }), 100);
+    }
+}
+
+// The demo's region "Downtown" (eight CDMA sites, 380 x 300 cells): its four result grids are the
+// same, byte for byte, whether its rows are swept on 1, 2 or 8 threads; Cancel on 8 threads
+// answered Yes leaves no grid and answered No lets the run finish with the same grids.
+TEST(RegionCalcThreads, DemoGridsOnAnyNumberOfThreads) {
+    DemoProjectCopy demo;
+    ASSERT_TRUE(demo.loaded);
+    ASSERT_TRUE(demo.prompts.shown.empty()) << demo.prompts.shown[0].text;
+    TRectRegion* downtown = nullptr;
+    for (const auto& n : gNetworks)
+        if (TStuff* r = n->FindRegion("Downtown")) {
+            gCurrentNetwork = n.get();
+            downtown = AsRegion(r);
+        }
+    ASSERT_NE(downtown, nullptr);
+    RegionData data = downtown->GetData();
+    auto compute = [&](::Run& run) {
+        data.type = kAnalysisService;
+        if (!RunRegionAnalysis(run, data, false)) return false;
+        data.type = kAnalysisHandoff;
+        return RunRegionAnalysis(run, data, false);
+    };
+    auto grids = [&] {
+        std::vector<std::string> bytes;
+        for (const char* e : {".rg1", ".rg2", ".rg3", ".rg4"}) {
+            const std::string path = demo.File("Downtown" + std::string(e));
+            bytes.push_back(PathExists(path) ? ReadFile(path) : std::string());
+            std::filesystem::remove(path);
+        }
+        return bytes;
+    };
+    std::vector<std::string> one;
+    for (int threads : {1, 2, 8}) {
+        ScopedThreads scoped(threads);
+        QuietRun run;
+        ASSERT_TRUE(compute(run)) << threads;
+        const std::vector<std::string> files = grids();
+        if (threads == 1) {
+            one = files;
+            for (const std::string& f : one) EXPECT_EQ(f.size(), 2u * 380 * 300);
+        } else {
+            EXPECT_EQ(files, one) << threads;
+        }
+    }
+    ScopedThreads scoped(8);
+    for (int answer : {kIdYes, kIdNo}) {
+        demo.prompts.shown.clear();
+        demo.prompts.Answer(answer);
+        PromptedRun run;
+        run.pressed = [&](int32_t position) { return position > 20 && run.questions.empty(); };
+        EXPECT_EQ(RunShowing(run, compute), answer == kIdNo) << answer;
+        EXPECT_EQ(demo.prompts.Texts(), std::vector<std::string>{"Are you sure to cancel action?"}) << answer;
+        const std::vector<std::string> files = grids();
+        if (answer == kIdYes)
+            EXPECT_EQ(files, std::vector<std::string>(4)) << answer;
+        else
+            EXPECT_EQ(files, one) << answer;
     }
 }

@@ -206,7 +206,7 @@ TEST_F(RegionDrawing, SameAsThePlainDrawing) {
     for (const auto& s : p.Network().Sites()) ids.push_back(s->GetId());
     // Some sectors with another real threshold, so that the ERP bands differ between sectors.
     p.Network().GetSite(0)->GetStation(1)->GetData().transceiver.realThreshold = -95;
-    NoRegionProgress none;
+    QuietRun none;
     TRectRegion& r = p.AddRegion("U", shape.region, ids, kAnalysisErp);
     ASSERT_TRUE(RunRegionAnalysis(none, r.GetData(), false));
     r.GetData().type = kAnalysisService;
@@ -214,9 +214,9 @@ TEST_F(RegionDrawing, SameAsThePlainDrawing) {
     const SubscriberTerms sub = CurrentSubscriberTerms(false);
     const Rect grid = RegionGridRect(r.GetData());
     std::vector<int16_t> level, best, cni;
-    ASSERT_TRUE(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg1", level));
-    ASSERT_TRUE(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg3", best));
-    ASSERT_TRUE(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg2", cni));
+    ASSERT_NO_THROW(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg1", level));
+    ASSERT_NO_THROW(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg3", best));
+    ASSERT_NO_THROW(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg2", cni));
     for (int type : {kAnalysisErp, kAnalysisService, kAnalysisLinkBalance})
         for (int zoom : {0, -2, 3}) {
             r.GetData().type = type;

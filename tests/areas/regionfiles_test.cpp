@@ -9,6 +9,7 @@
 #include "areas/regionfiles.h"
 #include "areas/regions.h"
 #include "tests/support/areatest.h"
+#include "tests/support/runtest.h"
 
 namespace {
 std::string Bytes(std::initializer_list<int> values) {
@@ -30,11 +31,11 @@ TEST(RegionGrid, LittleEndianValueByValue) {
     EXPECT_FALSE(DecodeRegionGrid(bytes, 7, back));
 
     RegionProject p;
-    ASSERT_TRUE(WriteRegionGrid(grid, 3, 2, "A.rg1"));
+    ASSERT_NO_THROW(WriteRegionGrid(grid, 3, 2, "A.rg1"));
     EXPECT_EQ(ReadFile(p.File("A.rg1")), bytes);
     EXPECT_TRUE(p.LoggedRegionFiles().empty());  // the callers register
     std::vector<int16_t> read;
-    ASSERT_TRUE(ReadRegionGrid(3, 2, "A.rg1", read));
+    ASSERT_NO_THROW(ReadRegionGrid(3, 2, "A.rg1", read));
     EXPECT_EQ(read, grid);
 }
 
@@ -60,7 +61,12 @@ TEST(RegionGrid, OnlyTheExactSizeCounts) {
         const bool exact = size == 12;
         EXPECT_EQ(RegionCNIFilesExist(region.GetData()), exact) << size;
         std::vector<int16_t> grid;
-        EXPECT_EQ(ReadRegionGrid(3, 2, "A.rg2", grid), exact) << size;
+        EXPECT_EQ(RunShowing([&](::Run&) {
+                      ReadRegionGrid(3, 2, "A.rg2", grid);
+                      return true;
+                  }),
+                  exact)
+            << size;
         EXPECT_EQ(p.Texts(),
                   exact ? std::vector<std::string>{} : std::vector<std::string>{"File was not found...A.rg2"});
     }
@@ -106,30 +112,39 @@ TEST(RegionGrid, GridRectangleIsTheWholeRegion) {
 TEST(RegionGrid, PairIsCommittedTogether) {
     RegionProject p;
     const std::vector<int16_t> level = {1, 2}, best = {3, 4}, oldBest = {7, 7};
-    ASSERT_TRUE(WriteRegionGrid(oldBest, 2, 1, "A.rg3"));
+    ASSERT_NO_THROW(WriteRegionGrid(oldBest, 2, 1, "A.rg3"));
     // The first file cannot replace its target: nothing changes, the old grid stays readable.
     std::filesystem::create_directories(p.File("A.rg1/x"));
-    EXPECT_FALSE(WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1));
+    EXPECT_FALSE(RunShowing([&](::Run&) {
+        WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1);
+        return true;
+    }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file" + std::string("A.rg1")});
     std::vector<int16_t> read;
-    ASSERT_TRUE(ReadRegionGrid(2, 1, "A.rg3", read));
+    ASSERT_NO_THROW(ReadRegionGrid(2, 1, "A.rg3", read));
     EXPECT_EQ(read, oldBest);
     std::filesystem::remove_all(p.File("A.rg1"));
     // The second cannot: the first is taken back, so no level grid stands without its sites.
-    ASSERT_TRUE(WriteRegionGrid(level, 2, 1, "A.rg1"));
+    ASSERT_NO_THROW(WriteRegionGrid(level, 2, 1, "A.rg1"));
     std::filesystem::remove(p.File("A.rg3"));
     std::filesystem::create_directories(p.File("A.rg3/x"));
     p.project.prompts.shown.clear();
-    EXPECT_FALSE(WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1));
+    EXPECT_FALSE(RunShowing([&](::Run&) {
+        WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1);
+        return true;
+    }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file" + std::string("A.rg3")});
     EXPECT_FALSE(PathExists(p.File("A.rg1")));
     std::filesystem::remove_all(p.File("A.rg3"));
-    EXPECT_TRUE(WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1));
-    ASSERT_TRUE(ReadRegionGrid(2, 1, "A.rg3", read));
+    EXPECT_NO_THROW(WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1));
+    ASSERT_NO_THROW(ReadRegionGrid(2, 1, "A.rg3", read));
     EXPECT_EQ(read, best);
     // Names that cannot be file names write nothing.
     p.project.prompts.shown.clear();
-    EXPECT_FALSE(WriteRegionGrid(level, 2, 1, "../A.rg1"));
+    EXPECT_FALSE(RunShowing([&](::Run&) {
+        WriteRegionGrid(level, 2, 1, "../A.rg1");
+        return true;
+    }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file../A.rg1"});
 }
 

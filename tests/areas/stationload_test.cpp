@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "areas/regioncalc.h"
 #include "areas/regions.h"
 #include "areas/stationload.h"
 #include "map/coords.h"
@@ -19,7 +21,9 @@
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"
 #include "services/texts.h"
+#include "tests/support/demotest.h"
 #include "tests/support/proptest.h"
+#include "tests/support/runtest.h"
 
 namespace {
 // Runs compute in a child process and gives back its numbers, or fails when it takes longer than
@@ -195,7 +199,7 @@ RegionData Region(const char* name, Rect rect, std::vector<int32_t> sites) {
 
 std::vector<double> Spread(const RegionData& region, const ChannelCalcParams& p, bool laws = true) {
     TestProject project(kCellular);
-    NoLoadProgress progress;
+    QuietRun progress;
     TSectorLoad load(region, p, project.Network(), progress);
     std::vector<double> cells;
     if (!load.DistributeSubscribers(cells, laws)) return {};
@@ -287,31 +291,19 @@ std::string Int16Bytes(const std::vector<int>& values) {
 }
 
 // Records what the run shows in its progress window; Cancel is pressed from the given step on.
-class RecordedProgress : public LoadProgress {
+class RecordedProgress : public PromptedRun {
 public:
-    void Open(const char* title, int32_t low, int32_t high) override {
-        titles.push_back(title);
-        this->low = low;
-        this->high = high;
+    RecordedProgress() {
+        pressed = [this](int32_t) { return cancelAt >= 0 && static_cast<int>(positions.size()) > cancelAt; };
     }
-    void SetCaption(const std::string& caption) override { captions.push_back(caption); }
-    void SetPosition(int32_t value) override {
-        positions.push_back(value);
-        if (cancelAt >= 0 && static_cast<int>(positions.size()) > cancelAt) cancelled = true;
-    }
-    bool IsCancelled() const override { return cancelled; }
-    void Close() override { ++closes; }
-    std::vector<std::string> titles, captions;
-    std::vector<int32_t> positions;
-    int32_t low = 0, high = 0;
     int cancelAt = -1;
-    bool cancelled = false;
-    int closes = 0;
 };
 
 // A 4 x 3 region at (100, 200) on 500 m cells with its grids, two single-station sites 7 "Alpha"
 // and 9 "Beta", threshold -90, 1200 uniform subscribers of 0.05 Erl (5 Erl a cell), C = 8.
 struct MaxSignalFixture {
+    // One thread: the steps of the rows come in order.
+    ScopedThreads threads{1};
     MaxSignalFixture() {
         project.Network().GetData().channelsPerBandwidth = 8;
         gSubscriber.transceiver.threshold = -90;
@@ -327,6 +319,10 @@ struct MaxSignalFixture {
                   Int16Bytes({-60, -60, -60, -60, -60, -95, -60, -60, -60, -60, -60, -120}));
     }
     TSectorLoad Load() { return TSectorLoad(region, params, project.Network(), progress); }
+    // Computes as the program's window does: the warnings the run kept shown afterwards.
+    bool Compute(TSectorLoad& load) {
+        return RunShowing(progress, [&](::Run&) { return load.Compute(); });
+    }
 
     TestArea area{TestAreaShape{300, 300}, [](int, int) { return TestCell(100); }};
     CellSize size{500};
@@ -343,7 +339,7 @@ TEST(StationLoad, MaxSignal) {
         MaxSignalFixture f;
         f.params.trafficModel = model;
         TSectorLoad load = f.Load();
-        ASSERT_TRUE(load.Compute());
+        ASSERT_TRUE(f.Compute(load));
         EXPECT_TRUE(f.prompts.shown.empty());
         EXPECT_NEAR(load.SectorLoad(0, 0), 20.0000003, 1e-6);
         EXPECT_NEAR(load.SectorLoad(1, 0), 25.0000004, 1e-6);
@@ -354,7 +350,7 @@ TEST(StationLoad, MaxSignal) {
         EXPECT_EQ(load.Channels(1, 0), 5);  // 34
         EXPECT_NEAR(load.Availability(), 45.0 / 55.0, 1e-7);
         EXPECT_EQ(f.progress.titles, std::vector<std::string>{"Sector Load [Erl]"});
-        EXPECT_EQ(f.progress.positions, (std::vector<int32_t>{0, 1, 2}));
+        EXPECT_EQ(f.progress.positions, (std::vector<int32_t>{1, 2, 3}));  // the rows done
         EXPECT_EQ(f.progress.high, 3);
     }
 }
@@ -418,7 +414,7 @@ TEST(StationLoad, MaxSignalRefusals) {
         MaxSignalFixture f;
         c.change(f);
         TSectorLoad load = f.Load();
-        EXPECT_FALSE(load.Compute()) << c.what;
+        EXPECT_FALSE(f.Compute(load)) << c.what;
         std::vector<std::string> expected = c.warnings;
         if (expected[0] == "rg")
             expected[0] = rg + f.project.File("tmprgn.rg3") + " or " + f.project.File("tmprgn.rg1");
@@ -432,7 +428,7 @@ TEST(StationLoad, MaxSignalEdges) {
         MaxSignalFixture f;
         WriteFile(f.project.File("tmprgn.rg3"), Int16Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         TSectorLoad load = f.Load();
-        ASSERT_TRUE(load.Compute());
+        ASSERT_TRUE(f.Compute(load));
         EXPECT_EQ(load.SectorLoad(0, 0), 0.0);
         EXPECT_EQ(load.Channels(0, 0), 0);
         EXPECT_EQ(load.Availability(), 1.0);
@@ -442,7 +438,7 @@ TEST(StationLoad, MaxSignalEdges) {
         WriteFile(f.project.File("tmprgn.rg1"),
                   Int16Bytes({-120, -120, -120, -120, -120, -120, -120, -120, -120, -120, -120, -120}));
         TSectorLoad load = f.Load();
-        ASSERT_TRUE(load.Compute());
+        ASSERT_TRUE(f.Compute(load));
         EXPECT_EQ(load.Availability(), 0.0);
     }
     {  // a region reaching past the map area: its grids hold the whole rectangle (7 x 3 cells, no
@@ -460,18 +456,18 @@ TEST(StationLoad, MaxSignalEdges) {
         WriteFile(f.project.File("edge.rg1"), Int16Bytes(level));
         TSectorLoad load = f.Load();
         EXPECT_EQ(load.Width(), 2);
-        ASSERT_TRUE(load.Compute());
+        ASSERT_TRUE(f.Compute(load));
         EXPECT_NEAR(load.SectorLoad(0, 0), 1200 * static_cast<double>(0.05f), 1e-9);
         // Grids of the part on the area alone are not the region's.
         WriteFile(f.project.File("edge.rg3"), Int16Bytes({7, 7, 7, 7, 7, 7}));
         WriteFile(f.project.File("edge.rg1"), Int16Bytes({-60, -60, -60, -60, -60, -60}));
         TSectorLoad clipped = f.Load();
-        EXPECT_FALSE(clipped.Compute());
+        EXPECT_FALSE(f.Compute(clipped));
         f.prompts.shown.clear();
         // One wholly off the area has no cell: refused.
         f.region = Region("off", {400, 400, 410, 410}, {7});
         TSectorLoad none = f.Load();
-        EXPECT_FALSE(none.Compute());
+        EXPECT_FALSE(f.Compute(none));
     }
     {  // a 2 x 3 region of 1000 subscribers all on one site: 1000 subscribers, not 999
         MaxSignalFixture f;
@@ -481,7 +477,7 @@ TEST(StationLoad, MaxSignalEdges) {
         WriteFile(f.project.File("small.rg3"), Int16Bytes({7, 7, 7, 7, 7, 7}));
         WriteFile(f.project.File("small.rg1"), Int16Bytes({-60, -60, -60, -60, -60, -60}));
         TSectorLoad load = f.Load();
-        ASSERT_TRUE(load.Compute());
+        ASSERT_TRUE(f.Compute(load));
         EXPECT_EQ(SubscribersOfLoad(load.SectorLoad(0, 0), 0.05f), 1000);
         auto report = load.MakeReport();
         ASSERT_TRUE(report);
@@ -499,18 +495,18 @@ TEST(StationLoad, MaxSignalEdges) {
         f.prompts.Answer(kIdNo);
         f.prompts.Answer(kIdYes);
         TSectorLoad load = f.Load();
-        EXPECT_FALSE(load.Compute());
+        EXPECT_FALSE(f.Compute(load));
         EXPECT_EQ(f.prompts.Texts(),
                   (std::vector<std::string>{"Are you sure to cancel action?", "Are you sure to cancel action?",
                                             "Error: frequency channels calculation "}));
-        EXPECT_EQ(f.progress.positions, (std::vector<int32_t>{0, 1, 2}));
+        EXPECT_EQ(f.progress.positions, (std::vector<int32_t>{1, 2, 3}));  // the rows done
     }
 }
 
 TEST(StationLoad, Report) {
     MaxSignalFixture f;
     TSectorLoad load = f.Load();
-    ASSERT_TRUE(load.Compute());
+    ASSERT_TRUE(f.Compute(load));
     auto report = load.MakeReport();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->Title(), "Results of calculation of number of BS frequency channels");
@@ -567,7 +563,7 @@ TEST(StationLoad, Report) {
     g.params.densitySource = kDensityTerrain;
     gLandTypes[0].traffic = 1000;
     TSectorLoad terrain = g.Load();
-    ASSERT_TRUE(terrain.Compute());
+    ASSERT_TRUE(g.Compute(terrain));
     g.project.Network().RemoveSite(g.project.Network().FindSite(9));
     auto other = terrain.MakeReport();
     ASSERT_TRUE(other);
@@ -611,7 +607,7 @@ TEST(StationLoad, Random) {
     ScriptedPrompts prompts;
     RecordedProgress progress;
     TSectorLoad load(region, p, project.Network(), progress);
-    ASSERT_TRUE(load.Compute());
+    ASSERT_TRUE(RunShowing(progress, [&](::Run&) { return load.Compute(); }));
     EXPECT_TRUE(prompts.shown.empty());
     // Site 4 reaches 49, 50, 51, 52; site 6 reaches 52, 53, 54, 55 (56 lies below the threshold).
     EXPECT_NEAR(load.SectorLoad(0, 0), 3 * 5 + 2.5, 1e-6);
@@ -628,7 +624,7 @@ TEST(StationLoad, Random) {
     cancelling.cancelAt = 1;
     prompts.Answer(kIdYes);
     TSectorLoad cancelled(region, p, project.Network(), cancelling);
-    EXPECT_FALSE(cancelled.Compute());
+    EXPECT_FALSE(RunShowing(cancelling, [&](::Run&) { return cancelled.Compute(); }));
     EXPECT_EQ(prompts.Texts(),
               (std::vector<std::string>{"Are you sure to cancel action?", "Error: frequency channels calculation "}));
     EXPECT_EQ(cancelled.MakeReport(), nullptr);
@@ -637,13 +633,70 @@ TEST(StationLoad, Random) {
     prompts.shown.clear();
     std::filesystem::remove(project.File(project.Network().CoverageFileName(6, "lev")));
     TSectorLoad missing(region, p, project.Network(), progress);
-    EXPECT_FALSE(missing.Compute());
+    EXPECT_FALSE(RunShowing(progress, [&](::Run&) { return missing.Compute(); }));
     EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"File was not found... " + project.File("n2s6.lev"),
                                                          "Error: frequency channels calculation "}));
     prompts.shown.clear();
     region.siteIds = {4, 5};
     TSectorLoad unknown(region, p, project.Network(), progress);
-    EXPECT_FALSE(unknown.Compute());
+    EXPECT_FALSE(RunShowing(progress, [&](::Run&) { return unknown.Compute(); }));
     EXPECT_EQ(prompts.Texts(),
               (std::vector<std::string>{"Invalid site ID #5", "Error: frequency channels calculation "}));
+}
+
+// The station load of the demo's region "Downtown" on its own grids, both allocations: the same
+// loads, channels and unserved traffic, to the last bit, on 1, 2 and 8 threads; Cancel on 8
+// threads answered Yes ends the run without a report.
+TEST(StationLoad, DemoOnAnyNumberOfThreads) {
+    DemoProjectCopy demo;
+    ASSERT_TRUE(demo.loaded);
+    TRectRegion* downtown = nullptr;
+    for (const auto& n : gNetworks)
+        if (TStuff* r = n->FindRegion("Downtown")) {
+            gCurrentNetwork = n.get();
+            downtown = AsRegion(r);
+        }
+    ASSERT_NE(downtown, nullptr);
+    RegionData data = downtown->GetData();
+    data.type = kAnalysisMaxSignal;
+    {
+        QuietRun run;
+        ASSERT_TRUE(RunRegionAnalysis(run, data, false));
+    }
+    ChannelCalcParams p = FirstRunChannelParams();
+    p.bsNumber = static_cast<int32_t>(data.siteIds.size());
+    p.origin = {700, 560};
+    for (int allocation : {kAllocateMaxSignal, kAllocateRandom}) {
+        p.allocation = allocation;
+        std::vector<double> first;
+        for (int threads : {1, 2, 8}) {
+            ScopedThreads scoped(threads);
+            QuietRun run;
+            TSectorLoad load(data, p, *gCurrentNetwork, run);
+            ASSERT_TRUE(load.Compute()) << allocation << " " << threads;
+            std::vector<double> values{load.UnservedLoad()};
+            for (int site = 0; site < load.StationCount(); ++site)
+                for (int sector = 0; sector < kMaxLoadSectors; ++sector) {
+                    values.push_back(load.SectorLoad(site, sector));
+                    values.push_back(load.Channels(site, sector));
+                }
+            if (threads == 1) {
+                first = values;
+                EXPECT_GT(*std::max_element(first.begin() + 1, first.end()), 0) << allocation;
+            } else {
+                EXPECT_EQ(values, first) << allocation << " " << threads;
+            }
+        }
+    }
+    ScopedThreads scoped(8);
+    p.allocation = kAllocateMaxSignal;
+    demo.prompts.shown.clear();
+    demo.prompts.Answer(kIdYes);
+    PromptedRun run;
+    run.pressed = [&](int32_t position) { return position > 50; };
+    TSectorLoad load(data, p, *gCurrentNetwork, run);
+    EXPECT_FALSE(RunShowing(run, [&](::Run&) { return load.Compute(); }));
+    EXPECT_EQ(demo.prompts.Texts(),
+              (std::vector<std::string>{"Are you sure to cancel action?", "Error: frequency channels calculation "}));
+    EXPECT_EQ(load.MakeReport(), nullptr);
 }

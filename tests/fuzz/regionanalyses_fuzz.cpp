@@ -68,10 +68,10 @@ TNetwork& Network() {
 
 // The runs: from kLoadRandom the station load that shares every cell's traffic among the sectors
 // that reach it, from kThresholds on the threshold estimation.
-enum Run { kLevels = 0, kCni = 1, kHandoff = 2, kLoadMaxSignal = 3, kLoadRandom = 4, kThresholds = 128 };
+enum Analysis { kLevels = 0, kCni = 1, kHandoff = 2, kLoadMaxSignal = 3, kLoadRandom = 4, kThresholds = 128 };
 
 void ForwardAnalysis(int run, const RegionData& region, int width, int height) {
-    NoRegionProgress progress;
+    QuietRun progress;
     RegionGrids grids;
     try {
         switch (run) {
@@ -87,9 +87,9 @@ void ForwardAnalysis(int run, const RegionData& region, int width, int height) {
                 // Its best sites and levels as the grid files hold them.
                 grids.width = width;
                 grids.height = height;
-                if (ReadRegionGrid(width, height, "F.rg1", grids.level) &&
-                    ReadRegionGrid(width, height, "F.rg3", grids.best))
-                    ComputeCNIGrid(progress, region, grids);
+                ReadRegionGrid(width, height, "F.rg1", grids.level);
+                ReadRegionGrid(width, height, "F.rg3", grids.best);
+                ComputeCNIGrid(progress, region, grids);
                 break;
             default: ComputeHandoffGrid(progress, region, grids); break;
         }
@@ -103,7 +103,7 @@ void StationLoad(bool random, uint8_t bits, const RegionData& region, TNetwork& 
     params.densitySource = bits & 1 ? kDensityTerrain : kDensityLaws;
     params.trafficModel = bits & 2 ? kModelErlangB : kModelEngset;
     params.origin = {region.rect.left + (bits >> 2) % width, region.rect.top + (bits >> 3) % height};
-    NoLoadProgress progress;
+    QuietRun progress;
     TSectorLoad load(region, params, network, progress);
     if (!load.Compute()) return;
     for (int site = 0; site < load.StationCount(); ++site)
@@ -115,7 +115,7 @@ void StationLoad(bool random, uint8_t bits, const RegionData& region, TNetwork& 
 }
 
 void Thresholds(const RegionData& region) {
-    NoRegionProgress progress;
+    QuietRun progress;
     const TRectRegion rect(0, region);
     try {
         TRealThreshold estimate(progress, rect);

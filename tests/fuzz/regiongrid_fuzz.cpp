@@ -18,6 +18,7 @@
 #include "map/raster.h"
 #include "model/network.h"
 #include "model/sites.h"
+#include "platform/error.h"
 #include "tests/fuzz/fuzzproject.h"
 
 namespace {
@@ -67,7 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteFuzzFile(project.ProjectFile(std::string("F") + extension), bytes);
     if (RegionLevelFilesExist(region) != decoded || RegionCNIFilesExist(region) != decoded) __builtin_trap();
     std::vector<int16_t> read;
-    if (ReadRegionGrid(width, height, "F.rg2", read) != decoded || (decoded && read != grid)) __builtin_trap();
+    bool read_ok = true;
+    try {
+        ReadRegionGrid(width, height, "F.rg2", read);
+    } catch (const ZelError&) {
+        read_ok = false;
+    }
+    if (read_ok != decoded || (decoded && read != grid)) __builtin_trap();
 
     // Drawn at three zooms into a small layer.
     for (int zoom : {-1, 0, 2}) {

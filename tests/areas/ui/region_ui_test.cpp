@@ -13,6 +13,7 @@
 
 #include "app/cmdids.h"
 #include "app/commands.h"
+#include "areas/regioncalc.h"
 #include "areas/regionfiles.h"
 #include "areas/regions.h"
 #include "areas/ui/regioncmds.h"
@@ -28,6 +29,7 @@
 #include "services/display.h"
 #include "services/ui/progresswin.h"
 #include "services/ui/reportwin.h"
+#include "services/ui/runwindow.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
 
@@ -200,14 +202,14 @@ TEST(RegionsInTheProgram, DrawnNamedComputedAndReopened) {
 
     // Handoff for "Centre", cancelled in its progress window and confirmed: nothing is written,
     // and choosing it again runs it.
-    struct CancellingProgress : RegionWindowProgress {
-        using RegionWindowProgress::RegionWindowProgress;
-        bool Step(int32_t value) override {
+    struct CancellingRun : WindowRun {
+        using WindowRun::WindowRun;
+        RunAnswer Step(int32_t position, CancelQuestion question = CancelQuestion::Stop) override {
             if (Window() && !pressed) {
                 Window()->CmCancel();
                 pressed = true;
             }
-            return RegionWindowProgress::Step(value);
+            return WindowRun::Step(position, question);
         }
         bool pressed = false;
     } cancelling(view);
