@@ -182,7 +182,7 @@ std::vector<double> TraceProfileModel::NodeDistances() const {
     return d;
 }
 
-void TraceProfileModel::CalcLevels(int pass, TraceProgress* progress) {
+void TraceProfileModel::CalcLevels(int pass, Run& run) {
     step = MapSamplingStep();
     const TraceData& data = trace_.GetData();
     const std::vector<Point>& nodes = data.nodes;
@@ -228,11 +228,11 @@ void TraceProfileModel::CalcLevels(int pass, TraceProgress* progress) {
         // same map cells, which then come from the cache. For each sample the sites still take their
         // turns in the trace's order, so the smallest loss is chosen as sample by sample.
         const int64_t steps = static_cast<int64_t>(taken) * static_cast<int64_t>(std::max<size_t>(sites.size(), 1));
-        if (progress) progress->SetRange(0, static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX)));
+        run.Open(N_("Calculation"), 0, static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX)));
         int64_t done = 0;
         for (SiteRun& s : sites) {
             for (int32_t r = 0; r < taken; ++r, ++done) {
-                if (progress) progress->SetPosition(static_cast<int32_t>(std::min<int64_t>(done, INT32_MAX)));
+                run.Step(static_cast<int32_t>(std::min<int64_t>(done, INT32_MAX)));
                 const Point p = sampling.points[static_cast<size_t>(r)];
                 const int b = s.bearing->To(p);
                 const int k = SectorAtBearing(b, s.stations, s.azimuth0);
@@ -258,14 +258,15 @@ void TraceProfileModel::CalcLevels(int pass, TraceProgress* progress) {
                 }
             }
         }
-        if (progress) progress->SetPosition(static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX)));
+        run.Step(static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX)));
+        run.Close();
         warnings.Flush();
     }
     sampleCount = levelCount = ShownSampleCount(taken, static_cast<int32_t>(nodes.size()));
     levelsValid = true;
 }
 
-std::string TraceProfileModel::FormatLevelsFile(TraceProgress* progress) const {
+std::string TraceProfileModel::FormatLevelsFile(Run& run) const {
     ScopedCNumbers numbers;
     const int32_t written =
         levelsValid
@@ -276,37 +277,38 @@ std::string TraceProfileModel::FormatLevelsFile(TraceProgress* progress) const {
     parts.points = StrPrintf("%d", sampleCount);
     parts.lossPoints = StrPrintf("%d", written);
     parts.data.clear();
-    if (progress) progress->SetRange(0, sampleCount);
+    run.Open(N_("Calculation"), 0, sampleCount);
     for (int32_t i = 0; i < written; ++i) {
         parts.data += StrPrintf("%g\n", levels[static_cast<size_t>(i)]);
-        if (progress) progress->SetPosition(i);
+        run.Step(i);
     }
-    if (progress) progress->SetPosition(sampleCount);
+    run.Step(sampleCount);
+    run.Close();
     return FormatTraceFile(trace_.GetData(), parts);
 }
 
-bool TraceProfileModel::WriteLevelsFile(const std::string& fileName, TraceProgress* progress) {
-    const std::string text = FormatLevelsFile(progress);
+bool TraceProfileModel::WriteLevelsFile(const std::string& fileName, Run& run) {
+    const std::string text = FormatLevelsFile(run);
     if (!IsSafeFileName(fileName)) return false;
     try {
         SafeWriteFile(GetFilePath(DirKind::Project, fileName), text);
         return true;
     } catch (const ZelError& e) {
-        ReportWarning(e.what(), kMbIconExclamation);
+        run.Warn(e.what());
         return false;
     }
 }
 
-bool TraceProfileModel::SaveLevels(TraceProgress* progress) {
+bool TraceProfileModel::SaveLevels(Run& run) {
     const TraceData& d = trace_.GetData();
-    if (!WriteLevelsFile(d.name + ".trs", progress)) return false;
+    if (!WriteLevelsFile(d.name + ".trs", run)) return false;
     if (gProjectLog)
         gProjectLog->AddTraceRecord(d.siteIds, d.nodes, network_ ? network_->GetData().name : std::string(),
                                     d.name + ".trs");
     return true;
 }
 
-bool TraceProfileModel::SaveLevelsAs(const std::string& chosenPath, TraceProgress* progress) {
+bool TraceProfileModel::SaveLevelsAs(const std::string& chosenPath, Run& run) {
     namespace fs = std::filesystem;
     const fs::path chosen(chosenPath);
     const std::string fileName = chosen.filename().string(), base = chosen.stem().string();
@@ -320,7 +322,7 @@ bool TraceProfileModel::SaveLevelsAs(const std::string& chosenPath, TraceProgres
                               kMbOk | kMbIconExclamation);
         return false;
     }
-    return WriteLevelsFile(fileName, progress);
+    return WriteLevelsFile(fileName, run);
 }
 
 void TraceProfileModel::LoadOwnFile() {

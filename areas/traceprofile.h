@@ -16,6 +16,7 @@
 
 #include "platform/canvas.h"
 #include "platform/geometry.h"
+#include "services/run.h"
 
 class TNetwork;
 class TTrace;
@@ -50,14 +51,6 @@ double TraceSiteLevel(double power_dBm, double gain_dBi, double subscriberGain_d
 // (an equal total keeps the earlier site's level).
 bool TakeSmallerLoss(double total_dB, double level_dBm, double& minimumLoss_dB, double& level);
 
-// The window's gauge during long work.
-class TraceProgress {
-public:
-    virtual ~TraceProgress() = default;
-    virtual void SetRange(int32_t low, int32_t high) = 0;
-    virtual void SetPosition(int32_t value) = 0;
-};
-
 class TraceProfileModel {
 public:
     // The trace's network is the one its sites are looked up in (also after the current network
@@ -70,23 +63,24 @@ public:
     // length = the sum of the node-to-node distances; sample count = nodes + trunc(length x 1000 /
     // step).
     void ComputeLength();
-    // Pass 0 the terrain profile, pass 1 the levels.
-    void CalcLevels(int pass, TraceProgress* progress);
+    // Pass 0 the terrain profile, pass 1 the levels (the run's range: a step per site and sample).
+    void CalcLevels(int pass, Run& run);
     // The levels file of the window as text: the length, the sample count, the levels held (none
     // when they are not valid), the trace's flags, nodes and sites.
-    std::string FormatLevelsFile(TraceProgress* progress) const;
-    // Writes it as fileName in the project directory through the safe writer; a failure is shown.
-    bool WriteLevelsFile(const std::string& fileName, TraceProgress* progress);
+    std::string FormatLevelsFile(Run& run) const;
+    // Writes it as fileName in the project directory through the safe writer; a failure's text goes
+    // to the run's warnings.
+    bool WriteLevelsFile(const std::string& fileName, Run& run);
     // Reads a levels file for the load purpose (asking once when its nodes are not the trace's);
     // "Error reading trace data" for a key that is not where it belongs.
     bool ReadLevelsFile(const std::string& path);
     bool ReadLevelsText(std::string_view text);
     // The trace's own file, saved and recorded in the project's log.
-    bool SaveLevels(TraceProgress* progress);
+    bool SaveLevels(Run& run);
     // Under the name (and extension) of a chosen path, in the project directory: refused with
     // "Trace with this name already exists! \nInput another name" for the file of another trace
     // or a name that is no file name.
-    bool SaveLevelsAs(const std::string& chosenPath, TraceProgress* progress);
+    bool SaveLevelsAs(const std::string& chosenPath, Run& run);
     // The trace's own file read once when the window opens, when it exists.
     void LoadOwnFile();
 

@@ -23,8 +23,15 @@
 #include "platform/prompts.h"
 #include "services/paths.h"
 #include "services/preferences.h"
+#include "services/run.h"
 
 namespace {
+// A run that shows nothing, for the work that needs one.
+::Run& Quiet() {
+    static QuietRun run;
+    return run;
+}
+
 constexpr int kPoints = 2800;  // 70 km at 25 m
 constexpr int kBlock = 400;
 constexpr double kCellLon = 1.425, kCellLat = 0.81;  // about 25 m at 55 degrees north
@@ -61,11 +68,11 @@ TSite* AddSite(TNetwork& net, int id, Point at) {
 void RunLevels(benchmark::State& state, TTrace& trace, TNetwork& net, double evaluations) {
     ScriptedPrompts quiet;
     TraceProfileModel model(trace, &net);
-    model.CalcLevels(1, nullptr);  // the first run finds its largest path
+    model.CalcLevels(1, Quiet());  // the first run finds its largest path
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = static_cast<long long>(workunit::AllocationCount());
-        model.CalcLevels(1, nullptr);
+        model.CalcLevels(1, Quiet());
         allocations = static_cast<long long>(workunit::AllocationCount()) - before;
         benchmark::DoNotOptimize(model.levels.data());
     }
@@ -110,7 +117,7 @@ void BM_TraceLevels60km(benchmark::State& state) {
     TTrace& ref = *trace;
     net.AddTrace(std::move(trace));
     TraceProfileModel probe(ref, &net);
-    probe.CalcLevels(0, nullptr);
+    probe.CalcLevels(0, Quiet());
     RunLevels(state, ref, net, static_cast<double>(probe.sampleCount) * 20);
     gCurrentNetwork = nullptr;
     gNetworks.clear();
@@ -143,7 +150,7 @@ void BM_TraceLevels20km(benchmark::State& state) {
     TTrace& ref = *trace;
     net.AddTrace(std::move(trace));
     TraceProfileModel probe(ref, &net);
-    probe.CalcLevels(0, nullptr);
+    probe.CalcLevels(0, Quiet());
     RunLevels(state, ref, net, static_cast<double>(probe.sampleCount) * 5);
     gObstacles.clear();
     workunit::CloseProject();

@@ -29,6 +29,7 @@
 #include "services/ui/filedialog.h"
 #include "services/ui/printing.h"
 #include "services/ui/progresswin.h"
+#include "services/ui/runwindow.h"
 #include "services/ui/shell.h"
 #include "services/ui/uitext.h"
 
@@ -205,18 +206,19 @@ void TProgressStatus::PlaceGauge() {
     gauge_->SetSize(field);
 }
 
-void TProgressStatus::SetRange(int32_t low, int32_t high) {
+void TProgressStatus::Open(const char*, int32_t low, int32_t high) {
     model_ = ProgressModel(low, high);
     gauge_->SetPercent(0);
     gauge_->Update();
 }
 
-void TProgressStatus::SetPosition(int32_t value) {
-    if (!model_.Step(value)) return;
+RunAnswer TProgressStatus::Step(int32_t position, CancelQuestion) {
+    if (!model_.Step(position)) return RunAnswer::GoOn;
     gauge_->SetPercent(model_.Percent());
     gauge_->Update();
     // Only painting goes on while the window computes.
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    return RunAnswer::GoOn;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,7 +325,8 @@ void TTraceProfile::OnPaint(wxPaintEvent&) {
     // The terrain is sampled when the chart is first drawn.
     if (!model_->profileDone) {
         wxBusyCursor busy;
-        model_->CalcLevels(0, nullptr);
+        QuietRun quiet;
+        model_->CalcLevels(0, quiet);
     }
     WxCanvas canvas(dc);
     PaintTraceProfile(canvas, *model_, View());
@@ -386,7 +389,8 @@ void TTraceProfile::Compute(int pass) {
     // on (the gauge).
     wxWindowDisabler disabler;
     wxBusyCursor busy;
-    model_->CalcLevels(pass, status_);
+    model_->CalcLevels(pass, *status_);
+    ShowWarnings(status_->TakeWarnings());
     if (pass == 1) {
         ++calculations_;
         if (tools_) tools_->EnableTool(kProfileSave, true);
@@ -448,7 +452,8 @@ void TTraceProfile::CompareLevels() {
 void TTraceProfile::SaveLevels() {
     if (!model_) return;
     wxWindowDisabler disabler;
-    model_->SaveLevels(status_);
+    model_->SaveLevels(*status_);
+    ShowWarnings(status_->TakeWarnings());
     Refresh(false);
 }
 
@@ -458,7 +463,8 @@ void TTraceProfile::SaveLevelsAs() {
                          wxEmptyString, LevelFilter(), wxFD_SAVE);
     if (RunModal(dialog) != wxID_OK) return;
     wxWindowDisabler disabler;
-    model_->SaveLevelsAs(dialog.ChosenPath().utf8_string(), status_);
+    model_->SaveLevelsAs(dialog.ChosenPath().utf8_string(), *status_);
+    ShowWarnings(status_->TakeWarnings());
 }
 
 DibImage TTraceProfile::PrintPicture() {

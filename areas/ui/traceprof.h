@@ -38,14 +38,17 @@ enum TraceProfileCommand : int {
     kProfilePrint = 301,
 };
 
-// The status bar: the gauge over the first field, then height, distance, step and level.
-class TProgressStatus : public wxStatusBar, public TraceProgress {
+// The status bar: the gauge over the first field, then height, distance, step and level. As the
+// run of the window's long work, the gauge shows (position - low) x 100 / (high - low) percent;
+// only painting goes on meanwhile, and the work is never cancelled. The warnings stay with it for
+// the window to show.
+class TProgressStatus : public wxStatusBar, public Run {
 public:
     static constexpr int kGaugeId = 208;
     explicit TProgressStatus(wxWindow* parent);
-    // The gauge shows (value - low) x 100 / (high - low) percent; only painting goes on meanwhile.
-    void SetRange(int32_t low, int32_t high) override;
-    void SetPosition(int32_t value) override;
+    void Open(const char* titleMsgid, int32_t low, int32_t high) override;
+    RunAnswer Step(int32_t position, CancelQuestion question = CancelQuestion::Stop) override;
+    void Close() override {}
     PercentGauge* Gauge() const { return gauge_; }
 
 private:

@@ -18,6 +18,7 @@
 #include "model/sites.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "services/run.h"
 #include "tests/support/projtest.h"
 #include "tests/support/proptest.h"
 
@@ -133,6 +134,12 @@ TEST(TraceSampler, Resample) {
 }
 
 namespace {
+// A run that shows nothing, for the work that needs one.
+::Run& Quiet() {
+    static QuietRun run;
+    return run;
+}
+
 // A trace of a project opened in the test environment (10" cells, origin 180000").
 struct LevelsFixture {
     LevelsFixture() {
@@ -184,7 +191,7 @@ TEST(TraceLevelsFile, Written) {
     m.levelCount = 3;
     m.levels = {-61.25, -70, -88.123456};
     m.levelsValid = true;
-    const std::string text = m.FormatLevelsFile(nullptr);
+    const std::string text = m.FormatLevelsFile(Quiet());
     EXPECT_EQ(text,
               "[HEADER]\nLENGTH= 1.23457\nPOINTSNUM= 3\nLOSSPOINTSNUM= 3\nLOSSFLAGS= 18\n[NODES]\nNUMBER= 2\n"
               "180000 180000\n180150 179600\n[SITES]\nNUMBER= 2\n4\n9\n[DATA]\n-61.25\n-70\n-88.1235\n");
@@ -193,20 +200,20 @@ TEST(TraceLevelsFile, Written) {
     EXPECT_EQ(back.nodes, f.trace->GetData().nodes);
     EXPECT_EQ(back.siteIds, f.trace->GetData().siteIds);
     m.levelsValid = false;
-    EXPECT_EQ(m.FormatLevelsFile(nullptr),
+    EXPECT_EQ(m.FormatLevelsFile(Quiet()),
               "[HEADER]\nLENGTH= 1.23457\nPOINTSNUM= 3\nLOSSPOINTSNUM= 0\nLOSSFLAGS= 18\n[NODES]\nNUMBER= 2\n"
               "180000 180000\n180150 179600\n[SITES]\nNUMBER= 2\n4\n9\n[DATA]\n");
 
     // Saved, loaded in place of the prediction and saved again: the same bytes, and no question.
     m.levelsValid = true;
-    ASSERT_TRUE(m.SaveLevels(nullptr));
+    ASSERT_TRUE(m.SaveLevels(Quiet()));
     const std::string saved = ReadFile(f.env.ProjectFile("Road.trs"));
     EXPECT_EQ(saved, text);
     TraceProfileModel again(*f.trace, f.net);
     again.sampleCount = 3;
     again.loadPurpose = kLoadReplace;
     ASSERT_TRUE(again.ReadLevelsFile(f.env.ProjectFile("Road.trs")));
-    ASSERT_TRUE(again.SaveLevels(nullptr));
+    ASSERT_TRUE(again.SaveLevels(Quiet()));
     EXPECT_EQ(ReadFile(f.env.ProjectFile("Road.trs")), saved);
     EXPECT_TRUE(f.env.prompts.shown.empty());
     // The save is recorded in the log with the trace's network.
@@ -221,11 +228,11 @@ TEST(TraceLevelsFile, Written) {
     gNetworks.push_back(std::make_unique<TNetwork>(NetworkData(kCellular)));
     AddNewTrace(*gNetworks.back(), other);
     const std::string otherFile = ReadFile(f.env.ProjectFile("Other.trs"));
-    EXPECT_FALSE(m.SaveLevelsAs("/home/x/Other.trs", nullptr));
+    EXPECT_FALSE(m.SaveLevelsAs("/home/x/Other.trs", Quiet()));
     EXPECT_EQ(f.env.prompts.Texts(),
               std::vector<std::string>{"Trace with this name already exists! \nInput another name"});
     EXPECT_EQ(ReadFile(f.env.ProjectFile("Other.trs")), otherFile);
-    EXPECT_TRUE(m.SaveLevelsAs("/home/x/Copy.lev", nullptr));
+    EXPECT_TRUE(m.SaveLevelsAs("/home/x/Copy.lev", Quiet()));
     EXPECT_EQ(ReadFile(f.env.ProjectFile("Copy.lev")), text);
 }
 
@@ -476,7 +483,7 @@ TEST(TraceLevels, EqualThePlainEvaluation) {
     for (int32_t flags : {0x02, 0x06, 0x1E, 0x00}) {
         trace.GetData().lossFlags = flags;
         TraceProfileModel m(trace, &project.Network());
-        m.CalcLevels(1, nullptr);
+        m.CalcLevels(1, Quiet());
         std::vector<double> levels, minimum;
         PlainLevels(trace, project.Network(), levels, minimum);
         ASSERT_EQ(m.levels.size(), levels.size());
@@ -518,7 +525,7 @@ TEST(TraceLevels, SamplesWithoutLevel) {
         TraceProfileModel m(trace, &project.Network());
         EXPECT_FALSE(m.HasLevel(0));
         EXPECT_EQ(LevelReadoutAt(m, 0, 100), "Level: not computed");
-        m.CalcLevels(1, nullptr);
+        m.CalcLevels(1, Quiet());
         ASSERT_TRUE(m.levelsValid);
         ASSERT_GT(m.levelCount, 10);
         int with = 0;
@@ -560,7 +567,7 @@ TEST(TraceLevels, Profile) {
     d.nodes = {{10, 10}, {90, 10}};
     TTrace& trace = *AddNewTrace(project.Network(), d);
     TraceProfileModel m(trace, &project.Network());
-    m.CalcLevels(0, nullptr);
+    m.CalcLevels(0, Quiet());
     EXPECT_TRUE(m.profileDone);
     const int32_t taken = SegmentSteps(MapDistance({10, 10}, {90, 10}), MapSamplingStep()) + 1;
     EXPECT_EQ(m.sampleCount, taken - 1);

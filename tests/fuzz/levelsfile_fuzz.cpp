@@ -8,7 +8,16 @@
 #include "areas/traceprofile.h"
 #include "areas/traces.h"
 #include "model/network.h"
+#include "services/run.h"
 #include "tests/fuzz/fuzzproject.h"
+
+namespace {
+// A run that shows nothing, for the work that needs one.
+::Run& Quiet() {
+    static QuietRun run;
+    return run;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzProject::Get();
@@ -30,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(model.length >= 0)) __builtin_trap();
         model.levelsValid = ok && purpose != kLoadCompare;
         TraceData back;
-        if (ParseTraceFile(model.FormatLevelsFile(nullptr), back) != TraceFileStatus::Ok) __builtin_trap();
+        if (ParseTraceFile(model.FormatLevelsFile(Quiet()), back) != TraceFileStatus::Ok) __builtin_trap();
     }
     return 0;
 }

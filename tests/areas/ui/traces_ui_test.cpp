@@ -28,6 +28,7 @@
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
 #include "services/paths.h"
+#include "services/run.h"
 #include "services/ui/filedialog.h"
 #include "services/ui/printer.h"
 #include "services/ui/reportwin.h"
@@ -36,6 +37,12 @@
 #include "tests/support/ui/viewtest.h"
 
 namespace {
+// A run that shows nothing, for the work that needs one.
+::Run& Quiet() {
+    static QuietRun run;
+    return run;
+}
+
 // A cellular project on the demo area with a project directory of its own and its log.
 struct TraceProject {
     TraceProject() : p(kCellular) {
@@ -464,9 +471,9 @@ TEST(TraceProfileWindow, SavedLevelsNeedNoComputation) {
     TTrace* trace = t.Add("Saved", {{150, 300}, {450, 320}});
     {
         TraceProfileModel m(*trace, t.p.net);
-        m.CalcLevels(0, nullptr);
-        m.CalcLevels(1, nullptr);
-        ASSERT_TRUE(m.SaveLevels(nullptr));
+        m.CalcLevels(0, Quiet());
+        m.CalcLevels(1, Quiet());
+        ASSERT_TRUE(m.SaveLevels(Quiet()));
     }
     TTraceProfileFrame* frame = ShowTraceProfile(t.p.view, trace);
     TTraceProfile* profile = frame->Profile();
