@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -106,8 +107,10 @@ void BM_RegionAnalyses(benchmark::State& state) {
 BENCHMARK(BM_RegionAnalyses)->DenseRange(0, 3)->ArgName("step")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The three computations in memory with their rows spread over N threads (ZEL_THREADS), on the
-// whole region; the grids must equal those of one thread, computed before the timing. Counter: the
-// time of one thread over this one's, measured in the same run.
+// whole region; the grids must equal those of one thread, computed before the timing. Counters:
+// speedup, the wall time of one thread over this one's, measured in the same run; cpu_ratio, the
+// processor time of all threads over one thread's (what the spreading costs, whatever else the
+// machine runs: near 1 means the speedup is the free cores').
 void BM_RegionAnalysesThreads(benchmark::State& state) {
     RegionScene scene;
     QuietRun none;
@@ -121,15 +124,20 @@ void BM_RegionAnalysesThreads(benchmark::State& state) {
     setenv("ZEL_THREADS", "1", 1);
     RegionGrids one;
     auto start = std::chrono::steady_clock::now();
+    std::clock_t cpuStart = std::clock();
     if (!computeAll(one)) state.SkipWithError("one thread");
     const double oneThread_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double oneThreadCpu_s = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    double cpu_s = 0;
     setenv("ZEL_THREADS", std::to_string(threads).c_str(), 1);
     double total = 0;
     for (auto _ : state) {
         start = std::chrono::steady_clock::now();
+        cpuStart = std::clock();
         RegionGrids g;
         if (!computeAll(g)) state.SkipWithError("cancelled");
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu_s += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         if (g.level != one.level || g.best != one.best || g.cni != one.cni || g.handoff != one.handoff)
             state.SkipWithError("the grids differ from one thread's");
     }
@@ -137,7 +145,9 @@ void BM_RegionAnalysesThreads(benchmark::State& state) {
         setenv("ZEL_THREADS", savedText.c_str(), 1);
     else
         unsetenv("ZEL_THREADS");
-    state.counters["speedup"] = oneThread_s / (total / static_cast<double>(state.iterations()));
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["speedup"] = oneThread_s / (total / iterations);
+    state.counters["cpu_ratio"] = cpu_s / iterations / oneThreadCpu_s;
 }
 BENCHMARK(BM_RegionAnalysesThreads)->Arg(1)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->Iterations(3);
 
