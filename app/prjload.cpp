@@ -150,25 +150,35 @@ bool IsStoredMapType(int32_t mapType) {
 
 void SetHeaderDirectoryChooser(HeaderDirectoryChooser chooser) { gHeaderDirectoryChooser = std::move(chooser); }
 
-void CheckProjectHeader(const std::string& path) {
-    if (path != "dummy") {
-        ProjectLines lines(ReadProjectBytes(path), path);
-        lines.Need(!lines.AtEnd(), N_("Invalid project header"));
-        lines.Line();
-        std::string dirs[3];
-        for (std::string& dir : dirs) {
-            dir = std::string(lines.Line());
-            lines.Need(!dir.empty(), N_("Invalid project header"));
-        }
-        gMapDir = dirs[0];
-        gEquipmentDir = dirs[1];
-        gProjectDir = dirs[2];
-        if (gProjectDir == "...") {
-            std::error_code ec;
-            std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(path), ec);
-            gProjectDir = (ec ? std::filesystem::path(path) : file).parent_path().string() + "/";
-        }
+namespace {
+// The header's lines 2 to 4 taken as the map, equipment and project directory settings; only the
+// first four lines of the bytes are looked at (decoded as the reader decodes them, line by line),
+// so that a large project is not scanned once more for its header.
+void ReadHeaderDirectories(const std::string& path, std::string_view bytes) {
+    size_t end = 0;
+    for (int k = 0; k < 4 && end < bytes.size(); ++k) {
+        const size_t e = bytes.find('\n', end);
+        end = e == std::string_view::npos ? bytes.size() : e + 1;
     }
+    ProjectLines lines(std::string(bytes.substr(0, end)), path);
+    lines.Need(!lines.AtEnd(), N_("Invalid project header"));
+    lines.Line();
+    std::string dirs[3];
+    for (std::string& dir : dirs) {
+        dir = std::string(lines.Line());
+        lines.Need(!dir.empty(), N_("Invalid project header"));
+    }
+    gMapDir = dirs[0];
+    gEquipmentDir = dirs[1];
+    gProjectDir = dirs[2];
+    if (gProjectDir == "...") {
+        std::error_code ec;
+        std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(path), ec);
+        gProjectDir = (ec ? std::filesystem::path(path) : file).parent_path().string() + "/";
+    }
+}
+
+void CheckHeaderDirectories(const std::string& path) {
     const int line = path == "dummy" ? 0 : 2;
     std::error_code ec;
     // The map directory must hold a map area: a directory without one (the program's own, for a
@@ -182,6 +192,17 @@ void CheckProjectHeader(const std::string& path) {
     while (!CanCreateFileIn(GetDirectory(DirKind::Project)))
         if (!OfferDirectory(path, N_("Invalid project directory"), gProjectDir))
             throw ProjectLoadError(tr("Invalid project directory"), path, line ? 4 : 0);
+}
+}  // namespace
+
+void CheckProjectHeader(const std::string& path) {
+    if (path != "dummy") ReadHeaderDirectories(path, ReadProjectBytes(path));
+    CheckHeaderDirectories(path);
+}
+
+void CheckProjectHeader(const std::string& path, std::string_view bytes) {
+    ReadHeaderDirectories(path, bytes);
+    CheckHeaderDirectories(path);
 }
 
 // ---------------------------------------------------------------------------------------------

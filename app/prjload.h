@@ -10,6 +10,7 @@
 // trace files are looked for in the project directory.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -54,6 +55,9 @@ bool IsStoredMapType(int32_t mapType);
 // the header directory chooser when one is set; a directory chosen there takes the setting's
 // place. So is a directory of the current settings for a new project.
 void CheckProjectHeader(const std::string& path);
+// The same check of a project file whose bytes are read already (the loader reads them once):
+// only their first four lines are looked at.
+void CheckProjectHeader(const std::string& path, std::string_view bytes);
 // The chooser of a directory in place of one a project header names: it gets a start directory
 // (the project file's, or a new project's directory) and returns true with the directory chosen
 // in it.

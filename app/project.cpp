@@ -197,8 +197,8 @@ void LoadProject(const std::string& given, Size client) {
     DeferredWarnings warnings;
     PathSettingsGuard paths;
     SetProjectPath(path);
-    CheckProjectHeader(path);
     std::string bytes = ReadProjectBytes(path);
+    CheckProjectHeader(path, bytes);
     AreaGuard area;
     OpenMapArea(GetDirectory(DirKind::Map));
     ReportIncompleteMapBlocks();

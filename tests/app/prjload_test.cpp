@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/history.h"
 #include "app/prjlines.h"
@@ -116,6 +117,67 @@ TEST(ProjectReader, HeaderChecks) {
     } catch (const ProjectLoadError& e) {
         EXPECT_STREQ(e.what(), "Invalid map directory");
     }
+}
+
+// The loader reads a project's bytes once and checks the header on them: only their first four
+// lines count, decoded as the reader decodes them, and every header settles as the check that
+// reads the file itself settles it (message, line and directory settings), whatever follows it.
+TEST(ProjectReader, HeaderCheckOfReadBytes) {
+    ProjectEnv env;
+    StartNewProject();
+    const std::string equip = env.root.File("Equip");
+    const std::string first = "ZEL_project_data(ver.1.01)";
+    const std::string good = first + "\r\n" + env.MapDir() + "\r\n" + equip + "\r\n...\r\n";
+    const struct {
+        std::string bytes, message;
+    } cases[] = {
+        {good, ""},
+        {good + "[Network]\r\n\xC8\xEC\xFF,\xFF\xFE\r\n", ""},
+        {"\xEF\xBB\xBF" + good, ""},
+        {first + "\n" + env.MapDir() + "\n" + equip + "\n" + env.ProjectDir(), ""},
+        {"\xCF\xF0\xEE\xE5\xEA\xF2\r\n" + env.MapDir() + "\r\n" + equip + "\r\n...\r\n", ""},
+        {first + "\r\n/x\r\n/y\r\n", "Invalid project header"},
+        {"", "Invalid project header"},
+        {"\xEF\xBB\xBF", "Invalid project header"},
+        {first + "\r\n" + env.MapDir() + "\r\n\r\n...\r\nmore\r\n", "Invalid project header"},
+        {first + "\r\n" + env.root.File("nomap") + "\r\n" + equip + "\r\n...\r\n", "Invalid map directory"},
+        {first + "\r\n" + env.MapDir() + "\r\n" + env.root.File("noequip") + "\r\n...\r\n",
+         "Invalid equipment directory"},
+    };
+    struct Outcome {
+        std::string message, map, equipment, project;
+        int line = -1;
+        bool operator==(const Outcome&) const = default;
+    };
+    const std::string map = gMapDir, equipment = gEquipmentDir, projects = gProjectDir;
+    auto check = [&](const std::function<void()>& run) {
+        gMapDir = map;
+        gEquipmentDir = equipment;
+        gProjectDir = projects;
+        Outcome o;
+        try {
+            run();
+        } catch (const ProjectLoadError& e) {
+            o.message = e.Message();
+            o.line = e.LineNumber();
+        }
+        o.map = gMapDir;
+        o.equipment = gEquipmentDir;
+        o.project = gProjectDir;
+        return o;
+    };
+    const std::string path = env.ProjectFile("h.pro");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        WriteFile(path, c.bytes);
+        const Outcome fromFile = check([&] { CheckProjectHeader(path); });
+        const Outcome fromBytes = check([&] { CheckProjectHeader(path, c.bytes); });
+        EXPECT_EQ(fromBytes.message, c.message);
+        EXPECT_TRUE(fromBytes == fromFile) << fromBytes.message << " / " << fromFile.message;
+    }
+    gMapDir = map;
+    gEquipmentDir = equipment;
+    gProjectDir = projects;
 }
 
 // Every defect ends the load with its field's message and the line, and the open project stays
