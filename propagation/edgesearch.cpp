@@ -243,30 +243,34 @@ void EdgeSearch::Consider(int32_t i, double v) {
 }
 
 bool EdgeSearch::GroupMayReach(int32_t hmax, int32_t lo, int32_t hi, const Range& r) const {
+    if (exactOnly_) return true;
     auto product = [&](int32_t i) { return static_cast<double>(r.i1 - i) * static_cast<double>(i - r.i0); };
     // The group as high as its highest sample, at the place of the chord least in its way.
     const double above = hmax - r.h0;
     const double line = r.slope >= 0 ? (lo - r.i0) * r.slope : (hi - r.i0) * r.slope;
     const double rise = std::fabs(r.h1 - r.h0);
     const double c = above - line, delta = ClearanceSlack(std::fabs(above) + std::fabs(line) + rise);
-    // Above the chord the smallest radius counts, below it the largest (near the middle).
-    double pmin = 0, pmax = 0;
+    // Above the chord the smallest radius counts, below it the largest (near the middle); a group
+    // wholly below the chord cannot reach a best above it, which most groups meet before any radius
+    // is needed. A value equal to the best could still win by its place in the search order, so
+    // only samples that cannot reach it are passed over.
     if (c + delta > 0) {
-        pmin = std::min(product(lo), product(hi));
-    } else {
-        const int32_t v0 = std::clamp<int32_t>((r.i0 + r.i1) / 2, lo, hi);
-        const int32_t v1 = std::clamp<int32_t>((r.i0 + r.i1 + 1) / 2, lo, hi);
-        pmax = std::max(std::max(product(lo), product(hi)), std::max(product(v0), product(v1)));
+        if (best_ <= 0) return true;
+        return MayReach(c, delta, std::min(product(lo), product(hi)), 0);
     }
-    // A value equal to the best could still win by its place in the search order, so only samples
-    // that cannot reach it are passed over.
-    return MayReach(c, delta, pmin, pmax);
+    if (best_ > 0) return false;
+    const int32_t v0 = std::clamp<int32_t>((r.i0 + r.i1) / 2, lo, hi);
+    const int32_t v1 = std::clamp<int32_t>((r.i0 + r.i1 + 1) / 2, lo, hi);
+    return MayReach(c, delta, 0, std::max(std::max(product(lo), product(hi)), std::max(product(v0), product(v1))));
 }
 
 void EdgeSearch::SampleMayReach(int32_t i, const Range& r) {
     const double above = h_[i] - r.h0, line = (i - r.i0) * r.slope;
+    const double c = above - line, delta = ClearanceSlack(std::fabs(above) + std::fabs(line));
+    // Below the chord while the best stands above it: passed over before the radius is needed.
+    if (!exactOnly_ && best_ > 0 && !(c + delta > 0)) return;
     const double p = static_cast<double>(r.i1 - i) * static_cast<double>(i - r.i0);
-    if (!MayReach(above - line, ClearanceSlack(std::fabs(above) + std::fabs(line)), p, p)) return;
+    if (!MayReach(c, delta, p, p)) return;
     Consider(i, Nu(i, r));
 }
 
