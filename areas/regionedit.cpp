@@ -7,10 +7,9 @@
 #include "map/mapids.h"
 #include "model/network.h"
 #include "model/zellog.h"
-#include "platform/prompts.h"
+#include "platform/error.h"
 #include "platform/strutil.h"
 #include "propagation/covheader.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -66,23 +65,23 @@ std::string RegionSetupModel::SiteName(int32_t id) const {
     return site ? site->GetName() : std::string();
 }
 
-bool RegionSetupModel::CanClose() {
-    if (!isNew_ && RefuseUnreadRegion(region_)) return false;
+RegionSetupModel::CloseCheck RegionSetupModel::CheckClose() const {
+    CloseCheck check;
+    if (!isNew_) check.refusal = UnreadRegionWarning(region_);
+    if (!check.refusal.empty()) return check;
     if (name.empty() || name == kTempRegionName || !IsSafeFileName(name)) {
-        ReportWarning(tr("Undefined name"), kMbIconExclamation);
-        return false;
+        check.refusal = tr("Undefined name");
+        return check;
     }
-    if (isNew_ || name != region_.GetData().name) {
-        for (const auto& network : gNetworks) {
-            if (!network->FindRegion(name)) continue;
-            if (AskQuestion(StrPrintf(tr("Region %s %s"), name.c_str(), tr("already exists.\n Replace?")), kMbYesNo) !=
-                kIdYes)
-                return false;
-        }
-    }
-    region_.GetData().siteIds = selected;
-    return true;
+    if (isNew_ || name != region_.GetData().name)
+        for (const auto& network : gNetworks)
+            if (network->FindRegion(name))
+                check.questions.push_back(
+                    StrPrintf(tr("Region %s %s"), name.c_str(), tr("already exists.\n Replace?")));
+    return check;
 }
+
+void RegionSetupModel::Accept() { region_.GetData().siteIds = selected; }
 
 namespace {
 // The region of the network with that name other than `keep`, taken out and deleted.
@@ -99,17 +98,22 @@ void DropNamesake(TNetwork& network, const std::string& name, const TRectRegion*
 // The sequence that gives a region a new name: its namesake in the network goes, the files of the
 // new name go, its own files take the new name, and its header is written under it (a drawn
 // region's header may be another drawn region's).
-void Rename(TNetwork& network, TRectRegion& region, const std::string& oldName, const std::string& newName) {
+void Rename(TNetwork& network, TRectRegion& region, const std::string& oldName, const std::string& newName,
+            std::vector<std::string>& warnings) {
     DropNamesake(network, newName, &region);
     DeleteRegionFiles(newName);
     RenameRegionFiles(oldName, newName);
     region.GetData().name = newName;
-    WriteRegionHeader(region.GetData());
+    try {
+        SaveRegionHeader(region.GetData());
+    } catch (const ZelError& e) {
+        warnings.push_back(e.what());
+    }
 }
 }  // namespace
 
 int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, const RegionDialogRunner& dialog,
-               const RegionAnalysisRunner& analyse) {
+               const RegionAnalysisRunner& analyse, std::vector<std::string>& warnings) {
     std::unique_ptr<TRectRegion> fresh;
     const bool isNew = region == nullptr;
     if (isNew) {
@@ -117,7 +121,7 @@ int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, cons
         region = fresh.get();
     }
     RegionSetupModel model(*region, isNew, network);
-    if (dialog(model) != kIdOk) {
+    if (!dialog(model)) {
         if (!model.DeleteRequested()) return 2;
         if (!isNew) DeleteRegion(network, *region);
         return 1;
@@ -129,7 +133,7 @@ int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, cons
             DeleteRegionFiles(kTempRegionName);
             return 2;
         }
-        Rename(network, *region, kTempRegionName, model.name);
+        Rename(network, *region, kTempRegionName, model.name, warnings);
         network.AddRegion(std::move(fresh));
         return 1;
     }
@@ -141,7 +145,7 @@ int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, cons
     } else if (model.name == old) {
         return 2;
     }
-    if (model.name != old) Rename(network, *region, old, model.name);
+    if (model.name != old) Rename(network, *region, old, model.name, warnings);
     return 1;
 }
 
@@ -166,7 +170,8 @@ bool MakeTempRegion(TNetwork& network, const Rect& mapRect) {
     RegionData data(r, kAnalysisNone);
     data.name = kTempRegionName;
     network.AddRegion(std::make_unique<TRectRegion>(0, data));
-    return WriteRegionHeader(data);
+    SaveRegionHeader(data);
+    return true;
 }
 
 namespace {
@@ -180,11 +185,15 @@ bool GridsPresentFor(const RegionData& data) {
 }
 }  // namespace
 
+std::string RegionDisplayRefusal(const TRectRegion& region, int displayKind) {
+    if (displayKind < kDisplayHandoff || displayKind > kDisplayRecalculate) return {};
+    return UnreadRegionWarning(region);
+}
+
 bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, int displayKind,
                        const std::function<bool(TRectRegion&, bool recompute)>& analyse) {
     RegionData& data = region.GetData();
-    if (displayKind >= kDisplayHandoff && displayKind <= kDisplayRecalculate && RefuseUnreadRegion(region))
-        return false;
+    if (!RegionDisplayRefusal(region, displayKind).empty()) return false;
     switch (displayKind) {
         case kDisplayHandoff:
         case kDisplayCI:

@@ -44,12 +44,19 @@ public:
     // The site's name in the lists.
     std::string SiteName(int32_t id) const;
 
-    // OK: a region kept without its header (IsUnread) refuses with the warning that it can only
-    // be deleted. The name must be given, must not be "tmprgn" (letter case counts) and must be able to
-    // be a file name, else "Undefined name". For a new region or a new name every network that
-    // has a region of that name asks "Region <name> already exists.\n Replace?"; No keeps the
-    // dialog open. Then the region takes the selected sites.
-    bool CanClose();
+    // What OK needs, for the dialog to show and ask: a region kept without its header (IsUnread)
+    // is refused with the warning that it can only be deleted; the name must be given, must not
+    // be "tmprgn" (letter case counts) and must be able to be a file name, else the refusal is
+    // "Undefined name". Without a refusal, for a new region or a new name, one question
+    // "Region <name> already exists.\n Replace?" per network that has a region of that name, asked
+    // in network order: No keeps the dialog open.
+    struct CloseCheck {
+        std::string refusal;
+        std::vector<std::string> questions;
+    };
+    CloseCheck CheckClose() const;
+    // OK accepted (no refusal, every question answered Yes): the region takes the selected sites.
+    void Accept();
 
 private:
     TRectRegion& region_;
@@ -59,13 +66,15 @@ private:
     bool deleteRequested_ = false;
 };
 
-// The dialog run on a model: kIdOk or kIdCancel.
-using RegionDialogRunner = std::function<int(RegionSetupModel& model)>;
+// The dialog run on a model: true when it closed with OK, false with Cancel.
+using RegionDialogRunner = std::function<bool(RegionSetupModel& model)>;
 // An analysis of a region with its analysis type (RunRegionAnalysis without recomputing).
 using RegionAnalysisRunner = std::function<bool(TRectRegion& region)>;
 
 // Creates (region null: a type-0 region of the map rectangle) or edits a region of the current
-// network with its dialog; 1 when something changed, 2 when nothing did (cancelled or failed):
+// network with its dialog; 1 when something changed, 2 when nothing did (cancelled or failed).
+// A header that cannot be written under a new name adds "Fail to create file<path>" to
+// `warnings` (the region keeps its new name; the command shows the warnings):
 // - a new region is analysed as "tmprgn" and then named (a region of that name in the network
 //   goes, with its files), or discarded with its files when the analysis fails;
 // - a region renamed keeps its results, which take the new name (with a header of its own);
@@ -74,13 +83,14 @@ using RegionAnalysisRunner = std::function<bool(TRectRegion& region)>;
 // - Delete removes the region with its files;
 // - a region kept without its header (IsUnread) can only be deleted: OK changes nothing.
 int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, const RegionDialogRunner& dialog,
-               const RegionAnalysisRunner& analyse);
+               const RegionAnalysisRunner& analyse, std::vector<std::string>& warnings);
 
 // A region drawn on the map (map points; normalised and clipped to the area here) becomes a
 // type-0 region named "tmprgn" at the end of the network's list, with its header written. There
 // is at most one "tmprgn" in the project (its files are named by that name alone): the one drawn
 // before, in any network, goes with its files and records. False, and nothing changed, when
-// nothing of the rectangle lies on the area; else the header's result.
+// nothing of the rectangle lies on the area. Throws ZelError "Fail to create file<path>" when the
+// header cannot be written (the region is in the list then, as drawn).
 bool MakeTempRegion(TNetwork& network, const Rect& mapRect);
 
 // The display kinds of the region popup on a region: 1..6 make the kind the region's analysis
@@ -88,8 +98,11 @@ bool MakeTempRegion(TNetwork& network, const Rect& mapRect);
 // were there or the computation succeeded; false when the region already had the type and its
 // grids, or the computation failed); 7 recomputes the grids the region has; 8 deletes the region
 // and its files (the region is gone afterwards); 9 hides it. On a region kept without its header
-// (IsUnread) 1..7 compute and change nothing: they warn that it can only be deleted, and give false.
-// `analyse(region, recompute)` is RunRegionAnalysis.
+// (IsUnread) 1..7 compute and change nothing, and give false: the command shows
+// RegionDisplayRefusal first. `analyse(region, recompute)` is RunRegionAnalysis.
+// The warning display kinds 1..7 give on a region kept without its header (that it can only be
+// deleted); "" for any other kind or region.
+std::string RegionDisplayRefusal(const TRectRegion& region, int displayKind);
 bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, int displayKind,
                        const std::function<bool(TRectRegion&, bool recompute)>& analyse);
 

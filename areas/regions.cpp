@@ -13,7 +13,6 @@
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/report.h"
 #include "services/texts.h"
@@ -25,13 +24,11 @@ const TRectRegion* AsRegion(const TStuff* object) {
     return object && object->GetTypeCode() == kRegionType ? dynamic_cast<const TRectRegion*>(object) : nullptr;
 }
 
-bool RefuseUnreadRegion(const TRectRegion& region) {
-    if (!region.IsUnread()) return false;
-    ReportWarning(StrPrintf(tr("The file of the region \"%s\" did not read when the project was opened: the region "
-                               "can only be deleted."),
-                            region.GetData().name.c_str()),
-                  kMbIconExclamation);
-    return true;
+std::string UnreadRegionWarning(const TRectRegion& region) {
+    if (!region.IsUnread()) return {};
+    return StrPrintf(tr("The file of the region \"%s\" did not read when the project was opened: the region "
+                        "can only be deleted."),
+                     region.GetData().name.c_str());
 }
 
 namespace {
@@ -210,14 +207,4 @@ void SaveRegionHeader(const RegionData& data) {
     }
     if (gProjectLog && gCurrentNetwork)
         gProjectLog->AddRegionRecord(data.siteIds, data.rect, gCurrentNetwork->GetData().name, data.name + ".rg0");
-}
-
-bool WriteRegionHeader(const RegionData& data) {
-    try {
-        SaveRegionHeader(data);
-    } catch (const ZelError& e) {
-        ReportWarning(e.what(), kMbIconExclamation);
-        return false;
-    }
-    return true;
 }

@@ -69,9 +69,9 @@ private:
     std::array<Rect, 8> handles_{};  // window points, in the order RegionHandleAt tests them
 };
 
-// For a region kept without its header (IsUnread): the warning that it can only be deleted, and
-// true; false, and nothing shown, for any other region.
-bool RefuseUnreadRegion(const TRectRegion& region);
+// For a region kept without its header (IsUnread): the warning that it can only be deleted (the
+// command shows it and does nothing else); "" for any other region.
+std::string UnreadRegionWarning(const TRectRegion& region);
 
 // The region object of a map object, or null for any other object.
 TRectRegion* AsRegion(TStuff* object);
@@ -134,8 +134,6 @@ enum class RegionHeaderStatus {
 RegionHeaderStatus ParseRegionHeader(std::string_view text, RegionHeader& header);
 
 // Writes the region's ".rg0" file safely and registers it in the project's log (with the
-// current network's name). False, after the warning "Fail to create file<path>", when the file
-// cannot be written or the name cannot be a file name.
-bool WriteRegionHeader(const RegionData& data);
-// The same, throwing ZelError "Fail to create file<path>" instead of warning.
+// current network's name). Throws ZelError "Fail to create file<path>" when the file cannot be
+// written or the name cannot be a file name (the command shows it as a warning).
 void SaveRegionHeader(const RegionData& data);

@@ -61,7 +61,7 @@ public:
         for (const auto& s : net.Sites()) d.siteIds.push_back(s->GetId());
         net.AddRegion(std::make_unique<TRectRegion>(0, d));
         region = AsRegion(net.GetRegion(0));
-        WriteRegionHeader(d);
+        SaveRegionHeader(d);
         gMapPalette->Build();
     }
     ~RegionScene() { workunit::CloseProject(); }

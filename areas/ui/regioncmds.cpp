@@ -16,6 +16,7 @@
 #include "map/ui/mapservices.h"
 #include "map/viewstate.h"
 #include "model/network.h"
+#include "platform/error.h"
 #include "platform/prompts.h"
 #include "services/messages.h"
 #include "services/report.h"
@@ -28,7 +29,7 @@ namespace {
 RegionDialogRunner DialogOn(wxWindow* view) {
     return [view](RegionSetupModel& model) {
         TRectRegionSetupDialog dialog(view, model);
-        return dialog.Execute();
+        return dialog.Execute() == kIdOk;
     };
 }
 
@@ -40,7 +41,10 @@ int EditRegionIn(wxWindow* view, TStuff* object, const Rect& mapRect) {
     if (!gCurrentNetwork) return 2;
     TRectRegion* region = AsRegion(object);
     if (object && !region) return 2;
-    return EditRegion(*gCurrentNetwork, region, mapRect, DialogOn(view), AnalysisOn(view));
+    std::vector<std::string> warnings;
+    const int changed = EditRegion(*gCurrentNetwork, region, mapRect, DialogOn(view), AnalysisOn(view), warnings);
+    ShowWarnings(warnings);
+    return changed;
 }
 
 TRectRegion* SelectRegionIn(wxWindow* view) {
@@ -66,7 +70,13 @@ bool RunRegionAnalysisInWindow(wxWindow* view, TRectRegion& region, bool recompu
 void RegisterRegionCommands() {
     MapServices& s = Services();
     s.makeTempRegion = [](wxWindow*, const Rect& clientRect) {
-        return gCurrentNetwork && MakeTempRegion(*gCurrentNetwork, ScreenToMapRect(clientRect, gAreaView->zoom));
+        if (!gCurrentNetwork) return false;
+        try {
+            return MakeTempRegion(*gCurrentNetwork, ScreenToMapRect(clientRect, gAreaView->zoom));
+        } catch (const ZelError& e) {
+            ReportWarning(e.what(), kMbIconExclamation);
+            return false;
+        }
     };
     s.editRegion = [](wxWindow* view, TStuff* region, const Rect& mapRect) {
         return EditRegionIn(view, region, mapRect);
@@ -78,6 +88,10 @@ void RegisterRegionCommands() {
     s.setRegionAnalysis = [](wxWindow* view, TStuff* object, int displayKind) {
         TRectRegion* region = AsRegion(object);
         if (!region || !gCurrentNetwork) return false;
+        if (const std::string refusal = RegionDisplayRefusal(*region, displayKind); !refusal.empty()) {
+            ReportWarning(refusal, kMbIconExclamation);
+            return false;
+        }
         return SetRegionAnalysis(*gCurrentNetwork, *region, displayKind, [view](TRectRegion& r, bool recompute) {
             return RunRegionAnalysisInWindow(view, r, recompute);
         });
@@ -92,7 +106,11 @@ void RegisterRegionCommands() {
     };
     s.runRegionAnalysis = [](wxWindow* parent, TStuff* object, int analysisType) {
         TRectRegion* region = AsRegion(object);
-        if (!region || RefuseUnreadRegion(*region)) return false;
+        if (!region) return false;
+        if (const std::string refusal = UnreadRegionWarning(*region); !refusal.empty()) {
+            ReportWarning(refusal, kMbIconExclamation);
+            return false;
+        }
         region->GetData().type = analysisType;
         return RunRegionAnalysisInWindow(parent, *region, false);
     };

@@ -7,6 +7,8 @@
 #include <wx/textctrl.h>
 
 #include "model/network.h"
+#include "platform/prompts.h"
+#include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/namevalidator.h"
 
@@ -98,7 +100,17 @@ void TRectRegionSetupDialog::PressDelete() {
         SetReturnCode(wxID_CANCEL);
 }
 
-bool TRectRegionSetupDialog::CheckData() { return model_.CanClose(); }
+bool TRectRegionSetupDialog::CheckData() {
+    const RegionSetupModel::CloseCheck check = model_.CheckClose();
+    if (!check.refusal.empty()) {
+        ReportWarning(check.refusal, kMbIconExclamation);
+        return false;
+    }
+    for (const std::string& question : check.questions)
+        if (AskQuestion(question, kMbYesNo) != kIdYes) return false;
+    model_.Accept();
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 TSelectRegionDialog::TSelectRegionDialog(wxWindow* parent)

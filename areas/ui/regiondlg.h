@@ -27,7 +27,7 @@ public:
     // The model holds the choice already; the region took its sites when OK was accepted.
     void StoreData() override {}
     bool TransferDataToWindow() override;
-    // The name, the replace questions and the region's new sites (RegionSetupModel::CanClose).
+    // The name, the replace questions and the region's new sites (RegionSetupModel::CheckClose, then Accept).
     bool CheckData() override;
 
     void AddSelected();     // "<< Add"

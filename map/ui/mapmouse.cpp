@@ -20,6 +20,7 @@
 #include "model/obstacle.h"
 #include "model/records.h"
 #include "model/sites.h"
+#include "platform/error.h"
 #include "services/messages.h"
 #include "services/texts.h"
 
@@ -526,7 +527,11 @@ void TMapWindow::MouseLeftUp(Point p) {
         RegionData* r = IsProjectObject(region) ? RegionRecord(region) : nullptr;
         if (r && !rect.IsEmpty() && rect != r->rect) {
             r->rect = rect;
-            WriteRegionHeader(*r);
+            try {
+                SaveRegionHeader(*r);
+            } catch (const ZelError& e) {
+                ReportWarning(e.what(), kMbIconExclamation);
+            }
             RequestRedraw(kRedrawResults);
         }
         return;

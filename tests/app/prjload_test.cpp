@@ -572,7 +572,7 @@ TEST(ProjectReader, BlankNamesAndMissingFilesLoseNothing) {
     cells.GetData().name = "IS 95";
     auto* region = dynamic_cast<TRectRegion*>(cells.GetRegion(0));
     region->GetData().name = "Down town";
-    ASSERT_TRUE(WriteRegionHeader(region->GetData()));
+    ASSERT_NO_THROW(SaveRegionHeader(region->GetData()));
     auto* trace = dynamic_cast<TTrace*>(cells.GetTrace(0));
     trace->GetData().name = "Route 1";
     ASSERT_TRUE(trace->WriteHeader());

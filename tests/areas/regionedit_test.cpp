@@ -8,6 +8,8 @@
 #include "areas/regionedit.h"
 #include "areas/regionfiles.h"
 #include "map/mapids.h"
+#include "platform/prompts.h"
+#include "services/messages.h"
 #include "tests/support/areatest.h"
 
 namespace {
@@ -29,6 +31,30 @@ protected:
         }
     }
 
+    // OK in the dialog: the refusal shown, else each question asked until one is not answered Yes,
+    // else the model accepted.
+    static bool CloseAsTheDialogDoes(RegionSetupModel& m) {
+        const RegionSetupModel::CloseCheck check = m.CheckClose();
+        if (!check.refusal.empty()) {
+            ReportWarning(check.refusal, kMbIconExclamation);
+            return false;
+        }
+        for (const std::string& question : check.questions)
+            if (AskQuestion(question, kMbYesNo) != kIdYes) return false;
+        m.Accept();
+        return true;
+    }
+
+    // A display kind chosen in the region popup: the refusal shown, else the kind set.
+    static bool ChooseAsTheCommandDoes(TNetwork& network, TRectRegion& region, int kind,
+                                       const std::function<bool(TRectRegion&, bool)>& analyse) {
+        if (const std::string refusal = RegionDisplayRefusal(region, kind); !refusal.empty()) {
+            ReportWarning(refusal, kMbIconExclamation);
+            return false;
+        }
+        return SetRegionAnalysis(network, region, kind, analyse);
+    }
+
     // The dialog as a test answers it: the name typed, sites added, then OK (or Cancel, Delete).
     RegionDialogRunner Dialog(const std::string& name, std::vector<int> add = {}, bool ok = true, bool del = false) {
         return [=, this](RegionSetupModel& m) {
@@ -36,8 +62,8 @@ protected:
             m.name = name;
             m.Add(add);
             if (del) m.RequestDelete();
-            if (!ok || del) return kIdCancel;
-            return m.CanClose() ? kIdOk : kIdCancel;
+            if (!ok || del) return false;
+            return CloseAsTheDialogDoes(m);
         };
     }
 
@@ -65,6 +91,7 @@ protected:
     std::vector<int32_t> offered;
     std::vector<bool> seenAtRun;
     int runs = 0;
+    std::vector<std::string> warnings;  // EditRegion's
 };
 }  // namespace
 
@@ -99,7 +126,7 @@ TEST_F(RegionFlow, NamesTheDialogAccepts) {
         RegionSetupModel m(r, false, p.Network());
         m.name = c.name;
         p.project.prompts.shown.clear();
-        EXPECT_EQ(m.CanClose(), c.accepted) << c.name;
+        EXPECT_EQ(CloseAsTheDialogDoes(m), c.accepted) << c.name;
         EXPECT_EQ(p.Texts(), c.accepted ? std::vector<std::string>{} : std::vector<std::string>{"Undefined name"})
             << c.name;
     }
@@ -114,12 +141,12 @@ TEST_F(RegionFlow, NamesTheDialogAccepts) {
     RegionSetupModel m(r, false, p.Network());
     m.name = "Twin";
     p.project.prompts.shown.clear();
-    EXPECT_TRUE(m.CanClose());
+    EXPECT_TRUE(CloseAsTheDialogDoes(m));
     EXPECT_EQ(p.Texts(), std::vector<std::string>(2, "Region Twin already exists.\n Replace?"));
     p.project.prompts.shown.clear();
     p.project.prompts.Answer(kIdYes);
     p.project.prompts.Answer(kIdNo);
-    EXPECT_FALSE(m.CanClose());
+    EXPECT_FALSE(CloseAsTheDialogDoes(m));
     EXPECT_EQ(p.Texts().size(), 2u);
 }
 
@@ -149,7 +176,7 @@ TEST_F(RegionFlow, OneDrawnRegionAtATime) {
     ASSERT_EQ(gProjectLog->Records().size(), 1u);  // the other network's record went too
 
     TRectRegion& drawn = *AsRegion(p.Network().GetRegion(0));
-    EXPECT_EQ(EditRegion(p.Network(), &drawn, {}, Dialog("A"), Analysis(true)), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &drawn, {}, Dialog("A"), Analysis(true), warnings), 1);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A"}));
     EXPECT_EQ(ReadFile(p.File("A.rg0")), " 60 60 30 30 0");
@@ -170,13 +197,14 @@ TEST_F(RegionFlow, AnUnreadRegionCanOnlyBeDeleted) {
     const std::string refusal =
         "The file of the region \"Down town\" did not read when the project was opened: the region can only be "
         "deleted.";
-    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Uptown", {0}), Analysis(true)), 2);
+    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Uptown", {0}), Analysis(true), warnings), 2);
     EXPECT_EQ(p.Texts(), std::vector<std::string>{refusal});
     int asked = 0;
     auto analyse = [&](TRectRegion&, bool) { return ++asked > 0; };
     for (int kind : {kDisplayHandoff, kDisplayCI, kDisplayErp, kDisplayMaxSignal, kDisplayService, kDisplayLinkBalance,
                      kDisplayRecalculate})
-        EXPECT_FALSE(SetRegionAnalysis(p.Network(), kept, kind, analyse)) << kind;
+        EXPECT_FALSE(ChooseAsTheCommandDoes(p.Network(), kept, kind, analyse)) << kind;
+    EXPECT_FALSE(SetRegionAnalysis(p.Network(), kept, kDisplayCI, analyse));  // refused without a box of its own
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(p.Texts().size(), 8u);
@@ -188,7 +216,7 @@ TEST_F(RegionFlow, AnUnreadRegionCanOnlyBeDeleted) {
     EXPECT_EQ(ReadFile(p.File("Down town.rg2")), "grid");
     // Hide, then Delete: the region goes with its files.
     EXPECT_TRUE(SetRegionAnalysis(p.Network(), kept, kDisplayHide, analyse));
-    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Down town", {}, true, true), Analysis(true)), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Down town", {}, true, true), Analysis(true), warnings), 1);
     EXPECT_TRUE(Names().empty());
     EXPECT_FALSE(PathExists(p.File("Down town.rg0")));
     EXPECT_FALSE(PathExists(p.File("Down town.rg2")));
@@ -197,7 +225,7 @@ TEST_F(RegionFlow, AnUnreadRegionCanOnlyBeDeleted) {
 TEST_F(RegionFlow, SitesChangedDropEveryGridBeforeTheRun) {
     TRectRegion& a = p.AddRegion("A", {10, 10, 20, 20}, {2}, kAnalysisCI);
     WriteResults(a.GetData(), "old");
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A", {0}), Analysis(true)), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A", {0}), Analysis(true), warnings), 1);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(seenAtRun, (std::vector<bool>{true, false, false, false, false}));  // .rg0 kept
     EXPECT_EQ(a.GetData().siteIds, (std::vector<int32_t>{2, 1}));                 // the added site last
@@ -209,7 +237,7 @@ TEST_F(RegionFlow, RenameWithNewSitesReplacesTheNamesake) {
     TRectRegion& b = p.AddRegion("B", {30, 30, 40, 40}, {});
     WriteResults(b.GetData(), "old B");
     p.project.prompts.Answer(kIdYes);
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("B", {0}), Analysis(true)), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("B", {0}), Analysis(true), warnings), 1);
     EXPECT_EQ(Names(), std::vector<std::string>{"B"});
     EXPECT_EQ(p.Network().GetRegion(0), &a);
     EXPECT_EQ(ReadFile(p.File("B.rg2")), "run of A");
@@ -221,8 +249,8 @@ TEST_F(RegionFlow, RenameWithNewSitesReplacesTheNamesake) {
 TEST_F(RegionFlow, NothingToDo) {
     TRectRegion& a = p.AddRegion("A", {10, 10, 20, 20}, {2});
     WriteResults(a.GetData(), "kept");
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A"), Analysis(true)), 2);
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("Z", {}, false), Analysis(true)), 2);  // Cancel
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A"), Analysis(true), warnings), 2);
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("Z", {}, false), Analysis(true), warnings), 2);  // Cancel
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(ReadFile(p.File("A.rg1")), "kept");
     EXPECT_EQ(Names(), std::vector<std::string>{"A"});
@@ -231,7 +259,7 @@ TEST_F(RegionFlow, NothingToDo) {
 TEST_F(RegionFlow, DeleteTakesTheFilesAndRecords) {
     TRectRegion& a = p.AddRegion("A", {10, 10, 20, 20}, {2});
     WriteResults(a.GetData(), "x");
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A", {}, true, true), Analysis(true)), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A", {}, true, true), Analysis(true), warnings), 1);
     EXPECT_TRUE(Names().empty());
     for (const char* e : kRegionExtensions) EXPECT_FALSE(PathExists(p.File(std::string("A") + e))) << e;
     EXPECT_TRUE(p.LoggedRegionFiles().empty());
@@ -239,18 +267,19 @@ TEST_F(RegionFlow, DeleteTakesTheFilesAndRecords) {
 
 TEST_F(RegionFlow, NewRegion) {
     // The run fails: its "tmprgn" files go and the region is not kept.
-    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(false)), 2);
+    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(false), warnings), 2);
     EXPECT_TRUE(Names().empty());
     EXPECT_FALSE(PathExists(p.File("tmprgn.rg0")));
     // It succeeds: the results take the name, and the region joins the list.
-    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(true)), 1);
+    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(true), warnings), 1);
     EXPECT_EQ(Names(), std::vector<std::string>{"N"});
     EXPECT_EQ(ReadFile(p.File("N.rg1")), "run of tmprgn");
     EXPECT_EQ(ReadFile(p.File("N.rg0")), " 10 10 10 10 1 1");
     EXPECT_EQ(offered, (std::vector<int32_t>{1, 2}));
     // Cancel and Delete on a new region: nothing is kept.
-    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, false), Analysis(true)), 2);
-    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, true, true), Analysis(true)), 1);
+    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, false), Analysis(true), warnings), 2);
+    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, true, true), Analysis(true), warnings),
+              1);
     EXPECT_EQ(Names(), std::vector<std::string>{"N"});
 }
 

@@ -5,6 +5,7 @@
 #include "areas/regions.h"
 #include "model/network.h"
 #include "model/zellog.h"
+#include "platform/error.h"
 #include "services/report.h"
 #include "tests/support/areatest.h"
 #include "tests/support/projtest.h"
@@ -70,7 +71,7 @@ TEST(Regions, WriteHeader) {
     RegionData d(Rect{10, 20, 160, 120}, 0);
     d.name = "Area 1";
     d.siteIds = {3, 7};
-    ASSERT_TRUE(WriteRegionHeader(d));
+    ASSERT_NO_THROW(SaveRegionHeader(d));
     EXPECT_EQ(ReadFile(env.ProjectFile("Area 1.rg0")), " 10 20 100 150 2 3 7");
     ASSERT_EQ(gProjectLog->Records().size(), 1u);
     const auto& r = static_cast<const TRegTraceRecord&>(*gProjectLog->Records()[0]);
@@ -80,8 +81,14 @@ TEST(Regions, WriteHeader) {
     EXPECT_EQ(r.siteIds, (std::vector<int32_t>{3, 7}));
 
     d.name = "../out";
-    EXPECT_FALSE(WriteRegionHeader(d));
-    EXPECT_EQ(env.prompts.Texts(), std::vector<std::string>{"Fail to create file" + env.ProjectFile("../out.rg0")});
+    std::string failure;
+    try {
+        SaveRegionHeader(d);
+    } catch (const ZelError& e) {
+        failure = e.what();
+    }
+    EXPECT_EQ(failure, "Fail to create file" + env.ProjectFile("../out.rg0"));
+    EXPECT_TRUE(env.prompts.Texts().empty());  // the command shows it
     EXPECT_FALSE(PathExists(env.root.File("Projects/out.rg0")));
     gCurrentNetwork = nullptr;
 }

@@ -244,7 +244,7 @@ void BuildDemo() {
     RegionData region(Rect{520, 420, 900, 720}, 0);
     region.name = "Downtown";
     for (const auto& site : is95.Sites()) region.siteIds.push_back(site->GetId());
-    if (!WriteRegionHeader(region)) throw ZelError("the demo region cannot be written");
+    SaveRegionHeader(region);
     is95.AddRegion(std::make_unique<TRectRegion>(0, region));
 
     // A trace along the highway from Rechnoy to the town in the cellular network.
