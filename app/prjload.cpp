@@ -804,7 +804,8 @@ private:
             mode.style = f.IntIn(0, kMaxPenStyle, N_("TraceStyle"));
             mode.width = f.Int(N_("TraceThickness"));
             mode.visible = f.Flag(N_("TraceVisibility"), true);
-            if (!trace->ReadFile()) {
+            if (std::string problem; !trace->ReadFile(problem)) {
+                if (!problem.empty()) ReportWarning(problem, kMbIconExclamation);
                 // Kept as the project file gave it, without nodes and sites, until the user deletes
                 // it: its file may be on a disk that is away today.
                 data.nodes.clear();

@@ -321,7 +321,10 @@ bool ImportTraceFile(const std::string& chosen, TNetwork& network) {
     TraceData data;
     data.name = name;
     auto trace = std::make_unique<TTrace>(data);
-    if (!trace->ReadFile()) return false;
+    if (std::string problem; !trace->ReadFile(problem)) {
+        if (!problem.empty()) ReportWarning(problem, kMbIconExclamation);
+        return false;
+    }
     trace->AssignId(network);
     network.AddTrace(std::move(trace));
     return true;

@@ -16,7 +16,6 @@
 #include "model/zellog.h"
 #include "platform/clocale.h"
 #include "platform/error.h"
-#include "platform/prompts.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -24,7 +23,6 @@
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/warnings.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -308,7 +306,7 @@ bool TraceProfileModel::SaveLevels(Run& run) {
     return true;
 }
 
-bool TraceProfileModel::SaveLevelsAs(const std::string& chosenPath, Run& run) {
+std::string TraceProfileModel::SaveAsRefusal(const std::string& chosenPath) const {
     namespace fs = std::filesystem;
     const fs::path chosen(chosenPath);
     const std::string fileName = chosen.filename().string(), base = chosen.stem().string();
@@ -317,31 +315,38 @@ bool TraceProfileModel::SaveLevelsAs(const std::string& chosenPath, Run& run) {
     for (const auto& n : gNetworks)
         for (const auto& t : n->Traces())
             if (t.get() != &trace_ && t->Data() && t->Data()->name == base) other = true;
-    if (other) {
-        CurrentPrompts().Show(tr("Trace with this name already exists! \nInput another name"), tr("Error"),
-                              kMbOk | kMbIconExclamation);
-        return false;
-    }
-    return WriteLevelsFile(fileName, run);
+    return other ? tr("Trace with this name already exists! \nInput another name") : std::string();
 }
 
-void TraceProfileModel::LoadOwnFile() {
+bool TraceProfileModel::SaveLevelsAs(const std::string& chosenPath, Run& run) {
+    if (!SaveAsRefusal(chosenPath).empty()) return false;
+    return WriteLevelsFile(std::filesystem::path(chosenPath).filename().string(), run);
+}
+
+void TraceProfileModel::LoadOwnFile(const OtherNodesAnswer& goOn) {
+    readProblem.clear();
     const std::string& name = trace_.GetTraceName();
     if (!IsSafeFileName(name) || !FileExists(TraceFilePath(name))) return;
     loadPurpose = kLoadOwnFile;
-    levelsValid = ReadLevelsFile(TraceFilePath(name));
+    levelsValid = ReadLevelsFile(TraceFilePath(name), goOn);
 }
 
-bool TraceProfileModel::ReadLevelsFile(const std::string& path) {
+bool TraceProfileModel::ReadLevelsFile(const std::string& path, const OtherNodesAnswer& goOn) {
+    readProblem.clear();
     std::string text;
     if (ReadFileBytes(path, text) != TextReadStatus::Ok) return false;
-    return ReadLevelsText(text);
+    return ReadLevelsText(text, goOn);
 }
 
-bool TraceProfileModel::ReadLevelsText(std::string_view text) {
+std::string TraceProfileModel::OtherNodesQuestion() {
+    return tr("Some NODES in file do not match the current trace NODES!\nWould you like to continue loading?");
+}
+
+bool TraceProfileModel::ReadLevelsText(std::string_view text, const OtherNodesAnswer& goOn) {
+    readProblem.clear();
     TraceTokens t(text);
-    auto bad = [] {
-        ReportWarning(tr("Error reading trace data"), kMbIconExclamation);
+    auto bad = [this] {
+        readProblem = tr("Error reading trace data");
         return false;
     };
     double fileLength = 0;
@@ -359,11 +364,7 @@ bool TraceProfileModel::ReadLevelsText(std::string_view text) {
     bool asked = false;
     auto ask = [&] {
         asked = true;
-        const int answer =
-            CurrentPrompts().Show(tr("Some NODES in file do not match the current trace NODES!\nWould you like to "
-                                     "continue loading?"),
-                                  tr("Warning..."), kMbYesNo | kMbIconQuestion);
-        if (answer != kIdYes) {
+        if (!goOn()) {
             sampleCount = levelCount = 0;
             ComputeLength();
             return false;

@@ -10,6 +10,7 @@
 // segment again). A segment of v = 0 takes none. Of the r points taken, the first
 // r - nodes + 1 are shown and saved (none when that is below 1).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,18 +72,26 @@ public:
     // Writes it as fileName in the project directory through the safe writer; a failure's text goes
     // to the run's warnings.
     bool WriteLevelsFile(const std::string& fileName, Run& run);
-    // Reads a levels file for the load purpose (asking once when its nodes are not the trace's);
-    // "Error reading trace data" for a key that is not where it belongs.
-    bool ReadLevelsFile(const std::string& path);
-    bool ReadLevelsText(std::string_view text);
+    // Reads a levels file for the load purpose. When its nodes are not the trace's, `goOn` is
+    // asked once (the window asks OtherNodesQuestion); false ends the reading with no levels. A key
+    // that is not where it belongs gives false with readProblem "Error reading trace data" (the
+    // window shows it after the reading); readProblem is "" after any other reading.
+    using OtherNodesAnswer = std::function<bool()>;
+    bool ReadLevelsFile(const std::string& path, const OtherNodesAnswer& goOn);
+    bool ReadLevelsText(std::string_view text, const OtherNodesAnswer& goOn);
+    // "Some NODES in file do not match the current trace NODES!\nWould you like to continue
+    // loading?" (caption "Warning...", Yes and No).
+    static std::string OtherNodesQuestion();
     // The trace's own file, saved and recorded in the project's log.
     bool SaveLevels(Run& run);
-    // Under the name (and extension) of a chosen path, in the project directory: refused with
-    // "Trace with this name already exists! \nInput another name" for the file of another trace
-    // or a name that is no file name.
+    // Under the name (and extension) of a chosen path, in the project directory: refused (false,
+    // nothing written) for the file of another trace or a name that is no file name, for which
+    // SaveAsRefusal gives the text the window shows first ("Trace with this name already exists!
+    // \nInput another name", caption "Error"); "" for a path it accepts.
+    std::string SaveAsRefusal(const std::string& chosenPath) const;
     bool SaveLevelsAs(const std::string& chosenPath, Run& run);
     // The trace's own file read once when the window opens, when it exists.
-    void LoadOwnFile();
+    void LoadOwnFile(const OtherNodesAnswer& goOn);
 
     // The members the window draws (sizes: at least the sample count after a pass, the level count
     // for the levels).
@@ -102,6 +111,7 @@ public:
     bool profileDone = false;
     bool levelsValid = false;
     int loadPurpose = kLoadOwnFile;
+    std::string readProblem;  // of the last reading, see ReadLevelsText
     // The distances of the nodes along the trace, km (the labels of the bottom axis).
     std::vector<double> NodeDistances() const;
     // Whether sample i has a level: the levels are computed or loaded, and a computed one came from

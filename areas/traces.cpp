@@ -17,7 +17,6 @@
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "platform/tokens.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -50,13 +49,11 @@ TTrace::~TTrace() {
     if (TraceGoneHook()) TraceGoneHook()(this);
 }
 
-bool RefuseUnreadTrace(const TTrace& trace) {
-    if (!trace.IsUnread()) return false;
-    ReportWarning(StrPrintf(tr("The file of the trace \"%s\" did not read when the project was opened: the trace "
-                               "can only be deleted."),
-                            trace.GetTraceName().c_str()),
-                  kMbIconExclamation);
-    return true;
+std::string UnreadTraceWarning(const TTrace& trace) {
+    if (!trace.IsUnread()) return {};
+    return StrPrintf(tr("The file of the trace \"%s\" did not read when the project was opened: the trace "
+                        "can only be deleted."),
+                     trace.GetTraceName().c_str());
 }
 
 TNetwork* NetworkOfTrace(const TStuff* trace) {
@@ -206,15 +203,16 @@ TraceFileStatus ParseTraceFile(std::string_view text, TraceData& data) {
     return TraceFileStatus::Ok;
 }
 
-bool TTrace::ReadFile() {
+bool TTrace::ReadFile(std::string& problem) {
+    problem.clear();
     if (!IsSafeFileName(data_.name)) return false;
     std::string bytes;
     // A trace file copied from a case-blind system ("HIGHWAY.TRS") is still the trace's file.
     if (ReadFileBytes(ResolveExistingPath(TraceFilePath(data_.name)), bytes) != TextReadStatus::Ok) return false;
     switch (ParseTraceFile(bytes, data_)) {
         case TraceFileStatus::Ok: return true;
-        case TraceFileStatus::BadData: ReportWarning(tr("Error reading trace data"), kMbIconExclamation); return false;
-        case TraceFileStatus::NodesOut: ReportWarning(tr("Nodes Out"), kMbIconExclamation); return false;
+        case TraceFileStatus::BadData: problem = tr("Error reading trace data"); return false;
+        case TraceFileStatus::NodesOut: problem = tr("Nodes Out"); return false;
     }
     return false;
 }
@@ -229,13 +227,13 @@ bool TTrace::WriteHeader() const {
     }
 }
 
-bool WriteTraceFileReported(const std::string& name, const std::string& text) {
+bool WriteTraceFileReported(const std::string& name, const std::string& text, std::vector<std::string>& warnings) {
     if (!IsSafeFileName(name)) return false;
     try {
         SafeWriteFile(TraceFilePath(name), text);
         return true;
     } catch (const ZelError& e) {
-        ReportWarning(e.what(), kMbIconExclamation);
+        warnings.push_back(e.what());
         return false;
     }
 }
@@ -256,8 +254,9 @@ void ApplyTraceEdit(TraceData& record, const TraceEdit& edit) {
     record.siteIds = edit.siteIds;
 }
 
-void ApplyTraceEdit(TTrace& trace, TNetwork& network, const TraceEdit& edit) {
-    if (trace.IsUnread()) return;  // kept as read, its file left alone, until it is deleted
+std::vector<std::string> ApplyTraceEdit(TTrace& trace, TNetwork& network, const TraceEdit& edit) {
+    std::vector<std::string> warnings;
+    if (trace.IsUnread()) return warnings;  // kept as read, its file left alone, until it is deleted
     TraceData& record = trace.GetData();
     const std::string oldName = record.name;
     // The levels the old file holds stay with the trace; a file that does not read gives the
@@ -267,19 +266,20 @@ void ApplyTraceEdit(TTrace& trace, TNetwork& network, const TraceEdit& edit) {
     if (IsSafeFileName(oldName) && ReadFileBytes(TraceFilePath(oldName), old) == TextReadStatus::Ok)
         ReadTraceFileParts(old, parts);
     ApplyTraceEdit(record, edit);
-    const bool written = WriteTraceFileReported(record.name, FormatTraceFile(record, parts));
-    if (record.name == oldName) return;
+    const bool written = WriteTraceFileReported(record.name, FormatTraceFile(record, parts), warnings);
+    if (record.name == oldName) return warnings;
     if (written && IsSafeFileName(oldName) && !AnyNetworkHasTrace(oldName)) {
         std::error_code ec;
         std::filesystem::remove(TraceFilePath(oldName), ec);
     }
     if (gProjectLog) gProjectLog->RenameRecordFile(oldName + ".trs", record.name + ".trs", network.GetData().name);
+    return warnings;
 }
 
-TTrace* AddNewTrace(TNetwork& network, TraceData record) {
+TTrace* AddNewTrace(TNetwork& network, TraceData record, std::vector<std::string>& warnings) {
     auto trace = std::make_unique<TTrace>(std::move(record));
     trace->AssignId(network);
-    WriteTraceFileReported(trace->GetTraceName(), FormatTraceHeader(trace->GetData()));
+    WriteTraceFileReported(trace->GetTraceName(), FormatTraceHeader(trace->GetData()), warnings);
     TTrace* added = trace.get();
     network.AddTrace(std::move(trace));
     return added;

@@ -84,10 +84,10 @@ public:
     // there are none, else the smallest id - 1 when that is at least 1, else the largest id + 1.
     void AssignId(const TNetwork& network);
     // Reads the trace file of the trace's name: loss flags, nodes (appended) and sites
-    // (replacing the list). False without a message when the file cannot be opened or the name
-    // cannot be a file name; false after the warning "Error reading trace data" or "Nodes Out"
-    // when the content is bad.
-    bool ReadFile();
+    // (replacing the list). False with `problem` empty when the file cannot be opened or the name
+    // cannot be a file name; false with `problem` "Error reading trace data" or "Nodes Out" (the
+    // warning the caller shows) when the content is bad.
+    bool ReadFile(std::string& problem);
     // Writes the trace file with the header's placeholder values, the nodes, the sites and a data
     // section holding "0". False (nothing reported) when it cannot be written.
     bool WriteHeader() const;
@@ -101,9 +101,9 @@ private:
     bool unread_ = false;
 };
 
-// For a trace kept without its file (IsUnread): the warning that it can only be deleted, and
-// true; false, and nothing shown, for any other trace.
-bool RefuseUnreadTrace(const TTrace& trace);
+// For a trace kept without its file (IsUnread): the warning that it can only be deleted (the
+// command shows it and does nothing else); "" for any other trace.
+std::string UnreadTraceWarning(const TTrace& trace);
 
 // Called with every trace that is about to be deleted (the windows showing it close); set by the
 // windows' layer.
@@ -150,9 +150,9 @@ public:
 // digits that bring every node back to its own cell.
 std::string FormatTraceNodes(const std::vector<Point>& nodes);
 
-// Writes a trace file safely; a failure is shown in a warning box (the old file stays) and gives
-// false.
-bool WriteTraceFileReported(const std::string& name, const std::string& text);
+// Writes a trace file safely; a failure adds its text to `warnings` (the old file stays) and gives
+// false, as does a name that cannot be a file name (nothing added).
+bool WriteTraceFileReported(const std::string& name, const std::string& text, std::vector<std::string>& warnings);
 
 // The trace dialog's checks of a name (already trimmed): empty or not a file name (BadFormat);
 // the name of a trace of any network but the edited one (Duplicate).
@@ -171,12 +171,12 @@ void ApplyTraceEdit(TraceData& record, const TraceEdit& edit);
 // Into an existing trace of a network: the record takes the edit and the trace's file is written
 // again under its (new) name with the record's nodes, flags and sites and the levels the old file
 // held. A new name moves the log record of the file; the old file is removed unless a trace of
-// another network still reads it. A file that cannot be written is reported. A trace kept without
-// its file (IsUnread) is left as it is.
-void ApplyTraceEdit(TTrace& trace, TNetwork& network, const TraceEdit& edit);
-// A trace made of a new record: its id in the network, its file (reported when it cannot be
-// written) and its place in the network's list.
-TTrace* AddNewTrace(TNetwork& network, TraceData record);
+// another network still reads it. Returns the warnings to show: a file that cannot be written. A
+// trace kept without its file (IsUnread) is left as it is.
+std::vector<std::string> ApplyTraceEdit(TTrace& trace, TNetwork& network, const TraceEdit& edit);
+// A trace made of a new record: its id in the network, its file (its failure added to
+// `warnings` when it cannot be written) and its place in the network's list.
+TTrace* AddNewTrace(TNetwork& network, TraceData record, std::vector<std::string>& warnings);
 
 enum class TraceFileStatus { Ok, BadData, NodesOut };
 // Reads a trace file's text into the record (loss flags, nodes appended, sites replaced); the

@@ -23,6 +23,7 @@
 #include "services/texts.h"
 #include "services/ui/namevalidator.h"
 #include "services/ui/picklist.h"
+#include "services/ui/runwindow.h"
 #include "services/ui/uitext.h"
 
 namespace {
@@ -190,6 +191,13 @@ void TTraceDialog::Add() { Move(available, availableIds_, selectedIds_); }
 
 void TTraceDialog::Remove() { Move(selected, selectedIds_, availableIds_); }
 
+bool RefuseUnreadTrace(const TTrace& trace) {
+    const std::string warning = UnreadTraceWarning(trace);
+    if (warning.empty()) return false;
+    ReportWarning(warning, kMbIconExclamation);
+    return true;
+}
+
 bool TTraceDialog::CheckData() {
     if (trace_ && RefuseUnreadTrace(*trace_)) return false;  // only Delete acts on it
     const std::string trimmed(Trim(nameBuffer_));
@@ -225,7 +233,7 @@ bool TTraceDialog::CheckData() {
 void TTraceDialog::StoreData() {
     if (deleted_) return;
     if (trace_ && network_)
-        ApplyTraceEdit(*trace_, *network_, edit_);
+        ShowWarnings(ApplyTraceEdit(*trace_, *network_, edit_));
     else
         ApplyTraceEdit(record_, edit_);
 }
@@ -254,7 +262,9 @@ bool NewTraceFromNodes(wxWindow* parent, const std::vector<Point>& mapNodes) {
     TraceData record;
     record.nodes = mapNodes;
     if (NewTrace(parent, record) != kIdOk) return false;
-    AddNewTrace(*gCurrentNetwork, std::move(record));
+    std::vector<std::string> warnings;
+    AddNewTrace(*gCurrentNetwork, std::move(record), warnings);
+    ShowWarnings(warnings);
     return true;
 }
 

@@ -15,6 +15,10 @@ class wxCheckBox;
 class wxListBox;
 class wxTextCtrl;
 
+// For a trace kept without its file (IsUnread): the warning that it can only be deleted, shown,
+// and true; false, and nothing shown, for any other trace.
+bool RefuseUnreadTrace(const TTrace& trace);
+
 class TSelectTraceDialog : public ZELDialog {
 public:
     enum : int { kResourceId = 218, kList = 101 };

@@ -18,6 +18,7 @@
 #include "areas/traces.h"
 #include "model/network.h"
 #include "platform/error.h"
+#include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxcanvas.h"
@@ -34,6 +35,12 @@
 #include "services/ui/uitext.h"
 
 namespace {
+// A levels file whose nodes are not the trace's: Yes goes on loading.
+bool AskOtherNodes() {
+    return CurrentPrompts().Show(TraceProfileModel::OtherNodesQuestion(), tr("Warning..."),
+                                 kMbYesNo | kMbIconQuestion) == kIdYes;
+}
+
 const wxColour kLightGrey(211, 211, 211);
 
 std::vector<TTraceProfileFrame*>& Frames() {
@@ -252,7 +259,8 @@ TTraceProfile::TTraceProfile(wxWindow* frame, TTrace& trace, TNetwork* network, 
         status_->SetStatusText(wxString::FromUTF8(StepReadout(model_->step).c_str()), 3);
     }
     // The trace's own levels, when its file holds them, and the terrain view.
-    model_->LoadOwnFile();
+    model_->LoadOwnFile(AskOtherNodes);
+    if (!model_->readProblem.empty()) ReportWarning(model_->readProblem, kMbIconExclamation);
     mode_ = kShowTerrain;
     ShowLevelReadout();
 }
@@ -418,8 +426,9 @@ bool TTraceProfile::OpenLevelsFile() {
     bool read = false;
     {
         wxBusyCursor busy;
-        read = model_->ReadLevelsFile(dialog.ChosenPath().utf8_string());
+        read = model_->ReadLevelsFile(dialog.ChosenPath().utf8_string(), AskOtherNodes);
     }
+    if (!model_->readProblem.empty()) ReportWarning(model_->readProblem, kMbIconExclamation);
     ShowLevelReadout();
     Refresh(false);
     return read;
@@ -462,8 +471,13 @@ void TTraceProfile::SaveLevelsAs() {
     ZelFileDialog dialog(this, Tr("Trace Signal Levels"), wxString::FromUTF8(GetDirectory(DirKind::Project).c_str()),
                          wxEmptyString, LevelFilter(), wxFD_SAVE);
     if (RunModal(dialog) != wxID_OK) return;
+    const std::string chosen = dialog.ChosenPath().utf8_string();
+    if (const std::string refusal = model_->SaveAsRefusal(chosen); !refusal.empty()) {
+        CurrentPrompts().Show(refusal, tr("Error"), kMbOk | kMbIconExclamation);
+        return;
+    }
     wxWindowDisabler disabler;
-    model_->SaveLevelsAs(dialog.ChosenPath().utf8_string(), *status_);
+    model_->SaveLevelsAs(chosen, *status_);
     ShowWarnings(status_->TakeWarnings());
 }
 

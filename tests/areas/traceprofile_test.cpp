@@ -16,11 +16,33 @@
 #include "model/network.h"
 #include "model/obstacle.h"
 #include "model/sites.h"
+#include "platform/prompts.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "services/messages.h"
 #include "services/run.h"
 #include "tests/support/projtest.h"
 #include "tests/support/proptest.h"
+
+namespace {
+// A new trace added as the trace mode adds it: a file that cannot be written is shown.
+TTrace* AddNewTraceShowing(TNetwork& network, const TraceData& record) {
+    std::vector<std::string> warnings;
+    TTrace* trace = AddNewTrace(network, record, warnings);
+    for (const std::string& text : warnings) ReportWarning(text, kMbIconExclamation);
+    return trace;
+}
+
+// A levels file read as the trace window reads it: the question asked through the prompts, and a
+// damaged file's problem shown after the reading.
+bool AskAsTheWindowDoes() {
+    return CurrentPrompts().Show(TraceProfileModel::OtherNodesQuestion(), "Warning...", kMbYesNo | kMbIconQuestion) ==
+           kIdYes;
+}
+void ShowReadProblem(const TraceProfileModel& m) {
+    if (!m.readProblem.empty()) ReportWarning(m.readProblem, kMbIconExclamation);
+}
+}  // namespace
 
 TEST(TraceSampler, Points) {
     const struct {
@@ -154,7 +176,7 @@ struct LevelsFixture {
         d.nodes = {{0, 0}, {15, 40}};
         d.siteIds = {4, 9};
         d.lossFlags = 0x12;
-        trace = AddNewTrace(*net, d);
+        trace = AddNewTraceShowing(*net, d);
     }
     std::string File(std::vector<Point> nodes, std::vector<int32_t> sites, TraceFileParts parts) {
         TraceData d;
@@ -212,7 +234,7 @@ TEST(TraceLevelsFile, Written) {
     TraceProfileModel again(*f.trace, f.net);
     again.sampleCount = 3;
     again.loadPurpose = kLoadReplace;
-    ASSERT_TRUE(again.ReadLevelsFile(f.env.ProjectFile("Road.trs")));
+    ASSERT_TRUE(again.ReadLevelsFile(f.env.ProjectFile("Road.trs"), AskAsTheWindowDoes));
     ASSERT_TRUE(again.SaveLevels(Quiet()));
     EXPECT_EQ(ReadFile(f.env.ProjectFile("Road.trs")), saved);
     EXPECT_TRUE(f.env.prompts.shown.empty());
@@ -226,9 +248,13 @@ TEST(TraceLevelsFile, Written) {
     other.name = "Other";
     other.nodes = {{1, 1}, {2, 2}};
     gNetworks.push_back(std::make_unique<TNetwork>(NetworkData(kCellular)));
-    AddNewTrace(*gNetworks.back(), other);
+    AddNewTraceShowing(*gNetworks.back(), other);
     const std::string otherFile = ReadFile(f.env.ProjectFile("Other.trs"));
+    // As the window saves: the refusal shown first, then nothing written.
+    const std::string refusal = m.SaveAsRefusal("/home/x/Other.trs");
+    if (!refusal.empty()) CurrentPrompts().Show(refusal, "Error", kMbOk | kMbIconExclamation);
     EXPECT_FALSE(m.SaveLevelsAs("/home/x/Other.trs", Quiet()));
+    EXPECT_EQ(m.SaveAsRefusal("/home/x/Copy.lev"), "");
     EXPECT_EQ(f.env.prompts.Texts(),
               std::vector<std::string>{"Trace with this name already exists! \nInput another name"});
     EXPECT_EQ(ReadFile(f.env.ProjectFile("Other.trs")), otherFile);
@@ -392,7 +418,9 @@ TEST(TraceLevelsFile, Read) {
         WriteFile(path, c.file(f));
         for (int a : c.answers) f.env.prompts.Answer(a);
         f.env.prompts.shown.clear();
-        const bool ok = c.purpose == kLoadOwnFile ? (m.LoadOwnFile(), m.levelsValid) : m.ReadLevelsFile(path);
+        const bool ok = c.purpose == kLoadOwnFile ? (m.LoadOwnFile(AskAsTheWindowDoes), m.levelsValid)
+                                                  : m.ReadLevelsFile(path, AskAsTheWindowDoes);
+        ShowReadProblem(m);
         SCOPED_TRACE(c.what);
         c.check(m, f, ok);
         EXPECT_EQ(f.env.prompts.Texts(), c.boxes);
@@ -410,7 +438,7 @@ TEST(TraceLevelsFile, OwnFileShorterThanTheTrace) {
     ASSERT_EQ(probe.sampleCount, 25);
     WriteFile(f.env.ProjectFile("Road.trs"), f.File(f.trace->GetData().nodes, {}, Parts("1", "20", Lines(20))));
     TraceProfileModel m(*f.trace, f.net);
-    m.LoadOwnFile();
+    m.LoadOwnFile(AskAsTheWindowDoes);
     EXPECT_TRUE(m.levelsValid);
     ASSERT_EQ(m.levels.size(), 25u);
     for (int i = 0; i < 25; ++i) EXPECT_EQ(m.levels[static_cast<size_t>(i)], -std::min(i, 19)) << i;
@@ -479,7 +507,7 @@ TEST(TraceLevels, EqualThePlainEvaluation) {
     d.name = "Route";
     d.nodes = {{10, 20}, {60, 60}, {180, 140}, {150, 30}};
     d.siteIds = {3, 99, 5, 7};
-    TTrace& trace = *AddNewTrace(project.Network(), d);
+    TTrace& trace = *AddNewTraceShowing(project.Network(), d);
     for (int32_t flags : {0x02, 0x06, 0x1E, 0x00}) {
         trace.GetData().lossFlags = flags;
         TraceProfileModel m(trace, &project.Network());
@@ -521,7 +549,7 @@ TEST(TraceLevels, SamplesWithoutLevel) {
         d.name = "T";
         d.nodes = {{40, 21}, {140, 21}};
         d.siteIds = c.sites;
-        TTrace& trace = *AddNewTrace(project.Network(), d);
+        TTrace& trace = *AddNewTraceShowing(project.Network(), d);
         TraceProfileModel m(trace, &project.Network());
         EXPECT_FALSE(m.HasLevel(0));
         EXPECT_EQ(LevelReadoutAt(m, 0, 100), "Level: not computed");
@@ -565,7 +593,7 @@ TEST(TraceLevels, Profile) {
     gObstacles.push_back(std::make_unique<TObstacle>(o));
     TraceData d;
     d.nodes = {{10, 10}, {90, 10}};
-    TTrace& trace = *AddNewTrace(project.Network(), d);
+    TTrace& trace = *AddNewTraceShowing(project.Network(), d);
     TraceProfileModel m(trace, &project.Network());
     m.CalcLevels(0, Quiet());
     EXPECT_TRUE(m.profileDone);

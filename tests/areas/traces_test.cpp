@@ -6,8 +6,23 @@
 #include "app/mapobjects.h"
 #include "areas/traces.h"
 #include "model/network.h"
+#include "services/messages.h"
 #include "tests/support/projtest.h"
 #include "tests/support/proptest.h"
+
+namespace {
+// A new trace added as the trace mode adds it: a file that cannot be written is shown.
+TTrace* AddNewTraceShowing(TNetwork& network, const TraceData& record) {
+    std::vector<std::string> warnings;
+    TTrace* trace = AddNewTrace(network, record, warnings);
+    for (const std::string& text : warnings) ReportWarning(text, kMbIconExclamation);
+    return trace;
+}
+// The warnings of a trace edit shown, as the dialog shows them.
+void ShowAll(const std::vector<std::string>& warnings) {
+    for (const std::string& text : warnings) ReportWarning(text, kMbIconExclamation);
+}
+}  // namespace
 
 TEST(Traces, Defaults) {
     TraceData d;
@@ -101,8 +116,11 @@ TEST(Traces, File) {
         env.prompts.shown.clear();
         TTrace r{TraceData()};
         r.GetData().name = "Road";
-        EXPECT_EQ(r.ReadFile(), c.ok) << c.text;
-        EXPECT_EQ(env.prompts.Texts(), c.warnings) << c.text;
+        std::string problem;
+        EXPECT_EQ(r.ReadFile(problem), c.ok) << c.text;
+        EXPECT_EQ(problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{problem}, c.warnings)
+            << c.text;
+        EXPECT_TRUE(env.prompts.Texts().empty()) << c.text;  // the reader's caller shows it
         if (c.ok) {
             EXPECT_EQ(r.GetData().nodes, c.nodes);
         }
@@ -110,15 +128,18 @@ TEST(Traces, File) {
     TTrace r{TraceData()};
     r.GetData().name = "Road";
     WriteFile(path, cases[1].text);  // loss flags 6, no sites
-    ASSERT_TRUE(r.ReadFile());
+    std::string problem;
+    ASSERT_TRUE(r.ReadFile(problem));
     EXPECT_EQ(r.GetData().lossFlags, 6);
     EXPECT_TRUE(r.GetData().siteIds.empty());
     // A missing file, or a name that is no file name: false and nothing said.
     env.prompts.shown.clear();
     std::filesystem::remove(path);
-    EXPECT_FALSE(r.ReadFile());
+    EXPECT_FALSE(r.ReadFile(problem));
+    EXPECT_EQ(problem, "");
     r.GetData().name = "../Road";
-    EXPECT_FALSE(r.ReadFile());
+    EXPECT_FALSE(r.ReadFile(problem));
+    EXPECT_EQ(problem, "");
     EXPECT_FALSE(r.WriteHeader());
     EXPECT_TRUE(env.prompts.shown.empty());
 }
@@ -190,7 +211,7 @@ struct EditFixture {
             d.name = name;
             d.nodes = {{1, 2}, {30, 40}};
             d.siteIds = {4};
-            TTrace* t = AddNewTrace(*gNetworks[static_cast<size_t>(net)], d);
+            TTrace* t = AddNewTraceShowing(*gNetworks[static_cast<size_t>(net)], d);
             gProjectLog->AddTraceRecord(d.siteIds, d.nodes, gNetworks[static_cast<size_t>(net)]->GetData().name,
                                         std::string(name) + ".trs");
             traces[name[0] - 'A'] = t;
@@ -240,21 +261,21 @@ TEST(TraceEdits, Renames) {
         TraceData d;
         d.nodes = {{0, 0}, {10, 10}};
         ApplyTraceEdit(d, Edit("X"));
-        AddNewTrace(*gNetworks[0], d);
+        AddNewTraceShowing(*gNetworks[0], d);
         EXPECT_EQ(ReadFile(f.env.ProjectFile("X.trs")), FormatTraceHeader(d));
         EXPECT_EQ(ReadFile(f.env.ProjectFile("Noname.trs")), "someone's\n");
     }
     {  // A keeps its name: its file is written again, nothing moves
         EditFixture f;
         const std::string before = ReadFile(f.env.ProjectFile("A.trs"));
-        ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit("A"));
+        ShowAll(ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit("A")));
         EXPECT_EQ(ReadFile(f.env.ProjectFile("A.trs")), before);
         EXPECT_EQ(f.LoggedFiles("N1"), (std::vector<std::string>{"A.trs", "B.trs"}));
     }
     for (const char* target : {"X", "Z"}) {  // A renamed over a foreign file, and to a free name
         EditFixture f;
         const std::string before = ReadFile(f.env.ProjectFile("A.trs"));
-        ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit(target));
+        ShowAll(ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit(target)));
         EXPECT_EQ(ReadFile(f.env.ProjectFile(std::string(target) + ".trs")), before) << target;
         EXPECT_FALSE(PathExists(f.env.ProjectFile("A.trs"))) << target;
         EXPECT_EQ(f.LoggedFiles("N1"), (std::vector<std::string>{std::string(target) + ".trs", "B.trs"})) << target;
@@ -266,14 +287,14 @@ TEST(TraceEdits, Renames) {
         d.name = "A";
         d.nodes = {{1, 2}, {30, 40}};
         gNetworks[1]->AddTrace(std::make_unique<TTrace>(d));
-        ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit("Z"));
+        ShowAll(ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit("Z")));
         EXPECT_TRUE(PathExists(f.env.ProjectFile("A.trs")));
         EXPECT_TRUE(PathExists(f.env.ProjectFile("Z.trs")));
     }
     {  // a trace whose file is gone gets one under its new name
         EditFixture f;
         std::filesystem::remove(f.env.ProjectFile("B.trs"));
-        ApplyTraceEdit(*f.traces[1], *gNetworks[0], Edit("Q"));
+        ShowAll(ApplyTraceEdit(*f.traces[1], *gNetworks[0], Edit("Q")));
         EXPECT_EQ(ReadFile(f.env.ProjectFile("Q.trs")), FormatTraceHeader(f.traces[1]->GetData()));
     }
 }
@@ -288,7 +309,7 @@ TEST(TraceEdits, SurviveReopening) {
     levels.lossPoints = "3";
     levels.data = "-61.25\n-70\n-88.1235\n";
     WriteFile(f.env.ProjectFile("A.trs"), FormatTraceFile(f.traces[0]->GetData(), levels));
-    ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit("A", {7, 4}, 6));
+    ShowAll(ApplyTraceEdit(*f.traces[0], *gNetworks[0], Edit("A", {7, 4}, 6)));
     ASSERT_TRUE(SaveProject(f.env.Path()));
     CloseProjectModel();
     LoadProject(f.env.Path(), Size{});
@@ -309,7 +330,7 @@ TEST(TraceEdits, UnwritableFile) {
     d.name = "W";
     d.nodes = {{0, 0}, {10, 10}};
     f.env.prompts.shown.clear();
-    EXPECT_NE(AddNewTrace(*gNetworks[0], d), nullptr);
+    EXPECT_NE(AddNewTraceShowing(*gNetworks[0], d), nullptr);
     EXPECT_EQ(gNetworks[0]->GetTraceCount(), 3);
     ASSERT_EQ(f.env.prompts.shown.size(), 1u);
     EXPECT_EQ(f.env.prompts.shown[0].caption, "Warning");

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int purpose : {kLoadCompare, kLoadReplace, kLoadOwnFile}) {
         TraceProfileModel model(trace, nullptr);
         model.loadPurpose = purpose;
-        const bool ok = model.ReadLevelsText(bytes);
+        const bool ok = model.ReadLevelsText(bytes, [&] { return bytes.size() % 2 == 0; });
         if (model.sampleCount < 0 || model.levelCount < 0 || model.fileLevelCount < 0) __builtin_trap();
         if (purpose == kLoadCompare && ok && model.comparison.size() != static_cast<size_t>(model.fileLevelCount))
             __builtin_trap();

@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFuzzFile(project.ProjectFile("T.trs"), bytes);
     TTrace t{TraceData()};
     t.GetData().name = "T";
-    t.ReadFile();
+    std::string problem;
+    t.ReadFile(problem);
     return 0;
 }

@@ -32,6 +32,7 @@
 #include "services/ui/filedialog.h"
 #include "services/ui/printer.h"
 #include "services/ui/reportwin.h"
+#include "services/ui/runwindow.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/printdialog.h"
 #include "tests/support/ui/viewtest.h"
@@ -63,7 +64,8 @@ struct TraceProject {
         d.name = name;
         d.nodes = std::move(nodes);
         d.siteIds = {1, 2};
-        return AddNewTrace(net ? *net : *p.net, d);
+        std::vector<std::string> warnings;
+        return AddNewTrace(net ? *net : *p.net, d, warnings);
     }
     std::string File(const std::string& name) const { return dir.File(name); }
     TempDir dir;
@@ -222,7 +224,11 @@ TEST(TraceDialog, OkChecksTheName) {
         } else {
             TraceData record;
             record.nodes = {{10, 10}, {20, 20}};
-            if (NewTrace(t.p.view, record) == kIdOk) AddNewTrace(*t.p.net, record);
+            if (NewTrace(t.p.view, record) == kIdOk) {
+                std::vector<std::string> warnings;
+                AddNewTrace(*t.p.net, record, warnings);
+                ShowWarnings(warnings);
+            }
         }
         EXPECT_EQ(result == wxID_OK, c.closes);
         EXPECT_EQ(t.prompts.Texts(), c.boxes);
