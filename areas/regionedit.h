@@ -93,6 +93,10 @@ int EditRegion(TNetwork& network, TRectRegion* region, const Rect& mapRect, cons
 // header cannot be written (the region is in the list then, as drawn).
 bool MakeTempRegion(TNetwork& network, const Rect& mapRect);
 
+// The warning display kinds 1..7 give on a region kept without its header (that it can only be
+// deleted); "" for any other kind or region.
+std::string RegionDisplayRefusal(const TRectRegion& region, int displayKind);
+
 // The display kinds of the region popup on a region: 1..6 make the kind the region's analysis
 // type and compute its grids when they are missing (true when the display changed: the grids
 // were there or the computation succeeded; false when the region already had the type and its
@@ -100,9 +104,6 @@ bool MakeTempRegion(TNetwork& network, const Rect& mapRect);
 // and its files (the region is gone afterwards); 9 hides it. On a region kept without its header
 // (IsUnread) 1..7 compute and change nothing, and give false: the command shows
 // RegionDisplayRefusal first. `analyse(region, recompute)` is RunRegionAnalysis.
-// The warning display kinds 1..7 give on a region kept without its header (that it can only be
-// deleted); "" for any other kind or region.
-std::string RegionDisplayRefusal(const TRectRegion& region, int displayKind);
 bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, int displayKind,
                        const std::function<bool(TRectRegion&, bool recompute)>& analyse);
 
