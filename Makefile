@@ -1,7 +1,7 @@
 # make run    installs what is missing, builds, and starts the program (ZEL_LANG=en|ru) on the demo project
 # make test   installs what is missing, builds both programs and every test, and runs them all:
 #             core and GUI tests (under Xvfb), then the core tests again with ASan and UBSan
-# make bench  builds and runs the benchmarks
+# make bench  builds and runs the benchmarks (those that paint through the toolkit under Xvfb)
 # make format formats every source file with the house style (.clang-format)
 SHELL := /bin/bash
 BUILD ?= build
@@ -94,10 +94,12 @@ bench-deps: deps
 	else echo "Not root and no sudo: as root run: apt-get install $$missing" >&2; exit 1; fi; \
 	$$sudo apt-get update -q && $$sudo apt-get install -y -q --no-install-recommends $$missing
 
+# The benchmarks that paint through the window toolkit (zel_bench_ui) need a display: Xvfb.
 bench: bench-deps $(BUILD)/build.ninja
 	cmake $(BUILD) >/dev/null  # a build configured before GDAL was installed finds it now
 	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/zel_bench
+	$(XRUN) $(BUILD)/zel_bench_ui
 
 clean:
 	rm -rf $(BUILD)

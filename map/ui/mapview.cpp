@@ -267,6 +267,7 @@ void TMapWindow::CloseProjectView() {
     base_ = wxBitmap();
     baseValid_ = false;
     composedValid_ = false;
+    texts_.Clear();
     ResetRedrawLevel();
 }
 
@@ -320,7 +321,7 @@ bool TMapWindow::Compose(Size client) {
     {
         wxMemoryDC dc(composed_);
         dc.DrawBitmap(base_, 0, 0, false);
-        WxCanvas canvas(dc);
+        WxCanvas canvas(dc, texts_);
         DrawOverCache(canvas, rect);
     }
     if (overCacheEcho_) DrawOverCache(*overCacheEcho_, rect);

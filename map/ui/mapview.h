@@ -21,6 +21,7 @@
 #include "map/mapids.h"
 #include "map/viewmath.h"
 #include "platform/geometry.h"
+#include "platform/ui/wxcanvas.h"
 
 class TStuff;
 class wxMenu;
@@ -174,6 +175,7 @@ private:
     bool baseValid_ = false;
     wxBitmap composed_;
     bool composedValid_ = false;
+    WxTextCache texts_;  // fonts and text extents of the composed picture, kept from paint to paint
     unsigned composeCount_ = 0;
     Canvas* overCacheEcho_ = nullptr;
     wxBitmap startup_;

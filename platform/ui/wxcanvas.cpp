@@ -91,9 +91,66 @@ void WxCanvas::SetBrush(const Brush& brush) {
         dc_.SetBrush(wxBrush(ToWx(brush.color), HatchStyle(brush.hatch)));
 }
 
+// ---------------------------------------------------------------------------------------------
+WxTextCache::Entry* WxTextCache::Find(const FontSpec& desc) {
+    return const_cast<Entry*>(static_cast<const WxTextCache*>(this)->Find(desc));
+}
+
+const WxTextCache::Entry* WxTextCache::Find(const FontSpec& desc) const {
+    if (last_ < fonts_.size() && fonts_[last_].desc == desc) return &fonts_[last_];
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i].desc == desc) {
+            last_ = i;
+            return &fonts_[i];
+        }
+    return nullptr;
+}
+
+const wxFont& WxTextCache::Font(const FontSpec& desc) {
+    if (Entry* e = Find(desc)) return e->font;
+    if (fonts_.size() >= kMaxFonts) Clear();
+    fonts_.push_back({desc, ToWxFont(desc), {}});
+    last_ = fonts_.size() - 1;
+    return fonts_.back().font;
+}
+
+const Size* WxTextCache::FindExtent(const FontSpec& font, std::string_view utf8) const {
+    const Entry* e = Find(font);
+    if (!e || e->extents.empty()) return nullptr;
+    auto it = e->extents.find(std::string(utf8));
+    return it == e->extents.end() ? nullptr : &it->second;
+}
+
+void WxTextCache::KeepExtent(const FontSpec& font, std::string_view utf8, Size extent) {
+    if (extentCount_ >= kMaxExtents) {
+        for (Entry& e : fonts_) e.extents.clear();
+        extentCount_ = 0;
+    }
+    Entry* e = Find(font);
+    if (!e) {
+        Font(font);
+        e = Find(font);
+    }
+    if (e->extents.emplace(std::string(utf8), extent).second) ++extentCount_;
+}
+
+void WxTextCache::Clear() {
+    fonts_.clear();
+    extentCount_ = 0;
+    last_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
 void WxCanvas::SetFont(const FontSpec& font) {
-    dc_.SetFont(ToWxFont(font));
     escapement_ = font.escapement;
+    if (!cache_) {
+        dc_.SetFont(ToWxFont(font));
+        return;
+    }
+    if (fontKnown_ && font == font_) return;
+    dc_.SetFont(cache_->Font(font));
+    font_ = font;
+    fontKnown_ = true;
 }
 
 void WxCanvas::SetTextColor(ColorRef color) { dc_.SetTextForeground(ToWx(color)); }
@@ -140,7 +197,10 @@ void WxCanvas::Text(Point at, std::string_view utf8) {
 }
 
 Size WxCanvas::TextExtent(std::string_view utf8) {
+    if (cache_ && fontKnown_)
+        if (const Size* kept = cache_->FindExtent(font_, utf8)) return *kept;
     wxSize s = dc_.GetTextExtent(wxString::FromUTF8(utf8.data(), utf8.size()));
+    if (cache_ && fontKnown_) cache_->KeepExtent(font_, utf8, {s.x, s.y});
     return {s.x, s.y};
 }
 

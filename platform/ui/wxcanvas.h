@@ -1,6 +1,14 @@
 #pragma once
 // The Canvas over a wx device context.
 #include <wx/dc.h>
+#include <wx/font.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -8,9 +16,45 @@ wxColour ToWx(ColorRef color);
 ColorRef FromWx(const wxColour& color);
 wxFont ToWxFont(const FontSpec& desc);
 
+// What a window keeps from one paint to the next for the canvases it paints with: the fonts made
+// from their descriptions and the extents of the texts measured in them. Making a font from a
+// description and measuring a text through the toolkit each cost more than drawing a label, and a
+// map of many sites draws the same few fonts and the same texts at every paint. The extents are
+// those of the device the window paints on; a printer's canvas keeps none. Both are bounded.
+class WxTextCache {
+public:
+    // The font of a description, made when first asked.
+    const wxFont& Font(const FontSpec& desc);
+    // The kept extent of the text in the font, or null.
+    const Size* FindExtent(const FontSpec& font, std::string_view utf8) const;
+    void KeepExtent(const FontSpec& font, std::string_view utf8, Size extent);
+    void Clear();
+    size_t FontCount() const { return fonts_.size(); }
+    size_t ExtentCount() const { return extentCount_; }
+
+private:
+    static constexpr size_t kMaxFonts = 256;
+    static constexpr size_t kMaxExtents = 1u << 18;
+    // The fonts, each with the extents of its texts.
+    struct Entry {
+        FontSpec desc;
+        wxFont font;
+        std::unordered_map<std::string, Size> extents;
+    };
+    Entry* Find(const FontSpec& desc);
+    const Entry* Find(const FontSpec& desc) const;
+    std::vector<Entry> fonts_;
+    size_t extentCount_ = 0;
+    mutable size_t last_ = 0;  // the entry found last
+};
+
 class WxCanvas : public Canvas {
 public:
     explicit WxCanvas(wxDC& dc) : dc_(dc) {}
+    // With a cache: fonts come from it and a font already selected is not selected again; text
+    // extents are measured once per font and text. Every font change must then go through the
+    // canvas.
+    WxCanvas(wxDC& dc, WxTextCache& cache) : dc_(dc), cache_(&cache) {}
     void SetPen(const Pen& pen) override;
     void SetBrush(const Brush& brush) override;
     void SetFont(const FontSpec& font) override;
@@ -37,4 +81,7 @@ public:
 private:
     wxDC& dc_;
     int escapement_ = 0;
+    WxTextCache* cache_ = nullptr;
+    FontSpec font_;           // the font selected last through the cache
+    bool fontKnown_ = false;  // font_ is the device's font
 };

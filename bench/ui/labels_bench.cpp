@@ -1,0 +1,152 @@
+// Repainting the objects of a large network through the window toolkit, as the map view does at
+// every repaint: the vector layer's picture copied into the composed picture, then the sites with
+// their symbols, connectors and labels drawn over it on a memory device context. The sites carry
+// the program's default label (their name in the 8-point label font) and lie at random over a
+// 1920 x 1080 view at zoom 0: a planner's whole network seen at once.
+//
+// Each benchmark checks that its picture equals the plain drawing: every object painted pass by
+// pass on a canvas that makes every font and measures every text through the toolkit.
+#include <benchmark/benchmark.h>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/mapobjects.h"
+#include "bench/smallproject.h"
+#include "map/maparea.h"
+#include "map/maplabel.h"
+#include "model/network.h"
+#include "model/sites.h"
+#include "platform/ui/wxcanvas.h"
+#include "services/display.h"
+
+namespace {
+constexpr int kWidth = 1920, kHeight = 1080;
+const Rect kClient{0, 0, kWidth, kHeight};
+
+// A relay network of `count` sites at random over the view, each with one station, the default
+// symbol and the default label showing its name.
+class LabelScene {
+public:
+    explicit LabelScene(int count) {
+        smallproject::StartEmptyProject();
+        gAreaView->zoom = 0;
+        gAreaView->view = kClient;
+        NetworkData d(kRelay);
+        d.number = 1;
+        d.name = "Labels";
+        gNetworks.push_back(std::make_unique<TNetwork>(d));
+        gCurrentNetwork = gNetworks.back().get();
+        uint32_t random = 12345;
+        auto next = [&random] {
+            random = random * 1664525u + 1013904223u;
+            return random >> 8;
+        };
+        for (int i = 0; i < count; ++i) {
+            SiteData s;
+            s.id = i + 1;
+            s.name = "Site#" + std::to_string(s.id);
+            s.mapPosition = {static_cast<int>(next() % kWidth), static_cast<int>(next() % kHeight)};
+            s.label = gSiteGeneralOptions.label;
+            s.icon = gSiteGeneralOptions.icon;
+            s.label.text = s.name;
+            TSite* site = gCurrentNetwork->AddSite(s);
+            StationData st;
+            st.id = s.id;
+            site->AddStation(st);
+        }
+        // The map under the objects: a plain picture with a few stripes.
+        wxImage image(kWidth, kHeight);
+        unsigned char* rgb = image.GetData();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x, rgb += 3) {
+                rgb[0] = static_cast<unsigned char>(200 + (x / 64) % 2 * 30);
+                rgb[1] = static_cast<unsigned char>(210 + (y / 48) % 2 * 20);
+                rgb[2] = 190;
+            }
+        base = wxBitmap(image);
+        composed = wxBitmap(kWidth, kHeight, 24);
+    }
+    ~LabelScene() {
+        gCurrentNetwork = nullptr;
+        gNetworks.clear();
+        gAreaView->view = {};
+    }
+
+    // The view's repaint: the map copied, the objects drawn through the view's canvas.
+    void Repaint(WxTextCache& texts) {
+        wxMemoryDC dc(composed);
+        dc.DrawBitmap(base, 0, 0, false);
+        WxCanvas canvas(dc, texts);
+        DrawMapObjects(canvas, kClient, 1);
+    }
+    // The plain drawing: every object pass by pass, every font made and every text measured.
+    void PaintPlain() {
+        wxMemoryDC dc(composed);
+        dc.DrawBitmap(base, 0, 0, false);
+        WxCanvas canvas(dc);
+        PaintInOrder(CollectMapObjects(kClient, 1), [&](TStuff& object, int pass) { object.Paint(canvas, 1, pass); });
+    }
+    std::vector<unsigned char> Pixels() const {
+        const wxImage image = composed.ConvertToImage();
+        return {image.GetData(), image.GetData() + static_cast<size_t>(kWidth) * kHeight * 3};
+    }
+
+    wxBitmap base;
+    wxBitmap composed;
+};
+
+// The plain picture of a scene, made once per size.
+const std::vector<unsigned char>& PlainPicture(LabelScene& scene, int count) {
+    static std::map<int, std::vector<unsigned char>> pictures;
+    auto it = pictures.find(count);
+    if (it == pictures.end()) {
+        scene.PaintPlain();
+        it = pictures.emplace(count, scene.Pixels()).first;
+    }
+    return it->second;
+}
+
+// Arg: the number of sites. The first repaint (fonts made, texts measured) is not timed: a
+// repaint keeps what the view kept.
+void BM_RepaintLabels(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    LabelScene scene(count);
+    const std::vector<unsigned char>& plain = PlainPicture(scene, count);
+    WxTextCache texts;
+    scene.Repaint(texts);
+    for (auto _ : state) scene.Repaint(texts);
+    state.counters["fonts"] = static_cast<double>(texts.FontCount());
+    if (scene.Pixels() != plain) state.SkipWithError("the repaint differs from the plain drawing");
+}
+BENCHMARK(BM_RepaintLabels)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);
+
+// The floor: the same objects drawn pass by pass with one font per distinct label description,
+// made before, and every text measured before: what is left is the toolkit's drawing itself.
+void BM_RepaintLabels_Floor(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    LabelScene scene(count);
+    const std::vector<unsigned char>& plain = PlainPicture(scene, count);
+    WxTextCache texts;
+    const MapObjectsToDraw objects = CollectMapObjects(kClient, 1);
+    auto paint = [&] {
+        wxMemoryDC dc(scene.composed);
+        dc.DrawBitmap(scene.base, 0, 0, false);
+        WxCanvas canvas(dc, texts);
+        PaintInOrder(objects, [&](TStuff& object, int pass) { object.Paint(canvas, 1, pass); });
+    };
+    paint();
+    for (auto _ : state) paint();
+    state.counters["fonts"] = static_cast<double>(texts.FontCount());
+    if (scene.Pixels() != plain) state.SkipWithError("the floor differs from the plain drawing");
+}
+BENCHMARK(BM_RepaintLabels_Floor)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);
+}  // namespace
