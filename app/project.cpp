@@ -14,6 +14,7 @@
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "propagation/covdraw.h"
 #include "services/earth.h"
 #include "services/messages.h"
 #include "services/paths.h"
@@ -276,6 +277,8 @@ bool SaveProjectAs(const std::string& given) {
 void CloseProjectModel() {
     CloseProjectLog();
     ClearProjectLists();
+    // The bearings kept for its coverages and the result files kept mapped go with the project.
+    ForgetCoverageDrawingCache();
     CloseMapArea(*gAreaView);
     gMapType = kMapRelief;
     SetProjectName("noname");

@@ -9,10 +9,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "areas/realthr.h"
 #include "areas/regioncalc.h"
@@ -21,12 +24,20 @@
 #include "areas/regions.h"
 #include "bench/regionunit.h"
 #include "bench/workunit.h"
+#include "equipment/antenna.h"
+#include "map/coords.h"
 #include "map/maparea.h"
 #include "map/palette.h"
 #include "map/raster.h"
 #include "model/network.h"
 #include "model/sites.h"
+#include "platform/mappedfile.h"
 #include "platform/prompts.h"
+#include "propagation/covdraw.h"
+#include "propagation/covheader.h"
+#include "propagation/levfile.h"
+#include "propagation/path.h"
+#include "propagation/pathloss.h"
 #include "services/display.h"
 
 namespace {
@@ -228,4 +239,174 @@ void BM_DrawRegionResult(benchmark::State& state) {
     gAreaView->view = {};
 }
 BENCHMARK(BM_DrawRegionResult)->DenseRange(1, 6)->ArgName("type")->Unit(benchmark::kMillisecond);
+
+// ---- The coverages of the work unit's 17 sites drawn as level coverages, 1920 x 1080 at zoom 0
+// over the region (each square of 2001 cells covers most of the view), the same view redrawn.
+
+const Rect kCoverageView{kRegion.left - 460, kRegion.top - 40, kRegion.left + 1460, kRegion.top + 1040};
+constexpr int kViewWidth = 1920, kViewHeight = 1080;
+
+// The region scene with its first `count` sites' coverages shown as levels.
+class CoverageScene : public RegionScene {
+public:
+    explicit CoverageScene(int count) {
+        TNetwork& net = *gCurrentNetwork;
+        for (int i = 0; i < count && i < net.GetSiteCount(); ++i) net.AddCoverage(net.GetSite(i)->GetId(), 3);
+        gAreaView->zoom = 0;
+        gAreaView->view = kCoverageView;
+    }
+    ~CoverageScene() {
+        gAreaView->view = {};
+        ForgetCoverageDrawingCache();
+    }
+};
+
+// The band of every pixel of one site's coverage by the plain formula, pixel by pixel: the
+// bearing to the pixel's map point, its serving sector, the composite pattern's loss toward it,
+// the level and its band (0 where the file holds no value). FastBearing::To is the geodesic
+// bearing's whole degree (tests/propagation/covdraw_test.cpp).
+std::vector<uint8_t> PlainCoverageBands(const TSite& site) {
+    std::vector<uint8_t> bands(static_cast<size_t>(kViewWidth) * kViewHeight, 0);
+    MappedFile file;
+    CoverageHeader h;
+    Point centre;
+    if (!MapFileReadOnly(file, CoverageFileName(gCurrentNetwork->GetData().number, site.GetId())) ||
+        !IsLevelFileShape(file.Data(), file.Size(), &h) || !CoverageCentre(h, centre))
+        return bands;
+    const int n = (h.side - 1) / 2;
+    const Point corner{centre.x - n, centre.y - n};
+    PatternArray pattern;
+    site.GetCompositePattern(pattern, gSubscriber.antenna.polarization);
+    const int azimuth = site.GetStation(0)->GetData().antenna.azimuth;
+    const double subscriberGain = FindAntenna(gSubscriber.antenna.model).gain;
+    const FastBearing bearing(site.GetData().mapPosition);
+    // Each sector's power, gain and hardware loss (read here once, not from the database per pixel).
+    struct Sector {
+        double power, gain, hardwareLoss;
+    };
+    std::vector<Sector> sectors;
+    for (int k = 0; k < site.GetStationCount(); ++k)
+        sectors.push_back({GetStationPower(site, k), site.GetStationAntennaGain(k),
+                           GetStationTxHardwareLoss(site, k) + gSubscriber.rxFeeder.hardwareLoss});
+    std::vector<uint8_t> row(static_cast<size_t>(h.side));
+    for (int y = 0; y < kViewHeight; ++y) {
+        const int r = kCoverageView.top + y - corner.y;
+        if (r < 0 || r >= h.side) continue;
+        DecodeCoverageRow(file.Data(), file.Size(), r, h.side, row.data());
+        for (int x = 0; x < kViewWidth; ++x) {
+            const int c = kCoverageView.left + x - corner.x;
+            if (c < 0 || c >= h.side || row[static_cast<size_t>(c)] == 0) continue;
+            const Point m{kCoverageView.left + x, kCoverageView.top + y};
+            const int b = bearing.To(m);
+            const int k = SectorAtBearing(b, site.GetStationCount(), azimuth);
+            const Sector& s = sectors[static_cast<size_t>(k)];
+            const double level = ReceivedLevel(
+                s.power, s.gain, subscriberGain, row[static_cast<size_t>(c)],
+                PatternValueLoss(pattern[static_cast<size_t>(PatternIndexOf(b, azimuth))]), s.hardwareLoss);
+            bands[static_cast<size_t>(y) * kViewWidth + static_cast<size_t>(x)] =
+                static_cast<uint8_t>(SignalBand(static_cast<int16_t>(level), gGeneralOptions.signalLevels));
+        }
+    }
+    return bands;
+}
+
+// The plain bands of the scene's sites, made once per run of the program.
+const std::vector<std::vector<uint8_t>>& PlainBands() {
+    static std::vector<std::vector<uint8_t>> all;
+    if (all.empty())
+        for (const auto& s : gCurrentNetwork->Sites()) all.push_back(PlainCoverageBands(*s));
+    return all;
+}
+
+// The layer the first `count` coverages give by the plain formula: the best band of each pixel.
+std::vector<uint8_t> PlainLayer(int count) {
+    const auto& bands = PlainBands();
+    std::vector<uint8_t> best(bands[0].size(), 0);
+    for (int i = 0; i < count; ++i)
+        for (size_t p = 0; p < best.size(); ++p) best[p] = std::max(best[p], bands[static_cast<size_t>(i)][p]);
+    for (uint8_t& b : best) b = b ? static_cast<uint8_t>(gPaletteSignalBase - 1 + b) : 0;
+    return best;
+}
+
+bool LayerEquals(const MapDib& layer, const std::vector<uint8_t>& expected) {
+    for (int y = 0; y < kViewHeight; ++y)
+        for (int x = 0; x < kViewWidth; ++x)
+            if (layer.At(x, y) != expected[static_cast<size_t>(y) * kViewWidth + static_cast<size_t>(x)]) return false;
+    return true;
+}
+
+// Args: the number of coverages shown, cold (1: the kept bearings forgotten before each drawing).
+// Counter bearings_per_drawing: the bearings walked in the last drawing (0 when all are kept).
+void BM_DrawManyCoverages(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
+    CoverageScene scene(count);
+    const std::vector<uint8_t> expected = PlainLayer(count);
+    MapDib layer(kViewWidth, kViewHeight);
+    ForgetCoverageDrawingCache();
+    DrawCoverages(layer, {0, 0, kViewWidth, kViewHeight});
+    uint64_t walked = 0;
+    for (auto _ : state) {
+        if (cold) ForgetCoverageDrawingCache();
+        const uint64_t before = CoverageDrawingStatistics().bearingsComputed;
+        DrawCoverages(layer, {0, 0, kViewWidth, kViewHeight});
+        walked = CoverageDrawingStatistics().bearingsComputed - before;
+        benchmark::DoNotOptimize(layer.Bits());
+    }
+    state.counters["bearings_per_drawing"] = static_cast<double>(walked);
+    state.counters["kept_MB"] = static_cast<double>(CoverageDrawingStatistics().keptBytes) / (1 << 20);
+    if (!LayerEquals(layer, expected)) state.SkipWithError("the drawing differs from the plain formula");
+}
+BENCHMARK(BM_DrawManyCoverages)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({9, 0})
+    ->Args({17, 0})
+    ->Args({17, 1})
+    ->ArgNames({"coverages", "cold"})
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: one memory pass over the visible cells of every coverage, each cell's band already
+// known, into the work buffer and then the layer (what any drawing of the coverages must at least
+// touch).
+void BM_DrawManyCoverages_Floor(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    CoverageScene scene(count);
+    const auto& bands = PlainBands();
+    // Each coverage's visible cells: the pixel rows and the column run its square covers.
+    struct Visible {
+        const uint8_t* bands;
+        int top, bottom, left, right;
+    };
+    std::vector<Visible> visible;
+    for (int i = 0; i < count; ++i) {
+        const TSite& site = *gCurrentNetwork->GetSite(i);
+        const Point p = site.GetData().mapPosition;
+        const Rect square{p.x - 1001, p.y - 1001, p.x + 1002, p.y + 1002};  // a cell more: the plain bands are 0 beyond
+        const Rect shown = square.Intersect(kCoverageView);
+        visible.push_back({bands[static_cast<size_t>(i)].data(), shown.top - kCoverageView.top,
+                           shown.bottom - kCoverageView.top, shown.left - kCoverageView.left,
+                           shown.right - kCoverageView.left});
+    }
+    MapDib layer(kViewWidth, kViewHeight);
+    std::vector<uint8_t> buffer(static_cast<size_t>(kViewWidth) * kViewHeight);
+    for (auto _ : state) {
+        std::memset(buffer.data(), 0, buffer.size());
+        for (const Visible& v : visible)
+            for (int y = v.top; y < v.bottom; ++y) {
+                const uint8_t* in = v.bands + static_cast<size_t>(y) * kViewWidth;
+                uint8_t* out = buffer.data() + static_cast<size_t>(y) * kViewWidth;
+                for (int x = v.left; x < v.right; ++x) out[x] = std::max(out[x], in[x]);
+            }
+        for (int y = 0; y < kViewHeight; ++y) {
+            const uint8_t* in = buffer.data() + static_cast<size_t>(y) * kViewWidth;
+            uint8_t* out = layer.Row(y);
+            for (int x = 0; x < kViewWidth; ++x)
+                if (in[x]) out[x] = static_cast<uint8_t>(gPaletteSignalBase - 1 + in[x]);
+        }
+        benchmark::DoNotOptimize(layer.Bits());
+    }
+    if (!LayerEquals(layer, PlainLayer(count))) state.SkipWithError("the floor differs from the plain formula");
+}
+BENCHMARK(BM_DrawManyCoverages_Floor)->Arg(17)->ArgName("coverages")->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -20,6 +20,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
         size_ = std::exchange(other.size_, 0);
         open_ = std::exchange(other.open_, false);
         path_ = std::move(other.path_);
+        identity_ = std::exchange(other.identity_, Identity{});
     }
     return *this;
 }
@@ -49,7 +50,22 @@ bool MappedFile::Open(const std::string& path, std::string* error) {
     size_ = size;
     open_ = true;
     path_ = path;
+    identity_ = IdentityOf(st);
     return true;
+}
+
+MappedFile::Identity MappedFile::IdentityOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev),         static_cast<uint64_t>(st.st_ino),
+            static_cast<uint64_t>(st.st_size),        static_cast<int64_t>(st.st_mtim.tv_sec),
+            static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<int64_t>(st.st_ctim.tv_sec),
+            static_cast<int64_t>(st.st_ctim.tv_nsec)};
+}
+
+bool MappedFile::StillCurrent() const {
+    if (!open_) return false;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return IdentityOf(st) == identity_;
 }
 
 void MappedFile::Close() {
@@ -58,4 +74,5 @@ void MappedFile::Close() {
     size_ = 0;
     open_ = false;
     path_.clear();
+    identity_ = {};
 }

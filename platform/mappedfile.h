@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+struct stat;
+
 class MappedFile {
 public:
     MappedFile() = default;
@@ -18,13 +20,25 @@ public:
     bool Open(const std::string& path, std::string* error = nullptr);
     void Close();
     bool IsOpen() const { return open_; }
+    // Whether the path still names the file that was mapped, unchanged: the same file (not one
+    // written in its place), of the same size and modification time.
+    bool StillCurrent() const;
     const uint8_t* Data() const { return data_; }
     size_t Size() const { return size_; }
     const std::string& Path() const { return path_; }
 
 private:
+    // What tells one version of a file from another.
+    struct Identity {
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t modifiedSec = 0, modifiedNsec = 0, changedSec = 0, changedNsec = 0;
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+    static Identity IdentityOf(const struct stat& st);
+
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     bool open_ = false;
     std::string path_;
+    Identity identity_;
 };

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <list>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <geodesic.h>
 
@@ -33,7 +40,6 @@ constexpr double kRadiansPerArcSecond = kPi / (180.0 * 3600.0);
 // The normal-section azimuth differs from the geodesic's by far less than this within any
 // coverage radius; a bearing whose fraction lies this close to one half is left to the geodesic.
 constexpr double kRoundingMargin = 0.002;
-constexpr int16_t kUnknownBearing = std::numeric_limits<int16_t>::min();
 
 // Pixels and map points at a zoom: one pixel spans 1 - z points for z <= 0; z + 1 pixels show one
 // point for z > 0. Offsets are never negative here.
@@ -60,30 +66,142 @@ AreaKey CurrentAreaKey() {
     return {gAreaOriginLon, gAreaOriginLat, gMapCellX, gMapCellY, g.a, g.f};
 }
 
+// Zeroed memory for a grid of kept bearings. Large grids take whole pages of the system's large
+// page size where it offers them: a grid of a few megabytes is then a few page faults instead of a
+// thousand (each of which zeroes a page and maps it, on some virtual machines at great cost).
+class ZeroedCells {
+public:
+    static constexpr size_t kLargePage = size_t{2} << 20;
+
+    ZeroedCells() = default;
+    explicit ZeroedCells(size_t count) : count_(count) {
+        const size_t bytes = count * sizeof(uint16_t);
+        if (bytes < kLargePage) {
+            cells_ = static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)));
+            return;
+        }
+        // Mapped anonymous memory is zeroed; aligned to a large page so that the system can back
+        // it with large pages.
+        mapped_ = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
+        void* base = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) {
+            mapped_ = 0;
+            return;
+        }
+        base_ = base;
+        const uintptr_t aligned = (reinterpret_cast<uintptr_t>(base) + kLargePage - 1) / kLargePage * kLargePage;
+        cells_ = reinterpret_cast<uint16_t*>(aligned);
+        ::madvise(cells_, mapped_ - kLargePage, MADV_HUGEPAGE);  // a hint: without it, small pages
+    }
+    ~ZeroedCells() { Release(); }
+    ZeroedCells(ZeroedCells&& o) noexcept { *this = std::move(o); }
+    ZeroedCells& operator=(ZeroedCells&& o) noexcept {
+        if (this != &o) {
+            Release();
+            cells_ = std::exchange(o.cells_, nullptr);
+            base_ = std::exchange(o.base_, nullptr);
+            mapped_ = std::exchange(o.mapped_, 0);
+            count_ = std::exchange(o.count_, 0);
+        }
+        return *this;
+    }
+    uint16_t* Data() const { return cells_; }
+    size_t Count() const { return cells_ ? count_ : 0; }
+
+private:
+    void Release() {
+        if (base_)
+            ::munmap(base_, mapped_);
+        else
+            std::free(cells_);
+        cells_ = nullptr;
+        base_ = nullptr;
+        mapped_ = 0;
+    }
+    uint16_t* cells_ = nullptr;
+    void* base_ = nullptr;  // the mapping, when the cells are mapped
+    size_t mapped_ = 0;
+    size_t count_ = 0;
+};
+
 // The bearings from one antenna to the map points of a rectangle (the part of a coverage square
-// that lies on the map area), filled as pixels ask.
+// that lies on the map area), filled as pixels ask. A slot holds the bearing + 181 (1..361), 0 for
+// one not known yet: a new grid is zeroed memory, whose pages cost nothing until a pixel asks.
 struct BearingGrid {
     Point antenna;
     Rect cells;
     AreaKey area;
-    std::vector<int16_t> values;
-    // The slot of a map point, or null for a point outside the rectangle.
-    int16_t* Slot(Point p) {
-        const int kx = p.x - cells.left, ky = p.y - cells.top;
-        if (kx < 0 || ky < 0 || kx >= cells.right - cells.left || ky >= cells.bottom - cells.top) return nullptr;
-        return &values[static_cast<size_t>(ky) * static_cast<size_t>(cells.right - cells.left) +
-                       static_cast<size_t>(kx)];
-    }
+    ZeroedCells values;
+    uint64_t lastDrawing = 0;  // the drawing that used it last
+    size_t Bytes() const { return values.Count() * sizeof(uint16_t); }
 };
+constexpr uint16_t kUnknownBearing = 0;
+constexpr uint16_t KeptBearing(int bearing) { return static_cast<uint16_t>(bearing + 181); }
 
-// Memory for bearings is bounded whatever the files say: a square is kept only for its part on the
-// map area (a file may claim a square far larger than the area), all grids together take at most
-// kMaxCells, and a part larger than kMaxGridCells is not kept at all: its bearings are computed for
-// every pixel drawn.
+// A band's mark in the level pass's work buffer: its number of low bits set (band 3: 0b111), 0
+// for none. The or of two marks is the mark of the better band.
+constexpr uint8_t LevelMark(int band) { return static_cast<uint8_t>((1u << band) - 1); }
+// The band of a mark (of an or of marks).
+constexpr std::array<uint8_t, 128> BandsOfMarks() {
+    std::array<uint8_t, 128> bands{};
+    for (int b = 1; b <= 7; ++b) bands[LevelMark(b)] = static_cast<uint8_t>(b);
+    return bands;
+}
+constexpr std::array<uint8_t, 128> kBandOfMark = BandsOfMarks();
+
+// The level pass over a run of pixels: each takes the mark of its kept bearing's row and its loss
+// in the table. Returns the or of the marks taken. Kept out of line, so that its loop works in
+// registers (inlined into the drawing, whose locals its row walk takes by reference, it reloads
+// them after every byte it stores).
+[[gnu::noinline]] uint8_t OrMarksAlong(const uint8_t* table, const uint16_t* kept, const uint8_t* losses, uint8_t* out,
+                                       int count) {
+    uint8_t seen = 0;
+    for (int j = 0; j < count; ++j) {
+        const uint8_t v = table[static_cast<size_t>(kept[j]) * 256 + losses[j]];
+        seen |= v;
+        out[j] |= v;
+    }
+    return seen;
+}
+// The same for pixels whose map and grid columns are given one by one.
+// keptRow[0] holds the bearing of map column keptLeft.
+[[gnu::noinline]] uint8_t OrMarksAt(const uint8_t* table, const uint16_t* keptRow, int keptLeft, const int* mapColumns,
+                                    const uint8_t* losses, const int* gridColumns, uint8_t* out, int count) {
+    uint8_t seen = 0;
+    for (int j = 0; j < count; ++j) {
+        const uint8_t v = table[static_cast<size_t>(keptRow[mapColumns[j] - keptLeft]) * 256 + losses[gridColumns[j]]];
+        seen |= v;
+        out[j] |= v;
+    }
+    return seen;
+}
+
+// What the machine's memory allows the kept bearings: a sixteenth of it, at least 64 MB and at
+// most 2 GB. A screen full of large coverages (17 squares of 2001 cells take about 130 MB) stays
+// kept on any machine that can show them.
+size_t DefaultBearingBudget() {
+    constexpr size_t kMin = size_t{64} << 20, kMax = size_t{2} << 30;
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return kMin;
+    const uint64_t sixteenth = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 16;
+    return static_cast<size_t>(std::clamp<uint64_t>(sixteenth, kMin, kMax));
+}
+
+// The kept bearings, bounded by bytes whatever the files say: a square is kept only for its part
+// on the map area (a file may claim a square far larger than the area), all grids together take
+// at most the budget, and a part larger than half of it is not kept at all.
+//
+// A drawing never pushes out what the same drawing has used: when the grids that the drawing has
+// already used fill the budget, a further coverage is drawn with its bearings computed on the way
+// (cheap: the walk along its rows) instead of pushing out one that the next repaint needs again.
+// Only grids that the drawing has not used give way, least recently used first. Drawing more
+// coverages than the budget holds thus costs the extra ones' bearings, never all of them.
 class BearingCache {
 public:
-    static constexpr size_t kMaxCells = 32u << 20;      // 64 MB of bearings at most
-    static constexpr size_t kMaxGridCells = 16u << 20;  // 32 MB for one square
+    BearingCache() : budget_(DefaultBearingBudget()) {}
+
+    // A new drawing begins: the grids used from here on are this drawing's.
+    void BeginDrawing() { ++drawing_; }
 
     // The kept bearings of the antenna over the square's part on the area, or null.
     BearingGrid* Get(Point antenna, const Rect& square) {
@@ -92,29 +210,46 @@ public:
         if (cells.left >= cells.right || cells.top >= cells.bottom) return nullptr;
         const size_t count =
             static_cast<size_t>(cells.right - cells.left) * static_cast<size_t>(cells.bottom - cells.top);
-        if (count > kMaxGridCells) return nullptr;
+        const size_t bytes = count * sizeof(uint16_t);
         const AreaKey area = CurrentAreaKey();
         for (auto it = grids_.begin(); it != grids_.end(); ++it)
             if (it->antenna == antenna && it->cells == cells && it->area == area) {
                 grids_.splice(grids_.begin(), grids_, it);
+                grids_.front().lastDrawing = drawing_;
                 return &grids_.front();
             }
-        while (!grids_.empty() && total_ + count > kMaxCells) {
-            total_ -= grids_.back().values.size();
-            grids_.pop_back();
+        if (bytes > budget_ / 2) return nullptr;
+        // Push out the least recently used grids that this drawing has not used, as far as needed.
+        auto it = grids_.end();
+        while (total_ + bytes > budget_ && it != grids_.begin()) {
+            --it;
+            if (it->lastDrawing == drawing_) continue;
+            total_ -= it->Bytes();
+            it = grids_.erase(it);
         }
-        grids_.push_front({antenna, cells, area, std::vector<int16_t>(count, kUnknownBearing)});
-        total_ += count;
+        if (total_ + bytes > budget_) return nullptr;
+        ZeroedCells values(count);
+        if (!values.Data()) return nullptr;  // drawn with its bearings computed on the way
+        grids_.push_front({antenna, cells, area, std::move(values), drawing_});
+        total_ += bytes;
         return &grids_.front();
     }
     void Clear() {
         grids_.clear();
         total_ = 0;
     }
+    void SetBudget(size_t bytes) {
+        budget_ = bytes ? bytes : DefaultBearingBudget();
+        Clear();
+    }
+    size_t Budget() const { return budget_; }
+    size_t Bytes() const { return total_; }
 
 private:
     std::list<BearingGrid> grids_;
     size_t total_ = 0;
+    size_t budget_;
+    uint64_t drawing_ = 0;
 };
 
 BearingCache& Bearings() {
@@ -122,17 +257,64 @@ BearingCache& Bearings() {
     return cache;
 }
 
-// A mapped level or line-of-sight file with its header, or nothing; a damaged file is queued for
+CoverageDrawingStats gStats;
+
+// The result files of the last drawing, kept mapped for the next one: a file mapped again has
+// every page it shows faulted in again, which costs a screen full of coverages more than banding
+// their pixels. A file is mapped again when its path names another file or the file has changed
+// (a new run writes a new file in its place); a drawing lets go of the files it did not use, so
+// that a deleted result file does not stay held.
+class KeptFiles {
+public:
+    void BeginDrawing() { ++drawing_; }
+    // The mapped file at path, or null when it cannot be mapped.
+    const MappedFile* Map(const std::string& path) {
+        auto it = files_.find(path);
+        if (it != files_.end()) {
+            if (it->second.file.Path() == ResolveExistingPath(path) && it->second.file.StillCurrent()) {
+                it->second.drawing = drawing_;
+                return &it->second.file;
+            }
+            files_.erase(it);
+        }
+        MappedFile file;
+        if (!MapFileReadOnly(file, path)) return nullptr;
+        Kept& kept = files_[path];
+        kept.file = std::move(file);
+        kept.drawing = drawing_;
+        return &kept.file;
+    }
+    void EndDrawing() {
+        std::erase_if(files_, [this](const auto& e) { return e.second.drawing != drawing_; });
+    }
+    void Clear() { files_.clear(); }
+
+private:
+    struct Kept {
+        MappedFile file;
+        uint64_t drawing = 0;
+    };
+    std::unordered_map<std::string, Kept> files_;
+    uint64_t drawing_ = 0;
+};
+
+KeptFiles& Files() {
+    static KeptFiles files;
+    return files;
+}
+
+// A mapped level or line-of-sight file with its header, or null; a damaged file is queued for
 // the warning once.
-bool MapResultFile(MappedFile& file, const std::string& path, bool level, CoverageHeader& header, Point& centre) {
-    if (!MapFileReadOnly(file, path)) return false;
-    const bool shape =
-        level ? IsLevelFileShape(file.Data(), file.Size(), &header) : IsLosFileShape(file.Data(), file.Size(), &header);
+const MappedFile* MapResultFile(const std::string& path, bool level, CoverageHeader& header, Point& centre) {
+    const MappedFile* file = Files().Map(path);
+    if (!file) return nullptr;
+    const bool shape = level ? IsLevelFileShape(file->Data(), file->Size(), &header)
+                             : IsLosFileShape(file->Data(), file->Size(), &header);
     if (!shape) {
         QueueLayerWarning(path, std::string(tr("Damaged coverage file")) + " " + path);
-        return false;
+        return nullptr;
     }
-    return CoverageCentre(header, centre);
+    return CoverageCentre(header, centre) ? file : nullptr;
 }
 
 // Drawing runs inside a paint, where a message box would start a nested event loop and come again
@@ -212,8 +394,8 @@ int FastBearing::FromDirection(Point to, double east, double north) const {
     const double azimuth = std::atan2(east, north) * (180 / kPi);
     const double magnitude = std::fabs(azimuth);
     const double fraction = magnitude - std::floor(magnitude);
-    if (!std::isfinite(azimuth) || magnitude > 180 - 2 * kRoundingMargin - 0.5 ||
-        std::fabs(fraction - 0.5) < kRoundingMargin)
+    // Near a half degree the rounding, near due south the sign could go either way.
+    if (!std::isfinite(azimuth) || std::fabs(fraction - 0.5) < kRoundingMargin || magnitude > 180 - kRoundingMargin)
         return MapBearing(from_, to);
     return static_cast<int>(std::lround(azimuth));
 }
@@ -256,18 +438,30 @@ int FastBearing::ToAlong(Point to, const Row& row, const Column& column, int& hi
     return hint = FromDirection(to, east, north);
 }
 
-void ForgetCoverageDrawingCache() { Bearings().Clear(); }
+void ForgetCoverageDrawingCache() {
+    Bearings().Clear();
+    Files().Clear();
+}
+
+void SetCoverageDrawingCacheBudget(size_t bytes) { Bearings().SetBudget(bytes); }
+
+CoverageDrawingStats CoverageDrawingStatistics() {
+    CoverageDrawingStats s = gStats;
+    s.keptBytes = Bearings().Bytes();
+    s.budgetBytes = Bearings().Budget();
+    return s;
+}
 
 // ---------------------------------------------------------------------------------------------
 void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage) {
     const TNetwork* network = gCurrentNetwork;
     const int width = rect.right - rect.left;
     if (!network || width <= 0) return;
-    MappedFile file;
     CoverageHeader h;
     Point centre;
     const std::string path = LosFileName(network->GetData().number, coverage.GetOwnerId());
-    if (!MapResultFile(file, path, false, h, centre)) return;
+    const MappedFile* file = MapResultFile(path, false, h, centre);
+    if (!file) return;
     Rect window, part;
     const Rect square = SquareOf(centre, h.side);
     if (!ShownPart(square, rect, window, part)) return;
@@ -275,7 +469,7 @@ void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCove
     const int kind = coverage.GetKind();
     const uint8_t wanted = kind == 1 ? kLosVisible : kLosHidden;
     const uint8_t index = static_cast<uint8_t>(gPaletteLosBase + (kind == 1 ? 0 : 1));
-    const uint8_t* cells = file.Data() + kCoverageHeaderSize;
+    const uint8_t* cells = file->Data() + kCoverageHeaderSize;
     for (int y = part.top; y < part.bottom; ++y) {
         const int r = zoom.Points(y - window.top);
         if (r >= h.side) break;
@@ -286,6 +480,43 @@ void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCove
             if (c >= h.side) break;
             if (row[c] == wanted) out[x - rect.left] = index;
         }
+    }
+}
+
+void FillBandRow(uint8_t* row, const BandTerms& t, double horizontalLoss, const std::array<int32_t, 6>& thresholds) {
+    auto bandAt = [&](int loss) {
+        return static_cast<uint8_t>(
+            SignalBand(static_cast<int16_t>(
+                           ReceivedLevel(t.power, t.gain, t.subscriberGain, loss, horizontalLoss, t.hardwareLoss)),
+                       thresholds));
+    };
+    // Every step of the level's sum rounds monotonically, and so do the truncation, the clamp and
+    // the banding: the band never grows with the loss. Between two losses of the same band every
+    // loss has that band, so the row is filled by halving the ranges whose ends differ: a few
+    // dozen evaluations instead of 255.
+    struct Span {
+        int lo, hi;
+        uint8_t bandLo, bandHi;
+    };
+    row[0] = 0;
+    Span stack[32];
+    int depth = 0;
+    stack[depth++] = {1, 255, bandAt(1), bandAt(255)};
+    while (depth > 0) {
+        const Span s = stack[--depth];
+        if (s.bandLo == s.bandHi) {
+            std::memset(row + s.lo, s.bandLo, static_cast<size_t>(s.hi - s.lo + 1));
+            continue;
+        }
+        if (s.hi - s.lo <= 1) {
+            row[s.lo] = s.bandLo;
+            row[s.hi] = s.bandHi;
+            continue;
+        }
+        const int mid = s.lo + (s.hi - s.lo) / 2;
+        const uint8_t bandMid = bandAt(mid);
+        stack[depth++] = {mid, s.hi, bandMid, s.bandHi};
+        stack[depth++] = {s.lo, mid, s.bandLo, bandMid};
     }
 }
 
@@ -305,11 +536,11 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
         site = network->FindSite(coverage.GetOwnerId());
         if (!site || site->GetStationCount() == 0) return;
     }
-    MappedFile file;
     CoverageHeader h;
     Point centre;
     const std::string path = CoverageFileName(network->GetData().number, coverage.GetOwnerId());
-    if (!MapResultFile(file, path, true, h, centre)) return;
+    const MappedFile* file = MapResultFile(path, true, h, centre);
+    if (!file) return;
     Rect window, part;
     const Rect square = SquareOf(centre, h.side);
     if (!ShownPart(square, rect, window, part)) return;
@@ -320,22 +551,19 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     PatternArray pattern{};
     Point antenna;
     int azimuth;
-    struct Sector {
-        double gain, power, txLoss;
-    };
-    std::vector<Sector> sectors;
+    std::vector<BandTerms> sectors;
     if (relay) {
         station->GetAntennaPattern(pattern, kHorizontalPlane,
                                    IsCoPolar(station->GetData().antenna.polarization, subscriberPolarization));
-        sectors.push_back({station->GetAntennaGain(), station->GetData().transceiver.power,
-                           station->GetData().txFeeder.hardwareLoss});
+        sectors.push_back({station->GetData().transceiver.power, station->GetAntennaGain(), subscriberGain,
+                           station->GetData().txFeeder.hardwareLoss + rxLoss});
         azimuth = station->GetData().antenna.azimuth;
         antenna = station->GetSite()->GetData().mapPosition;
     } else {
         site->GetCompositePattern(pattern, subscriberPolarization);
         for (int k = 0; k < site->GetStationCount(); ++k)
-            sectors.push_back(
-                {site->GetStationAntennaGain(k), GetStationPower(*site, k), GetStationTxHardwareLoss(*site, k)});
+            sectors.push_back({GetStationPower(*site, k), site->GetStationAntennaGain(k), subscriberGain,
+                               GetStationTxHardwareLoss(*site, k) + rxLoss});
         azimuth = site->GetStation(0)->GetData().antenna.azimuth;
         antenna = site->GetData().mapPosition;
     }
@@ -343,79 +571,150 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     for (int i = 0; i < kPatternSize; ++i)
         horizontalLoss[static_cast<size_t>(i)] = PatternValueLoss(pattern[static_cast<size_t>(i)]);
     const std::array<int32_t, 6>& thresholds = gGeneralOptions.signalLevels;
-    // The band of every whole-degree bearing (-180..180) and stored loss (1..255): the level the
-    // pixel formula gives, with the serving sector's power, gain and hardware loss and the pattern
-    // loss toward that bearing, banded. A bearing's row is made when a pixel first needs it (a
-    // small or sector-shaped coverage needs few); a pixel then costs its bearing and one look-up.
-    std::vector<uint8_t> bands(361 * 256, 0);
-    std::array<bool, 361> bandsReady{};
-    auto bandRow = [&](int b) {
-        uint8_t* row = bands.data() + static_cast<size_t>(b + 180) * 256;
-        if (bandsReady[static_cast<size_t>(b + 180)]) return row;
-        bandsReady[static_cast<size_t>(b + 180)] = true;
-        const Sector& s =
+    // The band of every whole-degree bearing (-180..180) and stored loss (0..255, 0 no value): the
+    // level the pixel formula gives, with the serving sector's power, gain and hardware loss and
+    // the pattern loss toward that bearing, banded. Row KeptBearing(b) holds bearing b; column 0
+    // (no value) is 0. Row 0 is for a kept bearing not known yet: kNotKnown where the pixel has a
+    // value (the pixel is banded again once its bearing is known), 0 where it has none. A pixel
+    // thus costs one look-up whatever it holds.
+    // The table holds each band's mark (LevelMark), so that a pixel takes the best band by an or.
+    constexpr uint8_t kNotKnown = 0x80;
+    std::vector<uint8_t> bands(362 * 256, 0);
+    std::fill(bands.begin() + 1, bands.begin() + 256, kNotKnown);
+    for (int b = -180; b <= 180; ++b) {
+        const BandTerms& s =
             sectors[relay ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
-        const double hl = horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))];
-        for (int loss = 1; loss < 256; ++loss)
-            row[loss] = static_cast<uint8_t>(SignalBand(
-                static_cast<int16_t>(ReceivedLevel(s.power, s.gain, subscriberGain, loss, hl, s.txLoss + rxLoss)),
-                thresholds));
-        return row;
-    };
+        uint8_t* row = bands.data() + static_cast<size_t>(KeptBearing(b)) * 256;
+        FillBandRow(row, s, horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))], thresholds);
+        for (int loss = 0; loss < 256; ++loss) row[loss] = LevelMark(row[loss]);
+    }
 
+    // The grid column and the map column under each pixel column of the part, as far as the
+    // square reaches. At zoom 0 both step by one.
     const ZoomMap zoom{gAreaView->zoom};
     const Point origin{gAreaView->view.left, gAreaView->view.top};
-    const FastBearing bearing(antenna);
-    BearingGrid* kept = Bearings().Get(antenna, square);
     const int side = h.side;
+    std::vector<int> gridColumns, mapColumns;
+    gridColumns.reserve(static_cast<size_t>(part.right - part.left));
+    mapColumns.reserve(static_cast<size_t>(part.right - part.left));
+    for (int x = part.left; x < part.right; ++x) {
+        const int c = zoom.Points(x - window.left);
+        if (c >= side) break;
+        gridColumns.push_back(c);
+        mapColumns.push_back(origin.x + zoom.Points(x));
+    }
+    const int n = static_cast<int>(gridColumns.size());
+    if (n == 0) return;
+    const bool unitStep = zoom.z == 0;
+
+    // The kept bearings and the pixel columns whose map points they hold (map columns grow with
+    // the pixels, so these are one run [keptFirst, keptEnd)).
+    BearingGrid* kept = Bearings().Get(antenna, square);
+    int keptFirst = n, keptEnd = n;
+    if (kept) {
+        keptFirst = static_cast<int>(std::lower_bound(mapColumns.begin(), mapColumns.end(), kept->cells.left) -
+                                     mapColumns.begin());
+        keptEnd = static_cast<int>(std::lower_bound(mapColumns.begin(), mapColumns.end(), kept->cells.right) -
+                                   mapColumns.begin());
+    }
+    const size_t keptWidth = kept ? static_cast<size_t>(kept->cells.right - kept->cells.left) : 0;
+
+    // Bearings not kept are walked along the row: the last pixel's whole degree is tried first,
+    // without an arc tangent (FastBearing::ToAlong), and the answer is MapBearing's.
+    const FastBearing bearing(antenna);
+    std::vector<FastBearing::Column> columns;  // of the pixel columns, made when first needed
+    uint64_t computed = 0;
+
     std::vector<uint8_t> losses(static_cast<size_t>(side));
-    std::vector<FastBearing::Column> columns;  // of the part's pixels, made when first needed
     int decoded = -1;
     bool damaged = false;
+    const uint8_t* table = bands.data();
     for (int y = part.top; y < part.bottom; ++y) {
         const int r = zoom.Points(y - window.top);
         if (r >= side) break;
         if (r != decoded) {
             // A damaged row (a file cut short, say) draws nothing; the file is reported once.
-            if (!DecodeCoverageRow(file.Data(), file.Size(), r, side, losses.data())) damaged = true;
+            if (!DecodeCoverageRow(file->Data(), file->Size(), r, side, losses.data())) damaged = true;
             decoded = r;
         }
         const int my = origin.y + zoom.Points(y);
         bool rowReady = false;
         FastBearing::Row rowTerms;
-        uint8_t* out = buffer.data() + static_cast<size_t>(y - rect.top) * static_cast<size_t>(width);
-        for (int x = part.left; x < part.right; ++x) {
-            const int c = zoom.Points(x - window.left);
-            if (c >= side) break;
-            const uint8_t loss = losses[static_cast<size_t>(c)];
-            if (loss == 0) continue;  // no value
-            const Point m{origin.x + zoom.Points(x), my};
-            int16_t* slot = kept ? kept->Slot(m) : nullptr;
-            int b;
-            if (slot && *slot != kUnknownBearing) {
-                b = *slot;
-            } else {
-                if (!rowReady) {
-                    rowTerms = bearing.RowOf(m.y);
-                    rowReady = true;
-                }
-                if (columns.empty()) {
-                    columns.reserve(static_cast<size_t>(part.right - part.left));
-                    for (int px = part.left; px < part.right; ++px)
-                        columns.push_back(bearing.ColumnOf(origin.x + zoom.Points(px)));
-                }
-                b = bearing.To(m, rowTerms, columns[static_cast<size_t>(x - part.left)]);
-                if (slot) *slot = static_cast<int16_t>(b);
+        int hint = 0;
+        auto walk = [&](int i) {
+            if (!rowReady) {
+                rowTerms = bearing.RowOf(my);
+                rowReady = true;
             }
-            if (static_cast<unsigned>(b + 180) > 360u) continue;  // not a bearing (cannot happen)
-            const uint8_t band = bandRow(b)[loss];
-            if (band > out[x - rect.left]) out[x - rect.left] = band;
+            if (columns.empty()) {
+                columns.reserve(static_cast<size_t>(n));
+                for (int k = 0; k < n; ++k) columns.push_back(bearing.ColumnOf(mapColumns[static_cast<size_t>(k)]));
+            }
+            ++computed;
+            const int b = bearing.ToAlong({mapColumns[static_cast<size_t>(i)], my}, rowTerms,
+                                          columns[static_cast<size_t>(i)], hint);
+            return std::clamp(b, -180, 180);
+        };
+        uint8_t* const out = buffer.data() + static_cast<size_t>(y - rect.top) * static_cast<size_t>(width) +
+                             static_cast<size_t>(part.left - rect.left);
+        const uint8_t* const rowLosses = losses.data();
+        const int* const gridColumn = gridColumns.data();
+        // The mark of a pixel's band from its bearing as kept and its loss.
+        auto put = [out, table](int i, uint16_t keptBearing, uint8_t loss) {
+            out[i] |= table[static_cast<size_t>(keptBearing) * 256 + loss];
+        };
+        const bool rowKept = kept && my >= kept->cells.top && my < kept->cells.bottom;
+        const int first = rowKept ? keptFirst : n, end = rowKept ? keptEnd : n;
+        for (int i = 0; i < first; ++i)
+            if (const uint8_t loss = rowLosses[gridColumn[i]]) put(i, KeptBearing(walk(i)), loss);
+        if (first < end) {
+            // The bands from the kept bearings. When the row had pixels with a value whose bearing
+            // is not kept yet (they took kNotKnown), their bearings are walked and kept, kNotKnown
+            // is taken off the row, and the row is banded again (an or of the same marks changes
+            // nothing where they were right).
+            uint16_t* const keptRow = kept->values.Data() + static_cast<size_t>(my - kept->cells.top) * keptWidth;
+            uint8_t* const o = out + first;
+            const int count = end - first;
+            if (unitStep) {
+                // Grid and map columns step with the pixels: three runs side by side.
+                const uint8_t* const l = rowLosses + gridColumn[first];
+                uint16_t* const k = keptRow + (mapColumns[static_cast<size_t>(first)] - kept->cells.left);
+                if (OrMarksAlong(table, k, l, o, count) & kNotKnown) {
+                    for (int j = 0; j < count; ++j) {
+                        o[j] &= static_cast<uint8_t>(~kNotKnown);
+                        if (k[j] == kUnknownBearing && l[j] != 0) k[j] = KeptBearing(walk(first + j));
+                    }
+                    OrMarksAlong(table, k, l, o, count);
+                }
+            } else {
+                const int* const mapColumn = mapColumns.data() + first;
+                const int* const gridColumnHere = gridColumn + first;
+                const int keptLeft = kept->cells.left;
+                if (OrMarksAt(table, keptRow, keptLeft, mapColumn, rowLosses, gridColumnHere, o, count) & kNotKnown) {
+                    for (int j = 0; j < count; ++j) {
+                        o[j] &= static_cast<uint8_t>(~kNotKnown);
+                        uint16_t& slot = keptRow[mapColumn[j] - keptLeft];
+                        if (slot == kUnknownBearing && rowLosses[gridColumnHere[j]] != 0)
+                            slot = KeptBearing(walk(first + j));
+                    }
+                    OrMarksAt(table, keptRow, keptLeft, mapColumn, rowLosses, gridColumnHere, o, count);
+                }
+            }
         }
+        for (int i = end; i < n; ++i)
+            if (const uint8_t loss = rowLosses[gridColumn[i]]) put(i, KeptBearing(walk(i)), loss);
     }
+    gStats.bearingsComputed += computed;
     if (damaged) QueueLayerWarning(path, std::string(tr("Damaged coverage file")) + " " + path);
 }
 
 void DrawCoverages(MapDib& layer, const Rect& area) {
+    Bearings().BeginDrawing();
+    Files().BeginDrawing();
+    // Whatever this drawing did not use is let go, however it ends.
+    struct EndOfDrawing {
+        ~EndOfDrawing() { Files().EndDrawing(); }
+    } end;
     const TNetwork* network = gCurrentNetwork;
     if (!network || !IsMapAreaOpen()) return;
     const Rect rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, layer.Width()),
@@ -429,12 +728,15 @@ void DrawCoverages(MapDib& layer, const Rect& area) {
     } catch (const std::bad_alloc&) {
         return;  // nothing is drawn
     }
-    auto copy = [&](int base) {
+    // Every pixel of the buffer that holds something goes into the layer: a palette index of the
+    // line-of-sight pass as it is, a band mark of the level pass as its band's signal colour.
+    auto copy = [&](bool marks) {
         for (int y = 0; y < height; ++y) {
             const uint8_t* in = buffer.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
             uint8_t* out = layer.Row(rect.top + y) + rect.left;
             for (int x = 0; x < width; ++x)
-                if (in[x]) out[x] = static_cast<uint8_t>(base + in[x]);
+                if (in[x])
+                    out[x] = marks ? static_cast<uint8_t>(gPaletteSignalBase - 1 + kBandOfMark[in[x] & 0x7F]) : in[x];
         }
     };
     bool any = false;
@@ -443,7 +745,7 @@ void DrawCoverages(MapDib& layer, const Rect& area) {
             DrawLosCoverage(buffer, rect, *c);
             any = true;
         }
-    if (any) copy(0);
+    if (any) copy(false);
     any = false;
     std::fill(buffer.begin(), buffer.end(), uint8_t{0});
     for (const auto& c : network->Coverages())
@@ -451,5 +753,5 @@ void DrawCoverages(MapDib& layer, const Rect& area) {
             DrawLevelCoverage(buffer, rect, *c);
             any = true;
         }
-    if (any) copy(gPaletteSignalBase - 1);
+    if (any) copy(true);
 }

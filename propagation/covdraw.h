@@ -16,6 +16,7 @@
 // The kept bearings take at most 64 MB whatever the files claim; a square whose part on the area
 // is too large for them has its bearings computed at every paint.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,12 +32,25 @@ int SignalBand(int level, const std::array<int32_t, 6>& thresholds);
 int ReceivedLevel(double power, double gain, double subscriberGain, double loss, double horizontalLoss,
                   double hardwareLoss);
 
+// The terms of a level that do not depend on the pixel: the serving sector's power and gain, the
+// subscriber's gain and the hardware loss of both ends.
+struct BandTerms {
+    double power = 0;
+    double gain = 0;
+    double subscriberGain = 0;
+    double hardwareLoss = 0;
+};
+// The band of every stored loss 1..255 toward one bearing (row[0] is 0, no value):
+// SignalBand(ReceivedLevel(power, gain, subscriberGain, loss, horizontalLoss, hardwareLoss)).
+void FillBandRow(uint8_t* row, const BandTerms& terms, double horizontalLoss, const std::array<int32_t, 6>& thresholds);
+
 // Paints the shown coverages of the current network into the layer for the window rectangle
 // (pixel coordinates of the layer; clipped to it).
 void DrawCoverages(MapDib& layer, const Rect& rect);
 // The passes of one coverage into a work buffer of the rectangle (width x height bytes, row by row
-// from the top): line-of-sight pixels get their palette index, level pixels the larger of the
-// buffer's band and their own.
+// from the top): line-of-sight pixels get their palette index; level pixels add the mark of their
+// band, its number of low bits set (band 3: 0b111), so that after all level coverages a pixel holds
+// the mark of the best band.
 void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage);
 void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage);
 
@@ -83,3 +97,13 @@ private:
 
 // Forgets the kept bearings (the map area or the project changed).
 void ForgetCoverageDrawingCache();
+// Sets the bytes the kept bearings may take (0: the machine's default) and forgets them.
+void SetCoverageDrawingCacheBudget(size_t bytes);
+// What the drawing has done so far: bearings walked (not taken from the kept ones), and what is
+// kept now against the budget.
+struct CoverageDrawingStats {
+    uint64_t bearingsComputed = 0;
+    size_t keptBytes = 0;
+    size_t budgetBytes = 0;
+};
+CoverageDrawingStats CoverageDrawingStatistics();

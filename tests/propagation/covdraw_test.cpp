@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "map/coords.h"
@@ -30,6 +32,47 @@ TEST(CoverageBands, Thresholds) {
     EXPECT_EQ(ReceivedLevel(43, 0, 0, 10.5, 0, 0), 32);  // truncated
     EXPECT_EQ(ReceivedLevel(1e9, 0, 0, 0, 0, 0), 32767);
     EXPECT_EQ(ReceivedLevel(std::nan(""), 0, 0, 0, 0, 0), -32768);
+}
+
+// A band row is the band of every loss evaluated one by one, whatever the terms: fractions
+// that truncate either way, levels beyond 16 bits, a NaN, thresholds out of order.
+TEST(CoverageBands, RowEqualsEveryLossBanded) {
+    const std::array<int32_t, 6> sorted{-100, -80, -60, -40, -20, 0};
+    const std::array<int32_t, 6> unsorted{-40, -100, 0, -60, -61, -20};
+    const std::array<int32_t, 6> equal{-70, -70, -70, -70, -70, -70};
+    struct Case {
+        BandTerms terms;
+        double horizontalLoss;
+        const std::array<int32_t, 6>* thresholds;
+    } cases[] = {
+        {{43, 15, 2, 3}, 3, &sorted},
+        {{40.7, 14.3, 0.1, 2.25}, 12.9, &sorted},
+        {{-10.5, 0, 0, 0}, 0.5, &sorted},
+        {{43, 15, 2, 3}, 3, &unsorted},
+        {{28, 0, 0, 0}, 0, &equal},
+        {{1e6, 0, 0, 0}, 0, &sorted},
+        {{-1e6, 0, 0, 0}, 0, &sorted},
+        {{std::nan(""), 0, 0, 0}, 0, &sorted},
+        {{43, 15, 2, 3}, std::numeric_limits<double>::infinity(), &sorted},
+    };
+    std::mt19937 random(7);
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (int i = 0; i < 200; ++i) {
+        std::uniform_real_distribution<double> power(-30, 60), gain(-5, 25), loss(0, 40);
+        all.push_back({{power(random), gain(random), gain(random) / 5, loss(random) / 4}, loss(random), &sorted});
+    }
+    for (const Case& c : all) {
+        uint8_t row[256];
+        std::fill(std::begin(row), std::end(row), uint8_t{99});
+        FillBandRow(row, c.terms, c.horizontalLoss, *c.thresholds);
+        EXPECT_EQ(row[0], 0);
+        for (int loss = 1; loss < 256; ++loss)
+            ASSERT_EQ(row[loss],
+                      SignalBand(static_cast<int16_t>(ReceivedLevel(c.terms.power, c.terms.gain, c.terms.subscriberGain,
+                                                                    loss, c.horizontalLoss, c.terms.hardwareLoss)),
+                                 *c.thresholds))
+                << "power " << c.terms.power << " loss " << loss;
+    }
 }
 
 // The fast bearing is MapBearing's whole degree everywhere, out to 100 km and more in every
@@ -104,7 +147,7 @@ protected:
     }
     ~DrawTest() override {
         gAreaView->view = {};
-        ForgetCoverageDrawingCache();
+        SetCoverageDrawingCacheBudget(0);
         ForgetLayerWarnings();
     }
     // A level file of side 2n + 1 around a map point; loss(c, r) gives the cells (255: none).
@@ -333,4 +376,123 @@ TEST_F(DrawTest, SiteCoverageEqualsThePixelFormula) {
                     << "zoom " << zoom << " pixel " << x << "," << y;
             }
     }
+}
+
+namespace {
+// The pixels of a drawing of sites with three sectors by the plain formula (the geodesic bearing
+// of every pixel's map point), for the view's zoom.
+std::vector<uint8_t> PlainSiteDrawing(const std::vector<const TSite*>& sites, int side, int width, int height) {
+    std::vector<uint8_t> p(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const int zoom = gAreaView->zoom;
+    const int s = zoom > 0 ? 1 : 1 - zoom;
+    const double subscriberGain = FindAntenna(gSubscriber.antenna.model).gain;
+    for (const TSite* site : sites) {
+        PatternArray composite;
+        site->GetCompositePattern(composite, gSubscriber.antenna.polarization);
+        const Point centre = site->GetData().mapPosition;
+        const int n = (side - 1) / 2;
+        const Rect square{centre.x - n, centre.y - n, centre.x - n + side, centre.y - n + side};
+        const Rect window = MapRectToScreen(square, zoom);
+        for (int y = std::max(0, window.top); y < std::min(height, window.bottom); ++y)
+            for (int x = std::max(0, window.left); x < std::min(width, window.right); ++x) {
+                const int col = zoom > 0 ? (x - window.left) / (zoom + 1) : (x - window.left) * s;
+                const int row = zoom > 0 ? (y - window.top) / (zoom + 1) : (y - window.top) * s;
+                if (col >= side || row >= side) continue;
+                const int loss = 60 + (col * 7 + row * 3 + site->GetId()) % 60;
+                const Point m{gAreaView->view.left + (zoom > 0 ? x / (zoom + 1) : x * s),
+                              gAreaView->view.top + (zoom > 0 ? y / (zoom + 1) : y * s)};
+                const int k = site->GetSectorAt(m);
+                const double level = std::trunc(
+                    GetStationPower(*site, k) + site->GetStationAntennaGain(k) + subscriberGain - loss -
+                    HorizontalPatternLoss(centre, m, site->GetStation(0)->GetData().antenna.azimuth, composite) -
+                    (GetStationTxHardwareLoss(*site, k) + gSubscriber.rxFeeder.hardwareLoss));
+                uint8_t& out = p[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                const int band = SignalBand(static_cast<int16_t>(level), gGeneralOptions.signalLevels);
+                out = std::max<uint8_t>(out, static_cast<uint8_t>(gPaletteSignalBase + band - 1));
+            }
+    }
+    return p;
+}
+}  // namespace
+
+// More coverages than the kept bearings hold: a repaint walks the bearings of those that did not
+// fit, and keeps the others; it never pushes out what it has used itself (which would leave every
+// coverage to be walked at every repaint). The pixels are the plain formula's every time.
+TEST_F(DrawTest, CoveragesBeyondTheKeptBearingsCostOnlyTheirOwn) {
+    AddAntenna(TestAntenna("SECT", 14, true));
+    project.Network().GetData().kind = kCellular;
+    std::vector<const TSite*> sites;
+    const Point centres[] = {{140, 140}, {160, 150}, {150, 165}};
+    for (int i = 0; i < 3; ++i) {
+        TSite* site = project.AddSite(i + 1, centres[i], {10 + 40 * i, 130 + 40 * i, 250 + 40 * i}, 30, "SECT");
+        project.Network().AddCoverage(site->GetId(), 3);
+        WriteLevel(site->GetId(), centres[i], 30,
+                   [id = site->GetId()](int c, int r) { return static_cast<uint8_t>(60 + (c * 7 + r * 3 + id) % 60); });
+        sites.push_back(site);
+    }
+    gGeneralOptions.signalLevels = {-110, -95, -85, -75, -65, -55};
+    // Room for two squares of 61 x 61 bearings, not for three.
+    const size_t square = 61 * 61 * sizeof(int16_t);
+    SetCoverageDrawingCacheBudget(5 * square / 2);
+    const std::vector<uint8_t> plain = PlainSiteDrawing(sites, 61, 100, 100);
+    EXPECT_EQ(Draw(), plain);
+    const uint64_t first = CoverageDrawingStatistics().bearingsComputed;
+    for (int repaint = 0; repaint < 3; ++repaint) {
+        const uint64_t before = CoverageDrawingStatistics().bearingsComputed;
+        EXPECT_EQ(Draw(), plain);
+        const uint64_t walked = CoverageDrawingStatistics().bearingsComputed - before;
+        EXPECT_GT(walked, 0u);         // the third coverage's
+        EXPECT_LT(walked, first / 2);  // not all three
+    }
+    EXPECT_LE(CoverageDrawingStatistics().keptBytes, 5 * square / 2);
+    // With room for all three nothing is walked after the first drawing.
+    SetCoverageDrawingCacheBudget(8 * square);
+    EXPECT_EQ(Draw(), plain);
+    const uint64_t before = CoverageDrawingStatistics().bearingsComputed;
+    EXPECT_EQ(Draw(), plain);
+    EXPECT_EQ(CoverageDrawingStatistics().bearingsComputed, before);
+}
+
+// A view that reaches beyond the map area: the part of a square on the area has its bearings
+// kept, the part beyond it walked at every drawing; both give the plain formula's pixels, at
+// every zoom, drawn cold and again warm.
+TEST_F(DrawTest, SquaresAcrossTheAreaEdgeEqualThePixelFormula) {
+    AddAntenna(TestAntenna("SECT", 14, true));
+    project.Network().GetData().kind = kCellular;
+    TSite* site = project.AddSite(4, {285, 20}, {20, 140, 260}, 30, "SECT");
+    project.Network().AddCoverage(4, 3);
+    WriteLevel(4, {285, 20}, 30, [](int c, int r) { return static_cast<uint8_t>(60 + (c * 7 + r * 3 + 4) % 60); });
+    gGeneralOptions.signalLevels = {-110, -95, -85, -75, -65, -55};
+    for (const int zoom : {0, 1, -1}) {
+        gAreaView->zoom = zoom;
+        gAreaView->view = zoom == -1 ? Rect{200, -80, 400, 120} : Rect{240, -30, 340, 70};
+        ForgetCoverageDrawingCache();
+        const std::vector<uint8_t> plain = PlainSiteDrawing({site}, 61, 100, 100);
+        EXPECT_EQ(Draw(), plain) << "cold, zoom " << zoom;
+        EXPECT_EQ(Draw(), plain) << "warm, zoom " << zoom;
+    }
+}
+
+// A result file kept mapped from one drawing to the next is the file on disk at every drawing:
+// written anew in place or through a new file renamed over it, it draws its new cells; deleted,
+// nothing. A file that a drawing does not use is let go.
+TEST_F(DrawTest, KeptFilesFollowTheirFiles) {
+    project.AddSite(1, {150, 150});
+    project.Network().AddCoverage(10, 3);
+    const std::string path = CoverageFileName(2, 10);
+    WriteLevel(10, {150, 150}, 20, [](int, int) { return uint8_t{60}; });
+    const std::string first = ReadFile(path);
+    const size_t pixel = (150 - 100) * 100 + 50;
+    EXPECT_EQ(Draw()[pixel], Band(5));  // 28 - 60 = -32
+    // The same size, in place.
+    WriteLevel(10, {150, 150}, 20, [](int, int) { return uint8_t{120}; });
+    EXPECT_EQ(Draw()[pixel], Band(2));  // 28 - 120 = -92
+    // A new file renamed over it.
+    WriteFile(path + ".new", first);
+    ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    EXPECT_EQ(Draw()[pixel], Band(5));
+    // Deleted.
+    std::remove(path.c_str());
+    const std::vector<uint8_t> none = Draw();
+    EXPECT_EQ(std::count(none.begin(), none.end(), 0), 100 * 100);
 }
