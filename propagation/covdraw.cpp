@@ -132,8 +132,11 @@ struct BearingGrid {
     Rect cells;
     AreaKey area;
     ZeroedCells values;
+    // Of each row, a run of map columns [first, second) whose bearings are all known (at zoom 0 a
+    // drawing fills whole runs; zoomed, single slots).
+    std::vector<std::pair<int, int>> known;
     uint64_t lastDrawing = 0;  // the drawing that used it last
-    size_t Bytes() const { return values.Count() * sizeof(uint16_t); }
+    size_t Bytes() const { return values.Count() * sizeof(uint16_t) + known.size() * sizeof(known[0]); }
 };
 constexpr uint16_t kUnknownBearing = 0;
 constexpr uint16_t KeptBearing(int bearing) { return static_cast<uint16_t>(bearing + 181); }
@@ -210,7 +213,8 @@ public:
         if (cells.left >= cells.right || cells.top >= cells.bottom) return nullptr;
         const size_t count =
             static_cast<size_t>(cells.right - cells.left) * static_cast<size_t>(cells.bottom - cells.top);
-        const size_t bytes = count * sizeof(uint16_t);
+        const size_t rows = static_cast<size_t>(cells.bottom - cells.top);
+        const size_t bytes = count * sizeof(uint16_t) + rows * sizeof(std::pair<int, int>);
         const AreaKey area = CurrentAreaKey();
         for (auto it = grids_.begin(); it != grids_.end(); ++it)
             if (it->antenna == antenna && it->cells == cells && it->area == area) {
@@ -230,7 +234,13 @@ public:
         if (total_ + bytes > budget_) return nullptr;
         ZeroedCells values(count);
         if (!values.Data()) return nullptr;  // drawn with its bearings computed on the way
-        grids_.push_front({antenna, cells, area, std::move(values), drawing_});
+        std::vector<std::pair<int, int>> known;
+        try {
+            known.assign(rows, {0, 0});
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        grids_.push_front({antenna, cells, area, std::move(values), std::move(known), drawing_});
         total_ += bytes;
         return &grids_.front();
     }
@@ -401,19 +411,24 @@ int FastBearing::FromDirection(Point to, double east, double north) const {
 }
 
 namespace {
-// The whole degrees b = -178 .. 178 as windows of directions (east, north) strictly inside which To
+// The whole degrees b = -179 .. 179 as windows of directions (east, north) strictly inside which To
 // rounds to b without a doubt: from b - 0.5 to b + 0.5 less a margin a little wider than To's own.
+// Due south (180 or -180 by the side the geodesic leaves on) has no window. The table reaches
+// three degrees further on each side with windows that hold no direction, so that a walk may try
+// a neighbour of any degree without a test of its range.
 struct DegreeWindow {
     double sinLo, cosLo, sinHi, cosHi;
 };
-constexpr int kWindowDegrees = 178;
-const std::array<DegreeWindow, 2 * kWindowDegrees + 1>& DegreeWindows() {
+constexpr int kWindowDegrees = 179;
+constexpr int kWindowReach = kWindowDegrees + 3;
+using DegreeWindowTable = std::array<DegreeWindow, 2 * kWindowReach + 1>;
+const DegreeWindowTable& DegreeWindows() {
     static const auto windows = [] {
-        std::array<DegreeWindow, 2 * kWindowDegrees + 1> w{};
+        DegreeWindowTable w{};  // zero: no direction is strictly inside
         const double m = kRoundingMargin + 1e-6;
         for (int b = -kWindowDegrees; b <= kWindowDegrees; ++b) {
             const double lo = (b - 0.5 + m) * kPi / 180, hi = (b + 0.5 - m) * kPi / 180;
-            w[static_cast<size_t>(b + kWindowDegrees)] = {std::sin(lo), std::cos(lo), std::sin(hi), std::cos(hi)};
+            w[static_cast<size_t>(b + kWindowReach)] = {std::sin(lo), std::cos(lo), std::sin(hi), std::cos(hi)};
         }
         return w;
     }();
@@ -422,20 +437,48 @@ const std::array<DegreeWindow, 2 * kWindowDegrees + 1>& DegreeWindows() {
 
 // sin(azimuth - lo) > 0 and sin(hi - azimuth) > 0 for the window's lo and hi (less than a degree
 // apart): the azimuth lies between them. Rounding moves the answer by far less than the margin.
-bool InsideWindow(int b, double east, double north) {
-    if (b < -kWindowDegrees || b > kWindowDegrees) return false;
-    const DegreeWindow& w = DegreeWindows()[static_cast<size_t>(b + kWindowDegrees)];
+// b lies within kWindowReach.
+inline bool InsideWindow(const DegreeWindowTable& windows, int b, double east, double north) {
+    const DegreeWindow& w = windows[static_cast<size_t>(b + kWindowReach)];
     return east * w.cosLo - north * w.sinLo > 0 && north * w.sinHi - east * w.cosHi > 0;
 }
+// Any degree as a starting point of a walk.
+int WalkStart(int hint) { return hint < -kWindowReach + 1 || hint > kWindowReach - 1 ? 0 : hint; }
 }  // namespace
 
 int FastBearing::ToAlong(Point to, const Row& row, const Column& column, int& hint) const {
     if (to == from_) return 0;
     double east, north;
     Direction(row, column, east, north);
-    for (int b : {hint, hint + 1, hint - 1})
-        if (InsideWindow(b, east, north)) return hint = b;
+    const DegreeWindowTable& windows = DegreeWindows();
+    const int start = WalkStart(hint);
+    for (int b : {start, start + 1, start - 1})
+        if (InsideWindow(windows, b, east, north)) return hint = b;
     return hint = FromDirection(to, east, north);
+}
+
+void FastBearing::FillAlong(int y, const Row& row, int x0, const Column* columns, int count, uint16_t* out, int offset,
+                            int& hint) const {
+    const DegreeWindowTable& windows = DegreeWindows();
+    const int antenna = y == from_.y ? from_.x - x0 : -1;  // the antenna's column in the run
+    int b = WalkStart(hint);
+    for (int k = 0; k < count; ++k) {
+        double east, north;
+        Direction(row, columns[k], east, north);
+        int answer = b;
+        if (!InsideWindow(windows, b, east, north)) {
+            if (InsideWindow(windows, b + 1, east, north))
+                answer = ++b;
+            else if (InsideWindow(windows, b - 1, east, north))
+                answer = --b;
+            else if (k == antenna)
+                answer = 0;  // the walk goes on from the degree before
+            else
+                answer = b = std::clamp(FromDirection({x0 + k, y}, east, north), -180, 180);
+        }
+        out[k] = static_cast<uint16_t>(answer + offset);
+    }
+    hint = b;
 }
 
 void ForgetCoverageDrawingCache() {
@@ -620,9 +663,10 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     const size_t keptWidth = kept ? static_cast<size_t>(kept->cells.right - kept->cells.left) : 0;
 
     // Bearings not kept are walked along the row: the last pixel's whole degree is tried first,
-    // without an arc tangent (FastBearing::ToAlong), and the answer is MapBearing's.
+    // without an arc tangent (FastBearing::ToAlong, FillAlong), and the answer is MapBearing's.
     const FastBearing bearing(antenna);
     std::vector<FastBearing::Column> columns;  // of the pixel columns, made when first needed
+    std::vector<uint16_t> walked;              // at zoom 0, the walked bearings of a row's pixels not kept
     uint64_t computed = 0;
 
     std::vector<uint8_t> losses(static_cast<size_t>(side));
@@ -641,7 +685,7 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
         bool rowReady = false;
         FastBearing::Row rowTerms;
         int hint = 0;
-        auto walk = [&](int i) {
+        auto prepare = [&] {
             if (!rowReady) {
                 rowTerms = bearing.RowOf(my);
                 rowReady = true;
@@ -650,6 +694,9 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
                 columns.reserve(static_cast<size_t>(n));
                 for (int k = 0; k < n; ++k) columns.push_back(bearing.ColumnOf(mapColumns[static_cast<size_t>(k)]));
             }
+        };
+        auto walk = [&](int i) {
+            prepare();
             ++computed;
             const int b = bearing.ToAlong({mapColumns[static_cast<size_t>(i)], my}, rowTerms,
                                           columns[static_cast<size_t>(i)], hint);
@@ -659,12 +706,56 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
                              static_cast<size_t>(part.left - rect.left);
         const uint8_t* const rowLosses = losses.data();
         const int* const gridColumn = gridColumns.data();
-        // The mark of a pixel's band from its bearing as kept and its loss.
+        const bool rowKept = kept && my >= kept->cells.top && my < kept->cells.bottom;
+        const int first = rowKept ? keptFirst : n, end = rowKept ? keptEnd : n;
+        if (unitStep) {
+            // Grid columns, map columns and pixels step together: the bearings of a run of pixels
+            // are walked in one pass (into the kept row, or a row of their own), and the row is
+            // banded from them by one look-up a pixel. The kept row's known run grows by what is
+            // walked into it; a pixel whose bearing is known is not walked again.
+            const uint8_t* const l = rowLosses + gridColumn[0];
+            auto fill = [&](int from, int to, uint16_t* into) {  // the pixels [from, to)
+                prepare();
+                bearing.FillAlong(my, rowTerms, mapColumns[static_cast<size_t>(from)], columns.data() + from, to - from,
+                                  into, KeptBearing(0), hint);
+                computed += static_cast<uint64_t>(to - from);
+            };
+            if (walked.empty() && (first > 0 || end < n)) walked.resize(static_cast<size_t>(n));
+            if (first > 0) {
+                fill(0, first, walked.data());
+                OrMarksAlong(table, walked.data(), l, out, first);
+            }
+            if (first < end) {
+                const int left = kept->cells.left;
+                uint16_t* const keptRow = kept->values.Data() + static_cast<size_t>(my - kept->cells.top) * keptWidth;
+                const int a = mapColumns[static_cast<size_t>(first)], b = a + (end - first);
+                // Map columns [xa, xb) of the run.
+                auto fillKept = [&](int xa, int xb) {
+                    fill(first + (xa - a), first + (xb - a), keptRow + (xa - left));
+                };
+                std::pair<int, int>& known = kept->known[static_cast<size_t>(my - kept->cells.top)];
+                if (known.first >= known.second || b < known.first || a > known.second) {
+                    fillKept(a, b);
+                    known = {a, b};
+                } else {
+                    if (a < known.first) fillKept(a, known.first);
+                    if (known.second < b) fillKept(known.second, b);
+                    known = {std::min(a, known.first), std::max(b, known.second)};
+                }
+                OrMarksAlong(table, keptRow + (a - left), l + first, out + first, end - first);
+            }
+            if (end < n) {
+                fill(end, n, walked.data() + end);
+                OrMarksAlong(table, walked.data() + end, l + end, out + end, n - end);
+            }
+            continue;
+        }
+        // Zoomed: pixels share map points (zoomed in) or skip them (zoomed out); a pixel whose
+        // bearing is not kept yet is walked alone. The mark of a pixel's band from its bearing as
+        // kept and its loss:
         auto put = [out, table](int i, uint16_t keptBearing, uint8_t loss) {
             out[i] |= table[static_cast<size_t>(keptBearing) * 256 + loss];
         };
-        const bool rowKept = kept && my >= kept->cells.top && my < kept->cells.bottom;
-        const int first = rowKept ? keptFirst : n, end = rowKept ? keptEnd : n;
         for (int i = 0; i < first; ++i)
             if (const uint8_t loss = rowLosses[gridColumn[i]]) put(i, KeptBearing(walk(i)), loss);
         if (first < end) {
@@ -675,30 +766,17 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
             uint16_t* const keptRow = kept->values.Data() + static_cast<size_t>(my - kept->cells.top) * keptWidth;
             uint8_t* const o = out + first;
             const int count = end - first;
-            if (unitStep) {
-                // Grid and map columns step with the pixels: three runs side by side.
-                const uint8_t* const l = rowLosses + gridColumn[first];
-                uint16_t* const k = keptRow + (mapColumns[static_cast<size_t>(first)] - kept->cells.left);
-                if (OrMarksAlong(table, k, l, o, count) & kNotKnown) {
-                    for (int j = 0; j < count; ++j) {
-                        o[j] &= static_cast<uint8_t>(~kNotKnown);
-                        if (k[j] == kUnknownBearing && l[j] != 0) k[j] = KeptBearing(walk(first + j));
-                    }
-                    OrMarksAlong(table, k, l, o, count);
+            const int* const mapColumn = mapColumns.data() + first;
+            const int* const gridColumnHere = gridColumn + first;
+            const int keptLeft = kept->cells.left;
+            if (OrMarksAt(table, keptRow, keptLeft, mapColumn, rowLosses, gridColumnHere, o, count) & kNotKnown) {
+                for (int j = 0; j < count; ++j) {
+                    o[j] &= static_cast<uint8_t>(~kNotKnown);
+                    uint16_t& slot = keptRow[mapColumn[j] - keptLeft];
+                    if (slot == kUnknownBearing && rowLosses[gridColumnHere[j]] != 0)
+                        slot = KeptBearing(walk(first + j));
                 }
-            } else {
-                const int* const mapColumn = mapColumns.data() + first;
-                const int* const gridColumnHere = gridColumn + first;
-                const int keptLeft = kept->cells.left;
-                if (OrMarksAt(table, keptRow, keptLeft, mapColumn, rowLosses, gridColumnHere, o, count) & kNotKnown) {
-                    for (int j = 0; j < count; ++j) {
-                        o[j] &= static_cast<uint8_t>(~kNotKnown);
-                        uint16_t& slot = keptRow[mapColumn[j] - keptLeft];
-                        if (slot == kUnknownBearing && rowLosses[gridColumnHere[j]] != 0)
-                            slot = KeptBearing(walk(first + j));
-                    }
-                    OrMarksAt(table, keptRow, keptLeft, mapColumn, rowLosses, gridColumnHere, o, count);
-                }
+                OrMarksAt(table, keptRow, keptLeft, mapColumn, rowLosses, gridColumnHere, o, count);
             }
         }
         for (int i = end; i < n; ++i)

@@ -13,8 +13,9 @@
 // the pattern loss and the serving sector). Bearings are computed with a fast normal-section
 // azimuth that falls back to the geodesic where the whole degree could differ, and kept per map
 // point of the coverage square's part on the map area, so a repaint only bands the stored losses.
-// The kept bearings take at most 64 MB whatever the files claim; a square whose part on the area
-// is too large for them has its bearings computed at every paint.
+// The kept bearings are bounded by bytes (a sixteenth of the machine's memory, 64 MB to 2 GB),
+// not by count: a screen full of large coverages stays kept. What does not fit has its bearings
+// walked along its rows at every paint, a few operations a pixel without an arc tangent.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,10 @@ public:
     // last answer (kept in hint) and its two neighbours are tried first with a test that needs no
     // arctangent. Start hint at any value.
     int ToAlong(Point to, const Row& row, const Column& column, int& hint) const;
+    // ToAlong's answers for the points (x0 + k, y), k < count, of one row (row is RowOf(y),
+    // columns[k] is ColumnOf(x0 + k)), each stored as answer + offset.
+    void FillAlong(int y, const Row& row, int x0, const Column* columns, int count, uint16_t* out, int offset,
+                   int& hint) const;
 
 private:
     // The direction to the point, seen in the antenna's east and north.

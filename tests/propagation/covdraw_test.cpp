@@ -116,6 +116,39 @@ TEST(FastBearingTest, AlongRowsEqualsTo) {
     }
 }
 
+// A run of a row walked at once gives every cell To's own answer, whatever degree the walk starts
+// from and wherever the run begins and ends (the antenna's own cell, due south, across the
+// rounding margins).
+TEST(FastBearingTest, RunsAlongRowsEqualTo) {
+    TestAreaShape shape;
+    shape.width = 420;
+    shape.height = 420;
+    shape.cellLon = 28;
+    shape.cellLat = 16;
+    TestArea area(shape, [](int, int) { return TestCell(0); });
+    struct Run {
+        int x0, x1, hint;
+    };
+    const Run runs[] = {{0, 420, 0}, {0, 420, 1000}, {0, 420, -181}, {205, 216, 179}, {210, 211, 45}, {300, 420, -90}};
+    for (const Point from : {Point{210, 210}, Point{3, 400}, Point{415, 7}}) {
+        const FastBearing fast(from);
+        std::vector<FastBearing::Column> columns;
+        for (int x = 0; x < 420; ++x) columns.push_back(fast.ColumnOf(x));
+        for (int y = 0; y < 420; ++y) {
+            const FastBearing::Row row = fast.RowOf(y);
+            for (const Run& run : runs) {
+                std::vector<uint16_t> out(static_cast<size_t>(run.x1 - run.x0));
+                int hint = run.hint;
+                fast.FillAlong(y, row, run.x0, columns.data() + run.x0, run.x1 - run.x0, out.data(), 181, hint);
+                for (int x = run.x0; x < run.x1; ++x)
+                    ASSERT_EQ(out[static_cast<size_t>(x - run.x0)] - 181,
+                              fast.To({x, y}, row, columns[static_cast<size_t>(x)]))
+                        << from.x << "," << from.y << " to " << x << "," << y << " from " << run.x0;
+            }
+        }
+    }
+}
+
 TEST(FastBearingTest, EqualsTheGeodesicBearingOnTheDemoArea) {
     TempDir dir;
     demoarea::WriteArea(dir.Path());
@@ -471,6 +504,33 @@ TEST_F(DrawTest, SquaresAcrossTheAreaEdgeEqualThePixelFormula) {
         EXPECT_EQ(Draw(), plain) << "cold, zoom " << zoom;
         EXPECT_EQ(Draw(), plain) << "warm, zoom " << zoom;
     }
+}
+
+// At zoom 0 a row's bearings are walked a run at a time and kept with the run they fill: views
+// scrolled across a square (overlapping the runs kept before, reaching beyond them on either
+// side, or apart from them) draw the plain formula's pixels, and a view drawn before draws them
+// again without walking.
+TEST_F(DrawTest, ScrolledViewsEqualThePixelFormula) {
+    AddAntenna(TestAntenna("SECT", 14, true));
+    project.Network().GetData().kind = kCellular;
+    TSite* site = project.AddSite(5, {150, 150}, {30, 150, 270}, 30, "SECT");
+    project.Network().AddCoverage(5, 3);
+    WriteLevel(5, {150, 150}, 60, [](int c, int r) { return static_cast<uint8_t>(60 + (c * 7 + r * 3 + 5) % 60); });
+    gGeneralOptions.signalLevels = {-110, -95, -85, -75, -65, -55};
+    gAreaView->zoom = 0;
+    const Rect views[] = {{100, 100, 200, 200}, {130, 90, 230, 190}, {60, 120, 160, 220},
+                          {40, 40, 140, 140},   {190, 60, 290, 160}, {100, 100, 200, 200}};
+    for (const Rect& view : views) {
+        gAreaView->view = view;
+        const std::vector<uint8_t> plain = PlainSiteDrawing({site}, 121, 100, 100);
+        EXPECT_EQ(Draw(), plain) << "view at " << view.left << "," << view.top;
+    }
+    const uint64_t before = CoverageDrawingStatistics().bearingsComputed;
+    for (const Rect& view : views) {
+        gAreaView->view = view;
+        EXPECT_EQ(Draw(), PlainSiteDrawing({site}, 121, 100, 100)) << "again at " << view.left << "," << view.top;
+    }
+    EXPECT_EQ(CoverageDrawingStatistics().bearingsComputed, before);
 }
 
 // A result file kept mapped from one drawing to the next is the file on disk at every drawing:
