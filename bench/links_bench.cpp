@@ -34,6 +34,7 @@
 #include "propagation/path.h"
 #include "services/paths.h"
 #include "services/preferences.h"
+#include "services/run.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -167,9 +168,10 @@ void BM_StationInterference(benchmark::State& state) {
     TPath path = scene.LinkPath();
     path.MakeProfile();
     EquipmentLookupScope command;
-    StationInterference(path);
+    QuietRun run;
+    StationInterference(path, run);
     const int64_t opens = SdbOpenCount();
-    for (auto _ : state) benchmark::DoNotOptimize(StationInterference(path));
+    for (auto _ : state) benchmark::DoNotOptimize(StationInterference(path, run));
     FailOnFileOpens(state, opens);
 }
 BENCHMARK(BM_StationInterference)->Unit(benchmark::kMillisecond);
@@ -180,7 +182,9 @@ void BM_OutageComputation(benchmark::State& state) {
     int64_t opens = 0;
     for (auto _ : state) {
         const int64_t before = SdbOpenCount();
-        const std::unique_ptr<TOutage> model = MakeOutageModel(OutageModelKind::CCIR, GatherOutageData(*scene.link));
+        QuietRun run;
+        const std::unique_ptr<TOutage> model =
+            MakeOutageModel(OutageModelKind::CCIR, GatherOutageData(*scene.link, run), run);
         benchmark::DoNotOptimize(model->ab.outage_s);
         opens = SdbOpenCount() - before;
     }
@@ -208,9 +212,10 @@ void BM_EmsReport(benchmark::State& state) {
     EmsScene scene;
     EquipmentLookupScope command;
     FindAntenna(kAntennaModel);
+    QuietRun run;
     const int64_t opens = SdbOpenCount();
     for (auto _ : state) {
-        const std::unique_ptr<ZelReport> report = BuildEmsReport(scene.pool, scene.receivers, scene.transmitters);
+        const std::unique_ptr<ZelReport> report = BuildEmsReport(scene.pool, scene.receivers, scene.transmitters, run);
         benchmark::DoNotOptimize(report->Count());
     }
     FailOnFileOpens(state, opens);

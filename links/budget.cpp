@@ -5,6 +5,7 @@
 
 #include "equipment/antenna.h"
 #include "equipment/lookupscope.h"
+#include "links/pathrun.h"
 #include "links/reporttext.h"
 #include "map/coords.h"
 #include "map/maparea.h"
@@ -14,7 +15,6 @@
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "propagation/path.h"
-#include "services/messages.h"
 #include "services/texts.h"
 
 namespace {
@@ -71,8 +71,9 @@ void TPathLosses::TakePath(TPath& path) {
     sum_dB = path.totalLoss;
 }
 
-TPathLosses::TPathLosses(const TLine& link, bool forward) {
+TPathLosses::TPathLosses(const TLine& link, bool forward, Run& run) {
     EquipmentLookupScope lookups;
+    PathWarningsToRun warnings(run);
     const TStation* a = forward ? link.GetStationA() : link.GetStationB();
     const TStation* b = forward ? link.GetStationB() : link.GetStationA();
     TakeEnds(DataOf(a), DataOf(b), PositionOf(a), PositionOf(b));
@@ -84,18 +85,19 @@ TPathLosses::TPathLosses(const TLine& link, bool forward) {
         const TStation* second = link.GetStationB();
         TPath path(DataOf(first), DataOf(second), PositionOf(first), PositionOf(second), 0, 0);
         if (!path.MakeProfile()) {
-            ReportWarning(tr("Error: Path load"), kMbIconExclamation);
+            warnings.Warn(N_("Error: Path load"));
             return;
         }
         if (!forward) path.Reverse();
         TakePath(path);
     } catch (const std::bad_alloc&) {
-        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
+        warnings.Warn(N_("Error: Out of memory"));
     }
 }
 
-TPathLosses::TPathLosses(TPath& path) {
+TPathLosses::TPathLosses(TPath& path, Run& run) {
     EquipmentLookupScope lookups;
+    PathWarningsToRun warnings(run);
     TakeEnds(path.endA, path.endB, path.pointA, path.pointB);
     TakePath(path);
 }
@@ -169,7 +171,7 @@ std::unique_ptr<ZelReport> TPathLosses::MakeReport() const {
     return report;
 }
 
-void AlignLinkAntennas(TLine& link, int ends) {
+void AlignLinkAntennas(TLine& link, int ends, Run& run) {
     if (!LinkIsComplete(link)) return;
     TStation* a = link.GetStationA();
     TStation* b = link.GetStationB();
@@ -180,15 +182,16 @@ void AlignLinkAntennas(TLine& link, int ends) {
     if (first) a->GetData().antenna.azimuth = wrap(MapBearing(pa, pb));
     if (second) b->GetData().antenna.azimuth = wrap(MapBearing(pb, pa));
     EquipmentLookupScope lookups;
+    PathWarningsToRun warnings(run);
     try {
         TPath path(a->GetData(), b->GetData(), pa, pb, 0, 0);
         if (!path.MakeProfile()) {
-            ReportWarning(tr("Error: Path load"), kMbIconExclamation);
+            warnings.Warn(N_("Error: Path load"));
             return;
         }
         if (first) a->GetData().antenna.downtilt = static_cast<int32_t>(path.elevationA);
         if (second) b->GetData().antenna.downtilt = static_cast<int32_t>(path.elevationB);
     } catch (const std::bad_alloc&) {
-        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
+        warnings.Warn(N_("Error: Out of memory"));
     }
 }

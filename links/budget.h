@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 #include "services/report.h"
 
+class Run;
 class TLine;
 class TPath;
 
@@ -46,11 +47,12 @@ struct TPathLosses {
     TPathLosses() = default;
     // A direction of a link: forward makes the link's first station end A. The path between the
     // sites is sampled from the first station's site and reversed for the other direction, then
-    // budgeted; when it cannot be ("Error: Out of memory", "Error: Path load" warned), the path's
-    // values stay zero. The link must have both stations and sites.
-    TPathLosses(const TLine& link, bool forward);
-    // The same from a sampled path (the profile window's); its budget is recomputed.
-    explicit TPathLosses(TPath& path);
+    // budgeted; when it cannot be (its warnings, then "Error: Out of memory" or "Error: Path load",
+    // to run), the path's values stay zero. The link must have both stations and sites.
+    TPathLosses(const TLine& link, bool forward, Run& run);
+    // The same from a sampled path (the profile window's); its budget is recomputed (its
+    // warnings to run).
+    TPathLosses(TPath& path, Run& run);
 
     // The report "Link budget" of 60 columns; null when a line could not be added.
     std::unique_ptr<ZelReport> MakeReport() const;
@@ -68,6 +70,6 @@ enum AlignEnds : int { kAlignBoth = 0, kAlignFirst = 1, kAlignSecond = 2 };
 
 // Points the antennas of the chosen ends at each other: azimuth = the bearing between the sites
 // (0..359), then the downtilt = the path's horizon angle at that end. A path that cannot be
-// sampled keeps the new azimuths and the old downtilts (after its warnings). An incomplete
-// link changes nothing.
-void AlignLinkAntennas(TLine& link, int ends);
+// sampled keeps the new azimuths and the old downtilts (its warnings, then "Error: Path load" or
+// "Error: Out of memory", to run). An incomplete link changes nothing.
+void AlignLinkAntennas(TLine& link, int ends, Run& run);

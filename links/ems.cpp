@@ -8,6 +8,7 @@
 #include "equipment/lookupscope.h"
 #include "equipment/transceiver.h"
 #include "links/nearinterf.h"
+#include "links/pathrun.h"
 #include "links/reporttext.h"
 #include "model/network.h"
 #include "model/sites.h"
@@ -74,8 +75,9 @@ double EmsLevel(const TRx_info& r, const TRx_info& t) {
 }
 
 std::unique_ptr<ZelReport> BuildEmsReport(const std::vector<TRx_info>& pool, const std::vector<int>& receivers,
-                                          const std::vector<int>& transmitters) {
+                                          const std::vector<int>& transmitters, Run& run) {
     EquipmentLookupScope lookups;
+    PathWarningsToRun warnings(run);
     auto report = std::make_unique<ZelReport>(tr("Electromagnetic coexistence"), 80);
     ReportLineWriter out(*report, __FILE__);
     auto at = [&](int i) -> const TRx_info* {

@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 #include "services/report.h"
 
+class Run;
 class TNetwork;
 class TStation;
 
@@ -45,6 +46,7 @@ void MoveEmsEntries(std::vector<int>& from, std::vector<int>& to, std::vector<in
 double EmsLevel(const TRx_info& receiver, const TRx_info& transmitter);
 
 // The report "Electromagnetic coexistence" of 80 columns over the receivers and transmitters
-// picked (pool indexes). Throws as EmsLevel; null when a report line could not be added.
+// picked (pool indexes); the paths' warnings go to run. Throws as EmsLevel; null when a report
+// line could not be added.
 std::unique_ptr<ZelReport> BuildEmsReport(const std::vector<TRx_info>& pool, const std::vector<int>& receivers,
-                                          const std::vector<int>& transmitters);
+                                          const std::vector<int>& transmitters, Run& run);

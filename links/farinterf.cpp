@@ -6,6 +6,7 @@
 
 #include "equipment/lookupscope.h"
 #include "links/interference.h"
+#include "links/pathrun.h"
 #include "links/reporttext.h"
 #include "model/links.h"
 #include "model/network.h"
@@ -58,12 +59,13 @@ void Section(ReportLineWriter& out, const TNetwork& network, const TStation* r, 
 }
 }  // namespace
 
-std::unique_ptr<ZelReport> BuildFarInterferenceReport(const TLine& link) {
+std::unique_ptr<ZelReport> BuildFarInterferenceReport(const TLine& link, Run& run) {
     const TStation* first = link.GetStationA();
     const TStation* second = link.GetStationB();
     const TNetwork* network = gCurrentNetwork;
     if (!first || !second || !first->GetSite() || !second->GetSite() || !network) return nullptr;
     EquipmentLookupScope lookups;
+    PathWarningsToRun warnings(run);
     double wantedSecond = 0, wantedFirst = 0;
     try {
         TPath path(first->GetData(), second->GetData(), SiteOf(first), SiteOf(second), 0, 0);

@@ -8,6 +8,7 @@
 
 #include "services/report.h"
 
+class Run;
 class TLine;
 
 // D = 10 log10 (1 + 10^((L - T + C/NI) / 10)): the threshold degradation by an interference level
@@ -19,7 +20,7 @@ std::string FarInterfererLine(const std::string& label, double level_dBm, double
 // "%23s%10.1lf%6.1lf%10.1lf": "Sum", I, C - I and its degradation.
 std::string FarSumLine(double sum_dBm, double wanted_dBm, double threshold_dBm, double cni_dB);
 
-// The report "Far Interference" of 51 columns for a complete link of the current network. A path
-// that cannot be built throws ZelError ("Error: Path load", "Error: Out of memory"); null when a
-// report line could not be added.
-std::unique_ptr<ZelReport> BuildFarInterferenceReport(const TLine& link);
+// The report "Far Interference" of 51 columns for a complete link of the current network; the
+// paths' warnings go to run. A path that cannot be built throws ZelError ("Error: Path load",
+// "Error: Out of memory"); null when a report line could not be added.
+std::unique_ptr<ZelReport> BuildFarInterferenceReport(const TLine& link, Run& run);

@@ -4,12 +4,11 @@
 #include <new>
 
 #include "equipment/lookupscope.h"
+#include "links/pathrun.h"
 #include "map/coords.h"
 #include "model/network.h"
 #include "model/sites.h"
 #include "propagation/path.h"
-#include "propagation/warnings.h"
-#include "services/messages.h"
 #include "services/preferences.h"
 #include "services/texts.h"
 
@@ -37,12 +36,13 @@ std::vector<const TStation*> CoChannelStations(const TNetwork& network, const TS
     return out;
 }
 
-double StationInterference(const TPath& path) {
+double StationInterference(const TPath& path, Run& run) {
     EquipmentLookupScope lookups;
+    PathWarningsToRun warnings(run);
     const TNetwork* network = gCurrentNetwork;
     const TStation* receiver = network ? network->FindStation(path.endB.id) : nullptr;
     if (!receiver) {
-        ReportWarning(tr("Error: Station not found"), kMbIconExclamation);
+        warnings.Warn(N_("Error: Station not found"));
         return kNoInterference_dBm;
     }
     // The partner transmits on -c toward the receiver; a receiver without a link skips nobody.
@@ -55,12 +55,12 @@ double StationInterference(const TPath& path) {
         try {
             TPath p(interferer->GetData(), path.endB, interferer->GetSite()->GetData().mapPosition, path.pointB, 0, 0);
             if (!p.MakeProfile()) {
-                PathWarning(N_("Error: Path load"));
+                warnings.Warn(N_("Error: Path load"));
                 return kNoInterference_dBm;
             }
             levels.push_back(p.CalcBudget());
         } catch (const std::bad_alloc&) {
-            PathWarning(N_("Error: Out of memory"));
+            warnings.Warn(N_("Error: Out of memory"));
             return kNoInterference_dBm;
         }
     }

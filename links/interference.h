@@ -7,6 +7,7 @@
 
 #include "platform/geometry.h"
 
+class Run;
 class TNetwork;
 class TPath;
 class TSite;
@@ -29,6 +30,7 @@ std::vector<const TStation*> CoChannelStations(const TNetwork& network, const TS
 // the channel -c, c being end B's channel (the channel of its link partner, which is skipped), on
 // every site but end B's own within the maximum prediction distance of end B's point. The
 // receiver is looked up by end B's id: without it the warning "Error: Station not found".
-// kNoInterference_dBm without an interferer, or after a path that could not be built ("Error:
-// Path load", "Error: Out of memory" as path warnings). Never throws.
-double StationInterference(const TPath& path);
+// kNoInterference_dBm without an interferer, or after a path that could not be built (its
+// warnings, then "Error: Path load" or "Error: Out of memory"). The warnings go to run. Never
+// throws.
+double StationInterference(const TPath& path, Run& run);

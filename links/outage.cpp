@@ -8,6 +8,7 @@
 #include "equipment/lookupscope.h"
 #include "equipment/transceiver.h"
 #include "links/interference.h"
+#include "links/pathrun.h"
 #include "links/rain.h"
 #include "links/reporttext.h"
 #include "map/coords.h"
@@ -17,7 +18,6 @@
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "propagation/path.h"
-#include "services/messages.h"
 #include "services/preferences.h"
 #include "services/texts.h"
 
@@ -165,7 +165,7 @@ int ModulationIndexOfCode(int code) {
 }
 
 // ---- gathering
-OutageLinkData GatherOutageData(const TLine& link) {
+OutageLinkData GatherOutageData(const TLine& link, Run& run) {
     const TStation* a = link.GetStationA();
     const TStation* b = link.GetStationB();
     if (!a || !b || !a->GetSite() || !b->GetSite() || !gCurrentNetwork) ZEL_THROW(tr("Error: Station not found"));
@@ -217,19 +217,20 @@ OutageLinkData GatherOutageData(const TLine& link) {
     d.climate.temperature_C = gPreferences.temperature;
     d.climate.modulationLevels = net.mFactor;
     d.climate.bitRate_Mbps = gPreferences.bitRate;
+    PathWarningsToRun warnings(run);
     try {
         TPath path(sa, sb, pa, pb, 0, 0);
         if (path.MakeProfile()) {
             d.captionAB = path.GetTitle();
             d.signalAB_dBm = path.CalcBudget();
             d.lossAB_dB = path.totalLoss;
-            d.interferenceB_dBm = PowerSum_dBm(StationInterference(path), d.externalInterference_dB);
+            d.interferenceB_dBm = PowerSum_dBm(StationInterference(path, run), d.externalInterference_dB);
             d.valid = true;
             path.Reverse();
             d.captionBA = path.GetTitle();
             d.signalBA_dBm = path.CalcBudget();
             d.lossBA_dB = path.totalLoss;
-            d.interferenceA_dBm = PowerSum_dBm(StationInterference(path), d.externalInterference_dB);
+            d.interferenceA_dBm = PowerSum_dBm(StationInterference(path, run), d.externalInterference_dB);
         }
     } catch (const std::bad_alloc&) {
         d.valid = false;
@@ -249,10 +250,10 @@ TOutage::TOutage(OutageModelKind kind, OutageLinkData data) : kind_(kind), data_
     degradationA = niA - noise_dBm;
 }
 
-void TOutage::Calculate() {
+void TOutage::Calculate(Run& run) {
     const OutageLinkData& d = data_;
     if (!d.valid) {
-        ReportWarning(tr("Error: Path load"), kMbIconExclamation);
+        run.Warn(tr("Error: Path load"));
         return;
     }
     esObjective = G826ESObjective(d.d_km, d.climate.bitRate_Mbps);
@@ -279,28 +280,34 @@ void TOutage::Calculate() {
         twoWayAvailability = (kOutageYear_s - ab.outage_s - ba.outage_s) * 100 / kOutageYear_s;
 }
 
-TOutageCCIR::TOutageCCIR(OutageLinkData data) : TOutage(OutageModelKind::CCIR, std::move(data)) { Calculate(); }
+TOutageCCIR::TOutageCCIR(OutageLinkData data, Run& run) : TOutage(OutageModelKind::CCIR, std::move(data)) {
+    Calculate(run);
+}
 OutageDirectionResult TOutageCCIR::Direction(const OutageDirectionInput& in) const {
     return OutageCCIR(in, Data().climate);
 }
 
-TOutageVigant::TOutageVigant(OutageLinkData data) : TOutage(OutageModelKind::Vigant, std::move(data)) { Calculate(); }
+TOutageVigant::TOutageVigant(OutageLinkData data, Run& run) : TOutage(OutageModelKind::Vigant, std::move(data)) {
+    Calculate(run);
+}
 OutageDirectionResult TOutageVigant::Direction(const OutageDirectionInput& in) const {
     return OutageVigant(in, Data().climate);
 }
 
-TOutageANT::TOutageANT(OutageLinkData data) : TOutage(OutageModelKind::ANT, std::move(data)) { Calculate(); }
+TOutageANT::TOutageANT(OutageLinkData data, Run& run) : TOutage(OutageModelKind::ANT, std::move(data)) {
+    Calculate(run);
+}
 OutageDirectionResult TOutageANT::Direction(const OutageDirectionInput& in) const {
     return OutageANT(in, Data().climate);
 }
 
-std::unique_ptr<TOutage> MakeOutageModel(OutageModelKind kind, OutageLinkData data) {
+std::unique_ptr<TOutage> MakeOutageModel(OutageModelKind kind, OutageLinkData data, Run& run) {
     switch (kind) {
-        case OutageModelKind::CCIR: return std::make_unique<TOutageCCIR>(std::move(data));
-        case OutageModelKind::Vigant: return std::make_unique<TOutageVigant>(std::move(data));
+        case OutageModelKind::CCIR: return std::make_unique<TOutageCCIR>(std::move(data), run);
+        case OutageModelKind::Vigant: return std::make_unique<TOutageVigant>(std::move(data), run);
         case OutageModelKind::ANT: break;
     }
-    return std::make_unique<TOutageANT>(std::move(data));
+    return std::make_unique<TOutageANT>(std::move(data), run);
 }
 
 // ---- the report

@@ -16,6 +16,7 @@
 
 #include "services/report.h"
 
+class Run;
 class TLine;
 
 inline constexpr double kOutageYear_s = 31536000.0;  // 365 days
@@ -112,18 +113,20 @@ struct OutageLinkData {
 };
 
 // Builds the record from a link of the current network: looks up the antennas and B's
-// transceiver, samples the path A->B and computes both budgets and both interference sums. A
-// path that cannot be sampled leaves valid false. Throws ZelError("Invalid channel bandwidth")
-// for a network whose channel bandwidth is not positive, and for a link without both stations.
-OutageLinkData GatherOutageData(const TLine& link);
+// transceiver, samples the path A->B and computes both budgets and both interference sums (the
+// paths' warnings to run). A path that cannot be sampled leaves valid false. Throws
+// ZelError("Invalid channel bandwidth") for a network whose channel bandwidth is not positive,
+// and for a link without both stations.
+OutageLinkData GatherOutageData(const TLine& link, Run& run);
 
 enum class OutageModelKind { CCIR, Vigant, ANT };
 
 class TOutage {
 public:
     virtual ~TOutage() = default;
-    // The model's results; a record that is not valid warns "Error: Path load" and computes none.
-    virtual void Calculate();
+    // The model's results; a record that is not valid warns "Error: Path load" to run and
+    // computes none.
+    virtual void Calculate(Run& run);
     // The report; null when a line could not be added (the report is discarded).
     std::unique_ptr<ZelReport> MakeReport() const;
 
@@ -142,7 +145,7 @@ public:
     double twoWayAvailability = 0;
 
 protected:
-    TOutage(OutageModelKind kind, OutageLinkData data);
+    TOutage(OutageModelKind kind, OutageLinkData data);  // derives; the subclass calculates
     virtual OutageDirectionResult Direction(const OutageDirectionInput& in) const = 0;
 
 private:
@@ -152,7 +155,7 @@ private:
 
 class TOutageCCIR : public TOutage {
 public:
-    explicit TOutageCCIR(OutageLinkData data);
+    TOutageCCIR(OutageLinkData data, Run& run);
 
 protected:
     OutageDirectionResult Direction(const OutageDirectionInput& in) const override;
@@ -160,7 +163,7 @@ protected:
 
 class TOutageVigant : public TOutage {
 public:
-    explicit TOutageVigant(OutageLinkData data);
+    TOutageVigant(OutageLinkData data, Run& run);
 
 protected:
     OutageDirectionResult Direction(const OutageDirectionInput& in) const override;
@@ -168,13 +171,14 @@ protected:
 
 class TOutageANT : public TOutage {
 public:
-    explicit TOutageANT(OutageLinkData data);
+    TOutageANT(OutageLinkData data, Run& run);
 
 protected:
     OutageDirectionResult Direction(const OutageDirectionInput& in) const override;
 };
 
-std::unique_ptr<TOutage> MakeOutageModel(OutageModelKind kind, OutageLinkData data);
+// The model of that kind, calculated (its warning to run).
+std::unique_ptr<TOutage> MakeOutageModel(OutageModelKind kind, OutageLinkData data, Run& run);
 
 // The modulation list of the outage parameters: the entries in the list's order, each with its
 // code and number of levels.

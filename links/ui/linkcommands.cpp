@@ -1,9 +1,7 @@
 #include "links/ui/linkcommands.h"
 
-#include <wx/utils.h>
-
+#include <functional>
 #include <memory>
-#include <new>
 
 #include "app/commands.h"
 #include "links/budget.h"
@@ -20,11 +18,10 @@
 #include "model/network.h"
 #include "model/sites.h"
 #include "model/ui/sitepickers.h"
-#include "platform/error.h"
-#include "propagation/warnings.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/reportwin.h"
+#include "services/ui/runwindow.h"
 #include "services/ui/shell.h"
 
 namespace {
@@ -42,20 +39,15 @@ void Show(wxWindow* parent, std::unique_ptr<ZelReport> report) {
     if (report) ShowReport(parent, std::move(report));
 }
 
-// Runs a command's work; what it throws is shown, after the path warnings it collected.
-template <class Work>
-void Guarded(Work work) {
-    DeferredPathWarnings deferred;
-    try {
-        work(deferred);
-        return;
-    } catch (const ZelError& e) {
-        deferred.Flush();
-        ReportWarning(e.what(), kMbIconExclamation);
-    } catch (const std::bad_alloc&) {
-        deferred.Flush();
-        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
-    }
+// Builds a command's report under the busy cursor; the warnings met, then what the building threw,
+// are shown before the report.
+void ShowBuilt(wxWindow* parent, const std::function<std::unique_ptr<ZelReport>(Run&)>& build) {
+    std::unique_ptr<ZelReport> report;
+    RunWithWindow(parent, [&](Run& run) {
+        report = build(run);
+        return true;
+    });
+    Show(parent, std::move(report));
 }
 
 void RunOutage(wxWindow* parent, OutageModelKind kind) {
@@ -66,15 +58,15 @@ void RunOutage(wxWindow* parent, OutageModelKind kind) {
         return;
     }
     if (!ExecuteOutageDialog(parent, link, kind == OutageModelKind::Vigant ? 2 : 0)) return;
-    Guarded([&](DeferredPathWarnings& deferred) {
-        OutageLinkData data;
-        {
-            wxBusyCursor busy;
-            data = GatherOutageData(*link);
-        }
-        deferred.Flush();
-        const std::unique_ptr<TOutage> model = MakeOutageModel(kind, std::move(data));
-        Show(parent, model->MakeReport());
+    ShowBuilt(parent, [&](Run& run) { return MakeOutageModel(kind, GatherOutageData(*link, run), run)->MakeReport(); });
+}
+
+// The popup's alignment: its warnings are shown once it is done.
+void AlignAntennas(wxWindow* parent, TLine* link, int ends) {
+    if (!link) return;
+    RunWithWindow(parent, [&](Run& run) {
+        AlignLinkAntennas(*link, ends, run);
+        return true;
     });
 }
 }  // namespace
@@ -85,14 +77,7 @@ void RunLinkProfile(wxWindow* view) {
 
 void ShowLinkBudget(wxWindow* parent, TLine* link, bool forward) {
     if (!link || !LinkIsComplete(*link)) return;
-    Guarded([&](DeferredPathWarnings&) {
-        std::unique_ptr<TPathLosses> budget;
-        {
-            wxBusyCursor busy;
-            budget = std::make_unique<TPathLosses>(*link, forward);
-        }
-        Show(parent, budget->MakeReport());
-    });
+    ShowBuilt(parent, [&](Run& run) { return TPathLosses(*link, forward, run).MakeReport(); });
 }
 
 void RunLinkBudget(wxWindow* parent) {
@@ -100,14 +85,7 @@ void RunLinkBudget(wxWindow* parent) {
 }
 
 void ShowPathBudget(wxWindow* parent, TPath& path) {
-    Guarded([&](DeferredPathWarnings&) {
-        std::unique_ptr<TPathLosses> budget;
-        {
-            wxBusyCursor busy;
-            budget = std::make_unique<TPathLosses>(path);
-        }
-        Show(parent, budget->MakeReport());
-    });
+    ShowBuilt(parent, [&](Run& run) { return TPathLosses(path, run).MakeReport(); });
 }
 
 void RunOutageCCIR(wxWindow* parent) { RunOutage(parent, OutageModelKind::CCIR); }
@@ -117,45 +95,29 @@ void RunOutageANT(wxWindow* parent) { RunOutage(parent, OutageModelKind::ANT); }
 void FarInterferenceReport(wxWindow* parent) {
     TLine* link = PickLink(parent);
     if (!link) return;
-    Guarded([&](DeferredPathWarnings& deferred) {
-        std::unique_ptr<ZelReport> report;
-        {
-            wxBusyCursor busy;
-            report = BuildFarInterferenceReport(*link);
-        }
-        deferred.Flush();
-        Show(parent, std::move(report));
-    });
+    ShowBuilt(parent, [&](Run& run) { return BuildFarInterferenceReport(*link, run); });
 }
 
 void NearInterferenceReport(wxWindow* parent) {
     if (!gCurrentNetwork) return;
     TSite* site = SelectNISite(parent);
     if (!site) return;
-    Guarded([&](DeferredPathWarnings&) {
-        std::unique_ptr<ZelReport> report;
-        {
-            wxBusyCursor busy;
-            report = BuildNearInterferenceReport(site->GetName(), NearInterferenceItems(*gCurrentNetwork, *site));
-        }
-        Show(parent, std::move(report));
+    ShowBuilt(parent, [&](Run&) {
+        return BuildNearInterferenceReport(site->GetName(), NearInterferenceItems(*gCurrentNetwork, *site));
     });
 }
 
 void RunEmsCalculation(wxWindow* parent) {
-    Guarded([&](DeferredPathWarnings& deferred) {
-        const std::vector<TRx_info> pool = BuildEmsPool();
-        std::vector<int> receivers, transmitters;
-        if (!RunEmsSheet(parent, pool, receivers, transmitters)) return;
-        if (receivers.empty() || transmitters.empty()) return;
-        std::unique_ptr<ZelReport> report;
-        {
-            wxBusyCursor busy;
-            report = BuildEmsReport(pool, receivers, transmitters);
-        }
-        deferred.Flush();
-        Show(parent, std::move(report));
-    });
+    std::vector<TRx_info> pool;
+    if (!RunWithWindow(parent, [&](Run&) {
+            pool = BuildEmsPool();
+            return true;
+        }))
+        return;
+    std::vector<int> receivers, transmitters;
+    if (!RunEmsSheet(parent, pool, receivers, transmitters)) return;
+    if (receivers.empty() || transmitters.empty()) return;
+    ShowBuilt(parent, [&](Run& run) { return BuildEmsReport(pool, receivers, transmitters, run); });
 }
 
 void RegisterLinkCommands() {
@@ -173,9 +135,7 @@ void RegisterLinkCommands() {
     MapServices& s = Services();
     s.showLinkProfile = [](wxWindow* view, TLine* link) { ShowLinkProfile(view, link); };
     s.showLinkBudget = [](wxWindow* view, TLine* link, int forward) { ShowLinkBudget(view, link, forward != 0); };
-    s.alignLinkAntennas = [](TLine* link, int ends) {
-        if (link) AlignLinkAntennas(*link, ends);
-    };
+    s.alignLinkAntennas = [](TLine* link, int ends) { AlignAntennas(MapView(), link, ends); };
     s.showPointProfile = [](wxWindow* view, Point from, Point to, TSite* site) {
         ShowPointProfile(view, from, to, site);
     };

@@ -6,6 +6,7 @@
 #include "links/outage.h"
 #include "map/coords.h"
 #include "propagation/path.h"
+#include "services/run.h"
 #include "tests/links/linktest.h"
 #include "tests/support/testutil.h"
 
@@ -139,8 +140,9 @@ protected:
 }  // namespace
 
 TEST_F(BudgetTest, ForwardAndReverse) {
-    const TPathLosses forward(*link, true);
-    const TPathLosses reverse(*link, false);
+    QuietRun run;
+    const TPathLosses forward(*link, true, run);
+    const TPathLosses reverse(*link, false, run);
     EXPECT_EQ(forward.title, "Path: A1-B1");
     EXPECT_EQ(reverse.title, "Path: B1-A1");
     EXPECT_EQ(forward.power_dBm, 30);
@@ -158,6 +160,7 @@ TEST_F(BudgetTest, ForwardAndReverse) {
     // Each direction on its transmitter's channel: +1 and -1 of the plan.
     EXPECT_NEAR(forward.frequency_GHz, 7.114, 1e-9);
     EXPECT_NEAR(reverse.frequency_GHz, 7.268, 1e-9);
+    EXPECT_TRUE(run.Warnings().empty());
     EXPECT_TRUE(project.prompts.shown.empty());
 }
 
@@ -178,9 +181,10 @@ TEST(LinkBudgetDirections, OneLevelPerDirection) {
         a->GetData().antenna.height = 30;
         b->GetData().antenna.height = 12;
         TLine* link = project.Link(a, b);
-        const OutageLinkData outage = GatherOutageData(*link);
+        QuietRun run;
+        const OutageLinkData outage = GatherOutageData(*link, run);
         ASSERT_TRUE(outage.valid);
-        const TPathLosses forward(*link, true), reverse(*link, false);
+        const TPathLosses forward(*link, true, run), reverse(*link, false, run);
         EXPECT_EQ(forward.signal_dBm, outage.signalAB_dBm) << c.first.x;
         EXPECT_EQ(forward.sum_dB, outage.lossAB_dB) << c.first.x;
         EXPECT_EQ(reverse.signal_dBm, outage.signalBA_dBm) << c.first.x;
@@ -188,14 +192,17 @@ TEST(LinkBudgetDirections, OneLevelPerDirection) {
         EXPECT_EQ(reverse.title, "Path: B-A");
         EXPECT_EQ(reverse.transmitterPoint, c.second);
         EXPECT_EQ(reverse.length_m, forward.length_m);
+        EXPECT_TRUE(run.Warnings().empty());
         EXPECT_TRUE(project.prompts.shown.empty());
     }
 }
 
 TEST_F(BudgetTest, APathThatCannotBeSampledReportsZeros) {
     dale->GetData().mapPosition = {101, 150};  // one point from Hill
-    const TPathLosses budget(*link, true);
-    EXPECT_EQ(project.prompts.Texts(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
+    QuietRun run;
+    const TPathLosses budget(*link, true, run);
+    EXPECT_EQ(run.Warnings(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
+    EXPECT_TRUE(project.prompts.shown.empty());
     const std::vector<std::string> lines = ReportTexts(*budget.MakeReport());
     EXPECT_EQ(lines[1], "Link budget: ");
     EXPECT_EQ(lines[8], "Path Length:       0.0 [km]      Signal       :    0.0 [dBm]");
@@ -215,25 +222,28 @@ TEST_F(BudgetTest, Alignment) {
         {{100, 50}, kAlignFirst, 0, 45, true, false},
         {{100, 50}, kAlignSecond, 45, 180, false, true},
     };
+    QuietRun run;
     for (const Case& c : cases) {
         dale->GetData().mapPosition = c.dale;
         for (TStation* s : {a, b}) {
             s->GetData().antenna.azimuth = 45;
             s->GetData().antenna.downtilt = 7;
         }
-        AlignLinkAntennas(*link, c.ends);
+        AlignLinkAntennas(*link, c.ends, run);
         EXPECT_EQ(a->GetData().antenna.azimuth, c.azimuthA) << c.ends;
         EXPECT_EQ(b->GetData().antenna.azimuth, c.azimuthB) << c.ends;
         // Equal masts on flat ground: the horizon angle of either end is that of the earth's curve.
         EXPECT_EQ(a->GetData().antenna.downtilt != 7, c.tiltA) << c.ends;
         EXPECT_EQ(b->GetData().antenna.downtilt != 7, c.tiltB) << c.ends;
     }
+    EXPECT_TRUE(run.Warnings().empty());
     EXPECT_TRUE(project.prompts.shown.empty());
     // Sites one point apart: the azimuths are set, the downtilts stay, and two warnings.
     dale->GetData().mapPosition = {100, 149};
-    AlignLinkAntennas(*link, kAlignBoth);
+    AlignLinkAntennas(*link, kAlignBoth, run);
     EXPECT_EQ(a->GetData().antenna.azimuth, 0);
     EXPECT_EQ(b->GetData().antenna.azimuth, 180);
     EXPECT_EQ(a->GetData().antenna.downtilt, 7);
-    EXPECT_EQ(project.prompts.Texts(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
+    EXPECT_EQ(run.Warnings(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
+    EXPECT_TRUE(project.prompts.shown.empty());
 }

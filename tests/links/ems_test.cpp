@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "propagation/path.h"
+#include "services/run.h"
 #include "tests/links/linktest.h"
 #include "tests/support/testutil.h"
 
@@ -96,7 +97,8 @@ TEST_F(EmsTest, PoolOverEveryNetwork) {
 TEST_F(EmsTest, ReportAndSkips) {
     const std::vector<TRx_info> pool = BuildEmsPool();
     // The receiver against itself, a band elsewhere and a transmitter that counts.
-    const auto report = BuildEmsReport(pool, {0}, {0, 2, 1});
+    QuietRun run;
+    const auto report = BuildEmsReport(pool, {0}, {0, 2, 1}, run);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->Title(), "Electromagnetic coexistence");
     EXPECT_EQ(report->LineWidth(), 80);
@@ -118,7 +120,8 @@ TEST_F(EmsTest, ReportAndSkips) {
     siteT->GetData().mapPosition = siteR->GetData().mapPosition;
     const std::vector<TRx_info> moved = BuildEmsPool();
     EXPECT_TRUE(EmsPairSkipped(moved[0], moved[1]));
-    EXPECT_EQ(BuildEmsReport(moved, {0}, {1})->Count(), 6);
+    EXPECT_EQ(BuildEmsReport(moved, {0}, {1}, run)->Count(), 6);
+    EXPECT_TRUE(run.Warnings().empty());
 }
 
 // A relay transmitter seen from the cellular network: its path runs at its own 7 GHz channel.

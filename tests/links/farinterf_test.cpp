@@ -10,6 +10,7 @@
 #include "map/coords.h"
 #include "platform/error.h"
 #include "propagation/path.h"
+#include "services/run.h"
 #include "tests/links/linktest.h"
 #include "tests/support/testutil.h"
 
@@ -53,7 +54,8 @@ protected:
 }  // namespace
 
 TEST_F(FarTest, HeadingsWithoutInterferers) {
-    const auto report = BuildFarInterferenceReport(*link);
+    QuietRun run;
+    const auto report = BuildFarInterferenceReport(*link, run);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->Title(), "Far Interference");
     EXPECT_EQ(report->LineWidth(), 51);
@@ -84,7 +86,8 @@ TEST_F(FarTest, InterferersOfEachReceiver) {
     TSite* siteE = project.Site(5, "SiteE", {251, 150});
     project.Station(siteE, 6, "E1", 1);
     gPreferences.maxDistance = MapDistance(Pos(b1), Pos(d1));
-    const auto report = BuildFarInterferenceReport(*link);
+    QuietRun run;
+    const auto report = BuildFarInterferenceReport(*link, run);
     ASSERT_TRUE(report);
     const std::vector<std::string> lines = ReportTexts(*report);
     TPath wanted(a1->GetData(), b1->GetData(), Pos(a1), Pos(b1), 0, 0);
@@ -101,17 +104,20 @@ TEST_F(FarTest, InterferersOfEachReceiver) {
         "A1(SiteA)",  // nothing on -1 but the wanted transmitter B1
     };
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), section);
+    EXPECT_TRUE(run.Warnings().empty());
     EXPECT_TRUE(project.prompts.shown.empty());
 }
 
 TEST_F(FarTest, AnInterfererPathThatCannotBeBuiltThrows) {
     TSite* close = project.Site(6, "Close", {151, 150});
     project.Station(close, 7, "C1", 1);
+    QuietRun run;
     try {
-        BuildFarInterferenceReport(*link);
+        BuildFarInterferenceReport(*link, run);
         FAIL() << "no error";
     } catch (const ZelError& e) {
         EXPECT_EQ(std::string(e.what()), "Error: Path load");
     }
-    EXPECT_EQ(project.prompts.Texts(), std::vector<std::string>{"Path too short"});
+    EXPECT_EQ(run.Warnings(), std::vector<std::string>{"Path too short"});
+    EXPECT_TRUE(project.prompts.shown.empty());
 }

@@ -9,7 +9,7 @@
 #include "equipment/sdbfile.h"
 #include "map/coords.h"
 #include "propagation/path.h"
-#include "propagation/warnings.h"
+#include "services/run.h"
 #include "tests/links/linktest.h"
 #include "tests/support/oracle.h"
 
@@ -64,7 +64,9 @@ TEST_F(InterferenceTest, WhoCounts) {
     TPath path = LinkPath();
     ASSERT_EQ(path.MakeProfile(), 1);
     const double expected = SumPowers_dBm({Level(c1, b1), Level(d1, b1)});
-    EXPECT_NEAR(StationInterference(path), expected, 1e-9);
+    QuietRun run;
+    EXPECT_NEAR(StationInterference(path, run), expected, 1e-9);
+    EXPECT_TRUE(run.Warnings().empty());
     EXPECT_TRUE(project.prompts.shown.empty());
     const auto stations = CoChannelStations(project.Network(), siteB, Pos(siteB), a1, 1);
     EXPECT_EQ(stations, (std::vector<const TStation*>{c1, d1}));
@@ -76,7 +78,8 @@ TEST_F(InterferenceTest, TheOtherDirection) {
     ASSERT_EQ(path.MakeProfile(), 1);
     path.Reverse();
     // Into A1 (channel +1): the stations on -1 but the partner B1, that is C2 alone.
-    EXPECT_NEAR(StationInterference(path), Level(c2, a1), 1e-9);
+    QuietRun run;
+    EXPECT_NEAR(StationInterference(path, run), Level(c2, a1), 1e-9);
 }
 
 TEST_F(InterferenceTest, NoInterfererAndMissingReceiver) {
@@ -84,11 +87,13 @@ TEST_F(InterferenceTest, NoInterfererAndMissingReceiver) {
     d1->GetData().transceiver.channel = 7;
     TPath path = LinkPath();
     ASSERT_EQ(path.MakeProfile(), 1);
-    EXPECT_EQ(StationInterference(path), -200.0);
-    EXPECT_TRUE(project.prompts.shown.empty());
+    QuietRun run;
+    EXPECT_EQ(StationInterference(path, run), -200.0);
+    EXPECT_TRUE(run.Warnings().empty());
     path.endB.id = 99;
-    EXPECT_EQ(StationInterference(path), -200.0);
-    EXPECT_EQ(project.prompts.Texts(), std::vector<std::string>{"Error: Station not found"});
+    EXPECT_EQ(StationInterference(path, run), -200.0);
+    EXPECT_EQ(run.Warnings(), std::vector<std::string>{"Error: Station not found"});
+    EXPECT_TRUE(project.prompts.shown.empty());
 }
 
 // An interferer whose site stands next to the receiver's: its path is too short, and the whole
@@ -98,9 +103,10 @@ TEST_F(InterferenceTest, AnInterfererTooCloseAbandonsTheSum) {
     project.Station(near, 8, "N1", 1);
     TPath path = LinkPath();
     ASSERT_EQ(path.MakeProfile(), 1);
-    DeferredPathWarnings deferred;
-    EXPECT_EQ(StationInterference(path), -200.0);
-    EXPECT_EQ(deferred.Texts(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
+    QuietRun run;
+    EXPECT_EQ(StationInterference(path, run), -200.0);
+    EXPECT_EQ(run.Warnings(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
+    EXPECT_TRUE(project.prompts.shown.empty());
 }
 
 // One sum reads each database once, and a missing antenna database says so once, not once per
@@ -110,9 +116,10 @@ TEST_F(InterferenceTest, OneLookUpPerModel) {
     TPath path = LinkPath();
     ASSERT_EQ(path.MakeProfile(), 1);
     const int64_t before = SdbOpenCount();
-    StationInterference(path);
+    QuietRun run;
+    StationInterference(path, run);
     EXPECT_EQ(SdbOpenCount() - before, 1);  // antenna.sdb, for the one model "Default"
     std::remove(project.equipmentDir.File("antenna.sdb").c_str());
-    StationInterference(path);
+    StationInterference(path, run);
     EXPECT_EQ(project.prompts.Texts(), std::vector<std::string>{"File was not found... antenna.sdb"});
 }

@@ -10,6 +10,7 @@
 
 #include "platform/prompts.h"
 #include "platform/strutil.h"
+#include "services/run.h"
 #include "tests/support/oracle.h"
 #include "tests/support/testutil.h"
 
@@ -152,7 +153,9 @@ TEST(OutageModels, AntDirections) {
 
 TEST(OutageReport, CcirLayout) {
     ScriptedPrompts prompts;
-    TOutageCCIR model(SampleLink());
+    QuietRun run;
+    TOutageCCIR model(SampleLink(), run);
+    EXPECT_TRUE(run.Warnings().empty());
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_NEAR(model.cfmAB, 35, 1e-9);
     EXPECT_NEAR(model.cfmBA, -2.5, 1e-9);
@@ -226,7 +229,8 @@ TEST(OutageReport, TwoWayLinesAndModelForms) {
     d.thresholdA_dBm = -78;  // both directions 35 dB above their thresholds
     d.freqDiversityA_MHz = 28;
     d.climate.modulationLevels = 16;
-    TOutageCCIR ccir(d);
+    QuietRun run;
+    TOutageCCIR ccir(d, run);
     std::vector<std::string> lines = ReportTexts(*ccir.MakeReport());
     const int rule = IndexOf(lines, std::string(60, '-'));
     ASSERT_GT(rule, 0);
@@ -241,7 +245,7 @@ TEST(OutageReport, TwoWayLinesAndModelForms) {
     EXPECT_NE(IndexOf(lines, "Frequency   :  7499.500 [MHz]     Modulation    :     16 QAM"), -1);
     EXPECT_NE(IndexOf(lines, "Frequency diversity improvement      :   3.15"), -1);
 
-    TOutageVigant vigant(d);
+    TOutageVigant vigant(d, run);
     lines = ReportTexts(*vigant.MakeReport());
     EXPECT_EQ(vigant.MakeReport()->Title(), "Outage (Vigant&Barnett)");
     EXPECT_EQ(lines[1], "Path: A1-B1: Outage time, Vigant & Barnett");
@@ -254,7 +258,7 @@ TEST(OutageReport, TwoWayLinesAndModelForms) {
     EXPECT_NE(IndexOf(lines, "Cumulative FM                        :  35.00 [dB]"), -1);
 
     d.thresholdA_dBm = -40.5;
-    TOutageANT ant(d);
+    TOutageANT ant(d, run);
     lines = ReportTexts(*ant.MakeReport());
     EXPECT_EQ(lines[1], "Path: A1-B1: Outage time, ANT");
     EXPECT_EQ(IndexOf(lines, "Cumulative FM                        :  35.00 [dB]"), -1);
@@ -268,8 +272,10 @@ TEST(OutageReport, PathThatCouldNotBeBuilt) {
     OutageLinkData d = SampleLink();
     d.valid = false;
     d.captionAB.clear();
-    TOutageCCIR model(d);
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Error: Path load"});
+    QuietRun run;
+    TOutageCCIR model(d, run);
+    EXPECT_EQ(run.Warnings(), std::vector<std::string>{"Error: Path load"});
+    EXPECT_TRUE(prompts.shown.empty());
     const auto report = model.MakeReport();
     ASSERT_TRUE(report);
     const std::vector<std::string> lines = ReportTexts(*report);

@@ -419,3 +419,17 @@ TEST_F(LinksUi, FarInterferenceThatCannotBeBuilt) {
     EXPECT_EQ(project.prompts.Texts(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
     EXPECT_TRUE(Reports().empty());
 }
+
+// A budget whose path cannot be sampled: the path's own warning, then "Error: Path load", then the
+// report with the path's values at zero; the popup's alignment says the same.
+TEST_F(LinksUi, ABudgetThatCannotBeSampledShowsThePathsWarnings) {
+    siteB->GetData().mapPosition = {150, 51};  // one point from SiteA
+    ShowLinkBudget(frame, link, true);
+    EXPECT_EQ(project.prompts.Texts(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0]->Report().Lines().back().text, "    Sum                      :    0.00 [dB]");
+    project.prompts.shown.clear();
+    RegisterLinkCommands();
+    Services().alignLinkAntennas(link, 0);
+    EXPECT_EQ(project.prompts.Texts(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
+}
