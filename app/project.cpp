@@ -225,7 +225,7 @@ void StartNewProject() {
     CloseProjectLog();
     ClearProjectLists();
     ResetVectorLayers();
-    ResetTextLayers();
+    for (const std::string& text : ResetTextLayers()) ReportWarning(text, kMbIconExclamation);
     area.Keep();
     paths.Keep();
 }

@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "platform/strutil.h"
-#include "services/messages.h"
 #include "services/paths.h"
 
 namespace {
@@ -43,10 +42,6 @@ std::vector<std::string> TakeLayerWarnings() {
     std::vector<std::string> taken;
     taken.swap(gQueuedWarnings);
     return taken;
-}
-
-void ShowLayerWarnings() {
-    for (const std::string& text : TakeLayerWarnings()) ReportWarning(text, kMbIconExclamation);
 }
 
 void ForgetLayerWarnings() {

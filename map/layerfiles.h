@@ -5,9 +5,9 @@
 //
 // Drawing runs inside a paint or a printout, where a message box would start a nested event
 // loop and come again at every repaint. So drawing never shows a box: it queues its warning,
-// once per file for the open project, and the map view shows the queued texts after its paint
-// (TakeLayerWarnings or ShowLayerWarnings). Resetting the layers for a new or opened project
-// forgets which files were reported.
+// once per file for the open project, and the map view takes the queued texts and shows them
+// after its paint. Resetting the layers for a new or opened project forgets which files were
+// reported.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,12 +17,10 @@
 
 // Queues text unless a warning about path was queued since the last ForgetLayerWarnings.
 void QueueLayerWarning(const std::string& path, const std::string& text);
-// Whether texts are queued (the map view then asks for ShowLayerWarnings after its paint).
+// Whether texts are queued (the map view then shows them after its paint).
 bool LayerWarningsPending();
 // The queued texts in the order they were queued; the queue is empty afterwards.
 std::vector<std::string> TakeLayerWarnings();
-// Shows every queued text in a warning box (exclamation icon), in order.
-void ShowLayerWarnings();
 // Forgets the queue and which files were reported (a new or opened project).
 void ForgetLayerWarnings();
 

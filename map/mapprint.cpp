@@ -9,6 +9,7 @@
 #include "map/textlayers.h"
 #include "map/vectlayers.h"
 #include "map/viewstate.h"
+#include "services/texts.h"
 
 namespace {
 int DivUp(int a, int b) { return b > 0 ? (a + b - 1) / b : a; }
@@ -92,7 +93,6 @@ MapPageResult DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& p
                           MapPageRaster& raster, MapPageDevice device) {
     MapPageResult result;
     if (plan.empty || !gAreaView) return result;
-    DeferredPrompts deferred;
     {
         AreaViewGuard guard;
         OffsetCanvas page(canvas, {plan.mx, plan.my});
@@ -110,8 +110,7 @@ MapPageResult DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& p
                     raster.dib.reset();
                 }
                 if (!raster.dib) {
-                    // RenderMapDib has asked for "Error: Out of memory" (kept for later).
-                    result.messages = std::move(deferred.texts);
+                    result.messages.push_back(tr("Error: Out of memory"));
                     return result;
                 }
                 std::copy_n(gMapPalette->Colors(), 256, raster.colors.begin());
@@ -144,7 +143,6 @@ MapPageResult DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& p
         }
         result.drawn = true;
     }
-    result.messages = std::move(deferred.texts);
     return result;
 }
 
@@ -162,12 +160,4 @@ std::vector<Point> OffsetCanvas::Moved(const Point* points, size_t count) const 
     std::vector<Point> out(count);
     for (size_t i = 0; i < count; ++i) out[i] = Move(points[i]);
     return out;
-}
-
-DeferredPrompts::DeferredPrompts() : previous_(&CurrentPrompts()) { SetPrompts(this); }
-DeferredPrompts::~DeferredPrompts() { SetPrompts(previous_); }
-
-int DeferredPrompts::Show(const std::string& text, const std::string&, unsigned flags) {
-    texts.push_back(text);
-    return FirstButton(flags);
 }

@@ -9,8 +9,8 @@
 // one pixel for k x k map points, and drawn one to one.
 //
 // The page takes over the map view's state (gAreaView's zoom and view rectangle) while it draws
-// and gives it back on every way out. It never shows a message box itself: whatever the drawing
-// would have shown is handed back to the caller, to be shown once the printing has finished.
+// and gives it back on every way out. It never shows a message box itself: its warnings are handed
+// back to the caller, to be shown once the printing has finished.
 #include <array>
 #include <functional>
 #include <memory>
@@ -21,7 +21,6 @@
 #include "map/scalebar.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
-#include "platform/prompts.h"
 
 // The page set-up margins in hundredths of a millimetre.
 struct PageMargins {
@@ -127,18 +126,4 @@ private:
     std::vector<Point> Moved(const Point* points, size_t count) const;
     Canvas& inner_;
     Point d_;
-};
-
-// While it lives, message boxes are not shown but kept (answered with their first button).
-class DeferredPrompts : public Prompts {
-public:
-    DeferredPrompts();
-    ~DeferredPrompts() override;
-    DeferredPrompts(const DeferredPrompts&) = delete;
-    DeferredPrompts& operator=(const DeferredPrompts&) = delete;
-    int Show(const std::string& text, const std::string& caption, unsigned flags) override;
-    std::vector<std::string> texts;
-
-private:
-    Prompts* previous_;
 };

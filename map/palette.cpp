@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "services/display.h"
-#include "services/messages.h"
-#include "services/texts.h"
 
 namespace {
 TMapPalette gMapPaletteInstance;
@@ -108,10 +106,7 @@ void TMapPalette::Build() {
 }
 
 bool TMapPalette::set_color_range(ColorRef from, ColorRef to, int first, int end) {
-    if (first < 0 || first > gPaletteLandEnd || end < 0 || end > gPaletteLandEnd + 1) {
-        ReportWarning(tr("ZEL ERROR: TMapPalette::set_color_range Invalid Range"), kMbIconExclamation);
-        return false;
-    }
+    if (first < 0 || first > gPaletteLandEnd || end < 0 || end > gPaletteLandEnd + 1) return false;
     const std::vector<ColorRef> ramp = ColorRamp(from, to, end - first);
     for (size_t i = 0; i < ramp.size(); ++i) {
         colors_[static_cast<size_t>(first) + i] = ramp[i];

@@ -25,8 +25,8 @@ public:
     void Build();
     // Fills entries first .. end - 1 with a linear ramp from `from` to `to` (integer steps,
     // truncated). Valid for 0 <= first <= gPaletteLandEnd and 0 <= end <= gPaletteLandEnd + 1;
-    // otherwise shows the warning "ZEL ERROR: TMapPalette::set_color_range Invalid Range",
-    // changes nothing and returns false.
+    // otherwise changes nothing and returns false (Build never asks for such a range, and the
+    // palette is rebuilt inside a paint, where no box may come).
     bool set_color_range(ColorRef from, ColorRef to, int first, int end);
     // The index of shade 0..255 (0 dark .. 255 light) of a land type; 0 for codes not in use.
     // Uses the layout of the last Build.

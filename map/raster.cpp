@@ -8,8 +8,6 @@
 
 #include "map/palette.h"
 #include "platform/bytes.h"
-#include "services/messages.h"
-#include "services/texts.h"
 
 int gElevationMin = 0;
 int gElevationStep = 100;
@@ -465,10 +463,7 @@ std::unique_ptr<MapDib> RenderMapDib(std::unique_ptr<MapDib> old, const LightVec
         case 12: dib = RenderRelief(std::move(old), light, x0, y0, width, height, zoom); break;
         default: dib = RenderNoMap(std::move(old), width, height); break;
     }
-    if (!dib) {
-        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
-        return nullptr;
-    }
+    if (!dib) return nullptr;
     if (mapType & 8) dib = DrawElevationLines(std::move(dib), x0, y0, width, height, zoom);
     return dib;
 }

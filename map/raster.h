@@ -121,6 +121,6 @@ std::unique_ptr<MapDib> RenderNoMap(std::unique_ptr<MapDib> old, int width, int 
 std::unique_ptr<MapDib> DrawElevationLines(std::unique_ptr<MapDib> image, int x0, int y0, int width, int height,
                                            int zoom);
 // By map type: 1 or 9 terrain, 2 or 10 height, 4 or 12 relief, any other no map; bit 8 adds
-// elevation lines. Shows "Error: Out of memory" and returns null when the image cannot be made.
+// elevation lines. Null when the image cannot be made: the caller says "Error: Out of memory".
 std::unique_ptr<MapDib> RenderMapDib(std::unique_ptr<MapDib> old, const LightVector& light, int x0, int y0, int width,
                                      int height, int zoom, int mapType);

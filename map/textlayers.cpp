@@ -9,7 +9,6 @@
 #include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -87,10 +86,12 @@ std::vector<std::string> MissingTextLayerFiles(const TextLayerList& layers) {
     return missing;
 }
 
-void ResetTextLayers() {
+std::vector<std::string> ResetTextLayers() {
     InstallTextLayers(MakeDefaultTextLayers());
+    std::vector<std::string> warnings;
     for (const std::string& path : MissingTextLayerFiles(gTextLayers))
-        ReportWarning(std::string(tr("File was not found...")) + " " + path, kMbIconExclamation);
+        warnings.push_back(std::string(tr("File was not found...")) + " " + path);
+    return warnings;
 }
 
 void InstallTextLayers(TextLayerList layers) {

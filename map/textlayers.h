@@ -48,10 +48,10 @@ inline constexpr int kDefaultTextLayerCount = 4;
 TextLayerList MakeDefaultTextLayers();
 // The full paths of the layers' label files that cannot be opened for reading, in list order.
 std::vector<std::string> MissingTextLayerFiles(const TextLayerList& layers);
-// Replaces gTextLayers with the defaults, forgets the files read and reported so far and shows
-// "File was not found... <path>" for each label file that cannot be opened, one box per file.
-// Called when a project is created and before a project file is read.
-void ResetTextLayers();
+// Replaces gTextLayers with the defaults and forgets the files read and reported so far. Returns
+// the warnings to show, "File was not found... <path>" for each label file that cannot be opened,
+// one per file in list order. Called when a project is created.
+std::vector<std::string> ResetTextLayers();
 // Puts a list made elsewhere (a project being loaded) in place of gTextLayers, as
 // ResetTextLayers does with the defaults, without checking the files.
 void InstallTextLayers(TextLayerList layers);

@@ -36,6 +36,25 @@ int ReferenceHeight(const wxFont& font) {
 void ShowMessages(const std::vector<std::string>& messages) {
     for (const std::string& m : messages) ReportWarning(m, kMbIconExclamation);
 }
+
+// While it lives, the boxes that drawing would show (an equipment database that the coverages'
+// antenna look-ups cannot read) are kept instead, answered with their first button: nothing may
+// wait for the user inside a page.
+class HeldBoxes : public Prompts {
+public:
+    HeldBoxes() : previous_(&CurrentPrompts()) { SetPrompts(this); }
+    ~HeldBoxes() override { SetPrompts(previous_); }
+    HeldBoxes(const HeldBoxes&) = delete;
+    HeldBoxes& operator=(const HeldBoxes&) = delete;
+    int Show(const std::string& text, const std::string&, unsigned flags) override {
+        texts.push_back(text);
+        return FirstButton(flags);
+    }
+    std::vector<std::string> texts;
+
+private:
+    Prompts* previous_;
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -146,7 +165,14 @@ bool MapPrintout::OnPrintPage(int page) {
     };
     overlays.objectScale = PrinterDrawScale(ppiX, screenX);
     overlays.serviceGroups = gCurrentNetwork ? gCurrentNetwork->GetData().frequencyGroups : 0;
-    MapPageResult result = DrawMapPage(canvas, area_, Plan(), overlays, raster_);
+    MapPageResult result;
+    std::vector<std::string> held;
+    {
+        HeldBoxes boxes;
+        result = DrawMapPage(canvas, area_, Plan(), overlays, raster_);
+        held = std::move(boxes.texts);
+    }
+    result.messages.insert(result.messages.begin(), held.begin(), held.end());
     if (!reported_ && !result.messages.empty()) {
         // Nothing may wait for the user inside a page: the boxes come after the printing, and a
         // preview, which draws its page again at every repaint, shows them once.

@@ -35,6 +35,7 @@
 #include "services/paths.h"
 #include "services/product.h"
 #include "services/texts.h"
+#include "services/ui/runwindow.h"
 
 namespace {
 constexpr int kStartupWidth = 400;
@@ -78,8 +79,10 @@ public:
             long long r = z > 0 ? static_cast<long long>(v) * (z + 1) : z < 0 ? v / (1LL - z) : v;
             return static_cast<int>(std::clamp<long long>(r, -(1LL << 30), 1LL << 30));
         };
-        return RenderMapDib(std::move(old), gViewLight, zoomed(o.x), zoomed(o.y), client.width, client.height, z,
-                            gMapType);
+        std::unique_ptr<MapDib> dib = RenderMapDib(std::move(old), gViewLight, zoomed(o.x), zoomed(o.y), client.width,
+                                                   client.height, z, gMapType);
+        if (!dib) ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
+        return dib;
     }
 
     const ColorRef* PaletteColors() override { return gMapPalette->Colors(); }
@@ -327,7 +330,7 @@ bool TMapWindow::Compose(Size client) {
     if (overCacheEcho_) DrawOverCache(*overCacheEcho_, rect);
     composedValid_ = true;
     ++composeCount_;
-    if (LayerWarningsPending()) CallAfter([] { ShowLayerWarnings(); });
+    if (LayerWarningsPending()) CallAfter([] { ShowWarnings(TakeLayerWarnings()); });
     return true;
 }
 

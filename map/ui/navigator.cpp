@@ -143,8 +143,10 @@ bool TNavigator::MakeBitmap() {
         bases, record,
         [&] {
             wxBusyCursor wait;
-            return RenderMapDib(nullptr, MakeLightVector(1, -1, 1), 0, 0, picture.width, picture.height, zoom,
-                                kMapRelief);
+            std::unique_ptr<MapDib> dib =
+                RenderMapDib(nullptr, MakeLightVector(1, -1, 1), 0, 0, picture.width, picture.height, zoom, kMapRelief);
+            if (!dib) ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
+            return dib;
         },
         gMapPalette->Colors());
     rendered_ = made.rendered;

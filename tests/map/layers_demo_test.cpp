@@ -123,8 +123,8 @@ TEST(DemoLayers, DefaultLayersDrawEveryFileWithoutWarning) {
     RecordingCanvas all({1600, 1000});
     EXPECT_EQ(DrawVectorLayers(all), 12);
     EXPECT_TRUE(TakeLayerWarnings().empty());
-    ResetTextLayers();
-    EXPECT_TRUE(demo.prompts.shown.empty()) << "the demo has all four label files";
+    EXPECT_TRUE(ResetTextLayers().empty()) << "the demo has all four label files";
+    EXPECT_TRUE(demo.prompts.shown.empty());
 }
 
 TEST(DemoLayers, WholeAreaInViewDrawsEverySegmentOfTheFiles) {
@@ -213,7 +213,7 @@ TEST(DemoLayers, ZoomedViewsShowExactlyTheFilesLinesInsideTheWindow) {
 
 TEST(DemoLayers, Labels) {
     DemoLayers demo;
-    ResetTextLayers();
+    ASSERT_TRUE(ResetTextLayers().empty());
     ASSERT_TRUE(demo.prompts.shown.empty());
     demo.View(0, {0, 0});
     RecordingCanvas canvas({1600, 1000});

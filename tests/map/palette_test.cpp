@@ -129,7 +129,8 @@ TEST(MapPalette, GradesAlwaysFit) {
     }
 }
 
-TEST(MapPalette, InvalidRangeWarnsAndChangesNothing) {
+// Refused without a box: the palette is built inside a paint.
+TEST(MapPalette, InvalidRangeIsRefusedAndChangesNothing) {
     UseLandTypes({32, 1, 1});
     TMapPalette palette;
     palette.Build();
@@ -138,15 +139,12 @@ TEST(MapPalette, InvalidRangeWarnsAndChangesNothing) {
     EXPECT_FALSE(palette.set_color_range(Rgb(1, 2, 3), Rgb(4, 5, 6), 30, gPaletteLandEnd + 2));
     EXPECT_FALSE(palette.set_color_range(Rgb(1, 2, 3), Rgb(4, 5, 6), -1, 3));
     EXPECT_FALSE(palette.set_color_range(Rgb(1, 2, 3), Rgb(4, 5, 6), gPaletteLandEnd + 1, gPaletteLandEnd + 1));
-    ASSERT_EQ(prompts.shown.size(), 3u);
-    EXPECT_EQ(prompts.shown[0].text, "ZEL ERROR: TMapPalette::set_color_range Invalid Range");
-    EXPECT_EQ(prompts.shown[0].caption, "Warning");
     EXPECT_EQ(palette.Color(30), Rgb(111 + 30 * 96 / 31, 111 + 30 * 96 / 31, 111 + 30 * 96 / 31));
     EXPECT_EQ(palette.Color(35), before);
     EXPECT_TRUE(palette.set_color_range(Rgb(9, 9, 9), Rgb(9, 9, 9), gPaletteLandEnd, gPaletteLandEnd + 1));
     EXPECT_EQ(palette.Color(gPaletteLandEnd), Rgb(9, 9, 9));
     EXPECT_TRUE(palette.set_color_range(Rgb(9, 9, 9), Rgb(9, 9, 9), 5, 5));  // empty: nothing to do
-    EXPECT_EQ(prompts.shown.size(), 3u);
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST(MapPalette, VersionChangesWithEveryBuild) {

@@ -317,16 +317,15 @@ TEST(MapRaster, MapTypes) {
     EXPECT_EQ(relief.get(), old);
 }
 
-TEST(MapRaster, OutOfMemoryIsReported) {
+// A picture too large is null, and the window that asked for it says "Error: Out of memory".
+TEST(MapRaster, OutOfMemoryIsNull) {
     DemoAreaOpen open;
     ScriptedPrompts prompts;
     EXPECT_EQ(RenderMapDib(nullptr, kViewLight, 0, 0, 100000, 100000, 0, 4), nullptr);
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, "Error: Out of memory");
     EXPECT_EQ(RenderTerrain(nullptr, 0, 0, 30000, 30000, 0), nullptr);
     EXPECT_THROW(region(0, 0, 40000, 40000, 0), std::bad_alloc);
     std::unique_ptr<MapDib> empty = RenderMapDib(nullptr, kViewLight, 0, 0, 0, -5, 0, 4);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->Width(), 0);
-    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown.empty());
 }

@@ -60,23 +60,21 @@ TEST(TextLayers, Defaults) {
 
 TEST(TextLayers, ResetReportsEveryMissingFile) {
     LayerArea area;
-    ResetTextLayers();
+    const std::vector<std::string> warnings = ResetTextLayers();
     ASSERT_EQ(gTextLayers.size(), 4u);
-    EXPECT_EQ(area.prompts.Texts(), (std::vector<std::string>{
-                                        "File was not found... " + area.File("41110000.txt"),
-                                        "File was not found... " + area.File("41200000.txt"),
-                                        "File was not found... " + area.File("42100000.txt"),
-                                        "File was not found... " + area.File("43100000.txt"),
-                                    }));
-    EXPECT_EQ(area.prompts.shown[0].flags & kMbIconMask, static_cast<unsigned>(kMbIconExclamation));
-    area.prompts.shown.clear();
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "File was not found... " + area.File("41110000.txt"),
+                            "File was not found... " + area.File("41200000.txt"),
+                            "File was not found... " + area.File("42100000.txt"),
+                            "File was not found... " + area.File("43100000.txt"),
+                        }));
     WriteFile(area.File("41110000.txt"), "");
     WriteFile(area.File("41200000.TXT"), "");  // copied from a system that ignores letter case
     WriteFile(area.File("42100000.txt"), "");
     gTextLayers[0]->visible = 0;
-    ResetTextLayers();
+    EXPECT_EQ(ResetTextLayers(), std::vector<std::string>{"File was not found... " + area.File("43100000.txt")});
     EXPECT_EQ(gTextLayers[0]->visible, 1);
-    EXPECT_EQ(area.prompts.Texts(), std::vector<std::string>{"File was not found... " + area.File("43100000.txt")});
+    EXPECT_TRUE(area.prompts.shown.empty());
     EXPECT_EQ(MissingTextLayerFiles(gTextLayers), std::vector<std::string>{area.File("43100000.txt")});
 }
 

@@ -484,15 +484,14 @@ TEST(VectorDrawing, MissingAndShortFilesSkipTheirLayerOnly) {
     EXPECT_EQ(PrintVectorLayers(paper), 6);
     EXPECT_EQ(Segments(paper).size(), 6u);
     EXPECT_TRUE(area.prompts.shown.empty()) << "drawing shows no box";
-    // The next project reports them again, and the warnings reach the boxes when shown.
+    // The next project reports them again (the map view shows them after its paint).
     ResetVectorLayers();
     RecordingCanvas next;
     DrawVectorLayers(next);
     EXPECT_TRUE(LayerWarningsPending());
-    ShowLayerWarnings();
+    EXPECT_EQ(TakeLayerWarnings(), expected);
     EXPECT_FALSE(LayerWarningsPending());
-    EXPECT_EQ(area.prompts.Texts(), expected);
-    EXPECT_EQ(area.prompts.shown[0].flags & kMbIconMask, static_cast<unsigned>(kMbIconExclamation));
+    EXPECT_TRUE(area.prompts.shown.empty());
     // A file that appears is drawn.
     WriteFile(area.File("31410000.bin"), line);
     RecordingCanvas later;

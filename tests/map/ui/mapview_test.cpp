@@ -241,6 +241,24 @@ TEST(MapView, AnUnwritableCacheStopsAtTheRasterWithOneMessage) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);  // the cache removes it again when it goes
 }
 
+// A layer file that drawing cannot read: its warning comes after the paint, in a warning box.
+TEST(MapView, LayerWarningsAreShownAfterThePaint) {
+    ScriptedPrompts prompts;
+    ViewProject p;
+    ASSERT_TRUE(p.Paint());
+    prompts.shown.clear();
+    gVectorLayers[0]->file = "missing.bin";
+    gVectorLayers[0]->visible = 1;
+    RequestRedraw(kRedrawVectors);
+    p.Paint();
+    EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); }));
+    wxYield();
+    EXPECT_EQ(prompts.Texts(),
+              std::vector<std::string>{"File was not found... " + GetFilePath(DirKind::MapVector, "missing.bin")});
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown[0].flags & kMbIconMask, static_cast<unsigned>(kMbIconExclamation));
+}
+
 TEST(MapView, ZoomRefusalsZoomMenuAndZoomMode) {
     ScriptedPrompts prompts;
     ViewProject p;  // 800 x 600 over the 1200 x 1200 demo area
