@@ -11,7 +11,6 @@
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
-#include "services/messages.h"
 #include "services/objlist.h"
 #include "services/texts.h"
 
@@ -66,9 +65,9 @@ int CreateSites(TNetwork& network, const std::vector<ImportedStation>& list, con
 
     AzimuthSpread spread;
     const int result = sheet(*site, spread);
-    if (result == kIdCancel) {
+    if (result == kFirstSiteCancel) {
         network.RemoveSite(site);
-        return kIdCancel;
+        return kFirstSiteCancel;
     }
     // The sheet may have changed the network: take the site again by its id.
     site = network.FindSite(first.id);
@@ -150,8 +149,8 @@ std::vector<ImportedStation> ParseImportFile(std::string_view bytes) {
     return out;
 }
 
-std::vector<ImportedStation> ReadImportFile(const std::string& path) {
-    ReportWarning(path);
+std::vector<ImportedStation> ReadImportFile(const std::string& path, const ToolNotice& notice) {
+    notice(path, NoticeKind::Warning);
     std::string bytes;
     if (ReadFileBytes(path, bytes) != TextReadStatus::Ok)
         throw ZelError(StrPrintf("%s: %s", tr("File was not found..."), path.c_str()), "dravik", __LINE__);
@@ -213,16 +212,16 @@ int CreateImportedStations(TNetwork& network, const std::vector<ImportedStation>
 }
 
 ImportRun RunImportTool(const std::string& programDirectory, const std::string& projectDirectory,
-                        const FirstSiteSheet& sheet, const ToolCallGuard& guard) {
+                        const FirstSiteSheet& sheet, const ToolCallGuard& guard, const ToolNotice& notice) {
     ImportRun run;
     Library library;
     if (!library.LoadBeside(programDirectory, "Dravik.dll")) {
-        CurrentPrompts().Show(tr("Failed to load library"), tr("Error"), kMbOk);
+        notice(tr("Failed to load library"), NoticeKind::Error);
         return run;
     }
     const auto entry = reinterpret_cast<RunDravikEntry>(library.Symbol("RunDravik"));
     if (!entry) {
-        CurrentPrompts().Show(tr("Failed to load function."), tr("Error"), kMbOk);
+        notice(tr("Failed to load function."), NoticeKind::Error);
         return run;
     }
     const std::string path = projectDirectory + "/" + kImportFileName;
@@ -235,7 +234,7 @@ ImportRun RunImportTool(const std::string& programDirectory, const std::string& 
     library.Unload();
     // The tool may have let the user close the project meanwhile.
     if (result == 0 || !gCurrentNetwork) return run;
-    const std::vector<ImportedStation> list = ReadImportFile(path);
+    const std::vector<ImportedStation> list = ReadImportFile(path, notice);
     run.listRead = true;
     run.sites = CreateImportedStations(*gCurrentNetwork, list, sheet);
     return run;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "equipment/toolabi.h"
+#include "model/toolnotice.h"
 #include "platform/geometry.h"
 #include "platform/library.h"
 
@@ -39,9 +40,9 @@ struct ImportedStation {
 // dropped, empty lines and lines without two tabs skipped. The latitude runs to the line's end,
 // further tabs included. Nothing is cut, however long.
 std::vector<ImportedStation> ParseImportFile(std::string_view bytes);
-// Shows the path in a warning box, then reads the file; a file that cannot be read throws
+// Gives notice the path (a warning), then reads the file; a file that cannot be read throws
 // ZelError("File was not found...: <path>").
-std::vector<ImportedStation> ReadImportFile(const std::string& path);
+std::vector<ImportedStation> ReadImportFile(const std::string& path, const ToolNotice& notice);
 
 // The position texts of a line ("W 37-15-30.00", "N 55-45-20.00"): degrees, a separator byte,
 // minutes, a separator byte, whole seconds and three bytes of which the third is the hemisphere
@@ -63,7 +64,10 @@ struct AzimuthSpread {
     int startCell = -1;
     int startAzimuth = 0;
 };
-// Runs the site sheet of the network's kind on the new first site: 1 for OK, 2 for Cancel.
+// The answers of the first site's sheet, the dialog's own codes.
+enum FirstSiteAnswer : int { kFirstSiteOk = 1, kFirstSiteCancel = 2 };
+// Runs the site sheet of the network's kind on the new first site: kFirstSiteOk or
+// kFirstSiteCancel.
 using FirstSiteSheet = std::function<int(TSite& site, AzimuthSpread& spread)>;
 
 // The sites of an import in a network: -1 for an empty list, 2 when the first site's sheet was
@@ -82,15 +86,15 @@ int CreateImportedStations(TNetwork& network, const std::vector<ImportedStation>
 // next ones (cyclically) the azimuth plus 360 / N each. Nothing without a requested start or cells.
 void SpreadCellAzimuths(TSite& site, const AzimuthSpread& spread);
 
-// The whole import for the current network: libDravik.so loaded beside the program (the box
-// "Failed to load library" under "Error" when it cannot be; "Failed to load function." when its
-// entry RunDravik is missing), a leftover exchange file removed, the tool called inside the guard
-// with the file's path in the project directory and the map area's edges, the library unloaded,
-// then, when the tool returned nonzero and a network is still current, the file read (it throws
-// when it is missing) and the sites made.
+// The whole import for the current network: libDravik.so loaded beside the program (the error
+// "Failed to load library" when it cannot be; "Failed to load function." when its entry RunDravik
+// is missing), a leftover exchange file removed, the tool called inside the guard with the file's
+// path in the project directory and the map area's edges, the library unloaded, then, when the
+// tool returned nonzero and a network is still current, the file read (its path to notice first;
+// it throws when it is missing) and the sites made. The texts go to notice.
 struct ImportRun {
     bool listRead = false;  // the exchange file was read for a current network
     int sites = 0;          // the site procedure's result (-1, 1, 2) when it was
 };
 ImportRun RunImportTool(const std::string& programDirectory, const std::string& projectDirectory,
-                        const FirstSiteSheet& sheet, const ToolCallGuard& guard);
+                        const FirstSiteSheet& sheet, const ToolCallGuard& guard, const ToolNotice& notice);

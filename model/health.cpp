@@ -6,19 +6,18 @@
 #include "equipment/sdbfile.h"
 #include "model/sites.h"
 #include "platform/strutil.h"
-#include "services/messages.h"
 #include "services/texts.h"
 
 namespace {
-enum class ReadFailure { Warning, Error };
-
-// The records of one database in file order, up to the first that cannot be read.
+// The records of one database in file order, up to the first that cannot be read (its message of
+// the kind given).
 template <class Record>
-std::vector<Record> ReadRecords(const SdbFormat& format, SdbDecoder<Record> decode, ReadFailure failure) {
+std::vector<Record> ReadRecords(const SdbFormat& format, SdbDecoder<Record> decode, NoticeKind readFailure,
+                                const ToolNotice& notice) {
     std::vector<Record> records;
     SdbFile file(format);
     if (!file.Open()) {
-        ReportError(SdbMessage(N_("File was not found..."), format));
+        notice(SdbMessage(N_("File was not found..."), format), NoticeKind::Error);
         return records;
     }
     const int count = file.ReadHeader();  // a refused header has said so and counts 0
@@ -26,11 +25,7 @@ std::vector<Record> ReadRecords(const SdbFormat& format, SdbDecoder<Record> deco
     for (int i = 0; i < count; ++i) {
         Record record;
         if (!file.ReadRecord(bytes.data()) || !decode(bytes.data(), record)) {
-            const std::string message = SdbMessage(N_("Read Error"), format);
-            if (failure == ReadFailure::Warning)
-                ReportWarning(message);
-            else
-                ReportError(message);
+            notice(SdbMessage(N_("Read Error"), format), readFailure);
             break;
         }
         records.push_back(std::move(record));
@@ -46,11 +41,11 @@ const Record* FindByName(const std::vector<Record>& records, const std::string& 
 }
 }  // namespace
 
-HealthDatabases ReadHealthDatabases() {
+HealthDatabases ReadHealthDatabases(const ToolNotice& notice) {
     HealthDatabases d;
-    d.antennas = ReadRecords<Antenna_Data>(kAntennaDatabase, ReadAntennaRecord, ReadFailure::Warning);
-    d.transceivers = ReadRecords<TransceiverEntry>(kTransceiverDatabase, ReadTrxRecord, ReadFailure::Error);
-    d.waveguides = ReadRecords<WaveguideEntry>(kWaveguideDatabase, ReadWaveguideRecord, ReadFailure::Error);
+    d.antennas = ReadRecords<Antenna_Data>(kAntennaDatabase, ReadAntennaRecord, NoticeKind::Warning, notice);
+    d.transceivers = ReadRecords<TransceiverEntry>(kTransceiverDatabase, ReadTrxRecord, NoticeKind::Error, notice);
+    d.waveguides = ReadRecords<WaveguideEntry>(kWaveguideDatabase, ReadWaveguideRecord, NoticeKind::Error, notice);
     return d;
 }
 
@@ -142,18 +137,19 @@ HealthCall BuildHealthCall(const TSite& site, const HealthDatabases& databases) 
     return call;
 }
 
-bool RunHealthTool(const TSite& site, const std::string& programDirectory, const ToolCallGuard& guard) {
+bool RunHealthTool(const TSite& site, const std::string& programDirectory, const ToolCallGuard& guard,
+                   const ToolNotice& notice) {
     Library library;
     if (!library.LoadBeside(programDirectory, "health.dll")) {
-        ReportError(tr("Fail to load dynamic-link library health.dll"));
+        notice(tr("Fail to load dynamic-link library health.dll"), NoticeKind::Error);
         return false;
     }
     const auto entry = reinterpret_cast<RunHealthEntry>(library.Symbol("RunHealth"));
     if (!entry) {
-        ReportError(tr("Wrong address of function RunHealth"));
+        notice(tr("Wrong address of function RunHealth"), NoticeKind::Error);
         return false;
     }
-    const HealthCall call = BuildHealthCall(site, ReadHealthDatabases());
+    const HealthCall call = BuildHealthCall(site, ReadHealthDatabases(notice));
     RunGuarded(guard, [&] { call.Call(entry); });
     library.Unload();
     return true;

@@ -12,6 +12,7 @@
 #include "equipment/toolabi.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
+#include "model/toolnotice.h"
 #include "platform/library.h"
 
 class TSite;
@@ -23,11 +24,11 @@ struct HealthDatabases {
     std::vector<WaveguideEntry> waveguides;
 };
 
-// Reads the three databases; what could be read is kept. A missing file is an error box "File
-// was not found... <file>"; a refused header the header check's warning; a record that cannot be
-// read ends its file with "Read Error <file>", a warning for the antennas and an error box for
-// the transceivers and waveguides.
-HealthDatabases ReadHealthDatabases();
+// Reads the three databases; what could be read is kept. A missing file is an error "File was not
+// found... <file>"; a refused header the header check's warning; a record that cannot be read
+// ends its file with "Read Error <file>", a warning for the antennas and an error for the
+// transceivers and waveguides (each through notice).
+HealthDatabases ReadHealthDatabases(const ToolNotice& notice);
 
 class HealthCall {
 public:
@@ -64,8 +65,10 @@ private:
 // values without one), and every database record.
 HealthCall BuildHealthCall(const TSite& site, const HealthDatabases& databases);
 
-// The certificate tool run on a site: libhealth.so loaded beside the program (error box "Fail to
-// load dynamic-link library health.dll" when it cannot be), its entry RunHealth found (error box
+// The certificate tool run on a site: libhealth.so loaded beside the program (the error "Fail to
+// load dynamic-link library health.dll" when it cannot be), its entry RunHealth found (the error
 // "Wrong address of function RunHealth" when it is missing), the databases read, the call made
-// once inside the guard and the library unloaded. False when the tool was not called.
-bool RunHealthTool(const TSite& site, const std::string& programDirectory, const ToolCallGuard& guard);
+// once inside the guard and the library unloaded. The texts go to notice. False when the tool was
+// not called.
+bool RunHealthTool(const TSite& site, const std::string& programDirectory, const ToolCallGuard& guard,
+                   const ToolNotice& notice);

@@ -9,7 +9,6 @@
 #include "model/obstacle.h"
 #include "platform/regularfile.h"
 #include "platform/strutil.h"
-#include "services/messages.h"
 #include "services/objlist.h"
 #include "services/paths.h"
 #include "services/product.h"
@@ -253,10 +252,7 @@ bool TNetwork::RemoveLine(TLine* line) {
     // By identity: station ids may repeat, and an entry found by id could be another link's.
     auto it = std::find_if(lines_.rbegin(), lines_.rend(),
                            [line](const std::unique_ptr<TLine>& l) { return l.get() == line; });
-    if (!line || it == lines_.rend()) {
-        ReportWarning(tr("ERROR: Bad line identifier"), kMbIconExclamation);
-        return false;
-    }
+    if (!line || it == lines_.rend()) return false;
     lines_.erase(std::next(it).base());
     return true;
 }
@@ -265,10 +261,7 @@ bool TNetwork::RemoveSite(TSite* site) {
     // The site is looked up before anything changes, so a foreign site leaves this network as it was.
     auto it = std::find_if(sites_.rbegin(), sites_.rend(),
                            [site](const std::unique_ptr<TSite>& s) { return s.get() == site; });
-    if (!site || it == sites_.rend()) {
-        ReportWarning(tr("ERROR_RemoveSite: Bad site identifier"), kMbIconExclamation);
-        return false;
-    }
+    if (!site || it == sites_.rend()) return false;
     if (data_.kind == kRelay) {
         for (const auto& station : site->Stations()) {
             RemoveCoverage(station->GetId());

@@ -130,12 +130,12 @@ public:
     // Links two stations of this network's sites, station A first. Null, and nothing changes,
     // when either is not this network's, both are one station or either already has a link.
     TLine* AddLine(TStation* a, TStation* b, const LineData& data);
-    // Deletes a link of this network (both stations lose it). False, with "ERROR: Bad line
-    // identifier", for a link the network does not hold.
+    // Deletes a link of this network (both stations lose it). False, and nothing changes, for a
+    // link the network does not hold.
     bool RemoveLine(TLine* line);
     // Takes out a site of this network with its coverage entries and links (the far stations
-    // stay, unlinked) and deletes it. False, with "ERROR_RemoveSite: Bad site identifier" and
-    // no change, for a site the network does not hold.
+    // stay, unlinked) and deletes it. False, and nothing changes, for a site the network does
+    // not hold.
     bool RemoveSite(TSite* site);
     // A copy of a site (of any network) added to this network: id = largest site id + 1, name
     // "<name> (n)" with the first n from 2 that no site here bears (also the label text),

@@ -6,9 +6,7 @@
 
 #include "map/maparea.h"
 #include "platform/strutil.h"
-#include "services/messages.h"
 #include "services/objlist.h"
-#include "services/texts.h"
 
 std::vector<std::unique_ptr<TObstacle>> gObstacles;
 IconData gObstacleGeneral;
@@ -141,10 +139,7 @@ ObstacleData NewObstacleData(Point mapPoint) {
 bool DeleteObstacle(TObstacle* obstacle) {
     auto it = std::find_if(gObstacles.rbegin(), gObstacles.rend(),
                            [obstacle](const std::unique_ptr<TObstacle>& o) { return o.get() == obstacle; });
-    if (!obstacle || it == gObstacles.rend()) {
-        ReportWarning(tr("ERROR: Bad obstacle identifier"), kMbIconExclamation);
-        return false;
-    }
+    if (!obstacle || it == gObstacles.rend()) return false;
     gObstacles.erase(std::next(it).base());
     return true;
 }

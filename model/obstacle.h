@@ -77,6 +77,6 @@ private:
 // The record of a new obstacle at a map point: the next free id of gObstacles, no name,
 // 100 x 100 x 50 m, 0.03 S/m, permittivity 81 and the symbol of gObstacleGeneral.
 ObstacleData NewObstacleData(Point mapPoint);
-// Takes an obstacle out of gObstacles and deletes it. False, with "ERROR: Bad obstacle
-// identifier", when it is not in the list.
+// Takes an obstacle out of gObstacles and deletes it. False, and nothing changes, when it is not
+// in the list (the obstacle dialog then says "ERROR: Bad obstacle identifier").
 bool DeleteObstacle(TObstacle* obstacle);

@@ -11,9 +11,7 @@
 #include "model/network.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
-#include "services/messages.h"
 #include "services/report.h"
-#include "services/texts.h"
 
 SiteGeneralOptions gSiteGeneralOptions;
 StationData gSubscriber;
@@ -102,22 +100,14 @@ TStation* TSite::AddStation(const StationData& data) {
 }
 
 bool TSite::RemoveStation(TStation* station) {
-    if (!station) {
-        ReportWarning(tr("Error: Bad station identifier"), kMbIconExclamation);
-        return false;
-    }
     auto it = std::find_if(stations_.rbegin(), stations_.rend(),
                            [station](const std::unique_ptr<TStation>& s) { return s.get() == station; });
-    if (it == stations_.rend()) {
-        ReportWarning(tr("Error: Bad station identifier"), kMbIconExclamation);
-        return false;
-    }
+    if (!station || it == stations_.rend()) return false;
     if (network_) {
         TStation* partner = station->GetLinkedStation();
         if (partner && partner->GetLink()) network_->RemoveLine(partner->GetLink());
         if (station->GetLink()) network_->RemoveLine(station->GetLink());
     }
-    if (station->GetLink()) ReportWarning(tr("ERROR: Link pointer must be NULL"), kMbIconExclamation);
     if (network_) network_->StationIndexRemove(*station);
     stations_.erase(std::next(it).base());
     return true;

@@ -82,7 +82,8 @@ public:
     const std::vector<std::unique_ptr<TStation>>& Stations() const { return stations_; }
     TStation* AddStation(const StationData& data);
     // Takes the station's link (and a partner's) out of the network and deletes it, then deletes
-    // the station. False, with "Error: Bad station identifier", for a station of another site.
+    // the station (which takes itself out of a link that no network held). False, and nothing
+    // changes, for a station of another site.
     bool RemoveStation(TStation* station);
 
     // The station serving the direction of a map point (SectorAtBearing of MapBearing); -1 for

@@ -146,7 +146,10 @@ void TObstacleSetupDialog::StoreData() {
 void TObstacleSetupDialog::Delete() {
     if (!obstacle_) return;
     if (AskQuestion(tr("Are you sure to delete Obstacle ?"), kMbYesNo) != kIdYes) return;
-    if (!DeleteObstacle(obstacle_)) return;
+    if (!DeleteObstacle(obstacle_)) {
+        ReportWarning(tr("ERROR: Bad obstacle identifier"), kMbIconExclamation);
+        return;
+    }
     obstacle_ = nullptr;
     deleted_ = true;
     if (IsModal()) {

@@ -11,7 +11,10 @@
 #include "model/health.h"
 #include "model/network.h"
 #include "model/ui/sitepickers.h"
+#include "platform/prompts.h"
+#include "services/messages.h"
 #include "services/paths.h"
+#include "services/texts.h"
 #include "services/ui/shell.h"
 
 namespace {
@@ -21,6 +24,22 @@ const std::function<int(wxWindow*, TSite*, Point)>* ImportSheet(int32_t kind) {
     if (kind < kRelay || kind > kCDMA) return nullptr;
     const auto& sheet = Services().editSite[static_cast<size_t>(kind == kTrunk ? kRelay : kind)];
     return sheet ? &sheet : nullptr;
+}
+
+// The import's texts: its path before the file is read, and its failures under "Error".
+void ImportNotice(const std::string& text, NoticeKind kind) {
+    if (kind == NoticeKind::Error)
+        CurrentPrompts().Show(text, tr("Error"), kMbOk);
+    else
+        ReportWarning(text, kMbIconExclamation);
+}
+
+// The certificate tool's texts: the databases' warnings and its errors.
+void HealthNotice(const std::string& text, NoticeKind kind) {
+    if (kind == NoticeKind::Error)
+        ReportError(text);
+    else
+        ReportWarning(text, kMbIconExclamation);
 }
 
 // While a tool runs, the program's windows take no input: the user can neither close the
@@ -38,11 +57,11 @@ void ImportBaseStations(wxWindow* parent) {
         // The sheet runs on the new site; it spreads the cells' azimuths itself when the user
         // asks for it.
         const auto* edit = ImportSheet(site.GetNetworkKind());
-        return edit ? (*edit)(parent, &site, site.GetData().mapPosition) : 2;
+        return edit ? (*edit)(parent, &site, site.GetData().mapPosition) : kFirstSiteCancel;
     };
     const ImportRun run =
-        RunImportTool(GetDirectory(DirKind::Program), GetDirectory(DirKind::Project), sheet, GuardedCall);
-    if (!run.listRead || run.sites == 2) return;
+        RunImportTool(GetDirectory(DirKind::Program), GetDirectory(DirKind::Project), sheet, GuardedCall, ImportNotice);
+    if (!run.listRead || run.sites == kFirstSiteCancel) return;
     RequestRedraw(kRedrawObjects);
     if (parent) parent->Refresh();
     RefreshSiteList();
@@ -51,7 +70,7 @@ void ImportBaseStations(wxWindow* parent) {
 void RunHealthCertificate(wxWindow* parent) {
     TSite* site = SelectSite(parent);
     if (!site) return;
-    RunHealthTool(*site, GetDirectory(DirKind::Program), GuardedCall);
+    RunHealthTool(*site, GetDirectory(DirKind::Program), GuardedCall, HealthNotice);
 }
 
 bool ImportAvailable() { return gCurrentNetwork && ImportSheet(gCurrentNetwork->GetData().kind); }

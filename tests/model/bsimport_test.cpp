@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "tests/support/maptest.h"
+#include "tests/support/toolnotice.h"
 
 namespace {
 // The tiny test area (12 x 6 points of 10" from E 50-0-0 N 50-0-0), open for a test.
@@ -115,10 +116,10 @@ TEST(BaseStationImport, ExchangeFileLines) {
     TempDir dir;
     ScriptedPrompts prompts;
     WriteFile(dir.File("tmp_bsdb.out"), "Hill\tx\ty\n");
-    EXPECT_EQ(ReadImportFile(dir.File("tmp_bsdb.out")).size(), 1u);
+    EXPECT_EQ(ReadImportFile(dir.File("tmp_bsdb.out"), ShowImportNotice).size(), 1u);
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{dir.File("tmp_bsdb.out")});
     try {
-        ReadImportFile(dir.File("none.out"));
+        ReadImportFile(dir.File("none.out"), ShowImportNotice);
         ADD_FAILURE() << "no failure";
     } catch (const ZelError& e) {
         EXPECT_EQ(std::string(e.what()), "File was not found...: " + dir.File("none.out"));

@@ -9,6 +9,7 @@
 #include "equipment/standards.h"
 #include "model/sites.h"
 #include "tests/support/equiputil.h"
+#include "tests/support/toolnotice.h"
 
 namespace {
 template <class T>
@@ -209,7 +210,7 @@ TEST(HealthCall, DatabasesAsRead) {
                 dir.Write(*c.file, c.content);
         }
         dir.prompts.shown.clear();
-        const HealthDatabases d = ReadHealthDatabases();
+        const HealthDatabases d = ReadHealthDatabases(ShowHealthNotice);
         EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
         std::vector<std::string> captions;
         for (const auto& shown : dir.prompts.shown) captions.push_back(shown.caption);

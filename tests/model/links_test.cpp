@@ -166,7 +166,7 @@ TEST(Links, AStationThatGoesFirstLeavesNoDanglingEnd) {
     TwoSites s;
     TLine line(s.a, s.b, LineData());
     s.hill.reset();  // a site on its own cannot take the link out of a network list
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"ERROR: Link pointer must be NULL"});
+    EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(line.GetStationA(), nullptr);
     EXPECT_EQ(line.GetStationB(), s.b);
     EXPECT_EQ(line.GetName(), "-S2");

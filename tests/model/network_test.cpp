@@ -232,7 +232,7 @@ TEST(Networks, LinksByIdentity) {
     TNetwork other{NetworkData(kRelay)};
     EXPECT_FALSE(other.RemoveLine(ac));
     EXPECT_FALSE(n.RemoveLine(nullptr));
-    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"ERROR: Bad line identifier", "ERROR: Bad line identifier"}));
+    EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(n.GetLineCount(), 1);
 }
 
@@ -247,12 +247,12 @@ TEST(Networks, RemoveSite) {
     n.AddCoverage(1, 3);
     n.AddCoverage(2, 3);
 
-    // A site of another network: warned, and neither network changes.
+    // A site of another network: refused, and neither network changes.
     TNetwork other{NetworkData(kRelay)};
     TSite* foreign = other.AddSite(Site(1, "Hill"));
     foreign->AddStation(Station(1, "A"));
     EXPECT_FALSE(n.RemoveSite(foreign));
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"ERROR_RemoveSite: Bad site identifier"});
+    EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(n.GetCoverageCount(), 2);
     EXPECT_EQ(n.GetLineCount(), 1);
     EXPECT_EQ(other.GetSiteCount(), 1);
@@ -264,7 +264,7 @@ TEST(Networks, RemoveSite) {
     EXPECT_EQ(c->GetData().transceiver.receiveChannel, 6);
     EXPECT_EQ(n.GetCoverageKind(1), -1);
     EXPECT_EQ(n.GetCoverageKind(2), 3);
-    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown.empty());
 
     // Other kinds drop the site's own coverage entry.
     TNetwork cells{NetworkData(kCellular)};

@@ -207,8 +207,7 @@ TEST(Sites, RemoveStationTakesItsLinkOutOfTheNetwork) {
     // A station of another site: refused, nothing changes.
     EXPECT_FALSE(hill->RemoveStation(other));
     EXPECT_FALSE(hill->RemoveStation(nullptr));
-    EXPECT_EQ(prompts.Texts(),
-              (std::vector<std::string>{"Error: Bad station identifier", "Error: Bad station identifier"}));
+    EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(dale->GetStationCount(), 2);
 }
 

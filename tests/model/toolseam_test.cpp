@@ -14,6 +14,7 @@
 #include "tests/model/netfixture.h"
 #include "tests/support/equiputil.h"
 #include "tests/support/maptest.h"
+#include "tests/support/toolnotice.h"
 #include "tests/support/tools/testtools.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(ToolSeam, ImportWithoutTheTool) {
     for (const Case& c :
          {Case{p.empty.Path(), "Failed to load library"}, Case{NoEntryDir(), "Failed to load function."}}) {
         p.prompts.shown.clear();
-        const ImportRun run = RunImportTool(c.programDir, p.project.Path(), sheet, nullptr);
+        const ImportRun run = RunImportTool(c.programDir, p.project.Path(), sheet, nullptr, ShowImportNotice);
         EXPECT_FALSE(run.listRead);
         const Shown shown = ShownBy(p.prompts);
         EXPECT_EQ(shown.texts, std::vector<std::string>{c.message});
@@ -113,7 +114,7 @@ TEST(ToolSeam, ImportThroughTheTool) {
 
     // Nothing chosen: no file is read, no box shown.
     tool.setup(0, nullptr, 0, 0);
-    ImportRun run = RunImportTool(ToolDir(), p.project.Path(), sheet, guard);
+    ImportRun run = RunImportTool(ToolDir(), p.project.Path(), sheet, guard, ShowImportNotice);
     EXPECT_FALSE(run.listRead);
     EXPECT_EQ(tool.report()->calls, 1);
     EXPECT_EQ(guarded, 1);
@@ -122,7 +123,7 @@ TEST(ToolSeam, ImportThroughTheTool) {
     // Three stations.
     const std::string content = Line("BS1", 10) + Line("BS2", 20) + "\r\n" + Line("BS3", 30);
     tool.setup(1, content.data(), content.size(), 1);
-    run = RunImportTool(ToolDir(), p.project.Path(), sheet, guard);
+    run = RunImportTool(ToolDir(), p.project.Path(), sheet, guard, ShowImportNotice);
     const DravikReport& r = *tool.report();
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.path, p.ExchangeFile());
@@ -149,7 +150,7 @@ TEST(ToolSeam, ImportThroughTheTool) {
     p.prompts.shown.clear();
     tool.setup(1, nullptr, 0, 0);
     try {
-        RunImportTool(ToolDir(), p.project.Path(), sheet, guard);
+        RunImportTool(ToolDir(), p.project.Path(), sheet, guard, ShowImportNotice);
         ADD_FAILURE() << "no failure";
     } catch (const ZelError& e) {
         EXPECT_EQ(std::string(e.what()), "File was not found...: " + p.ExchangeFile());
@@ -159,10 +160,13 @@ TEST(ToolSeam, ImportThroughTheTool) {
 
     // The project closed while the tool ran: nothing more happens.
     tool.setup(1, content.data(), content.size(), 1);
-    run = RunImportTool(ToolDir(), p.project.Path(), sheet, [&](const std::function<void()>& call) {
-        call();
-        gCurrentNetwork = nullptr;
-    });
+    run = RunImportTool(
+        ToolDir(), p.project.Path(), sheet,
+        [&](const std::function<void()>& call) {
+            call();
+            gCurrentNetwork = nullptr;
+        },
+        ShowImportNotice);
     EXPECT_FALSE(run.listRead);
     EXPECT_EQ(sheets, 1);
 }
@@ -215,7 +219,7 @@ TEST(ToolSeam, CertificateWithoutTheTool) {
     for (const Case& c : {Case{p.empty.Path(), "Fail to load dynamic-link library health.dll"},
                           Case{NoEntryDir(), "Wrong address of function RunHealth"}}) {
         p.dir.prompts.shown.clear();
-        EXPECT_FALSE(RunHealthTool(p.site, c.programDir, nullptr));
+        EXPECT_FALSE(RunHealthTool(p.site, c.programDir, nullptr, ShowHealthNotice));
         const Shown shown = ShownBy(p.dir.prompts);
         EXPECT_EQ(shown.texts, std::vector<std::string>{c.message});
         EXPECT_EQ(shown.captions, std::vector<std::string>{"Error"});
@@ -227,10 +231,13 @@ TEST(ToolSeam, CertificateThroughTheTool) {
     Stand<HealthSetupFn, HealthReportFn> tool("libhealth.so");
     tool.setup(0);
     int guarded = 0;
-    EXPECT_TRUE(RunHealthTool(p.site, ToolDir(), [&](const std::function<void()>& call) {
-        ++guarded;
-        call();
-    }));
+    EXPECT_TRUE(RunHealthTool(
+        p.site, ToolDir(),
+        [&](const std::function<void()>& call) {
+            ++guarded;
+            call();
+        },
+        ShowHealthNotice));
     EXPECT_EQ(guarded, 1);
     EXPECT_TRUE(p.dir.prompts.shown.empty());
     // What the tool copied during the call, after the program freed everything it passed.
@@ -266,7 +273,7 @@ TEST(ToolSeam, CertificateThroughTheTool) {
     std::remove(p.dir.File(kTransceiverDatabase).c_str());
     TSite bare(SiteData(), kRelay);
     tool.setup(0);
-    EXPECT_TRUE(RunHealthTool(bare, ToolDir(), nullptr));
+    EXPECT_TRUE(RunHealthTool(bare, ToolDir(), nullptr, ShowHealthNotice));
     EXPECT_EQ(p.dir.prompts.Texts(), std::vector<std::string>{"File was not found... trxdata.sdb"});
     EXPECT_EQ(p.dir.prompts.shown[0].caption, "Error");
     EXPECT_EQ(tool.report()->counts, (std::array<int32_t, 4>{0, 2, 0, 2}));

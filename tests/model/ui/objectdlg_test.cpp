@@ -237,6 +237,27 @@ TEST(ObstacleDialog, DeleteAndPick) {
               (std::vector<std::string>{"Are you sure to delete Obstacle ?", "Are you sure to delete Obstacle ?"}));
 }
 
+// The obstacle went from the list while its dialog was open: Delete says so and deletes nothing.
+TEST(ObstacleDialog, DeletingAnObstacleNoLongerListed) {
+    ScriptedPrompts prompts;
+    SmallArea area;
+    Obstacles list;
+    TObstacle* hill = Obstacles::Add(1, "Hill");
+    std::unique_ptr<TObstacle> taken;
+    auto hook = Answer<TObstacleSetupDialog>([&](TObstacleSetupDialog& d) {
+        taken = std::move(gObstacles[0]);
+        gObstacles.clear();
+        Click(d.deleteButton);  // Yes
+        return static_cast<int>(wxID_CANCEL);
+    });
+    EditObstacle(nullptr, hill, {0, 0});
+    EXPECT_EQ(prompts.Texts(),
+              (std::vector<std::string>{"Are you sure to delete Obstacle ?", "ERROR: Bad obstacle identifier"}));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->GetName(), "Hill");
+    gObstacles.push_back(std::move(taken));
+}
+
 TEST(LinkDialog, StyleWidthColourAndLabel) {
     ScriptedPrompts prompts;
     LineData line;
