@@ -10,7 +10,6 @@
 #include "platform/strutil.h"
 #include "services/dirpath.h"
 #include "services/earth.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/preferences.h"
 #include "services/texts.h"
@@ -52,10 +51,7 @@ void RemoveLevels(const std::vector<std::string>& deepestFirst) {
 // The levels the last passing check made, until the New command takes them.
 std::vector<std::string> gMadeLevels;
 
-bool Refuse(const char* message) {
-    ReportWarning(tr(message), kMbIconExclamation);
-    return false;
-}
+DirectoryCheck Refuse(const char* message) { return DirectoryCheck{false, tr(message)}; }
 }  // namespace
 
 DirAppData InitialDirectories() {
@@ -114,7 +110,7 @@ std::vector<std::string> TakeMadeProjectDirectories() { return std::exchange(gMa
 
 void RemoveEmptyDirectories(const std::vector<std::string>& deepestFirst) { RemoveLevels(deepestFirst); }
 
-bool CheckNewProjectDirectories(const DirAppData& data) {
+DirectoryCheck CheckNewProjectDirectories(const DirAppData& data, const ProceedQuestion& proceed) {
     gMadeLevels.clear();
     if (!IsDirectory(ResolveDirectoryText(data.equipment))) return Refuse(N_("Invalid equipment directory"));
     if (!IsValidProjectName(WithoutTrailingSeparator(data.name))) return Refuse(N_("Invalid project directory"));
@@ -123,7 +119,7 @@ bool CheckNewProjectDirectories(const DirAppData& data) {
     if (IsDirectory(sample)) {
         const std::string question =
             StrPrintf(tr("Project directory %s already exists.\nData can be loss. Proceed anyway?"), sample.c_str());
-        if (AskQuestion(question, kMbYesNo) != kIdYes) return false;
+        if (!proceed(question)) return DirectoryCheck{};
     } else {
         made = MissingLevels(sample);
         if (!CreateDirectoryPath(sample)) {
@@ -141,7 +137,7 @@ bool CheckNewProjectDirectories(const DirAppData& data) {
     ::close(fd);
     ::unlink(probe.c_str());
     gMadeLevels = std::move(made);
-    return true;
+    return DirectoryCheck{true, {}};
 }
 
 void StoreNewProjectSettings(const DirAppData& data, int32_t defaultNetworkKind) {

@@ -7,6 +7,7 @@
 // the preferences command before any project) the directories, the project name and the kind of
 // the first network are stored too.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,15 @@ bool IsValidProjectName(std::string_view name);
 // equipment directory exists ("Invalid equipment directory"); the name can be a directory and the
 // sample path is either asked about when it exists ("Project directory %s already exists.\nData
 // can be loss. Proceed anyway?") or made with every missing level; a file can be made in it
-// ("Invalid project directory", and the levels made here are removed again). True passes. Never
-// touches a file the directory already holds.
-bool CheckNewProjectDirectories(const DirAppData& data);
+// ("Invalid project directory", and the levels made here are removed again). Never touches a file
+// the directory already holds. The question goes to proceed (true goes on); a refusal comes back
+// for the sheet to show.
+struct DirectoryCheck {
+    bool passed = false;
+    std::string refusal;  // translated; empty when the checks passed or the user declined
+};
+using ProceedQuestion = std::function<bool(const std::string& question)>;
+DirectoryCheck CheckNewProjectDirectories(const DirAppData& data, const ProceedQuestion& proceed);
 // The directory levels that the last passing check above made (deepest first), handed over
 // once: a New command that cannot set its project up removes them again, so that a failed New
 // leaves no empty project directory behind.

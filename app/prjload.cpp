@@ -88,6 +88,8 @@ std::string AsciiLower(std::string text) {
 }
 }  // namespace
 
+void ReportReadingWarning(const std::string& text) { ReportWarning(text, kMbIconExclamation); }
+
 Point MapPointOf(ProjectLines& lines, double lon, double lat) {
     const Point p = GeoToMapPoint(lon, lat, true);
     lines.Need(!gOutOfArea, N_("Co-ordinate of site"));

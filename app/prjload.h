@@ -98,6 +98,10 @@ private:
     std::unordered_map<std::string, bool> coverageChecks_;
 };
 
+// A warning of the project's reading, in a box as the reader's own (the reading holds its boxes
+// until it is over): the obsolete format's reader says its warnings through it.
+void ReportReadingWarning(const std::string& text);
+
 // A position read from a project file as the map point it lies on; a position off the area fails
 // the load ("Co-ordinate of site").
 Point MapPointOf(ProjectLines& lines, double lon, double lat);

@@ -12,7 +12,6 @@
 #include "model/sites.h"
 #include "platform/strutil.h"
 #include "platform/tokens.h"
-#include "services/messages.h"
 #include "services/texts.h"
 
 namespace {
@@ -610,7 +609,7 @@ private:
             data.type = Int(lines_, N_("Network Region data"));
             // A comma cannot stay in a saved region name, which would then name another file.
             if (data.name.find(',') != std::string::npos) {
-                ReportWarning(tr("Invalid region"), kMbIconExclamation);
+                ReportReadingWarning(tr("Invalid region"));
                 continue;
             }
             results_.AddRegion(network, std::move(data));

@@ -247,31 +247,31 @@ std::string ProjectBackupPath(const std::string& path) {
     return p.string();
 }
 
-bool SaveProject(const std::string& path) {
+ProjectSave SaveProject(const std::string& path) {
     const std::string text = WriteProjectFile();
     const std::string backup = ProjectBackupPath(path);
     try {
         // A directory of the backup's name does not stop the save: the project is written, and
         // the user learns that its previous version was not kept.
         if (!SafeWriteFile(path, text, backup))
-            ReportWarning(
-                StrPrintf(tr("The project is saved, but no backup could be kept: %s is a directory."), backup.c_str()),
-                kMbIconExclamation);
-        return true;
+            return ProjectSave{
+                true,
+                StrPrintf(tr("The project is saved, but no backup could be kept: %s is a directory."), backup.c_str())};
+        return ProjectSave{true, {}};
     } catch (const ZelError& e) {
-        ReportWarning(std::string(tr("Write Error")) + " " + path + "\n" + e.what(), kMbIconExclamation);
-        return false;
+        return ProjectSave{false, std::string(tr("Write Error")) + " " + path + "\n" + e.what()};
     }
 }
 
-bool SaveProjectAs(const std::string& given) {
+ProjectSave SaveProjectAs(const std::string& given) {
     const std::string path = AbsolutePath(given);
     PathSettingsGuard paths;
     SetProjectPath(path);
-    if (!SaveProject(path)) return false;
+    ProjectSave save = SaveProject(path);
+    if (!save.saved) return save;
     paths.Keep();
     if (gProjectLog) gProjectLog->SetFileName(ProjectLogPath());
-    return true;
+    return save;
 }
 
 void CloseProjectModel() {
@@ -284,27 +284,24 @@ void CloseProjectModel() {
     SetProjectName("noname");
 }
 
-bool ImportTraceFile(const std::string& chosen, TNetwork& network) {
+TraceImport ImportTraceFile(const std::string& chosen, TNetwork& network, const ReplaceQuestion& replace) {
+    const auto refused = [](std::string text) { return TraceImport{false, std::move(text)}; };
     namespace fs = std::filesystem;
     // The trace takes the name the project file can hold (a comma there separates fields, blanks
     // at the ends are not kept), and its file in the project directory that name, so that the
     // trace finds its file again when the project is reopened.
     const std::string name(Trim(FieldText(fs::path(chosen).stem().string(), true)));
     std::string bytes;
-    if (!IsSafeFileName(name) || ReadFileBytes(chosen, bytes) != TextReadStatus::Ok) {
-        ReportWarning(tr("File was not found..."), kMbIconExclamation);
-        return false;
-    }
-    if (AnyNetworkHasTrace(name)) {  // the file would be shared
-        ReportWarning(tr("A trace of this name already exists"), kMbIconExclamation);
-        return false;
-    }
+    if (!IsSafeFileName(name) || ReadFileBytes(chosen, bytes) != TextReadStatus::Ok)
+        return refused(tr("File was not found..."));
+    if (AnyNetworkHasTrace(name))  // the file would be shared
+        return refused(tr("A trace of this name already exists"));
     // The file must hold a trace before it takes the place of anything.
     TraceData check;
     check.name = name;
     switch (ParseTraceFile(bytes, check)) {
-        case TraceFileStatus::BadData: ReportWarning(tr("Error reading trace data"), kMbIconExclamation); return false;
-        case TraceFileStatus::NodesOut: ReportWarning(tr("Nodes Out"), kMbIconExclamation); return false;
+        case TraceFileStatus::BadData: return refused(tr("Error reading trace data"));
+        case TraceFileStatus::NodesOut: return refused(tr("Nodes Out"));
         case TraceFileStatus::Ok: break;
     }
     // Traces are read from the project directory: a file from elsewhere is copied there.
@@ -312,23 +309,19 @@ bool ImportTraceFile(const std::string& chosen, TNetwork& network) {
     std::error_code ec;
     if (!fs::exists(target, ec) || !fs::equivalent(chosen, target, ec)) {
         if (fs::exists(target, ec) &&
-            AskQuestion(tr("A trace file of this name is in the project directory. Replace it?"), kMbYesNo) != kIdYes)
-            return false;
+            !replace(tr("A trace file of this name is in the project directory. Replace it?")))
+            return TraceImport{};
         try {
             SafeWriteFile(target, bytes);
         } catch (const ZelError& e) {
-            ReportWarning(e.what(), kMbIconExclamation);
-            return false;
+            return refused(e.what());
         }
     }
     TraceData data;
     data.name = name;
     auto trace = std::make_unique<TTrace>(data);
-    if (std::string problem; !trace->ReadFile(problem)) {
-        if (!problem.empty()) ReportWarning(problem, kMbIconExclamation);
-        return false;
-    }
+    if (std::string problem; !trace->ReadFile(problem)) return refused(problem);
     trace->AssignId(network);
     network.AddTrace(std::move(trace));
-    return true;
+    return TraceImport{true, {}};
 }

@@ -14,11 +14,13 @@
 //   opened; set up the map view (redraw from level 0) and the caption (BuildFrameCaption).
 //   Failure: a ZelError (ProjectLoadError for a defect of the file) whose What() the command
 //   shows as "Project load error: " + What(); nothing changed.
-// - Save: SaveProject(GetProjectPath()); Save As: SaveProjectAs(chosen path). Each returns false
-//   after telling the user why ("Write Error"); the project stays open and unchanged on disk.
+// - Save: SaveProject(GetProjectPath()); Save As: SaveProjectAs(chosen path). Each returns
+//   whether it wrote the file and what the command tells the user ("Write Error" and why when it
+//   did not); a project that was not written stays open and unchanged on disk.
 // - Close (after the save question): CloseProjectModel().
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,14 +86,20 @@ void LoadProject(const std::string& path, Size client);
 // area of the map directory with its default view and land-type display, no objects. Throws as
 // LoadProject does and then leaves everything as it was.
 void StartNewProject();
+// What a save did: whether the file was written, and the warning for the command to show.
+struct ProjectSave {
+    bool saved = false;
+    std::string warning;  // translated; empty when there is nothing to say
+    explicit operator bool() const { return saved; }
+};
 // Writes the open project to path, keeping the previous file as the backup (ProjectBackupPath).
-// False after the warning "Write Error <path>" and why (a write past the file-size limit too).
-// A directory of the backup's name: the project is written, with a warning that no backup could
-// be kept.
-bool SaveProject(const std::string& path);
+// Not saved: with the warning "Write Error <path>" and why (a write past the file-size limit
+// too). A directory of the backup's name: the project is written, with a warning that no backup
+// could be kept.
+ProjectSave SaveProject(const std::string& path);
 // Saves under a new path; on success the project takes that path (and its log the matching
 // name), on failure the project keeps its old path.
-bool SaveProjectAs(const std::string& path);
+ProjectSave SaveProjectAs(const std::string& path);
 // Closes the open project: its log is saved and closed, every object deleted, the map area
 // closed, the project named "noname".
 void CloseProjectModel();
@@ -102,9 +110,15 @@ void CloseProjectModel();
 // its name be free in every network ("A trace of this name already exists"); a file from
 // elsewhere is copied into the project directory (a file of that name there is replaced only
 // after the question "A trace file of this name is in the project directory. Replace it?"). The
-// trace is then read from there and added. False after its message; a file that cannot be read
-// (missing, or a named pipe, a directory, a device) says "File was not found...".
-bool ImportTraceFile(const std::string& chosen, TNetwork& network);
+// trace is then read from there and added. The question goes to replace (true replaces). Not
+// added: with the message to show (empty after a No, or when the trace did not read); a file that
+// cannot be read (missing, or a named pipe, a directory, a device) says "File was not found...".
+struct TraceImport {
+    bool added = false;
+    std::string refusal;  // translated
+};
+using ReplaceQuestion = std::function<bool(const std::string& question)>;
+TraceImport ImportTraceFile(const std::string& chosen, TNetwork& network, const ReplaceQuestion& replace);
 
 // The log of created files beside the open project ("<name>.log"); empty (a log kept in memory
 // only) when that is the project file itself, which the log must never overwrite.

@@ -2,7 +2,6 @@
 
 #include "platform/strutil.h"
 #include "platform/textfile.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 #include "services/units.h"
@@ -84,14 +83,14 @@ public:
         if (first_.size() < kNamed) first_.push_back(lineNumber);
         ++count_;
     }
-    void Report() const {
-        if (count_ == 0) return;
+    // The warning of the skipped lines; empty when none was.
+    std::string Warning() const {
+        if (count_ == 0) return std::string();
         std::string numbers;
         for (size_t n : first_) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
         if (count_ > first_.size()) numbers += ", ...";
-        ReportWarning(StrPrintf("%s\n%s", tr("Invalid file: standard.cfg"),
-                                StrPrintf(tr("Lines skipped: %zu (%s)"), count_, numbers.c_str()).c_str()),
-                      kMbIconExclamation);
+        return StrPrintf("%s\n%s", tr("Invalid file: standard.cfg"),
+                         StrPrintf(tr("Lines skipped: %zu (%s)"), count_, numbers.c_str()).c_str());
     }
 
 private:
@@ -101,7 +100,7 @@ private:
 };
 }  // namespace
 
-void ParseRadioStandards(const std::vector<std::string>& lines) {
+std::string ParseRadioStandards(const std::vector<std::string>& lines) {
     for (auto& table : gRadioStandards) table.clear();
     int kind = -1;
     BadLines bad;
@@ -122,20 +121,20 @@ void ParseRadioStandards(const std::vector<std::string>& lines) {
         auto& table = gRadioStandards[static_cast<size_t>(kind)];
         if (table.size() < kMaxStandardsPerKind) table.push_back(std::move(s));
     }
-    bad.Report();
     for (int k : {kRelay, kCellular, kTrunk, kCDMA})
         if (gRadioStandards[static_cast<size_t>(k)].empty())
             gRadioStandards[static_cast<size_t>(k)].push_back(DefaultRadioStandard(static_cast<NetworkKind>(k)));
+    return bad.Warning();
 }
 
-void ReadRadioStandardsFile(const std::string& path) {
+std::string ReadRadioStandardsFile(const std::string& path) {
     std::vector<std::string> lines;
     if (ReadTextLines(path, lines) != TextReadStatus::Ok) lines.clear();
-    ParseRadioStandards(lines);
+    return ParseRadioStandards(lines);
 }
 
-void ReadRadioStandards() {
+std::string ReadRadioStandards() {
     std::string path = "standard.cfg";
     if (!FileExists(path) && !gProgramDir.empty()) path = GetFilePath(DirKind::Program, "standard.cfg");
-    ReadRadioStandardsFile(path);
+    return ReadRadioStandardsFile(path);
 }

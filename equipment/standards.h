@@ -28,13 +28,14 @@ inline constexpr size_t kMaxStandardNameChars = 19;
 extern std::array<std::vector<RadioStandard>, kNetworkKindCount> gRadioStandards;
 
 // Reads ./standard.cfg, or standard.cfg in the program directory when there is none in the
-// current directory; a kind that the file leaves empty gets its built-in default.
-void ReadRadioStandards();
-// Reads the given file (a missing file gives the defaults without a message). Malformed data
-// lines are skipped and said once, after the reading: "Invalid file: standard.cfg" with their
-// count and the numbers of the first ten.
-void ReadRadioStandardsFile(const std::string& path);
+// current directory; a kind that the file leaves empty gets its built-in default. Returns the
+// reading's warning (empty when there is none) for the caller to show.
+std::string ReadRadioStandards();
+// Reads the given file (a missing file gives the defaults without a warning). Malformed data
+// lines are skipped and said once, in the warning returned: "Invalid file: standard.cfg" with
+// their count and the numbers of the first ten.
+std::string ReadRadioStandardsFile(const std::string& path);
 // The same from lines already read.
-void ParseRadioStandards(const std::vector<std::string>& lines);
+std::string ParseRadioStandards(const std::vector<std::string>& lines);
 
 RadioStandard DefaultRadioStandard(NetworkKind kind);

@@ -174,7 +174,7 @@ void TZelApp::InitMainWindow() {
     SetTopWindow(frame_);
     Step("MainFrame");
     programDirAtStandards_ = gProgramDir;
-    ReadRadioStandards();
+    if (const std::string warning = ReadRadioStandards(); !warning.empty()) ReportWarning(warning, kMbIconExclamation);
     Step("RadioStandards");
     InitGeneralOptions(gGeneralOptions, wxGetDisplayPPI().y);
     Step("GeneralOptions");
@@ -494,10 +494,18 @@ void TZelApp::CmMruFile(size_t index) {
     CmOpen();
 }
 
+namespace {
+// A save's warning shown; whether the file was written.
+bool Shown(const ProjectSave& save) {
+    if (!save.warning.empty()) ReportWarning(save.warning, kMbIconExclamation);
+    return save.saved;
+}
+}  // namespace
+
 bool TZelApp::CmSave() {
     if (!projectOpen_) return true;
     if (GetProjectName() == "noname") return CmSaveAs() == SaveResult::Saved;
-    return SaveProject(GetProjectPath());
+    return Shown(SaveProject(GetProjectPath()));
 }
 
 TZelApp::SaveResult TZelApp::CmSaveAs() {
@@ -508,7 +516,7 @@ TZelApp::SaveResult TZelApp::CmSaveAs() {
     if (RunModal(dialog) == wxID_OK) {
         const std::string path = dialog.ChosenPath().utf8_string();
         // The project and its log take the new name only when the file was written.
-        if (SaveProjectAs(path)) {
+        if (Shown(SaveProjectAs(path))) {
             recent_.Add(GetProjectPath());
             RecentChanged();
             result = SaveResult::Saved;
@@ -566,7 +574,12 @@ void TZelApp::CmImportTrace() {
 }
 
 bool TZelApp::ImportTrace(const std::string& chosen) {
-    if (!gCurrentNetwork || !ImportTraceFile(chosen, *gCurrentNetwork)) return false;
+    if (!gCurrentNetwork) return false;
+    const TraceImport import = ImportTraceFile(chosen, *gCurrentNetwork, [](const std::string& question) {
+        return AskQuestion(question, kMbYesNo) == kIdYes;
+    });
+    if (!import.refusal.empty()) ReportWarning(import.refusal, kMbIconExclamation);
+    if (!import.added) return false;
     RequestRedraw(kRedrawObjects);
     return true;
 }

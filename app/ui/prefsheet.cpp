@@ -19,6 +19,7 @@
 #include "services/dirpath.h"
 #include "services/fieldcheck.h"
 #include "services/help.h"
+#include "services/messages.h"
 #include "services/preferences.h"
 #include "services/ui/dirdialog.h"
 #include "services/ui/uitext.h"
@@ -125,7 +126,10 @@ void TPathPage::Browse(int which) {
 bool TPathPage::CanClose() {
     if (projectOpen_) return true;
     UpdateSamplePath();
-    return CheckNewProjectDirectories(data_);
+    const DirectoryCheck check = CheckNewProjectDirectories(
+        data_, [](const std::string& question) { return AskQuestion(question, kMbYesNo) == kIdYes; });
+    if (!check.refusal.empty()) ReportWarning(check.refusal, kMbIconExclamation);
+    return check.passed;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "services/earth.h"
 #include "services/paths.h"
 #include "services/preferences.h"
+#include "tests/app/newprojectcheck.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -115,7 +116,7 @@ TEST(Preferences, TheChecksBeforeANewProject) {
         WriteFile(env.T("file"), "x");
         env.prompts.answers = {c.answer};
         DirAppData d{c.name, env.T(c.location), "", env.T(c.equipment)};
-        EXPECT_EQ(CheckNewProjectDirectories(d), c.passes) << c.name << " in " << c.location;
+        EXPECT_EQ(CheckNewProjectDirectoriesAsTheSheet(d), c.passes) << c.name << " in " << c.location;
         std::vector<std::string> shown;
         for (std::string text : c.shown) {
             if (size_t at = text.find("{T}"); at != std::string::npos) text.replace(at, 3, env.T());
@@ -135,7 +136,7 @@ TEST(Preferences, TheChecksBeforeANewProject) {
 TEST(Preferences, TheLevelsMadeForANewProjectCanBeRemovedAgain) {
     PrefsEnv env;
     DirAppData d{"Net1", env.T("p/a/b"), "", env.T("e")};
-    ASSERT_TRUE(CheckNewProjectDirectories(d));
+    ASSERT_TRUE(CheckNewProjectDirectoriesAsTheSheet(d));
     const std::vector<std::string> made = TakeMadeProjectDirectories();
     EXPECT_EQ(made, (std::vector<std::string>{env.T("p/a/b/Net1"), env.T("p/a/b"), env.T("p/a")}));
     EXPECT_TRUE(TakeMadeProjectDirectories().empty());
@@ -143,13 +144,13 @@ TEST(Preferences, TheLevelsMadeForANewProjectCanBeRemovedAgain) {
     EXPECT_FALSE(fs::exists(env.T("p/a")));
     EXPECT_TRUE(fs::is_directory(env.T("p")));
     // A level holding a file stays, and so do those above it.
-    ASSERT_TRUE(CheckNewProjectDirectories(d));
+    ASSERT_TRUE(CheckNewProjectDirectoriesAsTheSheet(d));
     WriteFile(env.T("p/a/b/Net1/kept"), "x");
     RemoveEmptyDirectories(TakeMadeProjectDirectories());
     EXPECT_EQ(ReadFile(env.T("p/a/b/Net1/kept")), "x");
     // An existing project directory (after Yes) was made by no one.
     env.prompts.answers = {kIdYes};
-    ASSERT_TRUE(CheckNewProjectDirectories(d));
+    ASSERT_TRUE(CheckNewProjectDirectoriesAsTheSheet(d));
     EXPECT_TRUE(TakeMadeProjectDirectories().empty());
 }
 
@@ -162,7 +163,7 @@ TEST(Preferences, ADirectoryWhereNoFileCanBeMadeIsRemovedAgain) {
         location += "/" + std::string(std::min<size_t>(200, std::max<size_t>(1, 4077 - location.size() - 1)), 'd');
     DirAppData d{"N", location, "", env.T("e")};
     ASSERT_LT(SamplePath(d.location, d.name).size(), 4096u);
-    EXPECT_FALSE(CheckNewProjectDirectories(d));
+    EXPECT_FALSE(CheckNewProjectDirectoriesAsTheSheet(d));
     EXPECT_EQ(env.prompts.Texts(), std::vector<std::string>{"Invalid project directory"});
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(env.T())) left.push_back(e.path().filename().string());
@@ -170,3 +171,28 @@ TEST(Preferences, ADirectoryWhereNoFileCanBeMadeIsRemovedAgain) {
     EXPECT_EQ(left, (std::vector<std::string>{"e", "p"}));
 }
 }  // namespace
+
+// The checks themselves show nothing: the question goes to the caller's function, a refusal
+// comes back as text.
+TEST(Preferences, TheChecksAskAndRefuseThroughTheirCaller) {
+    PrefsEnv env;
+    fs::create_directories(env.T("p/Old"));
+    std::vector<std::string> asked;
+    const auto no = [&](const std::string& question) {
+        asked.push_back(question);
+        return false;
+    };
+    DirectoryCheck check = CheckNewProjectDirectories(DirAppData{"Old", env.T("p"), "", env.T("e")}, no);
+    EXPECT_FALSE(check.passed);
+    EXPECT_EQ(check.refusal, "");
+    EXPECT_EQ(asked, std::vector<std::string>{"Project directory " + env.T("p/Old") +
+                                              " already exists.\nData can be loss. Proceed anyway?"});
+    check = CheckNewProjectDirectories(DirAppData{"Net1", env.T("p"), "", env.T("none")}, no);
+    EXPECT_FALSE(check.passed);
+    EXPECT_EQ(check.refusal, "Invalid equipment directory");
+    check = CheckNewProjectDirectories(DirAppData{"Net1", env.T("p"), "", env.T("e")}, no);
+    EXPECT_TRUE(check.passed);
+    EXPECT_EQ(check.refusal, "");
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(env.prompts.shown.empty());
+}

@@ -19,9 +19,16 @@
 #include "map/vectlayers.h"
 #include "model/netparams.h"
 #include "platform/strutil.h"
+#include "services/messages.h"
 #include "tests/support/projtest.h"
 
 namespace {
+// A save as the Save commands end it: its warning in a box; whether the file was written.
+bool SaveShown(const ProjectSave& save) {
+    if (!save.warning.empty()) ReportWarning(save.warning, kMbIconExclamation);
+    return save.saved;
+}
+
 std::vector<std::string> WrittenLines() { return TextLines(WriteProjectFile()); }
 
 // The line after the first line equal to `after`, `offset` lines on.
@@ -583,7 +590,7 @@ TEST(ProjectFile, SaveKeepsBackupAndNeverLosesTheFile) {
     rlimit small = old;
     small.rlim_cur = 1000;  // the new file does not fit
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = SaveProject(env.Path());
+    const bool saved = SaveShown(SaveProject(env.Path()));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(saved);
@@ -611,7 +618,7 @@ TEST(ProjectFile, ASavePastTheFileSizeLimitIsReportedNotFatal) {
         rlimit small{1000, 1000};
         setrlimit(RLIMIT_FSIZE, &small);
         ScriptedPrompts prompts;
-        const bool saved = SaveProject(env.Path());
+        const bool saved = SaveShown(SaveProject(env.Path()));
         const bool said = prompts.shown.size() == 1 && prompts.shown[0].text.rfind("Write Error " + env.Path(), 0) == 0;
         _exit(!saved && said ? 0 : 1);
     }
@@ -633,7 +640,9 @@ TEST(ProjectFile, ADirectoryNamedLikeTheBackupDoesNotStopTheSave) {
     WriteFile(bak + "/notes.txt", "mine");
     gNetworks[0]->GetData().name = "Renamed";
     env.prompts.shown.clear();
-    EXPECT_TRUE(SaveProject(env.Path()));
+    const ProjectSave save = SaveProject(env.Path());
+    EXPECT_TRUE(env.prompts.shown.empty());  // the command shows the warning
+    EXPECT_TRUE(SaveShown(save));
     EXPECT_NE(ReadFile(env.Path()).find("Renamed"), std::string::npos);
     EXPECT_EQ(
         env.prompts.Texts(),

@@ -78,11 +78,13 @@ TEST(RadioStandards, FileStructure) {
     };
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
-        ParseRadioStandards(c.lines);
-        EXPECT_EQ(prompts.shown.size(), c.warnings ? 1u : 0u) << (c.lines.empty() ? "" : c.lines.back());
-        for (const auto& s : prompts.shown)
-            EXPECT_EQ(s.text.substr(0, s.text.find(" (")),
+        const std::string said = ParseRadioStandards(c.lines);
+        EXPECT_TRUE(prompts.shown.empty());  // the reader shows nothing itself
+        EXPECT_EQ(said.empty(), c.warnings == 0) << (c.lines.empty() ? "" : c.lines.back());
+        if (!said.empty()) {
+            EXPECT_EQ(said.substr(0, said.find(" (")),
                       "Invalid file: standard.cfg\nLines skipped: " + std::to_string(c.warnings));
+        }
         EXPECT_EQ(gRadioStandards[kRelay].size(), c.relay);
         EXPECT_EQ(gRadioStandards[kTrunk].size(), c.trunk);
         EXPECT_EQ(gRadioStandards[kCellular].size(), c.cellular);
@@ -108,8 +110,8 @@ TEST(RadioStandards, BadLinesAreSaidOnce) {
     };
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
-        ParseRadioStandards(c.lines);
-        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{c.said});
+        EXPECT_EQ(ParseRadioStandards(c.lines), c.said);
+        EXPECT_TRUE(prompts.shown.empty());
         EXPECT_EQ(gRadioStandards[kRelay].size(), 1u);
         EXPECT_EQ(gRadioStandards[kRelay][0].name, "GOOD");
     }
@@ -139,9 +141,9 @@ TEST(RadioStandards, CrLfFilesAndTheDecimalCommaLocale) {
     std::string saved = old ? old : "C";
     std::setlocale(LC_ALL, "ru_RU.UTF-8");
     ScriptedPrompts prompts;
-    ReadRadioStandardsFile(dir.File("lf.cfg"));
+    EXPECT_EQ(ReadRadioStandardsFile(dir.File("lf.cfg")), "");
     auto lf = gRadioStandards;
-    ReadRadioStandardsFile(dir.File("crlf.cfg"));
+    EXPECT_EQ(ReadRadioStandardsFile(dir.File("crlf.cfg")), "");
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_TRUE(prompts.shown.empty());
     for (int k = 0; k < kNetworkKindCount; ++k) {
@@ -172,7 +174,7 @@ TEST(RadioStandards, AFileThatIsNoFileGivesTheDefaults) {
         const std::string path = dir.File("standard.cfg");
         MakeSpecialFile(kind, path);
         ScriptedPrompts prompts;
-        EXPECT_TRUE(ReturnsWithoutWaiting([&] { ReadRadioStandardsFile(path); }, path));
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { EXPECT_EQ(ReadRadioStandardsFile(path), ""); }, path));
         EXPECT_TRUE(prompts.shown.empty());
         for (int k = 0; k < kNetworkKindCount; ++k) EXPECT_EQ(gRadioStandards[k].size(), 1u);
         EXPECT_EQ(gRadioStandards[kRelay][0].name, "");
@@ -181,7 +183,7 @@ TEST(RadioStandards, AFileThatIsNoFileGivesTheDefaults) {
 
 TEST(RadioStandards, ShippedFileIsClean) {
     ScriptedPrompts prompts;
-    ReadRadioStandardsFile(SourceDir() + "/resources/standard.cfg");
+    EXPECT_EQ(ReadRadioStandardsFile(SourceDir() + "/resources/standard.cfg"), "");
     EXPECT_TRUE(prompts.shown.empty());
     for (int k = 0; k < kNetworkKindCount; ++k) {
         EXPECT_GE(gRadioStandards[k].size(), 3u);

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string chosen = project.ProjectFile("../elsewhere/" + name + ".trs");
     WriteFuzzFile(chosen, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     const int before = network.GetTraceCount();
-    const bool added = ImportTraceFile(chosen, network);
+    // A copy in the project directory is replaced: every input is read.
+    const bool added = ImportTraceFile(chosen, network, [](const std::string&) { return true; }).added;
     if (network.GetTraceCount() != before + (added ? 1 : 0)) __builtin_trap();
     // Nothing stays for the next input: the trace and its copy go again.
     std::error_code ec;

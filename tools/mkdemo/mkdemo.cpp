@@ -286,10 +286,8 @@ int main(int argc, char** argv) {
         const fs::path projectDir = dir / "Projects" / "demo";
         fs::create_directories(projectDir);
         gProgramDir = dir.string();
-        if (!standards.empty())
-            ReadRadioStandardsFile(standards);
-        else
-            ParseRadioStandards({});
+        const std::string warning = standards.empty() ? ParseRadioStandards({}) : ReadRadioStandardsFile(standards);
+        if (!warning.empty()) prompts.Show(warning, "Warning", kMbOk);
 
         GetDefaultPreferences(gPreferences);
         InitGeneralOptions(gGeneralOptions, 96);
@@ -312,7 +310,10 @@ int main(int argc, char** argv) {
         StartNewProject();
         BuildDemo();
         const std::string path = GetProjectPath();
-        if (!SaveProject(path)) return 1;
+        if (const ProjectSave save = SaveProject(path); !save.saved || !save.warning.empty()) {
+            if (!save.warning.empty()) prompts.Show(save.warning, "Warning", kMbOk | kMbIconExclamation);
+            return 1;
+        }
         const std::string written = [&] {
             std::string bytes;
             ReadFileBytes(path, bytes);

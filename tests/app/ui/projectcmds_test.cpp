@@ -35,6 +35,7 @@
 #include "services/texts.h"
 #include "services/ui/dirdialog.h"
 #include "services/ui/filedialog.h"
+#include "tests/app/newprojectcheck.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
 
@@ -385,7 +386,7 @@ TEST(ProjectCommands, NewInAFreshlyStartedProgram) {
     // The sheet as its OK leaves things: the project directory checked (and made), then stored.
     auto sheet = std::exchange(App().newProjectPreferences, [] {
         const DirAppData data{"Net1", GetDirectory(DirKind::Projects), "", GetDirectory(DirKind::Equipment)};
-        if (!CheckNewProjectDirectories(data)) return false;
+        if (!CheckNewProjectDirectoriesAsTheSheet(data)) return false;
         StoreNewProjectSettings(data, gPreferences.defaultNetworkKind);
         return true;
     });
