@@ -233,6 +233,16 @@ TEST(ObsoleteProject, ADamagedRegionHeaderKeepsTheRegionAsRead) {
     EXPECT_EQ(TextLines(WriteProjectFile()), TextLines(f.expected));
 }
 
+// A region name with a comma would name another file when saved: the region is left out, and the
+// reading says "Invalid region" among its warnings.
+TEST(ObsoleteProject, ARegionNameWithACommaIsLeftOutWithAWarning) {
+    ObsoleteFixture f;
+    ASSERT_EQ(f.Load(Replaced(f.utf8, "Gone 0 2", "Far,off 0 2")), "");
+    EXPECT_EQ(gNetworks[1]->GetRegionCount(), 1);
+    const std::vector<std::string> texts = f.env.prompts.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Invalid region"), 1);
+}
+
 TEST(ObsoleteProject, EveryPrefixFailsAndChangesNothing) {
     ObsoleteFixture f;
     const std::string full = f.cp1251;
