@@ -137,7 +137,7 @@ bool HataSweepIsStraightforward(const CoverageSettings& settings) {
     THata fast(settings), reference(settings);
     fast.BuildMask();
     fast.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     if (!fast.Sweep(none)) return false;
     return fast.Cells().Values() ==
            workunit::StraightforwardDistanceSweep(reference, [&](double d_km) { return reference.HataLoss(d_km); });
@@ -151,7 +151,7 @@ void BM_HataCoverage(benchmark::State& state) {
         state,
         [&] {
             THata model(settings);
-            NoProgress none;
+            QuietRun none;
             if (!model.Compute(none)) state.SkipWithError("cancelled");
             benchmark::DoNotOptimize(model.Cells().Data());
         },
@@ -197,7 +197,7 @@ void BM_HataCoverage_Floor(benchmark::State& state) {
         state,
         [&] {
             THata model(settings);
-            NoProgress none;
+            QuietRun none;
             if (!model.ComputeLevels(none, [&] { return PlainDistanceSweep(model); })) state.SkipWithError("cancelled");
             benchmark::DoNotOptimize(model.Cells().Data());
         },
@@ -212,7 +212,7 @@ void BM_LosCoverage(benchmark::State& state) {
         state,
         [&] {
             TLOS los(settings);
-            NoProgress none;
+            QuietRun none;
             if (los.Compute(none) != 1) state.SkipWithError("cancelled");
             benchmark::DoNotOptimize(los.Cells().Data());
         },
@@ -226,7 +226,7 @@ void BM_DrawLevelCoverage(benchmark::State& state) {
     const Scene scene(static_cast<int>(state.range(1)));
     {
         THata model(scene.Settings(MapSamplingStep()));
-        NoProgress none;
+        QuietRun none;
         model.Compute(none);
     }
     gAreaView->zoom = 0;

@@ -85,7 +85,7 @@ bool WalfishSweepIsStraightforward(const CoverageSettings& settings) {
     TWalfish fast(settings), reference(settings);
     fast.BuildMask();
     fast.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     if (!fast.Sweep(none)) return false;
     return fast.Cells().Values() == workunit::StraightforwardDistanceSweep(
                                         reference, [&](double d_km) { return reference.WalfishIkegamiLoss(d_km); });
@@ -104,7 +104,7 @@ bool OwnModelSweepIsStraightforward(CoverageSettings settings) {
     });
     fast.BuildMask();
     fast.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     return fast.Sweep(none) == TSLP3::End::Done && fast.Cells().Values() == expected;
 }
 
@@ -137,7 +137,7 @@ bool CcirSweepIsStraightforward(CoverageSettings settings) {
     const std::vector<uint8_t> expected = ReferenceWalk(reference, loss, [&](TPath& p) { heights0 = p.heights; });
     fast.BuildMask();
     fast.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     return fast.Sweep(none) == TMkkr::End::Done && fast.Cells().Values() == expected;
 }
 
@@ -145,7 +145,7 @@ template <class Model>
 void RunWhole(benchmark::State& state, const CoverageSettings& settings) {
     for (auto _ : state) {
         Model model(settings);
-        NoProgress none;
+        QuietRun none;
         if (!model.Compute(none)) state.SkipWithError("cancelled");
         benchmark::DoNotOptimize(model.Cells().Data());
         state.counters["radials"] = model.Geometry().radialCount;

@@ -374,7 +374,7 @@ double TMkkr::SampleLoss(const SampleInputs& in, RadialHeightStats& stats, CcirT
     return CcirAddCurveTerms(loss, terms);
 }
 
-TMkkr::End TMkkr::Sweep(CoverageProgress& progress) {
+TMkkr::End TMkkr::Sweep(Run& run) {
     const int32_t flags = settings_.flags & (kLossAtmospheric | kLossLand);
     RadialHeightStats stats;
     CcirTableIndex index;
@@ -383,7 +383,7 @@ TMkkr::End TMkkr::Sweep(CoverageProgress& progress) {
     in.frequency_GHz = frequency_;
     in.subscriberHeight_m = subscriberHeight_;
     const SweepEnd end = WalkRadials(
-        *this, progress, N_("CCIR Coverage"), "mkkr",
+        *this, run, N_("CCIR Coverage"), "mkkr",
         [&](RadialWalk& walk) {
             stats.Reset(walk.profile.heights.data(), walk.profile.count);
             in.baseLevel_m = walk.baseLevel;
@@ -398,6 +398,6 @@ TMkkr::End TMkkr::Sweep(CoverageProgress& progress) {
     return end == SweepEnd::Done ? End::Done : end == SweepEnd::Cut ? End::Cut : End::Discarded;
 }
 
-bool TMkkr::Compute(CoverageProgress& progress) {
-    return ComputeLevels(progress, [&] { return Sweep(progress) != End::Discarded; });
+bool TMkkr::Compute(Run& run) {
+    return ComputeLevels(run, [&] { return Sweep(run) != End::Discarded; });
 }

@@ -154,11 +154,11 @@ public:
     };
     static double SampleLoss(const SampleInputs& in, RadialHeightStats& stats);
     static double SampleLoss(const SampleInputs& in, RadialHeightStats& stats, CcirTableIndex& index);
-    // The sweep ("save" cancel policy), then gap fill, merge, save and registration; false when the
-    // run was discarded.
-    bool Compute(CoverageProgress& progress) override;
+    // The sweep (Cancel asks CancelQuestion::Save), then gap fill, merge, save and registration;
+    // false when the run was discarded.
+    bool Compute(Run& run) override;
     enum class End { Done, Cut, Discarded };
-    End Sweep(CoverageProgress& progress);
+    End Sweep(Run& run);
 
 private:
     int32_t stepsPerRadial_ = 0;

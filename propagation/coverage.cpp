@@ -101,15 +101,6 @@ bool StopOnCancel(CoverageProgress& progress, const char* title, int32_t radials
     return false;
 }
 
-CancelChoice SaveOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial) {
-    progress.Close();
-    switch (AskQuestion(tr("Do you want to save result?"), kMbYesNoCancel)) {
-        case kIdYes: return CancelChoice::SaveWhatIsDone;
-        case kIdNo: return CancelChoice::Discard;
-        default: progress.Open(title, 0, radials, radial); return CancelChoice::GoOn;
-    }
-}
-
 CoverageTerrain::CoverageTerrain() = default;
 CoverageTerrain::~CoverageTerrain() = default;
 CoverageTerrain::CoverageTerrain(CoverageTerrain&&) noexcept = default;
@@ -332,20 +323,20 @@ StoredReach ReachOnTheArea(const MappedFile& file, const CoverageHeader& h, Poin
 }
 }  // namespace
 
-void TCoverageLev::MergeWithPrevious() {
+void TCoverageLev::MergeWithPrevious(Run& run) {
     if (!settings_.append || !gCurrentNetwork) return;
     const std::string path = ResolveExistingPath(CoverageFileName(gCurrentNetwork->GetData().number, objectId_));
     MappedFile old;
     if (!MapFileReadOnly(old, path)) return;  // no previous result: nothing to merge
     CoverageHeader h;
     if (!IsLevelFileShape(old.Data(), old.Size(), &h)) {
-        ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
+        run.Warn(tr("Damaged coverage file"));
         return;
     }
     // A previous result around another point (the site has moved) does not belong under this one.
     Point oldCentre;
     if (!CoverageCentre(h, oldCentre) || oldCentre != centre_) {
-        ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
+        run.Warn(tr("Damaged coverage file"));
         return;
     }
     // The merged grid is as large as the new one or as far as the old file's stored cells on the
@@ -376,7 +367,7 @@ void TCoverageLev::MergeWithPrevious() {
             }
     }
     old.Close();
-    if (stored.damaged) ReportWarning(tr("Damaged coverage file"), kMbIconExclamation);
+    if (stored.damaged) run.Warn(tr("Damaged coverage file"));
     const int offset = (side - newSide) / 2;
     for (int r = 0; r < newSide; ++r)
         for (int c = 0; c < newSide; ++c) {
@@ -391,7 +382,7 @@ void TCoverageLev::MergeWithPrevious() {
     headerDistance_ = std::max(headerDistance_, h.maxDistance);
 }
 
-bool TCoverageLev::Save(const std::string& path, CoverageProgress& progress) {
+bool TCoverageLev::Save(const std::string& path, Run& run) {
     const int32_t s = geometry_.side;
     CoverageHeader h;
     h.side = s;
@@ -400,28 +391,28 @@ bool TCoverageLev::Save(const std::string& path, CoverageProgress& progress) {
     h.baseHeight = baseHeight_;
     h.subscriberHeight = subscriberHeight_;
     h.maxDistance = headerDistance_;
-    progress.Open(N_("Saving Result"), 0, s, 0);
+    run.Open(N_("Saving Result"), 0, s);
     try {
         WriteLevelFile(path, h, grid_.Data());
-        progress.Step(s);
+        run.Step(s);
     } catch (const std::bad_alloc&) {
-        progress.Close();
-        ReportWarning(tr("Fail to create file"), kMbIconExclamation);
+        run.Close();
+        run.Warn(tr("Fail to create file"));
         return false;
     } catch (const ZelError& e) {
-        progress.Close();
-        ReportWarning(std::string(tr("Fail to create file")) + "\n" + e.what(), kMbIconExclamation);
+        run.Close();
+        run.Warn(std::string(tr("Fail to create file")) + "\n" + e.what());
         return false;
     }
-    progress.Close();
+    run.Close();
     return true;
 }
 
-bool TCoverageLev::SaveAndRegister(CoverageProgress& progress) {
+bool TCoverageLev::SaveAndRegister(Run& run) {
     TNetwork* network = gCurrentNetwork;
     if (!network) return false;
     const std::string path = CoverageFileName(network->GetData().number, objectId_);
-    if (!Save(path, progress)) return false;
+    if (!Save(path, run)) return false;
     const std::string name = path.substr(path.find_last_of('/') + 1);
     RegisterResultFile(objectId_, centre_, baseHeight_, subscriberHeight_, headerDistance_ * 1000,
                        network->GetData().name, name);
@@ -495,19 +486,18 @@ void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossA
     }
 }
 
-void ReportNegativeLosses(int64_t count) {
-    if (count > 0) PathWarning(N_("Error: Negative loss!"));
+void ReportNegativeLosses(int64_t count, Run& run) {
+    if (count > 0) run.Warn(tr("Error: Negative loss!"));
 }
 
-bool TCoverageLev::ComputeLevels(CoverageProgress& progress, const std::function<bool()>& sweep) {
-    DeferredPathWarnings warnings;
+bool TCoverageLev::ComputeLevels(Run& run, const std::function<bool()>& sweep) {
+    const WarningsToRun warnings(run);
     BuildMask();
     FillCentreCells();
     if (!sweep()) return false;
-    ReportNegativeLosses(NegativeLossCount());
+    ReportNegativeLosses(NegativeLossCount(), run);
     FillGaps();
-    MergeWithPrevious();
-    SaveAndRegister(progress);
-    warnings.Flush();
+    MergeWithPrevious(run);
+    SaveAndRegister(run);
     return true;
 }

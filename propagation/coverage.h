@@ -14,9 +14,8 @@
 // compute" mark; a negative loss is stored as 1 (0 would read back as "no value") and reported once
 // at the end of the run.
 //
-// The work is done on the program's one thread; the caller passes a CoverageProgress through which
-// the run shows its progress and learns of Cancel, and asks its questions through the program's
-// message boxes (AskQuestion).
+// The caller passes a Run through which the run shows its progress, learns of Cancel (each sweep
+// names the question that applies) and hands over its warnings; the run itself never shows a box.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "platform/geometry.h"
 #include "platform/grid.h"
 #include "propagation/levfile.h"
+#include "services/run.h"
 
 class TSite;
 class TStation;
@@ -92,8 +92,8 @@ Point RadialEndPoint(Point centre, double radius_m, double angle_deg);
 // 20 log10(f) + 92.5 + 20 log10(cell / 1000), kept within 1..253.
 uint8_t CentreCellLoss(double frequency_GHz, double cell_m);
 
-// What a run shows while it works; the program's progress window, or nothing in tests and
-// benchmarks. Step is cheap; it returns true once Cancel was pressed.
+// The progress of the region analyses, which have not yet moved to Run: shown in the progress
+// window, or nothing in tests. Step is cheap; it returns true once Cancel was pressed.
 class CoverageProgress {
 public:
     virtual ~CoverageProgress() = default;
@@ -102,23 +102,10 @@ public:
     virtual bool Step(int32_t value) = 0;
     virtual void Close() = 0;
 };
-// The two answers to Cancel, asked when the progress window reports it before a radial (the window
-// is closed for the question and opened again at the same radial when the run goes on).
-// "stop" (Hata, Walfish-Ikegami, line of sight): "Are you sure to cancel action?"; true when the
-// run ends with nothing written.
+// Cancel reported before a step of a region analysis: the window is closed for "Are you sure to
+// cancel action?" and opened again at the same step when the run goes on; true when the run ends
+// with nothing written.
 bool StopOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial);
-// "save" (the own model, CCIR): "Do you want to save result?" with Yes, No and Cancel: Yes keeps
-// what is done (the caller cuts the rest of the sector and finishes), No ends with nothing
-// written, Cancel goes on.
-enum class CancelChoice { GoOn, Discard, SaveWhatIsDone };
-CancelChoice SaveOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial);
-
-class NoProgress : public CoverageProgress {
-public:
-    void Open(const char*, int32_t, int32_t, int32_t) override {}
-    bool Step(int32_t) override { return false; }
-    void Close() override {}
-};
 
 // The terrain of the grid square, read once from the block files into memory: the raster's 16-bit
 // cells (height and land code), plus the heights of the obstacles that stand on the square when
@@ -167,7 +154,7 @@ public:
 
     // The model's whole run: true when it ended with a result to show (a file written or its
     // failure reported), false when it was cancelled.
-    virtual bool Compute(CoverageProgress& progress) = 0;
+    virtual bool Compute(Run& run) = 0;
 
     // Shared steps.
     void BuildMask();
@@ -176,16 +163,16 @@ public:
     void FillGaps();
     // With the append flag, pastes the owner's previous level file under the new grid. The grid
     // grows only as far as the old file's stored cells on the map area reach; a damaged file
-    // gives "Damaged coverage file" once, and its sound rows are kept.
-    void MergeWithPrevious();
-    // Writes the level file and registers it; false after "Fail to create file".
-    bool Save(const std::string& path, CoverageProgress& progress);
+    // gives the warning "Damaged coverage file" once, and its sound rows are kept.
+    void MergeWithPrevious(Run& run);
+    // Writes the level file and registers it; false after the warning "Fail to create file".
+    bool Save(const std::string& path, Run& run);
     // Save, then the coverage entry of the owner with kind 3.
-    bool SaveAndRegister(CoverageProgress& progress);
+    bool SaveAndRegister(Run& run);
     // The run every level model makes around its sweep: mask, centre cells, the sweep (false:
     // abandoned, nothing is written), then the negative-loss warning, gap filling, the merge with
-    // the previous file, save and registration. Path warnings are shown once, at the end.
-    bool ComputeLevels(CoverageProgress& progress, const std::function<bool()>& sweep);
+    // the previous file, save and registration. The warnings of the paths go to the run.
+    bool ComputeLevels(Run& run, const std::function<bool()>& sweep);
 
     // The radial of index j (angle = start + j x step): its end point, its path's length and the
     // serving sector.
@@ -248,5 +235,5 @@ protected:
     int64_t negativeLosses_ = 0;
 };
 
-// Shows the warnings that a finished run collected ("Error: Negative loss!" once).
-void ReportNegativeLosses(int64_t count);
+// The warning of a finished run that stored negative losses ("Error: Negative loss!" once).
+void ReportNegativeLosses(int64_t count, Run& run);

@@ -8,7 +8,6 @@
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/warnings.h"
-#include "services/messages.h"
 #include "services/preferences.h"
 #include "services/texts.h"
 
@@ -125,7 +124,7 @@ void SweepRadial(TCoverageLev& model, int32_t j, const SweepShared& shared, Swee
 }
 }  // namespace
 
-bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const char* title,
+bool DistanceLossSweep(TCoverageLev& model, Run& run, const char* title,
                        const std::function<int(double d_km)>& modelLoss) {
     SweepShared shared;
     shared.terrain = LoadCoverageTerrain(model.GridOrigin(), model.Side(), false);
@@ -142,19 +141,22 @@ bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const ch
 
     SweepCache cache;
     const int32_t radials = model.Geometry().radialCount;
-    progress.Open(title, 0, radials, 0);
+    run.Open(title, 0, radials);
     for (int32_t j = 0; j < radials; ++j) {
-        if (progress.Step(j) && StopOnCancel(progress, title, radials, j)) return false;
+        if (run.Step(j, CancelQuestion::Stop) != RunAnswer::GoOn) {
+            run.Close();
+            return false;
+        }
         SweepRadial(model, j, shared, cache, modelLoss);
     }
-    progress.Close();
+    run.Close();
     return true;
 }
 
-bool THata::Sweep(CoverageProgress& progress) {
-    return DistanceLossSweep(*this, progress, N_("Hata Coverage"), [this](double d_km) { return HataLoss(d_km); });
+bool THata::Sweep(Run& run) {
+    return DistanceLossSweep(*this, run, N_("Hata Coverage"), [this](double d_km) { return HataLoss(d_km); });
 }
 
-bool THata::Compute(CoverageProgress& progress) {
-    return ComputeLevels(progress, [&] { return Sweep(progress); });
+bool THata::Compute(Run& run) {
+    return ComputeLevels(run, [&] { return Sweep(run); });
 }

@@ -23,9 +23,9 @@ double HataLoss_dB(double f_MHz, double hb_m, double hm_m, double d_km, int32_t 
 // along every radial of the bare raster (the base lowered by its own clutter), every sample from 2
 // on whose cell is still to compute gets modelLoss(its distance in km), a whole number of dB, plus
 // the vertical-pattern loss of the serving sector toward the sample (raised by the subscriber,
-// lowered by its clutter). The "stop" cancel policy; title is the progress window's. False when
-// cancelled.
-bool DistanceLossSweep(TCoverageLev& model, CoverageProgress& progress, const char* title,
+// lowered by its clutter). Cancel asks CancelQuestion::Stop; title is the progress window's. False
+// when cancelled.
+bool DistanceLossSweep(TCoverageLev& model, Run& run, const char* title,
                        const std::function<int(double d_km)>& modelLoss);
 
 class THata : public TCoverageLev {
@@ -35,11 +35,11 @@ public:
     // The model loss of the run at a distance (km) in whole dB (truncated).
     int HataLoss(double d_km) const;
 
-    // The sweep with the "stop" cancel policy ("Are you sure to cancel action?": Yes ends the run
-    // with nothing written), then gap fill, merge, save and registration.
-    bool Compute(CoverageProgress& progress) override;
+    // The sweep (Cancel asks CancelQuestion::Stop, "Are you sure to cancel action?": Yes ends the
+    // run with nothing written), then gap fill, merge, save and registration.
+    bool Compute(Run& run) override;
 
     // The sweep alone over an already masked grid (what Compute does between the mask and the gap
     // fill); false when cancelled. For tests and the benchmark.
-    bool Sweep(CoverageProgress& progress);
+    bool Sweep(Run& run);
 };

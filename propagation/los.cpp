@@ -14,7 +14,6 @@
 #include "platform/error.h"
 #include "propagation/path.h"
 #include "propagation/resultlog.h"
-#include "services/messages.h"
 #include "services/preferences.h"
 #include "services/texts.h"
 
@@ -81,7 +80,7 @@ void TLOS::BuildMask() {
         for (int x = -1; x <= 1; ++x) Cell(n + x, n + y) = (x == 0 && y == 0) ? kLosHidden : kLosVisible;
 }
 
-bool TLOS::Sweep(CoverageProgress& progress) {
+bool TLOS::Sweep(Run& run) {
     const int n = geometry_.half, s = geometry_.side;
     const CoverageTerrain terrain = LoadCoverageTerrain({centre_.x - n, centre_.y - n}, s, true);
     const double step = MapSamplingStep(), k = gPreferences.kFactor, cellSize = geometry_.cell_m;
@@ -97,7 +96,7 @@ bool TLOS::Sweep(CoverageProgress& progress) {
 
     const int32_t radials = geometry_.radialCount;
     for (int32_t j = 0; j < radials; ++j) {
-        if (progress.Step(j) && StopOnCancel(progress, N_("Line-of-Sight"), radials, j)) return false;
+        if (run.Step(j, CancelQuestion::Stop) != RunAnswer::GoOn) return false;
         const Point end =
             RadialEndPoint(centre_, geometry_.radius_m, settings_.startAngle + j * geometry_.angularStep_deg);
         const int32_t count = PathPointCount(MapDistanceAtHeights(centre_, end, heightA, heightB) * 1000, step);
@@ -186,7 +185,7 @@ void TLOS::FillGaps() {
     }
 }
 
-bool TLOS::Save() {
+bool TLOS::Save(Run& run) {
     TNetwork* network = gCurrentNetwork;
     if (!network) return false;
     const std::string path = LosFileName(network->GetData().number, objectId_);
@@ -200,10 +199,10 @@ bool TLOS::Save() {
     try {
         WriteLosFile(path, h, grid_.Data());
     } catch (const std::bad_alloc&) {
-        ReportWarning(tr("Fail to create file"), kMbIconExclamation);
+        run.Warn(tr("Fail to create file"));
         return false;
     } catch (const ZelError& e) {
-        ReportWarning(std::string(tr("Fail to create file")) + "\n" + e.what(), kMbIconExclamation);
+        run.Warn(std::string(tr("Fail to create file")) + "\n" + e.what());
         return false;
     }
     RegisterResultFile(objectId_, centre_, baseHeight_, subscriberHeight_, geometry_.radius_m, network->GetData().name,
@@ -212,26 +211,24 @@ bool TLOS::Save() {
     return true;
 }
 
-int TLOS::Compute(CoverageProgress& progress) {
+int TLOS::Compute(Run& run) {
     try {
         grid_.Assign(geometry_.side, geometry_.side, kLosOutside);
     } catch (const std::bad_alloc&) {
-        ReportWarning(tr("Error: Out of memory"), kMbIconExclamation);
-        return 0;
+        throw ZelError(tr("Error: Out of memory"), "los", __LINE__);
     }
-    progress.Open(N_("Line-of-Sight"), 0, geometry_.radialCount, 0);
+    run.Open(N_("Line-of-Sight"), 0, geometry_.radialCount);
     BuildMask();
     bool done;
     try {
-        done = Sweep(progress);
-    } catch (const ZelError& e) {  // the terrain could not be read into memory
-        progress.Close();
-        ReportWarning(e.what(), kMbIconExclamation);
-        return 0;
+        done = Sweep(run);
+    } catch (...) {  // the terrain could not be read into memory
+        run.Close();
+        throw;
     }
-    progress.Close();
+    run.Close();
     if (!done) return 0;
     FillGaps();
-    Save();
+    Save(run);
     return 1;
 }

@@ -17,18 +17,19 @@ public:
     // owner and the centre and derives the geometry (throws ZelError when it cannot be made).
     explicit TLOS(const CoverageSettings& settings);
 
-    // 1 when the sweep completed and the file was saved (or its failure reported), 0 when the run
-    // was cancelled ("Are you sure to cancel action?" answered Yes) or failed before the save.
-    int Compute(CoverageProgress& progress);
+    // 1 when the sweep completed and the file was saved (or its failure given to the run as a
+    // warning), 0 when the run was cancelled (Cancel asks CancelQuestion::Stop). Throws ZelError
+    // when the grid or the terrain cannot be had ("Error: Out of memory").
+    int Compute(Run& run);
 
     // The steps of Compute.
     void BuildMask();
     // Sweeps every radial over the grid's terrain; false when cancelled.
-    bool Sweep(CoverageProgress& progress);
+    bool Sweep(Run& run);
     void FillGaps();
     // Writes the file, registers it and sets the owner's coverage entry to the view; false after
-    // "Fail to create file".
-    bool Save();
+    // the warning "Fail to create file".
+    bool Save(Run& run);
 
     const CoverageGeometry& Geometry() const { return geometry_; }
     int32_t Side() const { return geometry_.side; }

@@ -256,7 +256,7 @@ void WalkRadial(TCoverageLev& model, int32_t j, const WalkShared& shared, Radial
 }
 }  // namespace
 
-SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char* title, const char* module,
+SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const char* module,
                      const std::function<void(RadialWalk&)>& beginRadial,
                      const std::function<double(RadialWalk&, int32_t, double)>& sampleLoss) {
     const CoverageSettings& settings = model.Settings();
@@ -285,18 +285,20 @@ SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char
 
     RadialWalk walk;
     const int32_t radials = model.Geometry().radialCount;
-    progress.Open(title, 0, radials, 0);
+    run.Open(title, 0, radials);
     for (int32_t j = 0; j < radials; ++j) {
-        if (progress.Step(j)) {
-            const CancelChoice choice = SaveOnCancel(progress, title, radials, j);
-            if (choice == CancelChoice::Discard) return SweepEnd::Discarded;
-            if (choice == CancelChoice::SaveWhatIsDone) {
-                model.CutSector(model.RadialAngle(j));
-                return SweepEnd::Cut;
-            }
+        const RunAnswer answer = run.Step(j, CancelQuestion::Save);
+        if (answer == RunAnswer::Stop) {
+            run.Close();
+            return SweepEnd::Discarded;
+        }
+        if (answer == RunAnswer::SaveWhatIsDone) {
+            run.Close();
+            model.CutSector(model.RadialAngle(j));
+            return SweepEnd::Cut;
         }
         WalkRadial(model, j, shared, walk, beginRadial, sampleLoss);
     }
-    progress.Close();
+    run.Close();
     return SweepEnd::Done;
 }

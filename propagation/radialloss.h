@@ -102,8 +102,8 @@ private:
 
 // The sweep of the models that walk each radial in steps from its end inward (own model, CCIR), over
 // an already masked grid: per radial the profile, the ends of its path and the loss evaluator, then
-// the stepped walk of the frame with the model's loss of each sample it computes. Cancel follows the
-// "save" policy: Yes cuts off the sector not swept, No discards the run.
+// the stepped walk of the frame with the model's loss of each sample it computes. Cancel asks
+// CancelQuestion::Save: keeping what is done cuts off the sector not swept, stopping discards the run.
 struct RadialWalk {
     RadialPath radial;
     RadialProfile profile;
@@ -118,6 +118,6 @@ struct RadialWalk {
     double VerticalLoss(int32_t a, double distance_m) const;
 };
 enum class SweepEnd { Done, Cut, Discarded };
-SweepEnd WalkRadials(TCoverageLev& model, CoverageProgress& progress, const char* title, const char* module,
+SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const char* module,
                      const std::function<void(RadialWalk&)>& beginRadial,
                      const std::function<double(RadialWalk&, int32_t sample, double distance_m)>& sampleLoss);

@@ -14,12 +14,12 @@ public:
     explicit TSLP3(const CoverageSettings& settings);
     // trunc(R / step): the evaluations of a radial's walk beyond its first.
     int32_t StepsPerRadial() const { return stepsPerRadial_; }
-    // The sweep ("save" cancel policy), then gap fill, merge, save and registration; false when the
-    // run was discarded.
-    bool Compute(CoverageProgress& progress) override;
+    // The sweep (Cancel asks CancelQuestion::Save), then gap fill, merge, save and registration;
+    // false when the run was discarded.
+    bool Compute(Run& run) override;
     // The sweep alone over an already masked grid.
     enum class End { Done, Cut, Discarded };
-    End Sweep(CoverageProgress& progress);
+    End Sweep(Run& run);
 
 private:
     int32_t stepsPerRadial_ = 0;

@@ -72,11 +72,11 @@ WalfishIkegamiInputs TWalfish::Inputs() const {
     return in;
 }
 
-bool TWalfish::Sweep(CoverageProgress& progress) {
-    return DistanceLossSweep(*this, progress, N_("Walfish-Ikegami Coverage"),
+bool TWalfish::Sweep(Run& run) {
+    return DistanceLossSweep(*this, run, N_("Walfish-Ikegami Coverage"),
                              [this](double d_km) { return WalfishIkegamiLoss(d_km); });
 }
 
-bool TWalfish::Compute(CoverageProgress& progress) {
-    return ComputeLevels(progress, [&] { return Sweep(progress); });
+bool TWalfish::Compute(Run& run) {
+    return ComputeLevels(run, [&] { return Sweep(run); });
 }

@@ -63,10 +63,10 @@ public:
     WalfishIkegamiInputs Inputs() const;
     // The model loss of the run at a distance (km) in whole dB.
     int WalfishIkegamiLoss(double d_km) const { return ::WalfishIkegamiLoss(inputs_, d_km); }
-    // The sweep with the "stop" cancel policy, then gap fill, merge, save and registration.
-    bool Compute(CoverageProgress& progress) override;
+    // The sweep (Cancel asks CancelQuestion::Stop), then gap fill, merge, save and registration.
+    bool Compute(Run& run) override;
     // The sweep alone over an already masked grid; false when cancelled.
-    bool Sweep(CoverageProgress& progress);
+    bool Sweep(Run& run);
 
 private:
     WalfishIkegamiInputs inputs_;

@@ -3,23 +3,26 @@
 #include <algorithm>
 
 #include "services/messages.h"
+#include "services/run.h"
 #include "services/texts.h"
 
 namespace {
-DeferredPathWarnings* gCollector = nullptr;
-}
+thread_local PathWarningScope* gInnermost = nullptr;
+}  // namespace
 
 void PathWarning(const char* msgid) {
-    if (gCollector) {
-        gCollector->Add(msgid);
+    if (gInnermost) {
+        gInnermost->Add(msgid);
         return;
     }
     ReportWarning(tr(msgid), kMbIconExclamation);
 }
 
-DeferredPathWarnings::DeferredPathWarnings() : previous_(gCollector) { gCollector = this; }
+PathWarningScope::PathWarningScope() : previous_(gInnermost) { gInnermost = this; }
 
-DeferredPathWarnings::~DeferredPathWarnings() { gCollector = previous_; }
+PathWarningScope::~PathWarningScope() { gInnermost = previous_; }
+
+void WarningsToRun::Add(const char* msgid) { run_.Warn(tr(msgid)); }
 
 void DeferredPathWarnings::Add(const char* msgid) {
     if (std::find(texts_.begin(), texts_.end(), msgid) == texts_.end()) texts_.emplace_back(msgid);

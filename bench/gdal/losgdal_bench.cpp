@@ -67,7 +67,7 @@ private:
 void RunLos(TLOS& los) {
     los.Cells().Assign(los.Side(), los.Side(), kLosOutside);
     los.BuildMask();
-    NoProgress none;
+    QuietRun none;
     if (!los.Sweep(none)) std::abort();
     los.FillGaps();
 }

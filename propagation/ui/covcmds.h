@@ -1,39 +1,21 @@
 #pragma once
 // The coverage commands of the Run and Project menus: Hata (143), line of sight (142) and the
-// coverage selection (121), and the progress window of a coverage run.
+// coverage selection (121).
 #include <functional>
-#include <memory>
 
 #include "propagation/coverage.h"
 
-class TProgress;
 class wxWindow;
-
-// The program's progress window for a run: opened and closed as the run asks, stepped per radial.
-class WindowProgress : public CoverageProgress {
-public:
-    explicit WindowProgress(wxWindow* parent);
-    ~WindowProgress() override;
-    void Open(const char* title, int32_t low, int32_t high, int32_t position) override;
-    bool Step(int32_t value) override;
-    void Close() override;
-    TProgress* Window() const { return window_.get(); }
-
-private:
-    wxWindow* parent_;
-    std::unique_ptr<TProgress> window_;
-};
 
 // The run commands; view is the map window (the parent of the dialogs and the progress window,
 // repainted after a result). During a run no other window takes input; painting goes on.
 void RunHataCoverage(wxWindow* view);
 void RunLOSCoverage(wxWindow* view);
 
-// The frame a run command shares after its dialog: the window question, then run(progress) with the
-// rest of the program held off (only painting goes on), its errors shown in a warning box, and the
-// coverage layer rebuilt when run returns true.
-void RunCoverageModel(wxWindow* view, const CoverageSettings& settings,
-                      const std::function<bool(CoverageProgress&)>& run);
+// The frame a run command shares after its dialog: the window question, then work(run) under the
+// progress window with the rest of the program held off (only painting goes on), its warnings and
+// errors shown after it, and the coverage layer rebuilt when work returns true.
+void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(Run&)>& work);
 
 // After a coverage run or selection: the map view rebuilds its layers from the coverage layer up.
 void InvalidateCoverageLayer(wxWindow* view);

@@ -46,9 +46,9 @@ void RunWalfishCoverage(wxWindow* view) {
     if ((hm < 1 || hm > 3) && !Ask(RestrictionQuestion(N_("Subscriber antenna height"), hm, N_("[m]"), false))) return;
     CoverageSettings settings;
     if (!AskSettings<TWalfishDlg>(view, settings)) return;
-    RunCoverageModel(view, settings, [&](CoverageProgress& progress) {
+    RunCoverageModel(view, settings, [&](Run& run) {
         TWalfish model(settings);
-        return model.Compute(progress);
+        return model.Compute(run);
     });
 }
 
@@ -57,9 +57,9 @@ void RunSLP3Coverage(wxWindow* view) {
     if (!network || !CheckCoverageLists(*network)) return;
     CoverageSettings settings;
     if (!AskSettings<TCoverage2Dlg>(view, settings)) return;
-    RunCoverageModel(view, settings, [&](CoverageProgress& progress) {
+    RunCoverageModel(view, settings, [&](Run& run) {
         TSLP3 model(settings);
-        return model.Compute(progress);
+        return model.Compute(run);
     });
 }
 
@@ -68,9 +68,9 @@ void RunCCIRCoverage(wxWindow* view) {
     if (!network || !CheckCoverageLists(*network)) return;
     CoverageSettings settings;
     if (!AskSettings<TMkkrDlg>(view, settings)) return;
-    RunCoverageModel(view, settings, [&](CoverageProgress& progress) {
+    RunCoverageModel(view, settings, [&](Run& run) {
         TMkkr model(settings);
-        return model.Compute(progress);
+        return model.Compute(run);
     });
 }
 

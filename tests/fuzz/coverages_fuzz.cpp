@@ -59,7 +59,7 @@ void MakeNetworks() {
 class MergingCoverage : public TCoverageLev {
 public:
     using TCoverageLev::TCoverageLev;
-    bool Compute(CoverageProgress&) override { return true; }
+    bool Compute(Run&) override { return true; }
 };
 }  // namespace
 
@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.append = 1;
     try {
         MergingCoverage merged(settings);
-        merged.MergeWithPrevious();
+        QuietRun run;
+        merged.MergeWithPrevious(run);
         if (merged.Side() < 9 || merged.Side() % 2 != 1) __builtin_trap();
     } catch (const ZelError&) {}
     return 0;

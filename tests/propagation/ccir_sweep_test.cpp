@@ -9,6 +9,7 @@
 
 #include "propagation/ccir.h"
 #include "tests/propagation/walktest.h"
+#include "tests/support/cancelrun.h"
 #include "tests/support/proptest.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_F(CcirRun, SweepEqualsTheStraightforwardEvaluation) {
             ReferenceWalk(reference, TextLoss(reference, heights), [&heights](TPath& p) { heights = p.heights; });
         fast.BuildMask();
         fast.FillCentreCells();
-        NoProgress none;
+        QuietRun none;
         ASSERT_EQ(fast.Sweep(none), TMkkr::End::Done);
         EXPECT_EQ(fast.Cells().Values(), expected);
     }
@@ -117,7 +118,7 @@ TEST_F(CcirRun, SiteSweepAboveOneGigahertz) {
         ReferenceWalk(reference, TextLoss(reference, heights), [&heights](TPath& p) { heights = p.heights; });
     fast.BuildMask();
     fast.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     ASSERT_EQ(fast.Sweep(none), TMkkr::End::Done);
     EXPECT_EQ(fast.Cells().Values(), expected);
 }
@@ -147,7 +148,7 @@ TEST(CcirFlat, WholeCellAtThirtyKilometres) {
     TMkkr model(s);
     model.BuildMask();
     model.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     ASSERT_EQ(model.Sweep(none), TMkkr::End::Done);
     // The last sample of the radial at 90 degrees is evaluated at D = R.
     const RadialPath radial = model.Radial(model.Geometry().radialCount / 2);
@@ -174,20 +175,11 @@ TEST_F(CcirRun, SaveCancelPolicyAndResultFile) {
     TSite* relay = project.AddSite(1, {90, 90}, {0}, 45);
     CoverageSettings s = Settings(2.0, 0x08);
     s.station = relay->GetStation(0);
-    struct CancelOnce : CoverageProgress {
-        void Open(const char* t, int32_t, int32_t, int32_t) override {
-            if (title.empty()) title = t;
-        }
-        bool Step(int32_t v) override { return v == 10 && !asked++; }
-        void Close() override {}
-        int asked = 0;
-        std::string title;
-    };
-    CancelOnce progress;
+    CancelAtRun progress(10);
     project.prompts.Answer(kIdYes);
     TMkkr model(s);
     EXPECT_TRUE(model.Compute(progress));
-    EXPECT_EQ(progress.title, "CCIR Coverage");
+    EXPECT_EQ(progress.opened.at(0).first, "CCIR Coverage");
     EXPECT_TRUE(PathExists(project.File("n2s10.lev")));
     EXPECT_EQ(project.Network().GetCoverageKind(10), 3);
     ASSERT_EQ(project.Registrations().size(), 1u);

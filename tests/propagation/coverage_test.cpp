@@ -87,7 +87,7 @@ namespace {
 class TestCoverage : public TCoverageLev {
 public:
     using TCoverageLev::TCoverageLev;
-    bool Compute(CoverageProgress&) override { return true; }
+    bool Compute(::Run&) override { return true; }
     void Fill(uint8_t v) { grid_.Fill(v); }
 };
 
@@ -279,7 +279,7 @@ TEST_F(CoverageFrame, SaveRegistersOnlyAGoodFile) {
     TestCoverage c(Settings(Km(3)));
     c.BuildMask();
     c.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     ASSERT_TRUE(c.SaveAndRegister(none));
     const std::string path = project.File("n2s10.lev");
     ASSERT_TRUE(PathExists(path));
@@ -303,8 +303,9 @@ TEST_F(CoverageFrame, SaveRegistersOnlyAGoodFile) {
     EXPECT_FALSE(d.SaveAndRegister(none));
     EXPECT_EQ(project.Registrations().size(), 1u);
     EXPECT_EQ(project.Network().GetCoverageKind(20), -1);
-    ASSERT_FALSE(project.prompts.Texts().empty());
-    EXPECT_EQ(project.prompts.Texts().back().rfind("Fail to create file", 0), 0u);
+    ASSERT_FALSE(none.Warnings().empty());
+    EXPECT_EQ(none.Warnings().back().rfind("Fail to create file", 0), 0u);
+    EXPECT_TRUE(project.prompts.shown.empty());
 }
 
 TEST_F(CoverageFrame, MergeKeepsTheLargerOldGrid) {
@@ -320,7 +321,8 @@ TEST_F(CoverageFrame, MergeKeepsTheLargerOldGrid) {
     const std::vector<uint8_t> oldGrid(81, 50);
     WriteFile(project.File("n2s10.lev"), EncodeLevelFile(old, oldGrid.data()));
     c.Fill(60);
-    c.MergeWithPrevious();
+    QuietRun run;
+    c.MergeWithPrevious(run);
     ASSERT_EQ(c.Side(), 9);
     for (int r = 0; r < 9; ++r)
         for (int col = 0; col < 9; ++col) {
@@ -328,17 +330,18 @@ TEST_F(CoverageFrame, MergeKeepsTheLargerOldGrid) {
             EXPECT_EQ(c.Cell(col, r), inner ? 60 : 50) << col << "," << r;
         }
     EXPECT_NEAR(c.HeaderDistance(), Km(4), 1e-12);
-    EXPECT_TRUE(project.prompts.shown.empty());
+    EXPECT_TRUE(run.Warnings().empty());
 
     // A previous result around another centre (the site moved) is not pasted.
     old.centre.x += 100;
     WriteFile(project.File("n2s10.lev"), EncodeLevelFile(old, oldGrid.data()));
     TestCoverage moved(s);
     moved.Fill(60);
-    moved.MergeWithPrevious();
+    moved.MergeWithPrevious(run);
     EXPECT_EQ(moved.Side(), 5);
-    ASSERT_EQ(project.prompts.Texts().size(), 1u);
-    EXPECT_EQ(project.prompts.Texts()[0], "Damaged coverage file");
+    ASSERT_EQ(run.Warnings().size(), 1u);
+    EXPECT_EQ(run.Warnings()[0], "Damaged coverage file");
+    EXPECT_TRUE(project.prompts.shown.empty());
 }
 
 // A previous file costs what it really holds: a huge square with few stored cells, or with cells
@@ -369,8 +372,9 @@ TEST_F(CoverageFrame, MergeCostsWhatThePreviousFileHolds) {
         if (k.cutTo) file.resize(k.cutTo);
         WriteFile(project.File("n2s10.lev"), file);
         c.Fill(60);
+        QuietRun run;
         const size_t before = HeapBytesInUse();
-        c.MergeWithPrevious();
+        c.MergeWithPrevious(run);
         EXPECT_LE(HeapBytesInUse(), before + (16u << 20));
         ASSERT_EQ(c.Side(), k.side);
         const int h = c.Half();
@@ -380,11 +384,12 @@ TEST_F(CoverageFrame, MergeCostsWhatThePreviousFileHolds) {
             EXPECT_EQ(c.Cell(h + 6, h - 3), kNoValue);
         }
         if (k.warning) {
-            ASSERT_EQ(project.prompts.Texts().size(), 1u);
-            EXPECT_EQ(project.prompts.Texts()[0], k.warning);
+            ASSERT_EQ(run.Warnings().size(), 1u);
+            EXPECT_EQ(run.Warnings()[0], k.warning);
         } else {
-            EXPECT_TRUE(project.prompts.shown.empty());
+            EXPECT_TRUE(run.Warnings().empty());
         }
+        EXPECT_TRUE(project.prompts.shown.empty());
     }
 }
 
@@ -400,9 +405,10 @@ public:
 };
 }  // namespace
 
-// The two cancel policies: the progress window closes for the question and comes back at the
-// same radial when the run goes on.
-TEST(CancelPolicies, StopAndSave) {
+// The region analyses' cancel: the progress window closes for the question and comes back at the
+// same step when the run goes on. (The sweeps name their question to Run; the answers of both
+// questions are tested with the progress window, tests/services/ui/runwindow_test.cpp.)
+TEST(CancelPolicies, Stop) {
     ScriptedPrompts prompts;
     RecordingProgress p;
     prompts.Answer(kIdNo);
@@ -410,16 +416,4 @@ TEST(CancelPolicies, StopAndSave) {
     prompts.Answer(kIdYes);
     EXPECT_TRUE(StopOnCancel(p, "Hata Coverage", 100, 41));
     EXPECT_EQ(p.events, (std::vector<std::string>{"close", "open Hata Coverage 0 100 40", "close"}));
-    struct Case {
-        int answer;
-        CancelChoice choice;
-    } cases[] = {
-        {kIdYes, CancelChoice::SaveWhatIsDone}, {kIdNo, CancelChoice::Discard}, {kIdCancel, CancelChoice::GoOn}};
-    for (const Case& c : cases) {
-        prompts.Answer(c.answer);
-        EXPECT_EQ(SaveOnCancel(p, "ZEL Coverage", 10, 3), c.choice) << c.answer;
-    }
-    EXPECT_EQ(p.events.back(), "open ZEL Coverage 0 10 3");
-    EXPECT_EQ(prompts.shown.back().text, "Do you want to save result?");
-    EXPECT_EQ(prompts.shown.back().flags & kMbButtonMask, kMbYesNoCancel);
 }

@@ -50,7 +50,7 @@ TEST(DemoCoverage, HataAndLineOfSightOnTheDemoProject) {
     s.subscriberHeight = gSubscriber.antenna.height;
     s.areaType = kHataUrban;
     THata hata(s);
-    NoProgress none;
+    QuietRun none;
     ASSERT_TRUE(hata.Compute(none));
     const std::string level =
         copy.File("n" + std::to_string(gsm->GetData().number) + "s" + std::to_string(site->GetId()) + ".lev");

@@ -9,6 +9,7 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "tests/support/cancelrun.h"
 #include "tests/support/oracle.h"
 #include "tests/support/proptest.h"
 
@@ -164,7 +165,7 @@ TEST_F(HataRun, SweepEqualsTheStraightforwardEvaluation) {
         const std::vector<uint8_t> expected = StraightforwardSweep(reference, s);
         fast.BuildMask();
         fast.FillCentreCells();
-        NoProgress none;
+        QuietRun none;
         ASSERT_TRUE(fast.Sweep(none));
         EXPECT_EQ(fast.Cells().Values(), expected) << c.start << "-" << c.end;
         EXPECT_LT(std::count(expected.begin(), expected.end(), uint8_t{254}), static_cast<long>(expected.size() / 4));
@@ -184,7 +185,7 @@ TEST_F(HataRun, SiteSweepEqualsTheStraightforwardEvaluation) {
     const std::vector<uint8_t> expected = StraightforwardSweep(reference, s);
     fast.BuildMask();
     fast.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     ASSERT_TRUE(fast.Sweep(none));
     EXPECT_EQ(fast.Cells().Values(), expected);
 }
@@ -199,7 +200,7 @@ TEST_F(HataRun, PerSampleRules) {
     const int n = model.Half();
     // A cell that holds a value keeps it; the centre cells are never computed (samples 0 and 1).
     model.Cell(n, n - 5) = 77;
-    NoProgress none;
+    QuietRun none;
     ASSERT_TRUE(model.Sweep(none));
     EXPECT_EQ(model.Cell(n, n - 5), 77);
     const uint8_t centre = CentreCellLoss(model.Frequency(), MapSamplingStep());
@@ -219,41 +220,23 @@ TEST_F(HataRun, HugeAndNegativeLossesAreClipped) {
     {
         THata model(s);
         model.BuildMask();
-        NoProgress none;
+        QuietRun none;
         ASSERT_TRUE(model.Sweep(none));
         for (uint8_t v : model.Cells().Values()) EXPECT_TRUE(v == 255 || v == 254 || v == 253) << int(v);
     }
     // A tiny frequency gives negative model losses: stored as 1 and reported once at the end.
     project.Network().GetData().lowerFreq = project.Network().GetData().upperFreq = 1e-12;
     THata model(s);
-    NoProgress none;
+    QuietRun none;
     ASSERT_TRUE(model.Compute(none));
     EXPECT_GT(model.NegativeLossCount(), 100);
-    const auto texts = project.prompts.Texts();
+    const auto texts = none.Warnings();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Error: Negative loss!"), 1);
 }
 
 namespace {
-// Progress that presses Cancel when the sweep reaches a radial.
-class CancelAt : public CoverageProgress {
-public:
-    explicit CancelAt(int32_t at) : at_(at) {}
-    void Open(const char* title, int32_t, int32_t, int32_t position) override { opened.push_back({title, position}); }
-    bool Step(int32_t value) override {
-        if (value == at_ && !pressed_) {
-            pressed_ = true;
-            return true;
-        }
-        return false;
-    }
-    void Close() override { ++closed; }
-    std::vector<std::pair<std::string, int32_t>> opened;
-    int closed = 0;
-
-private:
-    int32_t at_;
-    bool pressed_ = false;
-};
+// A run that presses Cancel when the sweep reaches a radial.
+using CancelAt = CancelAtRun;
 }  // namespace
 
 TEST_F(HataRun, CancelStopsWithNothingWritten) {
@@ -286,7 +269,7 @@ TEST_F(HataRun, ComputeWritesAFileThatDecodesToTheGrid) {
     CoverageSettings s = Settings(1.2);
     s.station = relay->GetStation(0);
     THata model(s);
-    NoProgress none;
+    QuietRun none;
     ASSERT_TRUE(model.Compute(none));
     MappedFile file;
     ASSERT_TRUE(MapFileReadOnly(file, project.File("n2s10.lev")));

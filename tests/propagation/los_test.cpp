@@ -9,6 +9,7 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "tests/support/cancelrun.h"
 #include "tests/support/proptest.h"
 #include "tools/mkdemoarea/demoarea.h"
 
@@ -59,7 +60,7 @@ protected:
         auto los = std::make_unique<TLOS>(s);
         los->Cells().Assign(los->Side(), los->Side(), kLosOutside);
         los->BuildMask();
-        NoProgress none;
+        QuietRun none;
         EXPECT_TRUE(los->Sweep(none));
         los->FillGaps();
         return los;
@@ -236,7 +237,7 @@ TEST_F(ClutterTest, ComputeWritesRegistersAndCancels) {
     CoverageSettings s = Settings(10.2 * MapSamplingStep() / 1000);
     s.flags = 2;
     TLOS los(s);
-    NoProgress none;
+    QuietRun none;
     ASSERT_EQ(los.Compute(none), 1);
     const std::string path = project.File("n2s10.los");
     ASSERT_TRUE(PathExists(path));
@@ -252,12 +253,7 @@ TEST_F(ClutterTest, ComputeWritesRegistersAndCancels) {
               std::string(los.Cells().Values().begin(), los.Cells().Values().end()));
 
     // Cancel answered Yes: nothing written, nothing registered.
-    class CancelFirst : public CoverageProgress {
-    public:
-        void Open(const char*, int32_t, int32_t, int32_t) override {}
-        bool Step(int32_t) override { return true; }
-        void Close() override {}
-    } cancel;
+    CancelAtRun cancel(0, true);
     project.AddSite(2, {20, 20});
     s.station = project.Network().GetSite(1)->GetStation(0);
     project.prompts.Answer(kIdYes);
@@ -316,7 +312,7 @@ TEST_F(DemoLos, RidgeAndValleyStations) {
         s.baseHeight = 30;
         s.subscriberHeight = 1.5;
         TLOS los(s);
-        NoProgress none;
+        QuietRun none;
         ASSERT_EQ(los.Compute(none), 1);
         const int n = los.Half();
         int agree = 0, total = 0, seen = 0, inside = 0;

@@ -72,7 +72,7 @@ TEST(DemoModels, WalfishCcirAndOwnModelOnTheDemoProject) {
     s.buildingGap = 40;
     const std::string level =
         copy.File("n" + std::to_string(gsm->GetData().number) + "s" + std::to_string(site->GetId()) + ".lev");
-    NoProgress none;
+    QuietRun none;
     double inner, outer;
     {
         TWalfish model(s);

@@ -13,6 +13,7 @@
 #include "propagation/levfile.h"
 #include "propagation/radialloss.h"
 #include "tests/propagation/walktest.h"
+#include "tests/support/cancelrun.h"
 #include "tests/support/proptest.h"
 
 namespace {
@@ -202,7 +203,7 @@ TEST_F(OwnModel, SweepEqualsTheStraightforwardEvaluation) {
         const std::vector<uint8_t> expected = ReferenceWalk(reference, TextLoss(reference));
         fast.BuildMask();
         fast.FillCentreCells();
-        NoProgress none;
+        QuietRun none;
         ASSERT_EQ(fast.Sweep(none), TSLP3::End::Done);
         EXPECT_EQ(fast.Cells().Values(), expected);
         if (c.step == 0) {
@@ -225,7 +226,7 @@ TEST_F(OwnModel, SiteSweepEqualsTheStraightforwardEvaluation) {
     const std::vector<uint8_t> expected = ReferenceWalk(reference, TextLoss(reference));
     fast.BuildMask();
     fast.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     ASSERT_EQ(fast.Sweep(none), TSLP3::End::Done);
     EXPECT_EQ(fast.Cells().Values(), expected);
 }
@@ -257,7 +258,7 @@ TEST(OwnModelFlat, FreeSpaceOnTheEastAxis) {
     EXPECT_EQ(model.StepsPerRadial(), static_cast<int32_t>(10500 / MapSamplingStep()));
     model.BuildMask();
     model.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     ASSERT_EQ(model.Sweep(none), TSLP3::End::Done);
     const int n = model.Half();
     for (const auto& [km, cell] : {std::pair{1.0, 91}, {5.0, 105}, {10.0, 111}}) {
@@ -292,7 +293,7 @@ TEST(OwnModelFlat, KnifeEdgeBehindAWall) {
         TSLP3 model(s);
         model.BuildMask();
         model.FillCentreCells();
-        NoProgress none;
+        QuietRun none;
         ASSERT_EQ(model.Sweep(none), TSLP3::End::Done);
         *r.grid = model.Cells().Values();
         frequency = model.Frequency();
@@ -324,23 +325,13 @@ TEST_F(OwnModel, SaveCancelPolicy) {
     CoverageSettings s = Settings(2.0, 0x02);
     s.station = relay->GetStation(0);
     // Cancel pressed before the radial at the middle of the sweep.
-    struct CancelAt : CoverageProgress {
-        explicit CancelAt(int32_t at) : at(at) {}
-        void Open(const char* t, int32_t, int32_t, int32_t) override {
-            if (title.empty()) title = t;
-        }
-        bool Step(int32_t v) override { return v == at && !asked++; }
-        void Close() override {}
-        int32_t at;
-        int asked = 0;
-        std::string title;
-    };
+    using CancelAt = CancelAtRun;
     {
         TSLP3 model(s);
         CancelAt progress(model.Geometry().radialCount / 2);
         project.prompts.Answer(kIdNo);
         EXPECT_FALSE(model.Compute(progress));
-        EXPECT_EQ(progress.title, "ZEL Coverage");
+        EXPECT_EQ(progress.opened.at(0).first, "ZEL Coverage");
         EXPECT_EQ(project.prompts.shown.back().text, "Do you want to save result?");
         EXPECT_FALSE(PathExists(project.File("n2s10.lev")));
         EXPECT_EQ(project.Network().GetCoverageKind(10), -1);

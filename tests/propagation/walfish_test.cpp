@@ -170,13 +170,13 @@ TEST(WalfishRun, SweepEqualsTheStraightforwardEvaluation) {
     }
     fast.BuildMask();
     fast.FillCentreCells();
-    NoProgress none;
+    QuietRun none;
     ASSERT_TRUE(fast.Sweep(none));
     EXPECT_EQ(fast.Cells().Values(), expected);
     // The whole run: the file, its log record and the coverage entry.
     TWalfish run(s);
-    struct Titles : NoProgress {
-        void Open(const char* t, int32_t, int32_t, int32_t) override { titles.push_back(t); }
+    struct Titles : QuietRun {
+        void Open(const char* t, int32_t, int32_t) override { titles.push_back(t); }
         std::vector<std::string> titles;
     } progress;
     ASSERT_TRUE(run.Compute(progress));

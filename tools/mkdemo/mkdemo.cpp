@@ -235,7 +235,7 @@ void BuildDemo() {
         c.subscriberHeight = gSubscriber.antenna.height;
         c.areaType = kHataUrban;
         THata hata(c);
-        NoProgress none;
+        QuietRun none;
         if (!hata.Compute(none)) throw ZelError("a demo coverage cannot be computed");
         is95.SetCoverageKind(site->GetId(), 0);
     }

@@ -21,6 +21,7 @@
 #include "propagation/ui/covselect.h"
 #include "services/preferences.h"
 #include "services/ui/progresswin.h"
+#include "services/ui/runwindow.h"
 #include "tests/support/proptest.h"
 #include "tests/support/ui/guiutil.h"
 
@@ -331,15 +332,15 @@ TEST_F(CoverageUi, EmptyListsAndOutOfWindow) {
 // Cancel pressed in the program's progress window during a run: "Are you sure to cancel action?";
 // No goes on, Yes leaves no file and no coverage entry.
 namespace {
-class CancellingProgress : public WindowProgress {
+class CancellingProgress : public WindowRun {
 public:
-    using WindowProgress::WindowProgress;
-    bool Step(int32_t value) override {
-        if (value == 5 && !pressed) {
+    using WindowRun::WindowRun;
+    RunAnswer Step(int32_t value, CancelQuestion question) override {
+        if (value == 5 && !pressed && Window()) {
             pressed = true;
             Window()->CmCancel();
         }
-        return WindowProgress::Step(value);
+        return WindowRun::Step(value, question);
     }
     bool pressed = false;
 };
