@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "propagation/path.h"
 #include "propagation/radialloss.h"
@@ -374,27 +375,40 @@ double TMkkr::SampleLoss(const SampleInputs& in, RadialHeightStats& stats, CcirT
     return CcirAddCurveTerms(loss, terms);
 }
 
+namespace {
+// The curve terms over the path's loss, with the statistics of the radial's heights and the
+// tables' index of one worker thread.
+class CcirRadial : public RadialModel {
+public:
+    CcirRadial(int32_t flags, const TMkkr::SampleInputs& in) : flags_(flags), in_(in) {}
+    void BeginRadial(RadialWalk& walk) override {
+        stats_.Reset(walk.profile.heights.data(), walk.profile.count);
+        in_.baseLevel_m = walk.baseLevel;
+        in_.pointCount = walk.profile.count;
+    }
+    double SampleLoss(RadialWalk& walk, int32_t a, double distance) override {
+        in_.pathLoss_dB = walk.loss.WholeLossTo(a, flags_);
+        in_.vertical_dB = walk.VerticalLoss(a, distance);
+        in_.distance_m = distance;
+        return TMkkr::SampleLoss(in_, stats_, index_);
+    }
+
+private:
+    int32_t flags_;
+    TMkkr::SampleInputs in_;
+    RadialHeightStats stats_;
+    CcirTableIndex index_;
+};
+}  // namespace
+
 TMkkr::End TMkkr::Sweep(Run& run) {
     const int32_t flags = settings_.flags & (kLossAtmospheric | kLossLand);
-    RadialHeightStats stats;
-    CcirTableIndex index;
     SampleInputs in;
     in.radius_m = geometry_.radius_m;
     in.frequency_GHz = frequency_;
     in.subscriberHeight_m = subscriberHeight_;
-    const SweepEnd end = WalkRadials(
-        *this, run, N_("CCIR Coverage"), "mkkr",
-        [&](RadialWalk& walk) {
-            stats.Reset(walk.profile.heights.data(), walk.profile.count);
-            in.baseLevel_m = walk.baseLevel;
-            in.pointCount = walk.profile.count;
-        },
-        [&](RadialWalk& walk, int32_t a, double distance) {
-            in.pathLoss_dB = walk.loss.WholeLossTo(a, flags);
-            in.vertical_dB = walk.VerticalLoss(a, distance);
-            in.distance_m = distance;
-            return SampleLoss(in, stats, index);
-        });
+    const SweepEnd end = WalkRadials(*this, run, N_("CCIR Coverage"), "mkkr",
+                                     [flags, in] { return std::make_unique<CcirRadial>(flags, in); });
     return end == SweepEnd::Done ? End::Done : end == SweepEnd::Cut ? End::Cut : End::Discarded;
 }
 

@@ -20,6 +20,7 @@
 #include "propagation/warnings.h"
 #include "services/fieldcheck.h"
 #include "services/messages.h"
+#include "services/parallel.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -440,7 +441,9 @@ RadialPath TCoverageLev::Radial(int32_t j) const {
     return p;
 }
 
-void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossAt) {
+int TCoverageLev::SweepThreads() const { return settings_.threads > 0 ? settings_.threads : WorkerThreads(); }
+
+void TCoverageLev::SteppedWalkOn(Grid<uint8_t>& grid, const RadialPath& radial, const SampleLoss& lossAt) {
     const int n = geometry_.half, s = geometry_.side;
     const double r = geometry_.radius_m, step = settings_.step;
     const int32_t count = radial.pointCount;
@@ -451,7 +454,7 @@ void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossA
         if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
             static_cast<unsigned>(y) >= static_cast<unsigned>(s))
             return nullptr;
-        return &grid_.At(x, y);
+        return &grid.At(x, y);
     };
     const long long steps = static_cast<long long>(std::trunc(r / step));
     int32_t last = count - 1;
@@ -469,7 +472,7 @@ void TCoverageLev::SteppedWalk(const RadialPath& radial, const SampleLoss& lossA
             lastValue = *cell;
             continue;
         }
-        StoreLoss(static_cast<size_t>(cell - grid_.Data()), lossAt(a, distance));
+        StoreLossIn(grid, static_cast<size_t>(cell - grid.Data()), lossAt(a, distance));
         const int li = *cell;
         if (last - a > 1) {
             for (int32_t j = a + 1; j < last; ++j) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct CoverageSettings {
     int32_t roofHeight = 0;  // Walfish-Ikegami
     int32_t streetWidth = 0;
     int32_t buildingGap = 0;
+    int32_t threads = 0;  // the threads the sweep takes; 0: WorkerThreads() (services/parallel.h)
 };
 
 // The geometry of a sweep: half side n = trunc(R / cell + 0.5), side S = 2n + 1, the angular step
@@ -187,18 +189,31 @@ public:
     // interpolated. A cell of 255 (outside) is never written, and an anchor of 255 does not pull
     // the interpolation toward "no value": the samples before it take the new value flat.
     using SampleLoss = std::function<double(int32_t sample, double distance_m)>;
-    void SteppedWalk(const RadialPath& radial, const SampleLoss& lossAt);
+    void SteppedWalk(const RadialPath& radial, const SampleLoss& lossAt) { SteppedWalkOn(grid_, radial, lossAt); }
+    // The same walk over another grid of the grid's side. Which samples it asks lossAt for depends
+    // only on which cells are outside, still to compute or known, never on the losses: a walk over
+    // a copy of the grid with any losses asks for the very samples the walk over the grid will.
+    void SteppedWalkOn(Grid<uint8_t>& grid, const RadialPath& radial, const SampleLoss& lossAt);
 
-    // Stores a computed loss in a cell: clipped to 253, a negative loss as 1 (counted).
-    void StoreLoss(size_t cell, double loss) {
-        if (loss < 0) {
-            ++negativeLosses_;
-            grid_.Data()[cell] = 1;
-            return;
-        }
-        grid_.Data()[cell] = loss < kMaxStoredLoss + 1 ? static_cast<uint8_t>(loss) : kMaxStoredLoss;  // also NaN
+    // The value a computed loss is stored as: clipped to 253, a negative loss as 1.
+    static uint8_t StoredValue(double loss) {
+        if (loss < 0) return 1;
+        return loss < kMaxStoredLoss + 1 ? static_cast<uint8_t>(loss) : kMaxStoredLoss;  // also NaN
+    }
+    // Stores a computed loss in a cell (a negative loss counted).
+    void StoreLoss(size_t cell, double loss) { StoreLossIn(grid_, cell, loss); }
+    void StoreLossIn(Grid<uint8_t>& grid, size_t cell, double loss) {
+        if (loss < 0) ++negativeLosses_;
+        grid.Data()[cell] = StoredValue(loss);
     }
     int64_t NegativeLossCount() const { return negativeLosses_; }
+    // The radials the last sweep kept: all of them, or those before the radial where Cancel cut it.
+    int32_t SweptRadials() const { return sweptRadials_; }
+    void SetSweptRadials(int32_t radials) { sweptRadials_ = radials; }
+    // Negative losses that the sweep's workers stored and counted apart.
+    void AddNegativeLosses(int64_t count) { negativeLosses_ += count; }
+    // The threads the sweep takes: the settings' count, or WorkerThreads().
+    int SweepThreads() const;
 
     const CoverageSettings& Settings() const { return settings_; }
     const CoverageGeometry& Geometry() const { return geometry_; }
@@ -233,6 +248,48 @@ protected:
     std::vector<PatternArray> verticalPatterns_;
     std::vector<int32_t> downtilts_;
     int64_t negativeLosses_ = 0;
+    int32_t sweptRadials_ = 0;
+};
+
+// What each worker thread of a sweep keeps from item to item (its caches): an item takes a state
+// that no other item holds and gives it back when it ends, so that no state is shared.
+template <class State>
+class WorkerStates {
+public:
+    class Lease {
+    public:
+        Lease(WorkerStates& owner, std::unique_ptr<State> state) : owner_(owner), state_(std::move(state)) {}
+        ~Lease() { owner_.GiveBack(std::move(state_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        State& operator*() const { return *state_; }
+        State* operator->() const { return state_.get(); }
+
+    private:
+        WorkerStates& owner_;
+        std::unique_ptr<State> state_;
+    };
+    explicit WorkerStates(std::function<std::unique_ptr<State>()> make) : make_(std::move(make)) {}
+    Lease Take() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<State> state = std::move(free_.back());
+                free_.pop_back();
+                return Lease(*this, std::move(state));
+            }
+        }
+        return Lease(*this, make_());
+    }
+
+private:
+    void GiveBack(std::unique_ptr<State> state) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(std::move(state));
+    }
+    std::function<std::unique_ptr<State>()> make_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<State>> free_;
 };
 
 // The warning of a finished run that stored negative losses ("Error: Negative loss!" once).

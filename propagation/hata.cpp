@@ -1,13 +1,18 @@
 #include "propagation/hata.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "map/maparea.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/warnings.h"
+#include "services/parallel.h"
 #include "services/preferences.h"
 #include "services/texts.h"
 
@@ -72,13 +77,14 @@ struct SweepCache {
     std::unordered_map<int32_t, std::vector<double>> bulges;
 };
 
-void SweepRadial(TCoverageLev& model, int32_t j, const SweepShared& shared, SweepCache& cache,
-                 const std::function<int(double d_km)>& modelLoss) {
+// Radial j over its path. With owners, only the cells whose owner is j (see ClaimCells); the
+// negative losses stored are counted into negatives.
+void SweepRadial(TCoverageLev& model, int32_t j, const RadialPath& radial, const SweepShared& shared, SweepCache& cache,
+                 const std::function<int(double d_km)>& modelLoss, const int32_t* owners, int64_t& negatives) {
     const int n = model.Half(), s = model.Side();
     const double step = shared.step, hb = model.BaseHeight(), hm = model.SubscriberHeight();
     const CoverageTerrain& terrain = shared.terrain;
     uint8_t* grid = model.Cells().Data();
-    const RadialPath radial = model.Radial(j);
     const int32_t count = radial.pointCount;
     while (static_cast<int32_t>(cache.loss.size()) < count) {
         const double d = static_cast<int>(cache.loss.size()) * step;
@@ -110,7 +116,8 @@ void SweepRadial(TCoverageLev& model, int32_t j, const SweepShared& shared, Swee
             static_cast<unsigned>(y) >= static_cast<unsigned>(s))
             continue;
         const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
-        if (grid[cell] != kToCompute) continue;  // computed by an earlier radial, or outside
+        if (owners && owners[cell] != j) continue;  // another radial's
+        if (grid[cell] != kToCompute) continue;     // computed by an earlier radial, or outside
         const double d = i * step;
         // The bare raster (no obstacles are laid onto it for these models); the bulge is whole
         // metres, so the sum is whole and the conversion is the truncation.
@@ -119,7 +126,30 @@ void SweepRadial(TCoverageLev& model, int32_t j, const SweepShared& shared, Swee
         const double target = (height + hm) - clutter[(raw & landMask) >> landShift & (kMaxLandTypes - 1)];
         const int angle = shared.elevation.OfQuotient(base, target, d,
                                                       (base - target) * cache.inverse[static_cast<size_t>(i)], degrees);
-        model.StoreLoss(cell, cache.loss[static_cast<size_t>(i)] + vertical[static_cast<size_t>(angle + 90)]);
+        const double loss = cache.loss[static_cast<size_t>(i)] + vertical[static_cast<size_t>(angle + 90)];
+        if (loss < 0) ++negatives;
+        grid[cell] = TCoverageLev::StoredValue(loss);
+    }
+}
+
+// The cells radial j reaches while they are still to compute: each cell's owner becomes the
+// lowest such radial, the one that computes it when the radials are swept in order (a radial
+// computes a cell at the first of its samples there). Radials may claim at the same time.
+void ClaimCells(const TCoverageLev& model, int32_t j, const RadialPath& radial, int32_t* owners) {
+    const int n = model.Half(), s = model.Side();
+    const uint8_t* grid = model.Cells().Data();
+    const SampleGeometry geometry(model.Centre(), radial.end, radial.pointCount);
+    for (int32_t i = 2; i < radial.pointCount; ++i) {
+        const Point o = geometry.Offset(i);
+        const int x = o.x + n, y = o.y + n;
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(s))
+            continue;
+        const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+        if (grid[cell] != kToCompute) continue;
+        std::atomic_ref<int32_t> owner(owners[cell]);
+        int32_t current = owner.load(std::memory_order_relaxed);
+        while (j < current && !owner.compare_exchange_weak(current, j, std::memory_order_relaxed)) {}
     }
 }
 }  // namespace
@@ -139,17 +169,56 @@ bool DistanceLossSweep(TCoverageLev& model, Run& run, const char* title,
     for (int code = 0; code < kMaxLandTypes; ++code)
         shared.clutter[static_cast<size_t>(code)] = gLandTypes[static_cast<size_t>(code)].extraHeight;
 
-    SweepCache cache;
     const int32_t radials = model.Geometry().radialCount;
-    run.Open(title, 0, radials);
-    for (int32_t j = 0; j < radials; ++j) {
-        if (run.Step(j, CancelQuestion::Stop) != RunAnswer::GoOn) {
-            run.Close();
-            return false;
+    const int threads = model.SweepThreads();
+    std::vector<int32_t> owners;
+    if (threads > 1) {
+        try {
+            owners.assign(model.Cells().Size(), std::numeric_limits<int32_t>::max());
+        } catch (const std::bad_alloc&) {
+            owners.clear();  // no room for the owners: one thread
         }
-        SweepRadial(model, j, shared, cache, modelLoss);
+    }
+    if (owners.empty()) {
+        SweepCache cache;
+        int64_t negatives = 0;
+        run.Open(title, 0, radials);
+        for (int32_t j = 0; j < radials; ++j) {
+            if (run.Step(j, CancelQuestion::Stop) != RunAnswer::GoOn) {
+                run.Close();
+                return false;
+            }
+            SweepRadial(model, j, model.Radial(j), shared, cache, modelLoss, nullptr, negatives);
+        }
+        run.Close();
+        model.AddNegativeLosses(negatives);
+        return true;
+    }
+    // Over the threads: every radial claims the cells it reaches, then each computes the cells it
+    // owns. The grid is the one of the radials swept in order, whatever the number of threads.
+    std::vector<RadialPath> paths(static_cast<size_t>(radials));
+    for (int32_t j = 0; j < radials; ++j) paths[static_cast<size_t>(j)] = model.Radial(j);
+    run.Open(title, 0, 2 * radials);
+    RunAnswer answer = ParallelFor(
+        run, radials, CancelQuestion::Stop, 0,
+        [&](int32_t j, Run&) { ClaimCells(model, j, paths[static_cast<size_t>(j)], owners.data()); }, threads);
+    std::vector<int64_t> negatives(static_cast<size_t>(radials), 0);
+    if (answer == RunAnswer::GoOn) {
+        WorkerStates<SweepCache> caches([] { return std::make_unique<SweepCache>(); });
+        answer = ParallelFor(
+            run, radials, CancelQuestion::Stop, radials,
+            [&](int32_t j, Run&) {
+                const auto cache = caches.Take();
+                SweepRadial(model, j, paths[static_cast<size_t>(j)], shared, *cache, modelLoss, owners.data(),
+                            negatives[static_cast<size_t>(j)]);
+            },
+            threads);
     }
     run.Close();
+    if (answer != RunAnswer::GoOn) return false;
+    int64_t negativeCount = 0;
+    for (int64_t k : negatives) negativeCount += k;
+    model.AddNegativeLosses(negativeCount);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/warnings.h"
+#include "services/parallel.h"
 #include "services/preferences.h"
 #include "services/texts.h"
 
@@ -72,10 +73,12 @@ void RadialProfile::Sample(const ClutteredTerrain& terrain, int32_t half, Point 
         heights[static_cast<size_t>(i)] -= ClutterOf(landTypes[static_cast<size_t>(i)]);
 }
 
+AreaView& RadialLoss::Reader() const { return reader_ ? *reader_ : *gAreaView; }
+
 void RadialLoss::Prepare(RadialProfile& profile, const RadialEnds& ends) {
     profile_ = &profile;
     ends_ = ends;
-    levelA_ = GetTerrainHeight(ends.pointA) + ends.heightA;
+    levelA_ = Reader().ReadHeight(ends.pointA.x, ends.pointA.y) + ends.heightA;
     frequencyLoss_ = 20 * std::log10(ends.frequency) + 92.5;
     wavelength_ = ends.frequency > 0 ? 0.3 / ends.frequency : 0.0;
     scattering_ = 0.0;
@@ -85,7 +88,10 @@ void RadialLoss::Prepare(RadialProfile& profile, const RadialEnds& ends) {
 
 double RadialLoss::DistanceTo(Point to) {
     ++geodesics_;
-    return MapDistanceAtHeights(ends_.pointA, to, ends_.heightA, ends_.heightB) * 1000;
+    // MapDistanceAtHeights, its ground heights read through this evaluator's reader.
+    const double h1 = Reader().ReadHeight(ends_.pointA.x, ends_.pointA.y) + ends_.heightA;
+    const double h2 = Reader().ReadHeight(to.x, to.y) + ends_.heightB;
+    return DistanceAtHeights(MapDistance(ends_.pointA, to), h1, h2) * 1000;
 }
 
 int32_t RadialLoss::PrefixCount(double d) const {
@@ -130,7 +136,10 @@ RadialLoss::PrefixTerms RadialLoss::TermsOf(Point to, int32_t n, int32_t flags) 
     largestNu_ = -1.0;
     PrefixTerms t;
     t.land =
-        (flags & kLossLand) ? gLandTypes[static_cast<size_t>(GetLandTypeAt(to) & (kMaxLandTypes - 1))].extraLoss : 0.0;
+        (flags & kLossLand)
+            ? gLandTypes[static_cast<size_t>(static_cast<int>(Reader().ReadLandType(to.x, to.y)) & (kMaxLandTypes - 1))]
+                  .extraLoss
+            : 0.0;
     const int32_t* h = p.heights.data();
     const double levelA = h[0] + ends_.heightA;
     const double levelB = h[std::clamp<int32_t>(n, 1, sampled) - 1] + ends_.heightB;
@@ -187,7 +196,7 @@ double RadialLoss::WholeLossTo(int32_t a, int32_t flags) {
     if (!bracket_ || !growing || !bracket_->Bracket(to, lo, hi)) return std::trunc(LossTo(a, flags));
     // The distance of the path to the sample as MapDistanceAtHeights scales the geodesic, at both
     // ends of the bracket (every step of the scaling keeps the order of its input).
-    const double levelB = GetTerrainHeight(to) + ends_.heightB;
+    const double levelB = Reader().ReadHeight(to.x, to.y) + ends_.heightB;
     const double dLo = DistanceAtHeights(lo * 0.001, levelA_, levelB) * 1000;
     const double dHi = DistanceAtHeights(hi * 0.001, levelA_, levelB) * 1000;
     const int32_t n = PrefixCount(dLo);
@@ -230,11 +239,27 @@ struct WalkShared {
     int baseHeight = 0;  // the truncated base height (0: the record's own)
 };
 
-void WalkRadial(TCoverageLev& model, int32_t j, const WalkShared& shared, RadialWalk& walk,
-                const std::function<void(RadialWalk&)>& beginRadial,
-                const std::function<double(RadialWalk&, int32_t, double)>& sampleLoss) {
+// What a worker thread keeps from radial to radial: the walk (profile, evaluator), the model's
+// own state and a map reader of its own.
+struct Walker {
+    RadialWalk walk;
+    std::unique_ptr<RadialModel> model;
+    AreaView reader;
+};
+
+// The samples of a radial that the walk computes, in the order it asks for them, and their losses.
+struct RadialPlan {
+    RadialPath radial;
+    std::vector<std::pair<int32_t, double>> samples;  // sample index, nominal distance (m)
+    std::vector<double> losses;
+};
+
+void EvaluateRadial(const TCoverageLev& model, const WalkShared& shared, Walker& walker, RadialPlan& plan) {
     const CoverageSettings& settings = model.Settings();
-    walk.radial = model.Radial(j);
+    RadialWalk& walk = walker.walk;
+    walk.radial = plan.radial;
+    plan.losses.clear();
+    if (plan.samples.empty()) return;
     const size_t sector =
         static_cast<size_t>(walk.radial.sector) < shared.vertical.size() ? static_cast<size_t>(walk.radial.sector) : 0;
     walk.vertical = &shared.vertical[sector];
@@ -247,18 +272,19 @@ void WalkRadial(TCoverageLev& model, int32_t j, const WalkShared& shared, Radial
     walk.profile.Sample(shared.terrain, model.Half(), model.Centre(), walk.radial);
     if (walk.profile.count < 1) return;
     walk.loss.UseBracket(&shared.bracket);
+    walk.loss.UseReader(&walker.reader);
     walk.loss.Prepare(walk.profile, ends);
     walk.elevation = &shared.elevation;
     walk.subscriberHeight = model.SubscriberHeight();
     walk.baseLevel = walk.profile.heights[0] + model.BaseHeight();
-    if (beginRadial) beginRadial(walk);
-    model.SteppedWalk(walk.radial, [&](int32_t a, double distance) { return sampleLoss(walk, a, distance); });
+    walker.model->BeginRadial(walk);
+    plan.losses.reserve(plan.samples.size());
+    for (const auto& [a, distance] : plan.samples) plan.losses.push_back(walker.model->SampleLoss(walk, a, distance));
 }
 }  // namespace
 
 SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const char* module,
-                     const std::function<void(RadialWalk&)>& beginRadial,
-                     const std::function<double(RadialWalk&, int32_t, double)>& sampleLoss) {
+                     const std::function<std::unique_ptr<RadialModel>()>& makeModel) {
     const CoverageSettings& settings = model.Settings();
     WalkShared shared;
     {
@@ -283,22 +309,63 @@ SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const cha
     // The samples' distances from the centre, bracketed for the whole run.
     shared.bracket.Prepare(model.Centre(), model.Half());
 
-    RadialWalk walk;
     const int32_t radials = model.Geometry().radialCount;
+    const int threads = model.SweepThreads();
+    WorkerStates<Walker> walkers([&makeModel] {
+        auto walker = std::make_unique<Walker>();
+        walker->model = makeModel();
+        return walker;
+    });
+    // The walk rehearsed on a copy of the grid, with no losses: it finds the samples each radial
+    // computes.
+    Grid<uint8_t> rehearsal = model.Cells();
+    // Radials in blocks, so that the samples and losses kept at once stay a few per radial.
+    const int32_t block = std::max(64, 32 * threads);
+    std::vector<RadialPlan> plans;
     run.Open(title, 0, radials);
-    for (int32_t j = 0; j < radials; ++j) {
-        const RunAnswer answer = run.Step(j, CancelQuestion::Save);
+    for (int32_t first = 0; first < radials; first += block) {
+        const int32_t count = std::min(block, radials - first);
+        plans.resize(static_cast<size_t>(count));
+        for (int32_t k = 0; k < count; ++k) {
+            RadialPlan& plan = plans[static_cast<size_t>(k)];
+            plan.radial = model.Radial(first + k);
+            plan.samples.clear();
+            if (plan.radial.pointCount < 1) continue;  // no profile: the radial is not walked
+            model.SteppedWalkOn(rehearsal, plan.radial, [&plan](int32_t a, double distance) {
+                plan.samples.emplace_back(a, distance);
+                return 0.0;
+            });
+        }
+        std::vector<char> computed(static_cast<size_t>(count), 0);
+        const RunAnswer answer = ParallelFor(
+            run, count, CancelQuestion::Save, first,
+            [&](int32_t k, Run& itemRun) {
+                const WarningsToRun warnings(itemRun);
+                const auto walker = walkers.Take();
+                EvaluateRadial(model, shared, *walker, plans[static_cast<size_t>(k)]);
+                computed[static_cast<size_t>(k)] = 1;
+            },
+            threads);
         if (answer == RunAnswer::Stop) {
             run.Close();
             return SweepEnd::Discarded;
         }
-        if (answer == RunAnswer::SaveWhatIsDone) {
+        int32_t ready = 0;
+        while (ready < count && computed[static_cast<size_t>(ready)]) ++ready;
+        for (int32_t k = 0; k < ready; ++k) {
+            const RadialPlan& plan = plans[static_cast<size_t>(k)];
+            if (plan.radial.pointCount < 1) continue;
+            size_t next = 0;
+            model.SteppedWalk(plan.radial, [&plan, &next](int32_t, double) { return plan.losses[next++]; });
+        }
+        if (answer == RunAnswer::SaveWhatIsDone && first + ready < radials) {
             run.Close();
-            model.CutSector(model.RadialAngle(j));
+            model.CutSector(model.RadialAngle(first + ready));
+            model.SetSweptRadials(first + ready);
             return SweepEnd::Cut;
         }
-        WalkRadial(model, j, shared, walk, beginRadial, sampleLoss);
     }
     run.Close();
+    model.SetSweptRadials(radials);
     return SweepEnd::Done;
 }

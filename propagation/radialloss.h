@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -54,8 +55,13 @@ struct RadialEnds {
     int32_t polarization = 0;
 };
 
+class AreaView;
+
 class RadialLoss {
 public:
+    // The map reader of the ends' ground heights and land types: its block cursor is its own, so
+    // that each worker thread of a sweep reads through its own. Null: the program's (gAreaView).
+    void UseReader(AreaView* reader) { reader_ = reader; }
     // The distances of the samples from end A, bracketed (see WholeLossTo); null: every distance is
     // the geodesic's. The bracket must outlive the calls and be prepared around end A.
     void UseBracket(const GeodesicBracket* bracket) { bracket_ = bracket; }
@@ -89,7 +95,10 @@ private:
 
     RadialProfile* profile_ = nullptr;
     RadialEnds ends_;
+    AreaView& Reader() const;
+
     const GeodesicBracket* bracket_ = nullptr;
+    AreaView* reader_ = nullptr;
     double levelA_ = 0;         // terrain at end A plus its antenna height, as the distance scaling takes it
     double frequencyLoss_ = 0;  // 20 log10(f) + 92.5, the free-space loss's part of the frequency
     double wavelength_ = 0;
@@ -117,7 +126,21 @@ struct RadialWalk {
     // clutter included, plus the subscriber height) at the nominal distance D.
     double VerticalLoss(int32_t a, double distance_m) const;
 };
+// What a model evaluates along the radials; each worker thread of the walk has its own, which
+// keeps its state (tables, statistics of the radial) from radial to radial.
+class RadialModel {
+public:
+    virtual ~RadialModel() = default;
+    // A new radial, its walk prepared.
+    virtual void BeginRadial(RadialWalk&) {}
+    virtual double SampleLoss(RadialWalk& walk, int32_t sample, double distance_m) = 0;
+};
 enum class SweepEnd { Done, Cut, Discarded };
+// The radials are spread over the model's SweepThreads(): which samples of a radial the walk
+// computes is settled first, radial after radial in order, on the calling thread (it depends only
+// on the cells' marks); the workers compute those samples' losses, each radial on one thread; and
+// the losses are walked into the grid in radial order. So the grid is the same byte for byte
+// whatever the number of threads. Kept when Cancel keeps what is done: the radials before the first
+// one not computed.
 SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const char* module,
-                     const std::function<void(RadialWalk&)>& beginRadial,
-                     const std::function<double(RadialWalk&, int32_t sample, double distance_m)>& sampleLoss);
+                     const std::function<std::unique_ptr<RadialModel>()>& makeModel);

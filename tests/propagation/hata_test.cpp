@@ -243,6 +243,7 @@ TEST_F(HataRun, CancelStopsWithNothingWritten) {
     TSite* relay = project.AddSite(1, {80, 80}, {0}, 30);
     CoverageSettings s = Settings(1.5);
     s.station = relay->GetStation(0);
+    s.threads = 1;  // the window reopens at the very radial where Cancel was pressed
     // Yes: the run ends, no file, no coverage entry.
     project.prompts.Answer(kIdYes);
     CancelAt cancelYes(40);

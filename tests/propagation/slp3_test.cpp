@@ -324,6 +324,7 @@ TEST_F(OwnModel, SaveCancelPolicy) {
     TSite* relay = project.AddSite(1, {80, 80}, {0}, 45);
     CoverageSettings s = Settings(2.0, 0x02);
     s.station = relay->GetStation(0);
+    s.threads = 1;  // the sweep ends exactly at the radial where Cancel was pressed
     // Cancel pressed before the radial at the middle of the sweep.
     using CancelAt = CancelAtRun;
     {

@@ -14,14 +14,14 @@
 
 class CancelAtRun : public ::Run {
 public:
-    // at: the step at which Cancel is pressed (once); every step when `always`.
+    // at: Cancel is pressed (once) at the first step at or past it; at every step when `always`.
     explicit CancelAtRun(int32_t at, bool always = false) : at_(at), always_(always) {}
     void Open(const char* title, int32_t low, int32_t) override {
         title_ = title ? title : "";
         opened.push_back({title_, low});
     }
     RunAnswer Step(int32_t position, CancelQuestion question = CancelQuestion::Stop) override {
-        if (!always_ && (position != at_ || pressed_)) return RunAnswer::GoOn;
+        if (!always_ && (position < at_ || pressed_)) return RunAnswer::GoOn;
         pressed_ = true;
         ++closed;
         RunAnswer answer = RunAnswer::GoOn;
