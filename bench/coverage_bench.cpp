@@ -104,6 +104,7 @@ public:
         s.subscriberHeight = 1.5;
         s.areaType = kHataUrban;
         s.flags = 1;
+        s.threads = 1;  // the figures of one core
         return s;
     }
     ScriptedPrompts prompts;

@@ -65,6 +65,7 @@ public:
         s.baseHeight = 40;
         s.subscriberHeight = 1.5;
         s.flags = flags;
+        s.threads = 1;  // the figures of one core; BM_OwnModelCoverageThreads sets its own
         s.areaType = kWalfishDenseUrban;
         s.roofHeight = 15;
         s.streetWidth = 20;
@@ -186,6 +187,25 @@ BENCHMARK(BM_OwnModelCoverage)
     ->ArgNames({"step", "flags"})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// The own model at the map step over 1 and 8 threads (wall time): the radials spread over the
+// cores give the same grid as one thread.
+void BM_OwnModelCoverageThreads(benchmark::State& state) {
+    const Scene scene;
+    CoverageSettings settings = scene.Settings(MapSamplingStep(), 0x02);
+    settings.threads = static_cast<int32_t>(state.range(0));
+    if (!OwnModelSweepIsStraightforward(settings))
+        state.SkipWithError("the sweep differs from the straightforward one");
+    RunWhole<TSLP3>(state, settings);
+    state.counters["threads"] = settings.threads;
+}
+BENCHMARK(BM_OwnModelCoverageThreads)
+    ->Arg(1)
+    ->Arg(8)
+    ->ArgName("threads")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // One radial of 50 km evaluated at every sample, as the own model walks it at step = cell: the
 // path's own budget against the radial evaluator (the same values to the bit).

@@ -173,18 +173,6 @@ std::unique_ptr<ZelReport> BuildSectorLoadReport(const SectorLoad& load) {
     return report;
 }
 
-void ShowCoverageSectorLoad(TCoverage& coverage, ReportHost& host) {
-    if (!gCurrentNetwork) return;
-    SectorLoad load;
-    try {
-        if (!ComputeSectorLoad(coverage, *gCurrentNetwork, load)) return;
-    } catch (const ZelError& e) {
-        ReportWarning(e.what(), kMbIconExclamation);
-        return;
-    }
-    if (std::unique_ptr<ZelReport> report = BuildSectorLoadReport(load)) host.ShowReport(std::move(report), true, 1.5f);
-}
-
 // ---- the map object's own operations
 std::string TCoverage::GetIdText() const { return StrPrintf("%d", owner_); }
 

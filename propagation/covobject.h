@@ -36,6 +36,3 @@ struct SectorLoad {
 bool ComputeSectorLoad(const TCoverage& coverage, const TNetwork& network, SectorLoad& out);
 // "Sector Load": the site, the centre, the number of sectors and each sector's load.
 std::unique_ptr<ZelReport> BuildSectorLoadReport(const SectorLoad& load);
-// Computes the sector load of a coverage of the current network and shows its report; nothing
-// when there is none ("Error: Out of memory" when its rows cannot be held).
-void ShowCoverageSectorLoad(TCoverage& coverage, ReportHost& host);

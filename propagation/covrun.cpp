@@ -5,7 +5,6 @@
 #include "platform/strutil.h"
 #include "propagation/levfile.h"
 #include "propagation/resultlog.h"
-#include "services/messages.h"
 #include "services/texts.h"
 
 int32_t CoverageOwner::Id() const {
@@ -28,17 +27,13 @@ std::vector<CoverageOwner> CoverageOwners(const TNetwork& network) {
     return owners;
 }
 
-bool CheckCoverageLists(const TNetwork& network) {
+std::string CoverageListsRefusal(const TNetwork& network) {
     if (network.GetData().kind == kRelay) {
-        if (!network.GetFirstStation()) {
-            ReportWarning(tr("Station list is empty"), kMbIconExclamation);
-            return false;
-        }
+        if (!network.GetFirstStation()) return tr("Station list is empty");
     } else if (network.GetSiteCount() == 0) {
-        ReportWarning(tr("Site list is empty"), kMbIconExclamation);
-        return false;
+        return tr("Site list is empty");
     }
-    return true;
+    return {};
 }
 
 std::string RestrictionQuestion(const char* quantity, double value, const char* unit, bool threeDecimals) {
@@ -46,22 +41,21 @@ std::string RestrictionQuestion(const char* quantity, double value, const char* 
                      tr("Parameters do not match model restriction. \nProceed anyway?"));
 }
 
-bool CheckHataRange(const TNetwork& network, double hm) {
+std::vector<RangeCheck> HataRangeChecks(const TNetwork& network, double hm) {
+    std::vector<RangeCheck> checks;
     const double f = (network.GetData().lowerFreq + network.GetData().upperFreq) / 2;
-    auto ask = [](const std::string& text) { return AskQuestion(text, kMbYesNo) == kIdYes; };
-    const std::string frequency = RestrictionQuestion(N_("Frequency"), f * 1000, N_("[MHz]"), true);
-    if ((f < 0.15 || f > 2.0) && !ask(frequency)) return false;
-    if (f > 0.2 && f < 0.4 && !ask(frequency)) return false;
+    if (f < 0.15 || f > 2.0 || (f > 0.2 && f < 0.4))
+        checks.push_back({RestrictionQuestion(N_("Frequency"), f * 1000, N_("[MHz]"), true)});
     if (!(hm > 0)) {
         // The model takes the height's logarithm: a run cannot be made at all.
-        ReportWarning(StrPrintf("%s %0.1lf %s\n%s", tr("Subscriber antenna height"), hm, tr("[m]"),
-                                tr("Parameters do not match model restriction.")),
-                      kMbIconExclamation);
-        return false;
+        checks.push_back({StrPrintf("%s %0.1lf %s\n%s", tr("Subscriber antenna height"), hm, tr("[m]"),
+                                    tr("Parameters do not match model restriction.")),
+                          true});
+        return checks;
     }
-    if ((hm < 1 || hm > 10) && !ask(RestrictionQuestion(N_("Subscriber antenna height"), hm, N_("[m]"), false)))
-        return false;
-    return true;
+    if (hm < 1 || hm > 10)
+        checks.push_back({RestrictionQuestion(N_("Subscriber antenna height"), hm, N_("[m]"), false)});
+    return checks;
 }
 
 double OwnerBaseHeight(const CoverageOwner& owner) {
@@ -79,10 +73,7 @@ Point OwnerPosition(const CoverageOwner& owner) {
     return owner.site ? owner.site->GetData().mapPosition : Point{};
 }
 
-bool ConfirmInWindow(Point p, const Rect& visible) {
-    if (visible.Contains(p)) return true;
-    return AskQuestion(tr("Site/station is out of the window. Continue?"), kMbYesNo) == kIdYes;
-}
+bool InWindow(Point p, const Rect& visible) { return visible.Contains(p); }
 
 std::vector<CoverageChoice> CoverageChoices(const TNetwork& network) {
     std::vector<CoverageChoice> choices;

@@ -23,16 +23,23 @@ struct CoverageOwner {
 std::vector<CoverageOwner> CoverageOwners(const TNetwork& network);
 
 // "Station list is empty" in a relay network without a station, "Site list is empty" in the other
-// kinds without a site (a warning box); true when the run can go on.
-bool CheckCoverageLists(const TNetwork& network);
+// kinds without a site; empty when the run can go on.
+std::string CoverageListsRefusal(const TNetwork& network);
+
+// A check before a run: a restriction question that must be answered Yes for the run to go on, or
+// the refusal of a run that cannot be made at all (shown as a warning; it ends the checks).
+struct RangeCheck {
+    std::string text;
+    bool refusal = false;
+};
 
 // The model-restriction question, "%s %0.3lf %s\n%s" (three decimals) or "%s %0.1lf %s\n%s" (one).
 std::string RestrictionQuestion(const char* quantity, double value, const char* unit, bool threeDecimals);
 // The Hata model's range: the band middle between 150 and 2000 MHz outside 200..400 MHz and a
-// subscriber height between 1 and 10 m; each breach asks the restriction question (anything but
-// Yes ends). A subscriber height that is not positive is refused outright (the formula takes its
-// logarithm). True when the run can go on.
-bool CheckHataRange(const TNetwork& network, double subscriberHeight_m);
+// subscriber height between 1 and 10 m; each breach is a restriction question, in that order. A
+// subscriber height that is not positive is refused outright (the formula takes its logarithm).
+// Empty when the run needs no question.
+std::vector<RangeCheck> HataRangeChecks(const TNetwork& network, double subscriberHeight_m);
 
 // The base antenna height and frequency (GHz) a dialog shows for an owner: the station's own
 // antenna height and channel frequency, or the site's mean antenna height and the band middle.
@@ -41,9 +48,9 @@ double OwnerFrequency(const TNetwork& network, const CoverageOwner& owner);
 
 // The map point the run is centred on (the station's site or the site).
 Point OwnerPosition(const CoverageOwner& owner);
-// "Site/station is out of the window. Continue?" when the point lies outside the visible map
-// rectangle (map points, right and bottom exclusive); true when the run can go on.
-bool ConfirmInWindow(Point mapPoint, const Rect& visible);
+// Whether the point lies inside the visible map rectangle (map points, right and bottom
+// exclusive); outside, the run command asks "Site/station is out of the window. Continue?".
+bool InWindow(Point mapPoint, const Rect& visible);
 
 // The coverage selection: one entry per coverage object of the network, its caption ("station
 // (Site site)" in relay networks, "site (#id)" elsewhere; "?" and the owner id when the owner is

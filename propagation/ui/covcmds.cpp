@@ -17,6 +17,7 @@
 #include "propagation/los.h"
 #include "propagation/ui/covdlg.h"
 #include "propagation/ui/covselect.h"
+#include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/runwindow.h"
 #include "services/ui/shell.h"
@@ -40,8 +41,28 @@ CoverageOwner OwnerOf(const CoverageSettings& s) {
 wxWindow* MapView() { return ShellMapView(); }
 }  // namespace
 
+bool CheckCoverageLists(const TNetwork& network) {
+    const std::string refusal = CoverageListsRefusal(network);
+    if (refusal.empty()) return true;
+    ReportWarning(refusal, kMbIconExclamation);
+    return false;
+}
+
+bool ConfirmRange(const std::vector<RangeCheck>& checks) {
+    for (const RangeCheck& check : checks) {
+        if (check.refusal) {
+            ReportWarning(check.text, kMbIconExclamation);
+            return false;
+        }
+        if (AskQuestion(check.text, kMbYesNo) != kIdYes) return false;
+    }
+    return true;
+}
+
 void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(Run&)>& work) {
-    if (!ConfirmInWindow(OwnerPosition(OwnerOf(settings)), VisibleMapRect(view))) return;
+    if (!InWindow(OwnerPosition(OwnerOf(settings)), VisibleMapRect(view)) &&
+        AskQuestion(tr("Site/station is out of the window. Continue?"), kMbYesNo) != kIdYes)
+        return;
     if (RunWithWindow(view, work)) InvalidateCoverageLayer(view);
 }
 
@@ -50,7 +71,7 @@ void InvalidateCoverageLayer(wxWindow*) { RequestRedraw(kRedrawResults); }
 void RunHataCoverage(wxWindow* view) {
     TNetwork* network = gCurrentNetwork;
     if (!network || !CheckCoverageLists(*network)) return;
-    if (!CheckHataRange(*network, gSubscriber.antenna.height)) return;
+    if (!ConfirmRange(HataRangeChecks(*network, gSubscriber.antenna.height))) return;
     CoverageSettings settings;
     {
         THataDlg dialog(view, settings);

@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "propagation/coverage.h"
+#include "propagation/covrun.h"
 
+class TNetwork;
 class wxWindow;
 
 // The run commands; view is the map window (the parent of the dialogs and the progress window,
@@ -16,6 +18,11 @@ void RunLOSCoverage(wxWindow* view);
 // progress window with the rest of the program held off (only painting goes on), its warnings and
 // errors shown after it, and the coverage layer rebuilt when work returns true.
 void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(Run&)>& work);
+
+// The checks before a run, with the user: the lists' refusal in a warning box (false), each
+// restriction question (false unless Yes), a refusal of the range in a warning box (false).
+bool CheckCoverageLists(const TNetwork& network);
+bool ConfirmRange(const std::vector<RangeCheck>& checks);
 
 // After a coverage run or selection: the map view rebuilds its layers from the coverage layer up.
 void InvalidateCoverageLayer(wxWindow* view);

@@ -7,6 +7,7 @@
 #include "map/ui/mapview.h"
 #include "model/network.h"
 #include "model/sites.h"
+#include "platform/error.h"
 #include "platform/prompts.h"
 #include "propagation/ccir.h"
 #include "propagation/covobject.h"
@@ -25,6 +26,20 @@ namespace {
 wxWindow* MapView() { return ShellMapView(); }
 
 bool Ask(const std::string& text) { return AskQuestion(text, kMbYesNo) == kIdYes; }
+
+// Computes the sector load of a coverage of the current network and shows its report; nothing
+// when there is none ("Error: Out of memory" when its rows cannot be held).
+void ShowCoverageSectorLoad(TCoverage& coverage, ReportHost& host) {
+    if (!gCurrentNetwork) return;
+    SectorLoad load;
+    try {
+        if (!ComputeSectorLoad(coverage, *gCurrentNetwork, load)) return;
+    } catch (const ZelError& e) {
+        ReportWarning(e.what(), kMbIconExclamation);
+        return;
+    }
+    if (std::unique_ptr<ZelReport> report = BuildSectorLoadReport(load)) host.ShowReport(std::move(report), true, 1.5f);
+}
 
 // The dialog of a model on fresh settings; false when it did not end with OK.
 template <class Dialog>

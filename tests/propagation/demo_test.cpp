@@ -41,7 +41,7 @@ TEST(DemoCoverage, HataAndLineOfSightOnTheDemoProject) {
     for (const auto& s : gsm->Sites())
         if (s->GetStationCount() == 3) site = s.get();
     ASSERT_NE(site, nullptr);
-    ASSERT_TRUE(CheckHataRange(*gsm, gSubscriber.antenna.height));
+    ASSERT_TRUE(HataRangeChecks(*gsm, gSubscriber.antenna.height).empty());
     CoverageSettings s;
     s.site = site;
     s.maxDistance = 6;

@@ -353,6 +353,7 @@ TEST_F(CoverageUi, CancelInTheProgressWindow) {
     s.step = Cell();
     s.baseHeight = 30;
     s.subscriberHeight = 1.5;
+    s.threads = 1;  // every radial is stepped, the fifth among them
     {
         project.prompts.Answer(kIdNo);
         CancellingProgress progress(nullptr);
