@@ -19,7 +19,6 @@
 #include "propagation/resultlog.h"
 #include "propagation/warnings.h"
 #include "services/fieldcheck.h"
-#include "services/messages.h"
 #include "services/parallel.h"
 #include "services/paths.h"
 #include "services/texts.h"
@@ -93,13 +92,6 @@ Point RadialEndPoint(Point centre, double radius, double angle) {
     const int dx = static_cast<int>((radius * std::sin(a) + 0.5) / gMapPointX);
     const int dy = static_cast<int>((radius * std::cos(a) + 0.5) / gMapPointY);
     return {centre.x + dx, centre.y - dy};
-}
-
-bool StopOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial) {
-    progress.Close();
-    if (AskQuestion(tr("Are you sure to cancel action?"), kMbYesNo) == kIdYes) return true;
-    progress.Open(title, 0, radials, radial);
-    return false;
 }
 
 CoverageTerrain::CoverageTerrain() = default;

@@ -94,21 +94,6 @@ Point RadialEndPoint(Point centre, double radius_m, double angle_deg);
 // 20 log10(f) + 92.5 + 20 log10(cell / 1000), kept within 1..253.
 uint8_t CentreCellLoss(double frequency_GHz, double cell_m);
 
-// The progress of the region analyses, which have not yet moved to Run: shown in the progress
-// window, or nothing in tests. Step is cheap; it returns true once Cancel was pressed.
-class CoverageProgress {
-public:
-    virtual ~CoverageProgress() = default;
-    // title: the msgid of the window's title.
-    virtual void Open(const char* title, int32_t low, int32_t high, int32_t position) = 0;
-    virtual bool Step(int32_t value) = 0;
-    virtual void Close() = 0;
-};
-// Cancel reported before a step of a region analysis: the window is closed for "Are you sure to
-// cancel action?" and opened again at the same step when the run goes on; true when the run ends
-// with nothing written.
-bool StopOnCancel(CoverageProgress& progress, const char* title, int32_t radials, int32_t radial);
-
 // The terrain of the grid square, read once from the block files into memory: the raster's 16-bit
 // cells (height and land code), plus the heights of the obstacles that stand on the square when
 // a model lays them onto the terrain, kept apart as int32 so that no sum overflows the cell's

@@ -392,28 +392,3 @@ TEST_F(CoverageFrame, MergeCostsWhatThePreviousFileHolds) {
         EXPECT_TRUE(project.prompts.shown.empty());
     }
 }
-
-namespace {
-class RecordingProgress : public CoverageProgress {
-public:
-    void Open(const char* title, int32_t low, int32_t high, int32_t position) override {
-        events.push_back(StrPrintf("open %s %d %d %d", title, low, high, position));
-    }
-    bool Step(int32_t) override { return false; }
-    void Close() override { events.push_back("close"); }
-    std::vector<std::string> events;
-};
-}  // namespace
-
-// The region analyses' cancel: the progress window closes for the question and comes back at the
-// same step when the run goes on. (The sweeps name their question to Run; the answers of both
-// questions are tested with the progress window, tests/services/ui/runwindow_test.cpp.)
-TEST(CancelPolicies, Stop) {
-    ScriptedPrompts prompts;
-    RecordingProgress p;
-    prompts.Answer(kIdNo);
-    EXPECT_FALSE(StopOnCancel(p, "Hata Coverage", 100, 40));
-    prompts.Answer(kIdYes);
-    EXPECT_TRUE(StopOnCancel(p, "Hata Coverage", 100, 41));
-    EXPECT_EQ(p.events, (std::vector<std::string>{"close", "open Hata Coverage 0 100 40", "close"}));
-}
