@@ -1,6 +1,7 @@
 // The CCIR curve method: the curve look-up as a pure function of f, distance, effective height,
-// height spread and subscriber height (values worked by hand from the tables), the tables'
-// monotony with the two chosen cells, and the profile statistics against their definitions.
+// height spread and subscriber height against tests/data/propagation/ccir.txt (computed from the
+// curve tables by tests/data/tools/ccir.py, every table cell among its rows), the tables' monotony
+// with the two chosen cells, and the profile statistics against their definitions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,47 +11,23 @@
 #include <vector>
 
 #include "propagation/ccir.h"
-
-namespace {
-struct CurveCase {
-    double f, d, heff, dh, hm;
-    double a1, c;
-    int truncC;
-    double b;
-};
-
-const CurveCase kCurves[] = {
-    {0.9, 30, 150, 50, 1.5, 23, 0, 0, 12.142857},
-    {0.9, 20, 100, 50, 1.5, 22.666667, 0, 0, 12.142857},
-    {0.9, 12.5, 37.5, 50, 1.5, 25.5, 0, 0, 12.142857},  // heff at 37.5 m: the first column
-    {0.9, 5, 20, 10, 1.5, 23, 0, 0, 12.142857},         // below 10 km: row 0, column 0
-    {0.9, 75, 65, 65, 1.5, 45.2, 1.5, 1, 9.107143},     // b between 50 and 100 km
-    {0.9, 175, 300, 10, 1.5, 51, -4, -4, 6.071429},
-    {0.9, 30, 150, 10, 1.5, 23, -3.5, -3, 12.142857},             // trunc toward zero
-    {1.8, 30, 150, 120, 1.5, 26, 3.1, 3, 4.371429},               // X = 3.6, b = 3.6 (1 + 1.5 / 7)
-    {1.8, 60, 1500, 600, 1.5, 10, 19, 19, 0},                     // beyond the last columns
-    {0.9, 30, 150, 50, 10, 23, 0, 0, 0},                          // hm = 10 m: b = 0
-    {1.0, 30, 150, 50, 1.5, 26, 0, 0, 12.142857},                 // 1 GHz: second table, distance b
-    {0.9, 600, 150, 50, 1.5, 77, 0, 0, 6.071429},                 // beyond 500 km: row 21 as it is
-    {0.9, 75, 75, 10, 1.5, 69.5 - 25.5, -7, -7, 9.107143},        // smooth terrain at 50..100 km
-    {1.8, 25, 75, 50, 10, 79 - 48, 0, 0, 0},                      // the chosen cell 48 (hm 10: b = 0)
-    {1.8, 500, 20, 10, 1.5, 53 + 37, -3, -3, 5 + 5.0 / 7 * 1.5},  // the chosen cell -37
-};
-}  // namespace
+#include "tests/support/oracle.h"
 
 TEST(CcirCurves, LookUpTable) {
-    for (const CurveCase& c : kCurves) {
-        SCOPED_TRACE(testing::Message() << "f " << c.f << " d " << c.d << " heff " << c.heff << " dh " << c.dh << " hm "
-                                        << c.hm);
-        const CcirCurveTerms t = CcirCurves(c.f, c.d, c.heff, c.dh, c.hm);
-        EXPECT_NEAR(t.excessLoss_dB, c.a1, 1e-4);
-        EXPECT_NEAR(t.correction_dB, c.c, 1e-4);
-        EXPECT_EQ(std::trunc(t.correction_dB), c.truncC);
-        EXPECT_NEAR(t.subscriber_dB, c.b, 1e-4);
+    const std::vector<OracleRow> rows = ReadOracleFile("tests/data/propagation/ccir.txt");
+    // The worked cases and every cell of the five tables.
+    EXPECT_GE(rows.size(), 2u * kCcirRows * kCcirHeights + kCcirCorrectionRows * kCcirCorrectionColumns +
+                               2u * kCcirSubscriberColumns);
+    for (const OracleRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        const CcirCurveTerms t = CcirCurves(r["f_GHz"], r["d_km"], r["heff_m"], r["dh_m"], r["hm_m"]);
+        const double tol = r["tol_dB"];
+        EXPECT_NEAR(t.excessLoss_dB, r["A1_dB"], tol);
+        EXPECT_NEAR(t.correction_dB, r["C_dB"], tol);
+        EXPECT_EQ(std::trunc(t.correction_dB), r["truncC_dB"]);
+        EXPECT_NEAR(t.subscriber_dB, r["b_dB"], tol);
         // The sample's loss gains trunc(C), and A1 + b only when that is positive.
-        const double added = CcirAddCurveTerms(100, t) - 100;
-        const double sum = t.excessLoss_dB + t.subscriber_dB;
-        EXPECT_NEAR(added, c.truncC + (sum > 0 ? sum : 0), 1e-9);
+        EXPECT_NEAR(CcirAddCurveTerms(100, t) - 100, r["added_dB"], tol);
     }
 }
 
