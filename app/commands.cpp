@@ -113,16 +113,6 @@ const std::vector<CommandInfo> kTable = {
     {51685, nullptr, N_("Edit RectRegion"), E::Always, C::None, 0},
 };
 
-struct Registration {
-    CommandHandler handler;
-    CommandAvailability available;
-};
-
-std::unordered_map<int, Registration>& Handlers() {
-    static std::unordered_map<int, Registration> handlers;
-    return handlers;
-}
-
 MenuNode Item(int id) { return MenuNode{nullptr, id, {}, false}; }
 MenuNode Sep() { return MenuNode{nullptr, 0, {}, true}; }
 MenuNode Popup(const char* label, std::vector<MenuNode> children) {
@@ -140,26 +130,6 @@ const CommandInfo* FindCommand(int id) {
     }();
     auto it = index.find(id);
     return it == index.end() ? nullptr : it->second;
-}
-
-void RegisterCommand(int id, CommandHandler handler, CommandAvailability available) {
-    Handlers()[id] = Registration{std::move(handler), std::move(available)};
-}
-void UnregisterCommand(int id) { Handlers().erase(id); }
-
-bool HasCommandHandler(int id) {
-    auto it = Handlers().find(id);
-    if (it == Handlers().end()) return false;
-    // Copied: the question may re-register commands.
-    CommandAvailability available = it->second.available;
-    return !available || available();
-}
-
-bool RunCommand(int id) {
-    if (!HasCommandHandler(id)) return false;
-    CommandHandler handler = Handlers().find(id)->second.handler;  // the handler may re-register commands
-    handler();
-    return true;
 }
 
 bool IsCommandEnabled(int id, const CommandState& s) {

@@ -1,14 +1,14 @@
 #pragma once
 // The one command table of the program: every menu item, tool and popup command with its text,
-// its hint and the rule that enables it, and the registry of handlers. A command is enabled only
-// when a handler is registered for it and its rule agrees, so a command whose work is not
-// available stays visible and greyed.
+// its hint and the rule that enables it. A command is enabled only when a handler is registered for
+// it (services/cmdregistry.h) and its rule agrees, so a command whose work is not available stays
+// visible and greyed.
 #include <cstddef>
-#include <functional>
 #include <vector>
 
-#include "app/cmdids.h"
 #include "map/viewstate.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 
 enum class EnableRule {
     Always,
@@ -46,20 +46,6 @@ struct CommandState {
 
 const CommandInfo* FindCommand(int id);
 const std::vector<CommandInfo>& CommandTable();
-
-using CommandHandler = std::function<void()>;
-// Whether the work behind a registered command can run now: a handler that calls a service of
-// another subsystem asks for that service here. It is asked whenever the command's enabler runs
-// (a menu opens, the tool bar updates) and before the handler runs, so the order in which the
-// subsystems register their commands and set their services does not matter.
-using CommandAvailability = std::function<bool()>;
-// available empty: the handler can always run.
-void RegisterCommand(int id, CommandHandler handler, CommandAvailability available = {});
-void UnregisterCommand(int id);
-// A handler is registered for id and its work is available now.
-bool HasCommandHandler(int id);
-// Runs the handler of id; false when there is none or its work is not available.
-bool RunCommand(int id);
 
 bool IsCommandEnabled(int id, const CommandState& state);
 bool IsCommandChecked(int id, const CommandState& state);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/cmdids.h"
+#include "services/cmdids.h"
 
 namespace {
 // Draws on a transparent square with a graphics context; the lambda gets the context and the size.

@@ -1,12 +1,12 @@
 #include "areas/ui/areacmds.h"
 
-#include "app/cmdids.h"
-#include "app/commands.h"
 #include "areas/traces.h"
 #include "areas/ui/stationloaddlg.h"
 #include "areas/ui/tracedlg.h"
 #include "areas/ui/traceprof.h"
 #include "map/ui/mapservices.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/ui/reporthost.h"
 #include "services/ui/shell.h"
 

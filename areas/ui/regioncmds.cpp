@@ -2,8 +2,6 @@
 
 #include <wx/window.h>
 
-#include "app/cmdids.h"
-#include "app/commands.h"
 #include "areas/realthr.h"
 #include "areas/regioncalc.h"
 #include "areas/regiondraw.h"
@@ -18,6 +16,8 @@
 #include "model/network.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/messages.h"
 #include "services/report.h"
 #include "services/texts.h"

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/commands.h"
 #include "links/budget.h"
 #include "links/ems.h"
 #include "links/farinterf.h"
@@ -18,6 +17,8 @@
 #include "model/network.h"
 #include "model/sites.h"
 #include "model/ui/sitepickers.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/reportwin.h"

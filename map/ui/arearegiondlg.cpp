@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/cmdids.h"
 #include "map/ui/mapview.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
+#include "services/cmdids.h"
 #include "services/fieldcheck.h"
 #include "services/messages.h"
 #include "services/paths.h"

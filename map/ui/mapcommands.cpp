@@ -1,13 +1,13 @@
 #include "map/ui/mapcommands.h"
 
-#include "app/cmdids.h"
-#include "app/commands.h"
 #include "map/ui/arearegiondlg.h"
 #include "map/ui/mapprint.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapsheet.h"
 #include "map/ui/mapview.h"
 #include "map/ui/objsheet.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/ui/shell.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/cmdids.h"
 #include "app/mapobjects.h"
 #include "areas/regions.h"
 #include "map/coords.h"
@@ -21,6 +20,7 @@
 #include "model/records.h"
 #include "model/sites.h"
 #include "platform/error.h"
+#include "services/cmdids.h"
 #include "services/messages.h"
 #include "services/texts.h"
 

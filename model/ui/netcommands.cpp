@@ -4,11 +4,12 @@
 #include <memory>
 #include <new>
 
-#include "app/commands.h"
 #include "map/ui/mapview.h"
 #include "model/netcommands.h"
 #include "model/network.h"
 #include "model/ui/netparamdlg.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/shell.h"

@@ -3,7 +3,6 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "app/commands.h"
 #include "equipment/ui/eqcommands.h"
 #include "map/ui/mapservices.h"
 #include "map/viewstate.h"
@@ -12,6 +11,8 @@
 #include "model/network.h"
 #include "model/ui/sitepickers.h"
 #include "platform/prompts.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"

@@ -2,8 +2,6 @@
 
 #include <wx/window.h>
 
-#include "app/cmdids.h"
-#include "app/commands.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/ui/mapservices.h"
@@ -17,6 +15,8 @@
 #include "propagation/los.h"
 #include "propagation/ui/covdlg.h"
 #include "propagation/ui/covselect.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/runwindow.h"

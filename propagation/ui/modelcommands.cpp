@@ -2,7 +2,6 @@
 
 #include <wx/utils.h>
 
-#include "app/commands.h"
 #include "map/ui/mapservices.h"
 #include "map/ui/mapview.h"
 #include "model/network.h"
@@ -17,6 +16,8 @@
 #include "propagation/ui/losscalcdlg.h"
 #include "propagation/ui/modeldlg.h"
 #include "propagation/walfish.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/reporthost.h"

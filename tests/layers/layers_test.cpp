@@ -46,22 +46,9 @@ struct Edge {
     const char* file;
     const char* header;
 };
+// clang-format off
 constexpr Edge kUpwardIncludes[] = {
-    {"areas/ui/areacmds.cpp", "app/cmdids.h"},
-    {"areas/ui/areacmds.cpp", "app/commands.h"},
-    {"areas/ui/regioncmds.cpp", "app/cmdids.h"},
-    {"areas/ui/regioncmds.cpp", "app/commands.h"},
     {"areas/ui/tracedlg.cpp", "app/mapobjects.h"},
-    {"links/ui/linkcommands.cpp", "app/commands.h"},
-    {"map/ui/arearegiondlg.cpp", "app/cmdids.h"},
-    {"map/ui/mapcommands.cpp", "app/cmdids.h"},
-    {"map/ui/mapcommands.cpp", "app/commands.h"},
-    {"map/ui/mapmouse.cpp", "app/cmdids.h"},
-    {"model/ui/netcommands.cpp", "app/commands.h"},
-    {"model/ui/toolcommands.cpp", "app/commands.h"},
-    {"propagation/ui/covcmds.cpp", "app/cmdids.h"},
-    {"propagation/ui/covcmds.cpp", "app/commands.h"},
-    {"propagation/ui/modelcommands.cpp", "app/commands.h"},
     {"map/ui/mapmouse.cpp", "app/mapobjects.h"},
     {"map/ui/mapmouse.cpp", "areas/regions.h"},
     {"map/ui/mapmouse.cpp", "model/network.h"},
@@ -87,6 +74,7 @@ constexpr Edge kUpwardIncludes[] = {
     {"map/ui/objsheet.cpp", "model/sites.h"},
     {"map/ui/objsheet.h", "model/records.h"},
 };
+// clang-format on
 
 // The headers of the message boxes and the functions that show them.
 constexpr const char* kMessageHeaders[] = {"services/messages.h", "platform/prompts.h"};

@@ -11,7 +11,6 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 
-#include "app/cmdids.h"
 #include "app/commands.h"
 #include "areas/regioncalc.h"
 #include "areas/regionfiles.h"
@@ -26,6 +25,7 @@
 #include "model/ui/netparamdlg.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "services/cmdids.h"
 #include "services/display.h"
 #include "services/ui/progresswin.h"
 #include "services/ui/reportwin.h"

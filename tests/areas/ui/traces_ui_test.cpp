@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/cmdids.h"
 #include "app/commands.h"
 #include "areas/traceplot.h"
 #include "areas/traces.h"
@@ -27,6 +26,7 @@
 #include "model/zellog.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "services/cmdids.h"
 #include "services/paths.h"
 #include "services/run.h"
 #include "services/ui/filedialog.h"

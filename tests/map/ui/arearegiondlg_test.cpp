@@ -10,10 +10,10 @@
 
 #include <functional>
 
-#include "app/cmdids.h"
 #include "map/ui/arearegiondlg.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "services/cmdids.h"
 #include "services/paths.h"
 #include "services/ui/filedialog.h"
 #include "tests/support/ui/viewtest.h"

@@ -7,7 +7,6 @@
 
 #include <wx/image.h>
 
-#include "app/cmdids.h"
 #include "app/commands.h"
 #include "map/palette.h"
 #include "map/ui/mapservices.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/modal.h"
 #include "propagation/ui/covdlg.h"
 #include "propagation/ui/covselect.h"
+#include "services/cmdids.h"
 #include "services/display.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"

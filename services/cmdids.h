@@ -1,5 +1,6 @@
 #pragma once
-// Command ids of the menus, the tool bar and the popups.
+// Command ids of the menus, the tool bar and the popups: the names by which every subsystem
+// registers its handlers (services/cmdregistry.h); the table of texts and rules is app/commands.cpp.
 // clang-format off
 enum CommandId : int {
     CM_NEW = 100, CM_OPEN = 101, CM_SAVE = 102, CM_SAVEAS = 103, CM_CLOSE = 104,
