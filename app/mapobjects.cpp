@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "areas/regions.h"
 #include "areas/traces.h"
@@ -13,9 +12,7 @@
 #include "model/network.h"
 #include "model/obstacle.h"
 #include "model/sites.h"
-#include "model/zellog.h"
 #include "platform/strutil.h"
-#include "services/paths.h"
 
 namespace {
 int Clamp(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); }
@@ -173,32 +170,6 @@ bool RegionHit(const TStuff& region, Point p) {
 bool TraceHit(const TStuff& t, Point p) {
     const TTrace* trace = TraceOf(t);
     return trace && trace->HitTest(p);
-}
-
-void HideTrace(TStuff& t) {
-    if (t.GetTypeCode() != kTraceType) return;
-    if (auto* trace = dynamic_cast<TTrace*>(&t)) {
-        trace->GetData().visible = 0;
-        trace->ViewMode().visible = 0;
-    }
-}
-
-bool RemoveTrace(TNetwork& network, TStuff* trace) {
-    for (int i = 0; i < network.GetTraceCount(); ++i) {
-        if (network.GetTrace(i) != trace) continue;
-        std::unique_ptr<TStuff> gone = network.DetachTrace(i);
-        const StuffData* d = gone->Data();
-        if (d && IsSafeFileName(d->name)) {
-            const std::string file = d->name + ".trs";
-            if (gProjectLog) gProjectLog->RemoveRecord(file, network.GetData().name);
-            // A trace of the same name in another network (a project that holds such a pair)
-            // still reads this file.
-            std::error_code ec;
-            if (!AnyNetworkHasTrace(d->name)) std::filesystem::remove(ResolveExistingPath(TraceFilePath(d->name)), ec);
-        }
-        return true;
-    }
-    return false;
 }
 
 bool IsShownOnMap(const TStuff& object) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "areas/regions.h"
+#include "areas/traces.h"
 #include "model/stuff.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
@@ -49,11 +50,7 @@ void DrawTraces(Canvas& canvas);
 // segments (a hidden trace or one of a single node never).
 bool RegionHit(const TStuff& region, Point client);
 bool TraceHit(const TStuff& trace, Point client);
-// Clears a trace's two shown flags (its record's and its display mode's).
-void HideTrace(TStuff& trace);
-// Takes a trace out of its network and deletes it with its file and its log record. False when
-// the network does not hold it.
-bool RemoveTrace(TNetwork& network, TStuff* trace);
+// Hiding and removing a trace: HideTrace, RemoveTrace (areas/traces.h).
 
 // Whether an object is shown on the map (traces, regions and coverage entries can be hidden).
 bool IsShownOnMap(const TStuff& object);

@@ -284,3 +284,29 @@ TTrace* AddNewTrace(TNetwork& network, TraceData record, std::vector<std::string
     network.AddTrace(std::move(trace));
     return added;
 }
+
+void HideTrace(TStuff& t) {
+    if (t.GetTypeCode() != kTraceType) return;
+    if (auto* trace = dynamic_cast<TTrace*>(&t)) {
+        trace->GetData().visible = 0;
+        trace->ViewMode().visible = 0;
+    }
+}
+
+bool RemoveTrace(TNetwork& network, TStuff* trace) {
+    for (int i = 0; i < network.GetTraceCount(); ++i) {
+        if (network.GetTrace(i) != trace) continue;
+        std::unique_ptr<TStuff> gone = network.DetachTrace(i);
+        const StuffData* d = gone->Data();
+        if (d && IsSafeFileName(d->name)) {
+            const std::string file = d->name + ".trs";
+            if (gProjectLog) gProjectLog->RemoveRecord(file, network.GetData().name);
+            // A trace of the same name in another network (a project that holds such a pair)
+            // still reads this file.
+            std::error_code ec;
+            if (!AnyNetworkHasTrace(d->name)) std::filesystem::remove(ResolveExistingPath(TraceFilePath(d->name)), ec);
+        }
+        return true;
+    }
+    return false;
+}

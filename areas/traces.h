@@ -177,6 +177,11 @@ std::vector<std::string> ApplyTraceEdit(TTrace& trace, TNetwork& network, const 
 // A trace made of a new record: its id in the network, its file (its failure added to
 // `warnings` when it cannot be written) and its place in the network's list.
 TTrace* AddNewTrace(TNetwork& network, TraceData record, std::vector<std::string>& warnings);
+// Clears a trace's two shown flags (its record's and its display mode's); other objects are left.
+void HideTrace(TStuff& trace);
+// Takes a trace out of its network and deletes it with its file and its log record. False when
+// the network does not hold it.
+bool RemoveTrace(TNetwork& network, TStuff* trace);
 
 enum class TraceFileStatus { Ok, BadData, NodesOut };
 // Reads a trace file's text into the record (loss flags, nodes appended, sites replaced); the

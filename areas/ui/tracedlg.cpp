@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "app/mapobjects.h"
+#include "areas/traces.h"
 #include "areas/ui/traceprof.h"
 #include "map/viewstate.h"
 #include "model/network.h"

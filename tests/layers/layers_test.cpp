@@ -48,7 +48,6 @@ struct Edge {
 };
 // clang-format off
 constexpr Edge kUpwardIncludes[] = {
-    {"areas/ui/tracedlg.cpp", "app/mapobjects.h"},
     {"map/ui/mapmouse.cpp", "app/mapobjects.h"},
     {"map/ui/mapmouse.cpp", "areas/regions.h"},
     {"map/ui/mapmouse.cpp", "model/network.h"},
