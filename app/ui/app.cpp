@@ -284,58 +284,11 @@ void TZelApp::RegisterViewCommands() {
         view()->SetMouseMode(CM_CREATEMODE);
         view()->CmObstacle();
     });
-    RegisterCommand(
-        CM_BASESTATION,
-        [view] {
-            if (!view()) return;
-            view()->SetMouseMode(CM_CREATEMODE);
-            view()->CmBaseStation();
-        },
-        [] { return Services().selectSite && Services().editSiteProperties; });
     RegisterCommand(CM_HISTORY, [this] { OpenHistoryWindow(view_); });
     RegisterCommand(CM_SITELIST, [this] { OpenSiteList(view_); });
     RegisterCommand(CM_SUBSCRIBER, [this] {
         if (gCurrentNetwork) EditSubscriber(view_, gCurrentNetwork->GetData().kind);
     });
-    for (int id : {CM_HANDOFF, CM_MAXSIGNAL, CM_SERVICESECTORS, CM_SIGNALNOISE, CM_ERP, CM_RXTHRESHOLD, CM_RESTORERX,
-                   CM_LINKBALANCE})
-        RegisterCommand(
-            id, [this, id] { CmRegionAnalysis(id); },
-            [id] {
-                const MapServices& s = Services();
-                return s.selectRegion && (id != CM_RXTHRESHOLD || s.estimateRxThreshold) &&
-                       (id != CM_RESTORERX || s.restoreRxThreshold);
-            });
-}
-
-int TZelApp::RegionCommandOf(int id) {
-    switch (id) {
-        case CM_HANDOFF: return kPopupRegionHandoff;
-        case CM_MAXSIGNAL: return kPopupRegionMaxSignal;
-        case CM_SERVICESECTORS: return kPopupRegionService;
-        case CM_SIGNALNOISE: return kPopupRegionCI;
-        case CM_ERP: return kPopupRegionErp;
-        case CM_RXTHRESHOLD: return kPopupRegionRxThreshold;
-        case CM_RESTORERX: return kPopupRegionResetThreshold;
-        case CM_LINKBALANCE: return kPopupRegionLinkBalance;
-        default: return 0;
-    }
-}
-
-void TZelApp::CmRegionAnalysis(int id) {
-    const int command = RegionCommandOf(id);
-    if (!command || !view_ || !Services().selectRegion) return;
-    TStuff* region = Services().selectRegion(view_);
-    if (!region) return;
-    // An analysis needs the region's sites, as the region popup greys it without them.
-    const auto* record =
-        region->GetTypeCode() == kRegionType ? static_cast<const RegionData*>(region->Data()) : nullptr;
-    if (!record || record->siteIds.empty()) {
-        ReportWarning(tr("Site list is empty"), kMbIconExclamation);
-        return;
-    }
-    view_->SetPopupObject(region);
-    view_->CmRegionMenu(command);
 }
 
 void TZelApp::AddProjectBar() {

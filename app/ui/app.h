@@ -71,10 +71,6 @@ public:
     // their enabler runs, so they are greyed exactly while the service is missing, whenever it
     // is set.
     void RegisterViewCommands();
-    // The Run menu's region analyses: the region picked, then the view's region command.
-    void CmRegionAnalysis(int commandId);
-    // The view's region command of each Run-menu analysis (0 for other ids).
-    static int RegionCommandOf(int commandId);
 
     RecentFiles& Recent() { return recent_; }
     void RecentChanged();  // stores the list and shows it in the menu

@@ -11,7 +11,9 @@
 #include "areas/ui/regiondlg.h"
 #include "map/coords.h"
 #include "map/maparea.h"
+#include "map/mapids.h"
 #include "map/ui/mapservices.h"
+#include "map/ui/mapview.h"
 #include "map/viewstate.h"
 #include "model/network.h"
 #include "platform/error.h"
@@ -60,6 +62,26 @@ void EditRegionCommand(wxWindow* view) {
     if (EditRegionIn(view, region, region->GetData().rect) != 2) RequestRedraw(kRedrawResults);
     if (view) view->Refresh(false);
 }
+
+// The Run menu's region analyses: the region picked in the current network's region list, then
+// the item of the region popup that shows the same analysis, on that region, so that the menu and
+// the popup do the same.
+void RunMenuRegionAnalysis(int popupItem) {
+    auto* view = dynamic_cast<TMapWindow*>(ShellMapView());
+    if (!view) return;
+    TRectRegion* region = SelectRegionIn(view);
+    if (!region) return;
+    // An analysis needs the region's sites, as the region popup greys it without them.
+    if (region->GetData().siteIds.empty()) {
+        ReportWarning(tr("Site list is empty"), kMbIconExclamation);
+        return;
+    }
+    view->SetPopupObject(region);
+    view->CmRegionMenu(popupItem);
+}
+
+constexpr int kRunMenuRegionCommands[] = {CM_HANDOFF, CM_MAXSIGNAL,   CM_SERVICESECTORS, CM_SIGNALNOISE,
+                                          CM_ERP,     CM_RXTHRESHOLD, CM_RESTORERX,      CM_LINKBALANCE};
 }  // namespace
 
 bool RunRegionAnalysisInWindow(wxWindow* view, TRectRegion& region, bool recompute) {
@@ -114,7 +136,6 @@ void RegisterRegionCommands() {
         region->GetData().type = analysisType;
         return RunRegionAnalysisInWindow(parent, *region, false);
     };
-    s.selectRegion = [](wxWindow* view) -> TStuff* { return SelectRegionIn(view); };
     s.drawRegionResults = [](MapDib& layer) { DrawRegionResults(layer); };
     s.estimateRxThreshold = [](wxWindow* view, TStuff* object) {
         TRectRegion* region = AsRegion(object);
@@ -133,6 +154,14 @@ void RegisterRegionCommands() {
             ReportWarning(RestoreRxThreshold(*region) ? tr("Done") : tr("Invalid site ID"), kMbIconExclamation);
     };
     RegisterCommand(CM_EDITREGION, [] { EditRegionCommand(ShellMapView()); });
+    RegisterCommand(CM_HANDOFF, [] { RunMenuRegionAnalysis(kPopupRegionHandoff); });
+    RegisterCommand(CM_MAXSIGNAL, [] { RunMenuRegionAnalysis(kPopupRegionMaxSignal); });
+    RegisterCommand(CM_SERVICESECTORS, [] { RunMenuRegionAnalysis(kPopupRegionService); });
+    RegisterCommand(CM_SIGNALNOISE, [] { RunMenuRegionAnalysis(kPopupRegionCI); });
+    RegisterCommand(CM_ERP, [] { RunMenuRegionAnalysis(kPopupRegionErp); });
+    RegisterCommand(CM_RXTHRESHOLD, [] { RunMenuRegionAnalysis(kPopupRegionRxThreshold); });
+    RegisterCommand(CM_RESTORERX, [] { RunMenuRegionAnalysis(kPopupRegionResetThreshold); });
+    RegisterCommand(CM_LINKBALANCE, [] { RunMenuRegionAnalysis(kPopupRegionLinkBalance); });
 }
 
 void UnregisterRegionCommands() {
@@ -144,9 +173,9 @@ void UnregisterRegionCommands() {
     s.regionLevelFilesExist = nullptr;
     s.regionCNIFilesExist = nullptr;
     s.runRegionAnalysis = nullptr;
-    s.selectRegion = nullptr;
     s.drawRegionResults = nullptr;
     s.estimateRxThreshold = nullptr;
     s.restoreRxThreshold = nullptr;
     UnregisterCommand(CM_EDITREGION);
+    for (int id : kRunMenuRegionCommands) UnregisterCommand(id);
 }

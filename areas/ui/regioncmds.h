@@ -8,8 +8,8 @@ class wxWindow;
 // RunRegionAnalysis on the region through RunWithWindow over the view.
 bool RunRegionAnalysisInWindow(wxWindow* view, TRectRegion& region, bool recompute);
 
-// Sets the map view's region services and the handler of "Edit > Region..." (when a project
-// opens, before the view's commands are registered, whose rectangle mode and Run-menu analyses
-// come alive with them); UnregisterRegionCommands takes them away (when it closes).
+// Sets the map view's region services and registers "Edit > Region..." and the Run menu's region
+// analyses (when a project opens, before the view's commands are registered, whose rectangle mode
+// comes alive with them); UnregisterRegionCommands takes them away (when it closes).
 void RegisterRegionCommands();
 void UnregisterRegionCommands();

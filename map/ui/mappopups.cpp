@@ -399,13 +399,6 @@ bool TMapWindow::RunRegionAnalysis(TStuff* region, int analysisType) {
     return done;
 }
 
-void TMapWindow::CmBaseStation() {
-    MapServices& s = Services();
-    if (!s.selectSite || !s.editSiteProperties) return;
-    TSite* site = s.selectSite(this);
-    if (site) s.editSiteProperties(site, gCurrentNetwork, this);
-}
-
 void TMapWindow::CmObstacle() {
     MapServices& s = Services();
     if (!s.selectObstacle || !s.editObstacle) return;

@@ -36,8 +36,7 @@ struct MapServices {
     // Site property sheets by network kind (relay, trunk, cellular, CDMA) on a site, or on a new
     // site at the map point when the site is null; the sheet's result (2 = cancelled).
     std::array<std::function<int(wxWindow* parent, TSite* site, Point mapPoint)>, 4> editSite;
-    // The site picked in the current network's site list (null: none); the command Base Station.
-    std::function<TSite*(wxWindow* parent)> selectSite;
+    // A site's property sheet in its network's kind; true after OK.
     std::function<bool(TSite* site, TNetwork* network, wxWindow* view)> editSiteProperties;
     // The link of the current network between two sites (ids; 0 = any), picked when there are
     // several; null when there is none or the choice was cancelled.
@@ -70,8 +69,6 @@ struct MapServices {
     std::function<void(wxWindow* view, TStuff* region, Point mapPoint)> showStationLoad;
     std::function<void(wxWindow* view, TStuff* region)> estimateRxThreshold;
     std::function<void(TStuff* region)> restoreRxThreshold;
-    // The region picked in the current network's region list (the Run menu's region analyses).
-    std::function<TStuff*(wxWindow* view)> selectRegion;
     std::function<void(wxWindow* view, const Rect& mapRect)> printMapArea;
     std::function<void(wxWindow* view, const Rect& mapRect)> previewMapArea;
 

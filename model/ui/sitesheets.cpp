@@ -25,6 +25,7 @@
 #include "map/ui/icondlg.h"
 #include "map/ui/labeldlg.h"
 #include "map/ui/mapservices.h"
+#include "map/ui/mapview.h"
 #include "map/viewstate.h"
 #include "model/ui/connectdlg.h"
 #include "model/ui/sitepickers.h"
@@ -33,10 +34,13 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/wxcanvas.h"
 #include "platform/ui/wxprompts.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/help.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/namevalidator.h"
+#include "services/ui/shell.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 #include "services/ui/zeldialog.h"
@@ -849,18 +853,30 @@ bool EditSiteProperties(TSite* site, TNetwork* network, wxWindow* view) {
     return true;
 }
 
+namespace {
+// Base Station: the map view back in its creation mode, then the site picked in the current
+// network's site list in its property sheet.
+void CmBaseStation() {
+    auto* view = dynamic_cast<TMapWindow*>(ShellMapView());
+    if (!view) return;
+    view->SetMouseMode(CM_CREATEMODE);
+    TSite* site = SelectSite(view);
+    if (site) EditSiteProperties(site, gCurrentNetwork, view);
+}
+}  // namespace
+
 void RegisterSiteSheets() {
     MapServices& s = Services();
     s.editSite = {EditRelaySite, EditTrunkSite, EditCellularSite, EditCDMASite};
-    s.selectSite = SelectSite;
     s.selectLink = SelectLink;
     s.editSiteProperties = EditSiteProperties;
+    RegisterCommand(CM_BASESTATION, CmBaseStation);
 }
 
 void UnregisterSiteSheets() {
     MapServices& s = Services();
     s.editSite = {};
-    s.selectSite = nullptr;
     s.selectLink = nullptr;
     s.editSiteProperties = nullptr;
+    UnregisterCommand(CM_BASESTATION);
 }

@@ -230,7 +230,7 @@ int EditCDMASite(wxWindow* parent, TSite* site, Point mapPoint);
 // when the network is the current one.
 bool EditSiteProperties(TSite* site, TNetwork* network, wxWindow* view);
 
-// Sets the map view's services of the site sheets and pickers (Services(): editSite,
-// selectSite, selectLink, editSiteProperties); Unregister clears them again.
+// Sets the map view's services of the site sheets and pickers (Services(): editSite, selectLink,
+// editSiteProperties) and registers the command Base Station; Unregister clears them again.
 void RegisterSiteSheets();
 void UnregisterSiteSheets();

@@ -73,23 +73,25 @@ TEST(ProjectBar, MenusAndToolsFollowTheProject) {
 }
 
 namespace {
-// The view's commands whose work is another subsystem's service, with what each needs.
+// The view's commands whose work is another subsystem's service (the mouse modes), with what each
+// needs.
 void SetViewServices(MapServices& s) {
-    s.selectSite = [](wxWindow*) -> TSite* { return nullptr; };
-    s.editSiteProperties = [](TSite*, TNetwork*, wxWindow*) { return false; };
     s.makeTempRegion = [](wxWindow*, const Rect&) { return false; };
     s.showPointProfile = [](wxWindow*, Point, Point, TSite*) {};
     s.newTrace = [](wxWindow*, const std::vector<Point>&) { return false; };
     s.defineRegion = [](wxWindow*, const std::vector<Point>&) {};
-    s.selectRegion = [](wxWindow*) -> TStuff* { return nullptr; };
 }
-const int kServiceCommands[] = {CM_BASESTATION,  CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE,
-                                CM_DEFINEREGION, CM_MAXSIGNAL,  CM_HANDOFF,  CM_LINKBALANCE};
+const int kServiceCommands[] = {CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION};
+// Commands that the subsystem owning their work registers itself when the project opens.
+const int kSubsystemCommands[] = {CM_BASESTATION, CM_MAXSIGNAL, CM_HANDOFF, CM_LINKBALANCE};
 
-std::vector<bool> Enabled(const TMainFrame& frame) {
+std::vector<bool> Enabled(const TMainFrame& frame, const int* ids, size_t count) {
     std::vector<bool> out;
-    for (int id : kServiceCommands) out.push_back(IsCommandEnabled(id, frame.State()));
+    for (size_t i = 0; i < count; ++i) out.push_back(IsCommandEnabled(ids[i], frame.State()));
     return out;
+}
+std::vector<bool> Enabled(const TMainFrame& frame) {
+    return Enabled(frame, kServiceCommands, std::size(kServiceCommands));
 }
 }  // namespace
 
@@ -109,18 +111,43 @@ TEST(ProjectBar, TheOrderOfRegistrationDoesNotMatter) {
         // The project bar first, the services after it: the same items come alive.
         ViewProject p(kCellular);
         // What the subsystems added with the project bar set goes too (the free line's profile, the
-        // site sheets).
+        // rectangle region, the trace).
         Services() = MapServices{};
         EXPECT_EQ(Enabled(*p.frame), none);
         SetViewServices(Services());
         EXPECT_EQ(Enabled(*p.frame), all);
         // The menu item follows when the menu is shown.
         p.frame->GetMenuBar()->UpdateMenus();
-        EXPECT_TRUE(p.frame->GetMenuBar()->FindItem(MenuItemId(CM_BASESTATION))->IsEnabled());
+        EXPECT_TRUE(p.frame->GetMenuBar()->FindItem(MenuItemId(CM_REGIONMODE))->IsEnabled());
         // A service taken away greys its item again.
-        Services().selectSite = nullptr;
-        EXPECT_FALSE(IsCommandEnabled(CM_BASESTATION, p.frame->State()));
-        EXPECT_FALSE(RunCommand(CM_BASESTATION));
+        Services().makeTempRegion = nullptr;
+        EXPECT_FALSE(IsCommandEnabled(CM_REGIONMODE, p.frame->State()));
+        EXPECT_FALSE(RunCommand(CM_REGIONMODE));
+    }
+    Services() = saved;
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(ProjectBar, SubsystemCommandsComeAndGoWithTheProject) {
+    ScriptedPrompts prompts;
+    const MapServices saved = Services();
+    const size_t n = std::size(kSubsystemCommands);
+    {
+        ViewProject p(kCellular);
+        EXPECT_EQ(Enabled(*p.frame, kSubsystemCommands, n), std::vector<bool>(n, true));
+        // They do not hang on the view's services: the site sheets and the region analyses registered
+        // them with their own work.
+        Services() = MapServices{};
+        EXPECT_EQ(Enabled(*p.frame, kSubsystemCommands, n), std::vector<bool>(n, true));
+        Services() = saved;
+        // Closing the project takes them away with their subsystems; opening it brings them back.
+        App().RemoveProjectBar();
+        for (int id : kSubsystemCommands) {
+            EXPECT_FALSE(HasCommandHandler(id)) << id;
+            EXPECT_FALSE(RunCommand(id)) << id;
+        }
+        App().AddProjectBar();
+        EXPECT_EQ(Enabled(*p.frame, kSubsystemCommands, n), std::vector<bool>(n, true));
     }
     Services() = saved;
     EXPECT_TRUE(prompts.shown.empty());

@@ -19,6 +19,7 @@
 #include "app/project.h"
 #include "app/startup.h"
 #include "areas/traces.h"
+#include "areas/ui/regiondlg.h"
 #include "map/maparea.h"
 #include "map/mapids.h"
 #include "map/ui/mapservices.h"
@@ -578,10 +579,18 @@ TEST(ProjectCommands, RunMenuRegionAnalysesPickARegionWithSites) {
     gCurrentNetwork = cdma;
     ASSERT_EQ(cdma->GetRegionCount(), 1);
     TStuff* region = cdma->GetRegion(0);
-    TStuff* picked = region;
+    // The region list answers with the network's one region, or is cancelled.
+    bool pick = true;
+    ScopedModalHook hook([&](wxObject& object) {
+        auto* dialog = dynamic_cast<TSelectRegionDialog*>(&object);
+        if (!dialog || !pick) return static_cast<int>(wxID_CANCEL);
+        dialog->InitDialog();
+        dialog->list->SetSelection(0);
+        dialog->PickItem(0);
+        return PressOk(*dialog);
+    });
     std::vector<int> kinds;
     std::vector<std::string> calls;
-    Services().selectRegion = [&](wxWindow*) { return picked; };
     Services().setRegionAnalysis = [&](wxWindow*, TStuff* r, int kind) {
         EXPECT_EQ(r, region);
         kinds.push_back(kind);
@@ -591,7 +600,6 @@ TEST(ProjectCommands, RunMenuRegionAnalysesPickARegionWithSites) {
     Services().runRegionAnalysis = [](wxWindow*, TStuff*, int) { return true; };
     Services().estimateRxThreshold = [&](wxWindow*, TStuff*) { calls.push_back("estimate"); };
     Services().restoreRxThreshold = [&](TStuff*) { calls.push_back("restore"); };
-    App().RegisterViewCommands();
     struct Case {
         int command, kind;
         const char* call;
@@ -610,16 +618,15 @@ TEST(ProjectCommands, RunMenuRegionAnalysesPickARegionWithSites) {
     }
     // No region picked: nothing; a region without sites: the warning.
     kinds.clear();
-    picked = nullptr;
+    pick = false;
     SendMenu(*d.frame, MenuItemId(CM_MAXSIGNAL));
     EXPECT_TRUE(kinds.empty());
-    picked = region;
+    pick = true;
     static_cast<RegionData*>(region->Data())->siteIds.clear();
     SendMenu(*d.frame, MenuItemId(CM_MAXSIGNAL));
     EXPECT_TRUE(kinds.empty());
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Site list is empty"});
     Services() = saved;
-    App().RegisterViewCommands();
 }
 
 TEST(ProjectTiming, RepaintsOfTheDemoAndMouseMoves) {
