@@ -40,9 +40,9 @@ RegionAnalysisRunner AnalysisOn(wxWindow* view) {
 }
 
 int EditRegionIn(wxWindow* view, TStuff* object, const Rect& mapRect) {
-    if (!gCurrentNetwork) return 2;
+    if (!gCurrentNetwork) return kIdCancel;
     TRectRegion* region = AsRegion(object);
-    if (object && !region) return 2;
+    if (object && !region) return kIdCancel;
     std::vector<std::string> warnings;
     const int changed = EditRegion(*gCurrentNetwork, region, mapRect, DialogOn(view), AnalysisOn(view), warnings);
     ShowWarnings(warnings);
@@ -59,7 +59,7 @@ TRectRegion* SelectRegionIn(wxWindow* view) {
 void EditRegionCommand(wxWindow* view) {
     TRectRegion* region = SelectRegionIn(view);
     if (!region) return;
-    if (EditRegionIn(view, region, region->GetData().rect) != 2) RequestRedraw(kRedrawResults);
+    if (EditRegionIn(view, region, region->GetData().rect) != kIdCancel) RequestRedraw(kRedrawResults);
     if (view) view->Refresh(false);
 }
 

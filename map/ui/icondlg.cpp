@@ -121,5 +121,5 @@ void TZelIconDialog::ChooseColour(bool background) {
 int EditIconAttributes(wxWindow* parent, IconData& icon, int mode) {
     TZelIconDialog dialog(parent, icon, mode);
     if (dialog.Execute() == kIdOk) dialog.StoreData();
-    return 1;
+    return kIdOk;
 }

@@ -59,6 +59,6 @@ private:
     std::string thicknessText_;
 };
 
-// Runs the dialog on the record; returns 1 whatever the outcome (an Apply before Cancel may
+// Runs the dialog on the record; returns kIdOk whatever the outcome (an Apply before Cancel may
 // have changed the record, so callers repaint in every case).
 int EditIconAttributes(wxWindow* parent, IconData& icon, int mode);

@@ -215,7 +215,7 @@ void TZelLabelDialog::ChooseFont() {
 int EditLabelAttributes(wxWindow* parent, TLabelAttributes& label) {
     TZelLabelDialog dialog(parent, label);
     if (dialog.Execute() == kIdOk) dialog.StoreData();
-    return 1;
+    return kIdOk;
 }
 
 // ---------------------------------------------------------------------------------------------

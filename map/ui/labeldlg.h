@@ -77,7 +77,7 @@ private:
     std::string text_, width_, length_, angle_;
 };
 
-// Runs the dialog on the attributes; returns 1 whatever the outcome.
+// Runs the dialog on the attributes; returns kIdOk whatever the outcome.
 int EditLabelAttributes(wxWindow* parent, TLabelAttributes& label);
 
 // The label font: face, size in points (4 to 20, or to a smaller maximum), style and the text

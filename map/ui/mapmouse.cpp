@@ -406,7 +406,7 @@ void TMapWindow::EditObjectAt(TStuff* o, Point p) {
                 return;
             }
             if (!s.editRegion) return;
-            if (s.editRegion(this, o, Rect{}) != 2) RequestRedraw(kRedrawResults);
+            if (s.editRegion(this, o, Rect{}) != kIdCancel) RequestRedraw(kRedrawResults);
             Refresh(false);
             return;
         }

@@ -222,10 +222,10 @@ void TMapWindow::CmLinkSitesMenu(int id) {
     if (!IsProjectObject(link)) return;
     if (id == kPopupLinkFirstSite || id == kPopupLinkSecondSite) {
         TSite* site = SiteOfEnd(link, id == kPopupLinkFirstSite);
-        if (site && Services().editSite[kRelay] && Services().editSite[kRelay](this, site, {0, 0}) != 2)
+        if (site && Services().editSite[kRelay] && Services().editSite[kRelay](this, site, {0, 0}) != kIdCancel)
             RequestRedraw(kRedrawResults);
     } else if (id == kPopupLinkOptions) {
-        if (Services().editLinkAttributes && Services().editLinkAttributes(this, link->GetData()) != 2)
+        if (Services().editLinkAttributes && Services().editLinkAttributes(this, link->GetData()) != kIdCancel)
             RequestRedraw(kRedrawObjects);
     }
     Refresh(false);
@@ -404,7 +404,7 @@ void TMapWindow::CmObstacle() {
     if (!s.selectObstacle || !s.editObstacle) return;
     TObstacle* obstacle = s.selectObstacle(this);
     if (!obstacle) return;
-    if (s.editObstacle(this, obstacle, {0, 0}) != 2) RequestRedraw(kRedrawObjects);
+    if (s.editObstacle(this, obstacle, {0, 0}) != kIdCancel) RequestRedraw(kRedrawObjects);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ class wxWindow;
 
 struct MapServices {
     // The map objects' own dialogs: an obstacle (a new one at the map point when null) and the
-    // display attributes of a link; the dialog's result (2 = cancelled). The obstacle picked in
+    // display attributes of a link; the dialog's result (kIdCancel: cancelled). The obstacle picked in
     // the project's obstacle list (null: none).
     std::function<int(wxWindow* parent, TObstacle* obstacle, Point mapPoint)> editObstacle;
     std::function<TObstacle*(wxWindow* parent)> selectObstacle;
@@ -34,7 +34,7 @@ struct MapServices {
     std::function<void(MapDib& layer)> drawRegionResults;
 
     // Site property sheets by network kind (relay, trunk, cellular, CDMA) on a site, or on a new
-    // site at the map point when the site is null; the sheet's result (2 = cancelled).
+    // site at the map point when the site is null; the sheet's result (kIdCancel: cancelled).
     std::array<std::function<int(wxWindow* parent, TSite* site, Point mapPoint)>, 4> editSite;
     // A site's property sheet in its network's kind; true after OK.
     std::function<bool(TSite* site, TNetwork* network, wxWindow* view)> editSiteProperties;
@@ -56,7 +56,7 @@ struct MapServices {
     // Analysis regions (region objects of the current network).
     // A temporary region from a window rectangle; mode RectRegion.
     std::function<bool(wxWindow* view, const Rect& clientRect)> makeTempRegion;
-    // The region dialog on a region (or a new one for the map rectangle); 2 = cancelled.
+    // The region dialog on a region (or a new one for the map rectangle); kIdCancel: cancelled.
     std::function<int(wxWindow* view, TStuff* region, const Rect& mapRect)> editRegion;
     std::function<void(TStuff* region, wxWindow* parent)> showRegionReport;
     // Display kinds 1..9 of the region popup; true when the display changed.

@@ -70,5 +70,5 @@ void TLinkOptDialog::StoreData() { target_ = work_; }
 int EditLinkAttributes(wxWindow* parent, LineData& line) {
     TLinkOptDialog dialog(parent, line);
     if (dialog.Execute() == kIdOk) dialog.StoreData();
-    return 1;
+    return kIdOk;
 }

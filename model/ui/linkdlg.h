@@ -32,5 +32,5 @@ private:
     std::string width_;
 };
 
-// Runs the dialog on the record: OK stores the attributes, Cancel leaves them. Returns 1.
+// Runs the dialog on the record: OK stores the attributes, Cancel leaves them. Returns kIdOk.
 int EditLinkAttributes(wxWindow* parent, LineData& line);

@@ -74,7 +74,8 @@ private:
 };
 
 // Runs the dialog on an obstacle, or on a new one at the map point when obstacle is null.
-// 1: OK (a new obstacle is appended to gObstacles), 2: Cancel, 13: the obstacle was deleted.
+// kIdOk: OK (a new obstacle is appended to gObstacles), kIdCancel: Cancel, kDeleted: the obstacle
+// was deleted.
 int EditObstacle(wxWindow* parent, TObstacle* obstacle, Point mapPoint);
 
 class TSelectObstacleDialog : public ZELDialog {

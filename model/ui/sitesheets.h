@@ -220,8 +220,8 @@ public:
 };
 
 // The entries of the map view: the sheet of a site, or of a new site at the map point (made in
-// the current network, removed again when the sheet is cancelled). 2 when cancelled (or when
-// there is no network), 1 after OK.
+// the current network, removed again when the sheet is cancelled). kIdCancel when cancelled (or
+// when there is no network), kIdOk after OK.
 int EditRelaySite(wxWindow* parent, TSite* site, Point mapPoint);
 int EditCellularSite(wxWindow* parent, TSite* site, Point mapPoint);
 int EditTrunkSite(wxWindow* parent, TSite* site, Point mapPoint);

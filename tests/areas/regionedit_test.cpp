@@ -176,7 +176,7 @@ TEST_F(RegionFlow, OneDrawnRegionAtATime) {
     ASSERT_EQ(gProjectLog->Records().size(), 1u);  // the other network's record went too
 
     TRectRegion& drawn = *AsRegion(p.Network().GetRegion(0));
-    EXPECT_EQ(EditRegion(p.Network(), &drawn, {}, Dialog("A"), Analysis(true), warnings), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &drawn, {}, Dialog("A"), Analysis(true), warnings), kIdOk);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A"}));
     EXPECT_EQ(ReadFile(p.File("A.rg0")), " 60 60 30 30 0");
@@ -197,7 +197,7 @@ TEST_F(RegionFlow, AnUnreadRegionCanOnlyBeDeleted) {
     const std::string refusal =
         "The file of the region \"Down town\" did not read when the project was opened: the region can only be "
         "deleted.";
-    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Uptown", {0}), Analysis(true), warnings), 2);
+    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Uptown", {0}), Analysis(true), warnings), kIdCancel);
     EXPECT_EQ(p.Texts(), std::vector<std::string>{refusal});
     int asked = 0;
     auto analyse = [&](TRectRegion&, bool) { return ++asked > 0; };
@@ -216,7 +216,7 @@ TEST_F(RegionFlow, AnUnreadRegionCanOnlyBeDeleted) {
     EXPECT_EQ(ReadFile(p.File("Down town.rg2")), "grid");
     // Hide, then Delete: the region goes with its files.
     EXPECT_TRUE(SetRegionAnalysis(p.Network(), kept, kDisplayHide, analyse));
-    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Down town", {}, true, true), Analysis(true), warnings), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &kept, {}, Dialog("Down town", {}, true, true), Analysis(true), warnings), kIdOk);
     EXPECT_TRUE(Names().empty());
     EXPECT_FALSE(PathExists(p.File("Down town.rg0")));
     EXPECT_FALSE(PathExists(p.File("Down town.rg2")));
@@ -225,7 +225,7 @@ TEST_F(RegionFlow, AnUnreadRegionCanOnlyBeDeleted) {
 TEST_F(RegionFlow, SitesChangedDropEveryGridBeforeTheRun) {
     TRectRegion& a = p.AddRegion("A", {10, 10, 20, 20}, {2}, kAnalysisCI);
     WriteResults(a.GetData(), "old");
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A", {0}), Analysis(true), warnings), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A", {0}), Analysis(true), warnings), kIdOk);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(seenAtRun, (std::vector<bool>{true, false, false, false, false}));  // .rg0 kept
     EXPECT_EQ(a.GetData().siteIds, (std::vector<int32_t>{2, 1}));                 // the added site last
@@ -237,7 +237,7 @@ TEST_F(RegionFlow, RenameWithNewSitesReplacesTheNamesake) {
     TRectRegion& b = p.AddRegion("B", {30, 30, 40, 40}, {});
     WriteResults(b.GetData(), "old B");
     p.project.prompts.Answer(kIdYes);
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("B", {0}), Analysis(true), warnings), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("B", {0}), Analysis(true), warnings), kIdOk);
     EXPECT_EQ(Names(), std::vector<std::string>{"B"});
     EXPECT_EQ(p.Network().GetRegion(0), &a);
     EXPECT_EQ(ReadFile(p.File("B.rg2")), "run of A");
@@ -249,8 +249,8 @@ TEST_F(RegionFlow, RenameWithNewSitesReplacesTheNamesake) {
 TEST_F(RegionFlow, NothingToDo) {
     TRectRegion& a = p.AddRegion("A", {10, 10, 20, 20}, {2});
     WriteResults(a.GetData(), "kept");
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A"), Analysis(true), warnings), 2);
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("Z", {}, false), Analysis(true), warnings), 2);  // Cancel
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A"), Analysis(true), warnings), kIdCancel);
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("Z", {}, false), Analysis(true), warnings), kIdCancel);  // Cancel
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(ReadFile(p.File("A.rg1")), "kept");
     EXPECT_EQ(Names(), std::vector<std::string>{"A"});
@@ -259,7 +259,7 @@ TEST_F(RegionFlow, NothingToDo) {
 TEST_F(RegionFlow, DeleteTakesTheFilesAndRecords) {
     TRectRegion& a = p.AddRegion("A", {10, 10, 20, 20}, {2});
     WriteResults(a.GetData(), "x");
-    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A", {}, true, true), Analysis(true), warnings), 1);
+    EXPECT_EQ(EditRegion(p.Network(), &a, {}, Dialog("A", {}, true, true), Analysis(true), warnings), kIdOk);
     EXPECT_TRUE(Names().empty());
     for (const char* e : kRegionExtensions) EXPECT_FALSE(PathExists(p.File(std::string("A") + e))) << e;
     EXPECT_TRUE(p.LoggedRegionFiles().empty());
@@ -267,19 +267,19 @@ TEST_F(RegionFlow, DeleteTakesTheFilesAndRecords) {
 
 TEST_F(RegionFlow, NewRegion) {
     // The run fails: its "tmprgn" files go and the region is not kept.
-    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(false), warnings), 2);
+    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(false), warnings), kIdCancel);
     EXPECT_TRUE(Names().empty());
     EXPECT_FALSE(PathExists(p.File("tmprgn.rg0")));
     // It succeeds: the results take the name, and the region joins the list.
-    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(true), warnings), 1);
+    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(true), warnings), kIdOk);
     EXPECT_EQ(Names(), std::vector<std::string>{"N"});
     EXPECT_EQ(ReadFile(p.File("N.rg1")), "run of tmprgn");
     EXPECT_EQ(ReadFile(p.File("N.rg0")), " 10 10 10 10 1 1");
     EXPECT_EQ(offered, (std::vector<int32_t>{1, 2}));
     // Cancel and Delete on a new region: nothing is kept.
-    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, false), Analysis(true), warnings), 2);
+    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, false), Analysis(true), warnings), kIdCancel);
     EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, true, true), Analysis(true), warnings),
-              1);
+              kIdOk);
     EXPECT_EQ(Names(), std::vector<std::string>{"N"});
 }
 

@@ -103,7 +103,7 @@ TEST(ObstacleDialog, NewObstacleGetsTheNextIdAndTheDefaults) {
             d.name->ChangeValue("Tower");
             return PressOk(d);
         });
-        EXPECT_EQ(EditObstacle(nullptr, nullptr, {2, 1}), 1);
+        EXPECT_EQ(EditObstacle(nullptr, nullptr, {2, 1}), kIdOk);
     }
     ASSERT_EQ(gObstacles.size(), 3u);
     const ObstacleData& o = gObstacles.back()->GetData();
@@ -119,7 +119,7 @@ TEST(ObstacleDialog, NewObstacleGetsTheNextIdAndTheDefaults) {
         d.name->ChangeValue("Other");
         return int(wxID_CANCEL);
     });
-    EXPECT_EQ(EditObstacle(nullptr, nullptr, {2, 1}), 2);
+    EXPECT_EQ(EditObstacle(nullptr, nullptr, {2, 1}), kIdCancel);
     EXPECT_EQ(gObstacles.size(), 3u);
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -140,7 +140,7 @@ TEST(ObstacleDialog, NothingIsStoredUntilEveryFieldIsRight) {
         EXPECT_EQ(PressOk(d), 0);
         return int(wxID_CANCEL);
     });
-    EXPECT_EQ(EditObstacle(nullptr, tower, {0, 0}), 2);
+    EXPECT_EQ(EditObstacle(nullptr, tower, {0, 0}), kIdCancel);
     EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Undefined name", "Wrong format of Longitude"}));
     EXPECT_EQ(tower->GetData(), before);
 }
@@ -163,7 +163,7 @@ TEST(ObstacleDialog, EditsAnExistingObstacle) {
         d.symbol->ProcessWindowEvent(ev);
         return PressOk(d);
     });
-    EXPECT_EQ(EditObstacle(nullptr, tower, {0, 0}), 1);
+    EXPECT_EQ(EditObstacle(nullptr, tower, {0, 0}), kIdOk);
     const ObstacleData& o = tower->GetData();
     EXPECT_EQ(o.name, "Mast 2");
     EXPECT_EQ(o.mapPosition, (Point{1, 3}));
@@ -288,7 +288,7 @@ TEST(LinkDialog, StyleWidthColourAndLabel) {
             Click(d.label);
             return PressOk(d);
         });
-        EXPECT_EQ(EditLinkAttributes(nullptr, line), 1);
+        EXPECT_EQ(EditLinkAttributes(nullptr, line), kIdOk);
     }
     EXPECT_EQ(line.style, 4);
     EXPECT_EQ(line.width, 10);

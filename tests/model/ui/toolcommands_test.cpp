@@ -67,7 +67,7 @@ TEST(EquipmentCommands, LiveCommands) {
     gCurrentNetwork = NetworkProject::Add(kCellular, "C", 1);
     auto& sheets = Services().editSite;
     const auto saved = sheets;
-    sheets[kCellular] = [](wxWindow*, TSite*, Point) { return 1; };
+    sheets[kCellular] = [](wxWindow*, TSite*, Point) { return kIdOk; };
     EXPECT_TRUE(HasCommandHandler(CM_IMPORTBASESTATIONS));
     CommandState open;
     open.projectOpen = true;
@@ -77,9 +77,9 @@ TEST(EquipmentCommands, LiveCommands) {
     EXPECT_FALSE(HasCommandHandler(CM_IMPORTBASESTATIONS));
     // A trunk network's imported sites are relay sites: the relay sheet sets them up.
     gCurrentNetwork = NetworkProject::Add(kTrunk, "T", 3);
-    sheets[kTrunk] = [](wxWindow*, TSite*, Point) { return 1; };
+    sheets[kTrunk] = [](wxWindow*, TSite*, Point) { return kIdOk; };
     EXPECT_FALSE(HasCommandHandler(CM_IMPORTBASESTATIONS));
-    sheets[kRelay] = [](wxWindow*, TSite*, Point) { return 1; };
+    sheets[kRelay] = [](wxWindow*, TSite*, Point) { return kIdOk; };
     EXPECT_TRUE(HasCommandHandler(CM_IMPORTBASESTATIONS));
     sheets = saved;
 }
@@ -166,7 +166,7 @@ TEST(EquipmentCommands, ImportThroughTheSiteSheet) {
 
     // Cancelled in the sheet: the first site goes again and nothing is redrawn.
     ResetRedrawLevel();
-    sheets[kRelay] = [](wxWindow*, TSite*, Point) { return 2; };
+    sheets[kRelay] = [](wxWindow*, TSite*, Point) { return kIdCancel; };
     ImportBaseStations(nullptr);
     EXPECT_EQ(gCurrentNetwork->GetSiteCount(), 4);
     EXPECT_FALSE(RedrawRequested());
