@@ -272,7 +272,8 @@ void TZelApp::RegisterViewCommands() {
         RegisterCommand(id, [view, id] {
             if (view()) view()->CmZoom(id);
         });
-    for (int id : {CM_CREATEMODE, CM_MOVEMODE, CM_ZOOMMODE, CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION})
+    for (CommandId id :
+         {CM_CREATEMODE, CM_MOVEMODE, CM_ZOOMMODE, CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION})
         RegisterCommand(
             id,
             [view, id] {

@@ -67,27 +67,27 @@ Point ExactCorner(const Rect& r, int corner) { return {corner >= 2 ? r.right : r
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-int TMapWindow::MouseModeCommand() const {
+CommandId TMapWindow::MouseModeCommand() const {
     switch (mode_) {
-        case kModeMove: return 195;
-        case kModeZoom: return 120;
-        case kModeRectRegion: return 196;
-        case kModeFreeLine: return 197;
-        case kModeTrace: return 198;
-        case kModeDefineRegion: return 51683;
-        default: return 194;
+        case kModeMove: return CM_MOVEMODE;
+        case kModeZoom: return CM_ZOOMMODE;
+        case kModeRectRegion: return CM_REGIONMODE;
+        case kModeFreeLine: return CM_LINEMODE;
+        case kModeTrace: return CM_TRACEMODE;
+        case kModeDefineRegion: return CM_DEFINEREGION;
+        default: return CM_CREATEMODE;
     }
 }
 
-bool TMapWindow::ModeAvailable(int id) {
-    switch (id) {
-        case 196: return static_cast<bool>(Services().makeTempRegion);
-        case 197: return static_cast<bool>(Services().showPointProfile);
-        case 198: return static_cast<bool>(Services().newTrace);
-        case 51683: return static_cast<bool>(Services().defineRegion);
-        case 194:
-        case 195:
-        case 120: return true;
+bool TMapWindow::ModeAvailable(CommandId command) {
+    switch (command) {
+        case CM_REGIONMODE: return static_cast<bool>(Services().makeTempRegion);
+        case CM_LINEMODE: return static_cast<bool>(Services().showPointProfile);
+        case CM_TRACEMODE: return static_cast<bool>(Services().newTrace);
+        case CM_DEFINEREGION: return static_cast<bool>(Services().defineRegion);
+        case CM_CREATEMODE:
+        case CM_MOVEMODE:
+        case CM_ZOOMMODE: return true;
         default: return false;
     }
 }
@@ -98,9 +98,10 @@ void TMapWindow::SetCursorId(int id) {
     SetCursor(MapCursor(id));
 }
 
-void TMapWindow::SetMouseMode(int id) {
-    int mode = mode_, cursor = cursorId_;
-    switch (id) {
+void TMapWindow::SetMouseMode(CommandId command) {
+    MouseModeKind mode = mode_;
+    int cursor = cursorId_;
+    switch (command) {
         case CM_CREATEMODE: mode = kModeCreate, cursor = kCursorHand; break;
         case CM_MOVEMODE: mode = kModeMove, cursor = kCursorHand; break;
         case CM_ZOOMMODE: mode = kModeZoom, cursor = kCursorMagnifier; break;
@@ -148,7 +149,7 @@ void TMapWindow::NetworkChanged() {
     EndDrawing();
     hitObject_ = nullptr;
     popupObject_ = nullptr;
-    if (mode_ == kModeTrace && CurrentKind() != kCellular) SetMouseMode(194);
+    if (mode_ == kModeTrace && CurrentKind() != kCellular) SetMouseMode(CM_CREATEMODE);
 }
 
 void TMapWindow::AfterNetworkChange() {
@@ -563,7 +564,7 @@ void TMapWindow::MouseLeftUp(Point p) {
         if (anchor_ != current_ && !mapRect.IsEmpty() && Services().makeTempRegion) {
             const Point a = ToClient({mapRect.left, mapRect.top}), b = ToClient({mapRect.right, mapRect.bottom});
             Services().makeTempRegion(this, Rect{a.x, a.y, b.x, b.y});
-            SetMouseMode(194);
+            SetMouseMode(CM_CREATEMODE);
             RequestRedraw(kRedrawObjects);
         }
         SetCursorId(kCursorArrow);
@@ -629,7 +630,7 @@ void TMapWindow::FinishTrace(Point mp) {
     if (nodes.size() <= 1 || !Services().newTrace) return;
     if (IsInsideMapArea(mp)) nodes.push_back(mp);
     if (Services().newTrace(this, nodes)) {
-        SetMouseMode(194);
+        SetMouseMode(CM_CREATEMODE);
         RequestRedraw(kRedrawObjects);
     }
 }
@@ -644,7 +645,7 @@ void TMapWindow::FinishAreaRegion(Point mp) {
         Update();
         Services().defineRegion(this, points);
         areaClosing_ = false;
-        SetMouseMode(194);
+        SetMouseMode(CM_CREATEMODE);
     }
     const Rect shown = FigureBounds();
     areaPoints_.clear();

@@ -22,6 +22,7 @@
 #include "map/viewmath.h"
 #include "platform/geometry.h"
 #include "platform/ui/wxcanvas.h"
+#include "services/cmdids.h"
 
 class TStuff;
 class wxMenu;
@@ -93,12 +94,13 @@ public:
     void CmPosition();
 
     // ---- mouse modes
-    int MouseMode() const { return mode_; }
-    // The command of the current mode (194, 195, 120, 196, 197, 198, 51683).
-    int MouseModeCommand() const;
-    void SetMouseMode(int commandId);
+    MouseModeKind MouseMode() const { return mode_; }
+    // The command that selects the current mode.
+    CommandId MouseModeCommand() const;
+    // The mode of a mode's command (others are ignored).
+    void SetMouseMode(CommandId command);
     // Whether the service that finishes a mode exists (the mode's command is greyed otherwise).
-    static bool ModeAvailable(int commandId);
+    static bool ModeAvailable(CommandId command);
     TStuff* HitTest(Point client) const;
     // The mouse handlers, in window points.
     void MouseLeftDown(Point p);
@@ -182,7 +184,7 @@ private:
 
     // Mouse state; figures are kept in map points so that scrolling and zooming keep them.
     enum class Drag { None, Object, RegionResize, RegionMove, Rectangle };
-    int mode_ = kModeCreate;
+    MouseModeKind mode_ = kModeCreate;
     int cursorId_ = kCursorArrow;
     bool popupOpen_ = false;
     Drag drag_ = Drag::None;

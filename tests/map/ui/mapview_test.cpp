@@ -387,13 +387,18 @@ TEST(MouseModes, CommandsSelectModesCursorsAndOneCheckMark) {
     Services().defineRegion = [](wxWindow*, const std::vector<Point>&) {};
     App().RegisterViewCommands();
     struct Case {
-        int id, mode, cursor;
+        CommandId id;
+        MouseModeKind mode;
+        MapCursorId cursor;
     };
     const Case cases[] = {
-        {CM_MOVEMODE, 2, kCursorHand},     {CM_ZOOMMODE, 3, kCursorMagnifier},
-        {CM_REGIONMODE, 4, kCursorTick},   {CM_LINEMODE, 5, kCursorTick},
-        {CM_DEFINEREGION, 7, kCursorTick}, {CM_TRACEMODE, 7, kCursorTick},  // a relay network has no traces
-        {CM_CREATEMODE, 1, kCursorHand},
+        {CM_MOVEMODE, kModeMove, kCursorHand},
+        {CM_ZOOMMODE, kModeZoom, kCursorMagnifier},
+        {CM_REGIONMODE, kModeRectRegion, kCursorTick},
+        {CM_LINEMODE, kModeFreeLine, kCursorTick},
+        {CM_DEFINEREGION, kModeDefineRegion, kCursorTick},
+        {CM_TRACEMODE, kModeDefineRegion, kCursorTick},  // a relay network has no traces
+        {CM_CREATEMODE, kModeCreate, kCursorHand},
     };
     for (const Case& c : cases) {
         SendMenu(*p.frame, MenuItemId(c.id));
