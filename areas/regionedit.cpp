@@ -185,12 +185,12 @@ bool GridsPresentFor(const RegionData& data) {
 }
 }  // namespace
 
-std::string RegionDisplayRefusal(const TRectRegion& region, int displayKind) {
+std::string RegionDisplayRefusal(const TRectRegion& region, RegionDisplayKind displayKind) {
     if (displayKind < kDisplayHandoff || displayKind > kDisplayRecalculate) return {};
     return UnreadRegionWarning(region);
 }
 
-bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, int displayKind,
+bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, RegionDisplayKind displayKind,
                        const std::function<bool(TRectRegion&, bool recompute)>& analyse) {
     RegionData& data = region.GetData();
     if (!RegionDisplayRefusal(region, displayKind).empty()) return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "areas/regions.h"
+#include "map/mapids.h"
 #include "platform/geometry.h"
 
 class TNetwork;
@@ -95,7 +96,7 @@ bool MakeTempRegion(TNetwork& network, const Rect& mapRect);
 
 // The warning display kinds 1..7 give on a region kept without its header (that it can only be
 // deleted); "" for any other kind or region.
-std::string RegionDisplayRefusal(const TRectRegion& region, int displayKind);
+std::string RegionDisplayRefusal(const TRectRegion& region, RegionDisplayKind displayKind);
 
 // The display kinds of the region popup on a region: 1..6 make the kind the region's analysis
 // type and compute its grids when they are missing (true when the display changed: the grids
@@ -104,7 +105,7 @@ std::string RegionDisplayRefusal(const TRectRegion& region, int displayKind);
 // and its files (the region is gone afterwards); 9 hides it. On a region kept without its header
 // (IsUnread) 1..7 compute and change nothing, and give false: the command shows
 // RegionDisplayRefusal first. `analyse(region, recompute)` is RunRegionAnalysis.
-bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, int displayKind,
+bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, RegionDisplayKind displayKind,
                        const std::function<bool(TRectRegion&, bool recompute)>& analyse);
 
 // The region picker's items: "(<position>)<name>" for the regions of the network not named

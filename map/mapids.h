@@ -1,8 +1,8 @@
 #pragma once
 // The named numbers of the map view: the items of its popup menus, the display kinds of the
-// region popup and the cursors. The numbers are the command and resource numbers the program has
-// always used; the map types sit with gMapType (map/viewstate.h) and the analysis types of
-// regions with their record (model/records.h).
+// region popup with the analysis types they show, and the cursors. The numbers are the command and
+// resource numbers the program has always used; the map types sit with gMapType (map/viewstate.h).
+#include <cstdint>
 
 // Items of the map view's popup menus.
 enum PopupItem : int {
@@ -43,6 +43,18 @@ enum PopupItem : int {
     kPopupTraceInfo = 1152,
     kPopupTraceDelete = 1153,
     kPopupTraceHide = 1154,
+};
+
+// The analysis type of a region: which result its grids hold and the map shows (the project
+// file keeps the number).
+enum RegionAnalysisType : int32_t {
+    kAnalysisNone = 0,
+    kAnalysisHandoff = 1,
+    kAnalysisCI = 2,         // C/(N+I)
+    kAnalysisErp = 3,        // actual mobile ERP
+    kAnalysisMaxSignal = 4,  // traffic channel power
+    kAnalysisService = 5,
+    kAnalysisLinkBalance = 6,
 };
 
 // What the region popup asks of a region: kinds 1 to 6 show an analysis (the region's analysis

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "map/mapids.h"  // RegionAnalysisType
 #include "map/maplabel.h"
 #include "map/siteicon.h"
 #include "model/stuff.h"
@@ -89,18 +90,6 @@ struct LineData {
     int32_t width = 1;  // pixels, 1..10
     TLabelAttributes label;
     friend bool operator==(const LineData&, const LineData&) = default;
-};
-
-// The analysis type of a region: which result its grids hold and the map shows (the project
-// file keeps the number).
-enum RegionAnalysisType : int32_t {
-    kAnalysisNone = 0,
-    kAnalysisHandoff = 1,
-    kAnalysisCI = 2,         // C/(N+I)
-    kAnalysisErp = 3,        // actual mobile ERP
-    kAnalysisMaxSignal = 4,  // traffic channel power
-    kAnalysisService = 5,
-    kAnalysisLinkBalance = 6,
 };
 
 // An analysis region's record (the regions themselves belong to the area analyses).

@@ -66,7 +66,7 @@ void EditRegionCommand(wxWindow* view) {
 // The Run menu's region analyses: the region picked in the current network's region list, then
 // the item of the region popup that shows the same analysis, on that region, so that the menu and
 // the popup do the same.
-void RunMenuRegionAnalysis(int popupItem) {
+void RunMenuRegionAnalysis(PopupItem popupItem) {
     auto* view = dynamic_cast<TMapWindow*>(ShellMapView());
     if (!view) return;
     TRectRegion* region = SelectRegionIn(view);
@@ -80,8 +80,8 @@ void RunMenuRegionAnalysis(int popupItem) {
     view->CmRegionMenu(popupItem);
 }
 
-constexpr int kRunMenuRegionCommands[] = {CM_HANDOFF, CM_MAXSIGNAL,   CM_SERVICESECTORS, CM_SIGNALNOISE,
-                                          CM_ERP,     CM_RXTHRESHOLD, CM_RESTORERX,      CM_LINKBALANCE};
+constexpr CommandId kRunMenuRegionCommands[] = {CM_HANDOFF, CM_MAXSIGNAL,   CM_SERVICESECTORS, CM_SIGNALNOISE,
+                                                CM_ERP,     CM_RXTHRESHOLD, CM_RESTORERX,      CM_LINKBALANCE};
 }  // namespace
 
 bool RunRegionAnalysisInWindow(wxWindow* view, TRectRegion& region, bool recompute) {
@@ -107,7 +107,7 @@ void RegisterRegionCommands() {
         WindowReportHost host(parent);
         region->ShowReport(host);
     };
-    s.setRegionAnalysis = [](wxWindow* view, TStuff* object, int displayKind) {
+    s.setRegionAnalysis = [](wxWindow* view, TStuff* object, RegionDisplayKind displayKind) {
         TRectRegion* region = AsRegion(object);
         if (!region || !gCurrentNetwork) return false;
         if (const std::string refusal = RegionDisplayRefusal(*region, displayKind); !refusal.empty()) {
@@ -126,7 +126,7 @@ void RegisterRegionCommands() {
         const TRectRegion* region = AsRegion(object);
         return region && RegionCNIFilesExist(region->GetData());
     };
-    s.runRegionAnalysis = [](wxWindow* parent, TStuff* object, int analysisType) {
+    s.runRegionAnalysis = [](wxWindow* parent, TStuff* object, RegionAnalysisType analysisType) {
         TRectRegion* region = AsRegion(object);
         if (!region) return false;
         if (const std::string refusal = UnreadRegionWarning(*region); !refusal.empty()) {
@@ -177,5 +177,5 @@ void UnregisterRegionCommands() {
     s.estimateRxThreshold = nullptr;
     s.restoreRxThreshold = nullptr;
     UnregisterCommand(CM_EDITREGION);
-    for (int id : kRunMenuRegionCommands) UnregisterCommand(id);
+    for (CommandId id : kRunMenuRegionCommands) UnregisterCommand(id);
 }

@@ -52,8 +52,8 @@ void Add(wxMenu& menu, int id, const wxString& text, bool enabled) {
 
 // The display kind and legend of the region popup's analysis items.
 struct RegionCommand {
-    int id;
-    int displayKind;
+    PopupItem id;
+    RegionDisplayKind displayKind;
     int legend;  // -1: the legend stays
 };
 constexpr RegionCommand kRegionCommands[] = {
@@ -391,7 +391,7 @@ void TMapWindow::CmRegionMenu(int id) {
     }
 }
 
-bool TMapWindow::RunRegionAnalysis(TStuff* region, int analysisType) {
+bool TMapWindow::RunRegionAnalysis(TStuff* region, RegionAnalysisType analysisType) {
     const bool done = Services().runRegionAnalysis(this, region, analysisType);
     // The region's type changed, and what the run wrote is shown, also after a failure.
     RequestRedraw(kRedrawResults);

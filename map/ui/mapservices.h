@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "map/mapids.h"
 #include "platform/geometry.h"
 
 class MapDib;
@@ -60,12 +61,12 @@ struct MapServices {
     std::function<int(wxWindow* view, TStuff* region, const Rect& mapRect)> editRegion;
     std::function<void(TStuff* region, wxWindow* parent)> showRegionReport;
     // Display kinds 1..9 of the region popup; true when the display changed.
-    std::function<bool(wxWindow* view, TStuff* region, int displayKind)> setRegionAnalysis;
+    std::function<bool(wxWindow* view, TStuff* region, RegionDisplayKind displayKind)> setRegionAnalysis;
     std::function<bool(const TStuff* region)> regionLevelFilesExist;
     std::function<bool(const TStuff* region)> regionCNIFilesExist;
     // Sets the region's analysis type and computes its grids; false when it failed or was
     // cancelled.
-    std::function<bool(wxWindow* parent, TStuff* region, int analysisType)> runRegionAnalysis;
+    std::function<bool(wxWindow* parent, TStuff* region, RegionAnalysisType analysisType)> runRegionAnalysis;
     std::function<void(wxWindow* view, TStuff* region, Point mapPoint)> showStationLoad;
     std::function<void(wxWindow* view, TStuff* region)> estimateRxThreshold;
     std::function<void(TStuff* region)> restoreRxThreshold;

@@ -162,7 +162,7 @@ private:
     void CmCoverageMenu(int id);
     void CmTraceMenu(int id);
     // The region popup's analysis before the threshold estimation or the station load.
-    bool RunRegionAnalysis(TStuff* region, int analysisType);
+    bool RunRegionAnalysis(TStuff* region, RegionAnalysisType analysisType);
     void EditObjectAt(TStuff* object, Point p);
 
     bool blank_ = true;

@@ -46,7 +46,7 @@ protected:
     }
 
     // A display kind chosen in the region popup: the refusal shown, else the kind set.
-    static bool ChooseAsTheCommandDoes(TNetwork& network, TRectRegion& region, int kind,
+    static bool ChooseAsTheCommandDoes(TNetwork& network, TRectRegion& region, RegionDisplayKind kind,
                                        const std::function<bool(TRectRegion&, bool)>& analyse) {
         if (const std::string refusal = RegionDisplayRefusal(region, kind); !refusal.empty()) {
             ReportWarning(refusal, kMbIconExclamation);
@@ -201,8 +201,8 @@ TEST_F(RegionFlow, AnUnreadRegionCanOnlyBeDeleted) {
     EXPECT_EQ(p.Texts(), std::vector<std::string>{refusal});
     int asked = 0;
     auto analyse = [&](TRectRegion&, bool) { return ++asked > 0; };
-    for (int kind : {kDisplayHandoff, kDisplayCI, kDisplayErp, kDisplayMaxSignal, kDisplayService, kDisplayLinkBalance,
-                     kDisplayRecalculate})
+    for (RegionDisplayKind kind : {kDisplayHandoff, kDisplayCI, kDisplayErp, kDisplayMaxSignal, kDisplayService,
+                                   kDisplayLinkBalance, kDisplayRecalculate})
         EXPECT_FALSE(ChooseAsTheCommandDoes(p.Network(), kept, kind, analyse)) << kind;
     EXPECT_FALSE(SetRegionAnalysis(p.Network(), kept, kDisplayCI, analyse));  // refused without a box of its own
     EXPECT_EQ(asked, 0);
@@ -267,7 +267,8 @@ TEST_F(RegionFlow, DeleteTakesTheFilesAndRecords) {
 
 TEST_F(RegionFlow, NewRegion) {
     // The run fails: its "tmprgn" files go and the region is not kept.
-    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(false), warnings), kIdCancel);
+    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("N", {0}), Analysis(false), warnings),
+              kIdCancel);
     EXPECT_TRUE(Names().empty());
     EXPECT_FALSE(PathExists(p.File("tmprgn.rg0")));
     // It succeeds: the results take the name, and the region joins the list.
@@ -277,7 +278,8 @@ TEST_F(RegionFlow, NewRegion) {
     EXPECT_EQ(ReadFile(p.File("N.rg0")), " 10 10 10 10 1 1");
     EXPECT_EQ(offered, (std::vector<int32_t>{1, 2}));
     // Cancel and Delete on a new region: nothing is kept.
-    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, false), Analysis(true), warnings), kIdCancel);
+    EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, false), Analysis(true), warnings),
+              kIdCancel);
     EXPECT_EQ(EditRegion(p.Network(), nullptr, {10, 10, 20, 20}, Dialog("M", {}, true, true), Analysis(true), warnings),
               kIdOk);
     EXPECT_EQ(Names(), std::vector<std::string>{"N"});

@@ -589,30 +589,36 @@ TEST(ProjectCommands, RunMenuRegionAnalysesPickARegionWithSites) {
         dialog->PickItem(0);
         return PressOk(*dialog);
     });
-    std::vector<int> kinds;
+    std::vector<RegionDisplayKind> kinds;
     std::vector<std::string> calls;
-    Services().setRegionAnalysis = [&](wxWindow*, TStuff* r, int kind) {
+    Services().setRegionAnalysis = [&](wxWindow*, TStuff* r, RegionDisplayKind kind) {
         EXPECT_EQ(r, region);
         kinds.push_back(kind);
         return false;
     };
     Services().regionCNIFilesExist = [](const TStuff*) { return true; };
-    Services().runRegionAnalysis = [](wxWindow*, TStuff*, int) { return true; };
+    Services().runRegionAnalysis = [](wxWindow*, TStuff*, RegionAnalysisType) { return true; };
     Services().estimateRxThreshold = [&](wxWindow*, TStuff*) { calls.push_back("estimate"); };
     Services().restoreRxThreshold = [&](TStuff*) { calls.push_back("restore"); };
     struct Case {
-        int command, kind;
+        CommandId command;
+        std::vector<RegionDisplayKind> kinds;
         const char* call;
     };
-    const Case cases[] = {{CM_HANDOFF, 1, nullptr},        {CM_MAXSIGNAL, 4, nullptr},  {CM_SERVICESECTORS, 5, nullptr},
-                          {CM_SIGNALNOISE, 2, nullptr},    {CM_ERP, 3, nullptr},        {CM_LINKBALANCE, 6, nullptr},
-                          {CM_RXTHRESHOLD, 0, "estimate"}, {CM_RESTORERX, 0, "restore"}};
+    const Case cases[] = {{CM_HANDOFF, {kDisplayHandoff}, nullptr},
+                          {CM_MAXSIGNAL, {kDisplayMaxSignal}, nullptr},
+                          {CM_SERVICESECTORS, {kDisplayService}, nullptr},
+                          {CM_SIGNALNOISE, {kDisplayCI}, nullptr},
+                          {CM_ERP, {kDisplayErp}, nullptr},
+                          {CM_LINKBALANCE, {kDisplayLinkBalance}, nullptr},
+                          {CM_RXTHRESHOLD, {}, "estimate"},
+                          {CM_RESTORERX, {}, "restore"}};
     for (const Case& c : cases) {
         kinds.clear();
         calls.clear();
         EXPECT_TRUE(IsCommandEnabled(c.command, d.frame->State())) << c.command;
         SendMenu(*d.frame, MenuItemId(c.command));
-        EXPECT_EQ(kinds, c.kind ? std::vector<int>{c.kind} : std::vector<int>{}) << c.command;
+        EXPECT_EQ(kinds, c.kinds) << c.command;
         EXPECT_EQ(calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{}) << c.command;
         EXPECT_EQ(App().View()->PopupObject(), region);
     }

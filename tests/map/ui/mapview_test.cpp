@@ -727,8 +727,8 @@ TEST(Popups, RegionItemsByNetworkKindAndSites) {
     ScopedServices keep;
     MapServices& s = Services();
     s.showRegionReport = [](TStuff*, wxWindow*) {};
-    s.setRegionAnalysis = [](wxWindow*, TStuff*, int) { return true; };
-    s.runRegionAnalysis = [](wxWindow*, TStuff*, int) { return true; };
+    s.setRegionAnalysis = [](wxWindow*, TStuff*, RegionDisplayKind) { return true; };
+    s.runRegionAnalysis = [](wxWindow*, TStuff*, RegionAnalysisType) { return true; };
     s.showStationLoad = [](wxWindow*, TStuff*, Point) {};
     s.estimateRxThreshold = [](wxWindow*, TStuff*) {};
     s.restoreRxThreshold = [](TStuff*) {};
@@ -806,15 +806,17 @@ TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
     ViewProject p(kCellular);
     p.net->AddRegion(std::make_unique<FakeRegion>(Rect{100, 100, 200, 180}, std::vector<int32_t>{1}));
     TStuff* region = p.net->GetRegion(0);
-    std::vector<int> kinds;
+    std::vector<RegionDisplayKind> kinds;
     bool changed = true;
-    Services().setRegionAnalysis = [&](wxWindow*, TStuff* r, int kind) {
+    Services().setRegionAnalysis = [&](wxWindow*, TStuff* r, RegionDisplayKind kind) {
         EXPECT_EQ(r, region);
         kinds.push_back(kind);
         return changed;
     };
     struct Case {
-        int id, kind, legend;
+        PopupItem id;
+        RegionDisplayKind kind;
+        int legend;
     };
     const Case cases[] = {{kPopupRegionHandoff, kDisplayHandoff, 5},
                           {kPopupRegionCI, kDisplayCI, 6},
@@ -829,7 +831,7 @@ TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
         kinds.clear();
         p.view->SetPopupObject(region);
         p.view->CmRegionMenu(c.id);
-        EXPECT_EQ(kinds, std::vector<int>{c.kind}) << c.id;
+        EXPECT_EQ(kinds, std::vector<RegionDisplayKind>{c.kind}) << c.id;
         EXPECT_EQ(gGeneralOptions.currentLegend, c.legend) << c.id;
         EXPECT_EQ(PendingRedrawLevel(), 3);
     }
@@ -839,7 +841,7 @@ TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
     EXPECT_FALSE(RedrawRequested());
     // Deleting forgets the region.
     p.view->CmRegionMenu(kPopupRegionDelete);
-    EXPECT_EQ(kinds.back(), 8);
+    EXPECT_EQ(kinds.back(), kDisplayDelete);
     EXPECT_EQ(p.view->PopupObject(), nullptr);
     gGeneralOptions.currentLegend = 0;
 }
@@ -853,8 +855,8 @@ TEST(Popups, StationLoadUsesThePointOfTheRightClick) {
     Point used{-1, -1};
     int ran = 0;
     s.regionLevelFilesExist = [](const TStuff*) { return false; };
-    s.runRegionAnalysis = [&](wxWindow*, TStuff*, int type) {
-        EXPECT_EQ(type, 4);
+    s.runRegionAnalysis = [&](wxWindow*, TStuff*, RegionAnalysisType type) {
+        EXPECT_EQ(type, kAnalysisMaxSignal);
         ++ran;
         p.view->MouseMove({20, 20});  // the mouse wanders while the analysis runs
         return true;
@@ -868,7 +870,7 @@ TEST(Popups, StationLoadUsesThePointOfTheRightClick) {
     p.view->ClosePopup();
     // A failed analysis shows nothing.
     used = {-1, -1};
-    s.runRegionAnalysis = [](wxWindow*, TStuff*, int) { return false; };
+    s.runRegionAnalysis = [](wxWindow*, TStuff*, RegionAnalysisType) { return false; };
     p.view->MouseRightDown({150, 160});
     EXPECT_EQ(used, (Point{-1, -1}));
     p.view->ClosePopup();
