@@ -136,8 +136,7 @@ bool TZelApp::OnInit() {
     gProgramDir = DirectoryOfExecutable(wxStandardPaths::Get().GetExecutablePath().utf8_string());
     recent_.Load();
     // The view's own object dialogs live with the model's windows.
-    Services().editObstacle = EditObstacle;
-    Services().selectObstacle = SelectObstacle;
+    RegisterObstacleCommands();
     Services().editLinkAttributes = EditLinkAttributes;
     InstallMapViewServices();
     InstallAreaCommands();
@@ -280,11 +279,6 @@ void TZelApp::RegisterViewCommands() {
                 if (view()) view()->SetMouseMode(id);
             },
             [id] { return TMapWindow::ModeAvailable(id); });
-    RegisterCommand(CM_OBSTACLE, [view] {
-        if (!view()) return;
-        view()->SetMouseMode(CM_CREATEMODE);
-        view()->CmObstacle();
-    });
     RegisterCommand(CM_HISTORY, [this] { OpenHistoryWindow(view_); });
     RegisterCommand(CM_SITELIST, [this] { OpenSiteList(view_); });
     RegisterCommand(CM_SUBSCRIBER, [this] {

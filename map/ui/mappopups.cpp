@@ -13,7 +13,6 @@
 #include "map/viewstate.h"
 #include "model/links.h"
 #include "model/network.h"
-#include "model/obstacle.h"
 #include "model/records.h"
 #include "model/sites.h"
 #include "model/zellog.h"
@@ -397,14 +396,6 @@ bool TMapWindow::RunRegionAnalysis(TStuff* region, RegionAnalysisType analysisTy
     RequestRedraw(kRedrawResults);
     Refresh(false);
     return done;
-}
-
-void TMapWindow::CmObstacle() {
-    MapServices& s = Services();
-    if (!s.selectObstacle || !s.editObstacle) return;
-    TObstacle* obstacle = s.selectObstacle(this);
-    if (!obstacle) return;
-    if (s.editObstacle(this, obstacle, {0, 0}) != kIdCancel) RequestRedraw(kRedrawObjects);
 }
 
 // ---------------------------------------------------------------------------------------------

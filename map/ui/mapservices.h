@@ -24,10 +24,8 @@ class wxWindow;
 
 struct MapServices {
     // The map objects' own dialogs: an obstacle (a new one at the map point when null) and the
-    // display attributes of a link; the dialog's result (kIdCancel: cancelled). The obstacle picked in
-    // the project's obstacle list (null: none).
+    // display attributes of a link; the dialog's result (kIdCancel: cancelled).
     std::function<int(wxWindow* parent, TObstacle* obstacle, Point mapPoint)> editObstacle;
-    std::function<TObstacle*(wxWindow* parent)> selectObstacle;
     std::function<int(wxWindow* parent, LineData& line)> editLinkAttributes;
 
     // Results drawn into the map's layers (palette indexes of the coverage and region groups).

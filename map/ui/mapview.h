@@ -125,7 +125,6 @@ public:
     void SetPopupObject(TStuff* object) { popupObject_ = object; }
     void SetHitObject(TStuff* object) { hitObject_ = object; }
     void CmRegionMenu(int id);
-    void CmObstacle();
     // Builds a popup of the view (the items and their greyed state) without showing it.
     std::unique_ptr<wxMenu> BuildPopup(int which, TStuff* object) const;
     enum Popup { kNewObjectPopup, kLinkSitesPopup, kLinkPopup, kSitePopup, kCoveragePopup, kTracePopup, kRegionPopup };

@@ -14,10 +14,15 @@
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/siteicon.h"
+#include "map/ui/mapservices.h"
+#include "map/ui/mapview.h"
+#include "map/viewstate.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxcanvas.h"
+#include "services/cmdids.h"
+#include "services/cmdregistry.h"
 #include "services/fieldcheck.h"
 #include "services/help.h"
 #include "services/messages.h"
@@ -25,6 +30,7 @@
 #include "services/texts.h"
 #include "services/ui/namevalidator.h"
 #include "services/ui/picklist.h"
+#include "services/ui/shell.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 #include "services/ui/zeldialog.h"
@@ -203,4 +209,19 @@ TObstacle* SelectObstacle(wxWindow* parent) {
     if (dialog.Execute() != kIdOk) return nullptr;
     dialog.StoreData();
     return ObjectAt(gObstacles, dialog.Selected());
+}
+
+namespace {
+void CmObstacle() {
+    auto* view = dynamic_cast<TMapWindow*>(ShellMapView());
+    if (!view) return;
+    view->SetMouseMode(CM_CREATEMODE);
+    TObstacle* obstacle = SelectObstacle(view);
+    if (obstacle && EditObstacle(view, obstacle, {0, 0}) != kIdCancel) RequestRedraw(kRedrawObjects);
+}
+}  // namespace
+
+void RegisterObstacleCommands() {
+    Services().editObstacle = EditObstacle;
+    RegisterCommand(CM_OBSTACLE, CmObstacle);
 }

@@ -93,3 +93,8 @@ private:
 
 // The obstacle picked in the list; null on Cancel, and after "Obstacle list is empty".
 TObstacle* SelectObstacle(wxWindow* parent);
+
+// Sets the map view's obstacle dialog (Services().editObstacle) and registers the command
+// Obstacle: the map view back in its creation mode, then the obstacle picked in the list in its
+// dialog. Once, when the main window is made.
+void RegisterObstacleCommands();

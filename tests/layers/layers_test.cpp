@@ -57,7 +57,6 @@ constexpr Edge kUpwardIncludes[] = {
     {"map/ui/mappopups.cpp", "app/mapobjects.h"},
     {"map/ui/mappopups.cpp", "model/links.h"},
     {"map/ui/mappopups.cpp", "model/network.h"},
-    {"map/ui/mappopups.cpp", "model/obstacle.h"},
     {"map/ui/mappopups.cpp", "model/records.h"},
     {"map/ui/mappopups.cpp", "model/sites.h"},
     {"map/ui/mappopups.cpp", "model/zellog.h"},

@@ -26,8 +26,10 @@
 #include "map/ui/mapview.h"
 #include "map/viewstate.h"
 #include "model/network.h"
+#include "model/obstacle.h"
 #include "model/records.h"
 #include "model/sites.h"
+#include "model/ui/obstacledlg.h"
 #include "model/zellog.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
@@ -633,6 +635,53 @@ TEST(ProjectCommands, RunMenuRegionAnalysesPickARegionWithSites) {
     EXPECT_TRUE(kinds.empty());
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Site list is empty"});
     Services() = saved;
+}
+
+TEST(ProjectCommands, ObstacleOpensTheDialogOfTheObstaclePicked) {
+    ScriptedPrompts prompts;
+    DemoCopy d;
+    ASSERT_TRUE(App().OpenProject(d.Pro()));
+    ASSERT_GE(gObstacles.size(), 2u);
+    TMapWindow* view = App().View();
+    // The list answers with its second obstacle; its dialog is cancelled, then confirmed.
+    int pick = 1;
+    bool confirm = false;
+    std::vector<std::string> edited;
+    ScopedModalHook hook([&](wxObject& object) {
+        if (auto* list = dynamic_cast<TSelectObstacleDialog*>(&object)) {
+            if (pick < 0) return static_cast<int>(wxID_CANCEL);
+            list->list->SetSelection(pick);
+            return PressOk(*list);
+        }
+        auto* dialog = dynamic_cast<TObstacleSetupDialog*>(&object);
+        if (!dialog) return static_cast<int>(wxID_CANCEL);
+        dialog->InitDialog();
+        edited.push_back(dialog->name->GetValue().utf8_string());
+        return confirm ? PressOk(*dialog) : static_cast<int>(wxID_CANCEL);
+    });
+    const std::string second = gObstacles[1]->GetName();
+    for (bool ok : {false, true}) {
+        confirm = ok;
+        edited.clear();
+        SendMenu(*d.frame, MenuItemId(CM_ZOOMMODE));
+        ASSERT_EQ(view->MouseMode(), kModeZoom);
+        ResetRedrawLevel();
+        SendMenu(*d.frame, MenuItemId(CM_OBSTACLE));
+        // The view is back in its creation mode, the picked obstacle was edited, and only a change
+        // repaints the map's objects.
+        EXPECT_EQ(view->MouseMode(), kModeCreate) << ok;
+        EXPECT_EQ(edited, std::vector<std::string>{second}) << ok;
+        EXPECT_EQ(RedrawRequested(), ok);
+        if (ok) {
+            EXPECT_EQ(PendingRedrawLevel(), kRedrawObjects);
+        }
+    }
+    // A cancelled list opens no dialog.
+    pick = -1;
+    edited.clear();
+    SendMenu(*d.frame, MenuItemId(CM_OBSTACLE));
+    EXPECT_TRUE(edited.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST(ProjectTiming, RepaintsOfTheDemoAndMouseMoves) {
