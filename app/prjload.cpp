@@ -168,6 +168,9 @@ void ReadHeaderDirectories(const std::string& path, std::string_view bytes) {
     std::string dirs[3];
     for (std::string& dir : dirs) {
         dir = std::string(lines.Line());
+        // Files of the obsolete format that went through two converters end their lines in
+        // CR CR LF; no directory name ends in a CR.
+        while (!dir.empty() && dir.back() == '\r') dir.pop_back();
         lines.Need(!dir.empty(), N_("Invalid project header"));
     }
     gMapDir = dirs[0];

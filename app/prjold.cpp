@@ -63,15 +63,23 @@ int32_t LabelledCount(ProjectLines& lines, std::string_view label, const char* r
     return count;
 }
 
+// The next line without any CR before its end: a file that went through more than one converter
+// ends its lines in CR CR LF, and a CR kept on a name would make it another name.
+std::string_view LineWithoutCRs(ProjectLines& lines) {
+    std::string_view line = lines.Line();
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
 // A whole line; its "no line" message only at the end of the file.
 std::string_view WholeLine(ProjectLines& lines, const char* noLine) {
     lines.Need(!lines.AtEnd(), noLine);
-    return lines.Line();
+    return LineWithoutCRs(lines);
 }
 
-// The rest of the current line without the blanks before it (CR is already gone).
+// The rest of the current line without the blanks before it and the CRs after it.
 std::string RestOfLine(ProjectLines& lines) {
-    std::string_view rest = lines.Line();
+    std::string_view rest = LineWithoutCRs(lines);
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
     return std::string(rest);
 }

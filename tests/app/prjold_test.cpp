@@ -23,6 +23,12 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // The fixture (tests/data/app/obsolete.pro) in the test's project: its directory lines made the
 // environment's, its result files beside it.
 struct ObsoleteFixture {
@@ -146,8 +152,10 @@ TEST(ObsoleteProject, SavesInTheCurrentFormat) {
     EXPECT_TRUE(f.env.prompts.shown.empty());
     EXPECT_EQ(TextLines(saved), TextLines(f.expected));
     EXPECT_NE(saved.find("\r\n"), std::string::npos);
-    // The same text in UTF-8 and with LF line ends gives the same project.
-    for (const std::string& text : {f.utf8, Replaced(f.utf8, "\n", "\r\n")}) {
+    // The same text in UTF-8 and with LF line ends gives the same project; so do lines that end
+    // in CR CR LF (a file that went through two converters), whose names keep no CR.
+    for (const std::string& text : {f.utf8, Replaced(f.utf8, "\n", "\r\n"), ReplacedAll(f.utf8, "\n", "\r\r\n"),
+                                    ReplacedAll(f.cp1251, "\r\n", "\r\r\n")}) {
         ASSERT_EQ(f.Load(text), "");
         EXPECT_EQ(WriteProjectFile(), saved);
     }
