@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "services/paths.h"
 
 Rect InitialFrameRect(int screenWidth, int screenHeight) {
@@ -9,11 +12,32 @@ Rect InitialFrameRect(int screenWidth, int screenHeight) {
 std::string StartupProjectPath(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
     if (arguments.size() != 1 || arguments[0].empty()) return std::string();
     std::string path = NormalizeSeparators(arguments[0]);
-    if (path[0] == '/' || workingDirectory.empty()) return path;
+    if (path[0] == '/' || workingDirectory.empty()) return NormalProjectPath(path);
     std::string dir = workingDirectory;
     if (dir.back() != '/') dir += '/';
-    if (path.rfind("./", 0) == 0) path.erase(0, 2);
-    return dir + path;
+    return NormalProjectPath(dir + path);
+}
+
+std::string NormalProjectPath(const std::string& absolutePath) {
+    namespace fs = std::filesystem;
+    if (absolutePath.empty() || absolutePath[0] != '/') return absolutePath;
+    const fs::path given(absolutePath);
+    fs::path normal = given.lexically_normal();
+    if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
+    if (normal == given) return absolutePath;
+    std::error_code ec;
+    const bool givenExists = fs::exists(given, ec);
+    const bool normalExists = fs::exists(normal, ec);
+    // "x/.." names the parent of where x leads: through a link that is not the parent of x's own
+    // directory, and the tidy path would name another file. It is used only where it names the
+    // same file as the path given, or where neither names one.
+    if (givenExists && normalExists && fs::equivalent(given, normal, ec) && !ec) return normal.string();
+    if (!givenExists && !normalExists) return normal.string();
+    if (givenExists) {
+        const fs::path real = fs::weakly_canonical(given, ec);
+        if (!ec && !real.empty()) return real.string();
+    }
+    return absolutePath;
 }
 
 std::string DirectoryOfExecutable(const std::string& executablePath) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/recentfiles.h"
 #include "app/startup.h"
 #include "tests/support/testutil.h"
@@ -29,10 +31,32 @@ TEST(Startup, ProjectPathFromTheCommandLine) {
         {{"sub\\c.pro"}, "/home/u/work/sub/c.pro"},
         {{"a.pro", "b.pro"}, ""},
         {{"проект.pro"}, "/home/u/work/проект.pro"},
+        // The normal path: one project stands once in the recent-files list.
+        {{"../../x/p.pro"}, "/home/x/p.pro"},
+        {{"sub/./../a.pro"}, "/home/u/work/a.pro"},
+        {{"/data//old/../b.pro"}, "/data/b.pro"},
+        {{"..\\y\\p.pro"}, "/home/u/y/p.pro"},
     };
     for (const Case& c : cases) EXPECT_EQ(StartupProjectPath(c.args, "/home/u/work"), c.expected);
+    EXPECT_EQ(StartupProjectPath({"../p.pro"}, "/home/u/work/"), "/home/u/p.pro");
     EXPECT_EQ(DirectoryOfExecutable("/opt/zel/zel2_64"), "/opt/zel");
     EXPECT_EQ(MainCaption(), "ZEL 2.64: Vantrel");
+}
+
+// Where ".." follows a link, the tidy text would name another file than the kernel opens: the path
+// is then the real one, through the links resolved.
+TEST(Startup, ProjectPathThroughALinkStaysTheSameFile) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_directories(dir.File("real/deep"));
+    WriteFile(dir.File("real/p.pro"), "real");
+    WriteFile(dir.File("p.pro"), "other");  // what the text would name
+    fs::create_directory_symlink(dir.File("real/deep"), dir.File("link"));
+    const std::string path = StartupProjectPath({"link/../p.pro"}, dir.Path());
+    EXPECT_EQ(ReadFile(path), "real");
+    EXPECT_EQ(path, fs::canonical(dir.File("real/p.pro")).string());
+    // Without a link in the way the tidy text is the path.
+    EXPECT_EQ(StartupProjectPath({"real/deep/../p.pro"}, dir.Path()), dir.File("real/p.pro"));
 }
 
 TEST(RecentFilesTest, KeepsFiveNewestFirstAndPersists) {
