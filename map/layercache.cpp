@@ -1,14 +1,18 @@
 #include "map/layercache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "map/viewmath.h"
 #include "map/viewstate.h"
@@ -62,13 +66,73 @@ size_t CheckHeaders(std::string_view b, Size expected, int bits, size_t rowBytes
 
 size_t RgbRowBytes(int width) { return AlignDibRow(static_cast<size_t>(width) * 3); }
 
-std::string PrivateDirectoryBase() {
-    for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-        const char* v = std::getenv(var);
-        struct stat st;
-        if (v && *v == '/' && ::stat(v, &st) == 0 && S_ISDIR(st.st_mode) && ::access(v, W_OK | X_OK) == 0) return v;
+constexpr const char* kPrivatePrefix = "zel2-map-";
+// The lock of a private directory: a file holding the pid of the program that made the directory,
+// locked by it for as long as its cache lives. The kernel drops the lock when the program ends,
+// however it ends, so a lock that can be taken tells a directory that nobody uses any more.
+constexpr const char* kLockFile = "lock";
+
+int TakeDirectoryLock(const std::string& dir) {
+    const std::string path = dir + "/" + kLockFile;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return -1;
     }
-    return "/tmp";
+    char pid[32];
+    const int n = std::snprintf(pid, sizeof pid, "%ld\n", static_cast<long>(::getpid()));
+    if (n > 0 && ::write(fd, pid, static_cast<size_t>(n)) < 0) {
+        // The pid is for a person reading the directory; the lock alone tells.
+    }
+    return fd;
+}
+
+// Whether name is one of the files a cache writes in its directory.
+bool IsCacheFileName(const std::string& name) {
+    if (name == kLockFile) return true;
+    for (const char* file : LayerCache::kFileNames)
+        if (name == file || name == std::string(file) + ".part") return true;
+    return false;
+}
+
+// Removes a private directory that no running program uses: its own files, then the directory.
+// A directory that holds anything else is left as it is.
+bool RemoveIfStale(const std::string& dir, int64_t now_s, int64_t locklessAge_s) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    std::vector<std::string> names;
+    bool foreign = false;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (IsCacheFileName(name))
+            names.push_back(name);
+        else
+            foreign = true;
+    }
+    ::closedir(d);
+    if (foreign) return false;
+    const std::string lock = dir + "/" + kLockFile;
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        // Held: a running program's cache.
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!free) {
+            ::close(fd);
+            return false;
+        }
+        for (const std::string& name : names) ::unlink((dir + "/" + name).c_str());
+        ::close(fd);
+    } else {
+        // No lock: left by a program killed while it made the directory, or by a version that kept
+        // none. Such a directory goes when nothing changed in it for locklessAge_s.
+        struct stat st;
+        if (errno != ENOENT || ::stat(dir.c_str(), &st) != 0 || now_s - st.st_mtim.tv_sec < locklessAge_s) return false;
+        for (const std::string& name : names) ::unlink((dir + "/" + name).c_str());
+    }
+    return ::rmdir(dir.c_str()) == 0;
 }
 
 bool WriteWhole(int fd, const std::string& bytes) {
@@ -297,16 +361,55 @@ LayerCache::LayerCache(std::string directory) : dir_(std::move(directory)) {}
 
 LayerCache::~LayerCache() {
     DeleteFiles();
-    if (ownDir_ && !dir_.empty()) ::rmdir(dir_.c_str());
+    if (ownDir_ && !dir_.empty()) {
+        if (lockFd_ >= 0) {
+            ::unlink((dir_ + "/" + kLockFile).c_str());
+            ::close(lockFd_);
+        }
+        ::rmdir(dir_.c_str());
+    }
 }
 
 bool LayerCache::EnsureDirectory() {
     if (!dir_.empty()) return true;
-    std::string tmpl = PrivateDirectoryBase() + "/zel2-map-XXXXXX";
+    std::string tmpl = PrivateLayerCacheBase() + "/" + kPrivatePrefix + "XXXXXX";
     if (!::mkdtemp(tmpl.data())) return false;
     dir_ = tmpl;
     ownDir_ = true;
+    // Without its lock the directory still serves; a later start removes it once it is old.
+    lockFd_ = TakeDirectoryLock(dir_);
     return true;
+}
+
+std::string PrivateLayerCacheBase() {
+    for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        const char* v = std::getenv(var);
+        struct stat st;
+        if (v && *v == '/' && ::stat(v, &st) == 0 && S_ISDIR(st.st_mode) && ::access(v, W_OK | X_OK) == 0) return v;
+    }
+    return "/tmp";
+}
+
+int RemoveStaleLayerCaches(const std::string& base, int64_t now_s, int64_t locklessAge_s) {
+    const std::string dir = base.empty() ? PrivateLayerCacheBase() : base;
+    if (now_s == 0) now_s = static_cast<int64_t>(std::time(nullptr));
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> candidates;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind(kPrivatePrefix, 0) == 0) candidates.push_back(dir + "/" + name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    const uid_t me = ::getuid();
+    for (const std::string& path : candidates) {
+        // Only real directories of this user: a link or another user's directory is not ours.
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
+        if (RemoveIfStale(path, now_s, locklessAge_s)) ++removed;
+    }
+    return removed;
 }
 
 std::string LayerCache::FilePath(int file) const {

@@ -6,9 +6,10 @@
 //   "~tmppred.bmp"  that with the coverage and region results drawn on it: 8-bit
 //   "~tmpvect.bmp"  that with the vector layers drawn on it: 24-bit colour
 //
-// The files live in a private directory of the process (mode 0700, under $XDG_RUNTIME_DIR or
-// the temporary directory), are written as "<name>.part" and then renamed, and are deleted when
-// the project closes and with the cache. The last picture of each layer is also kept in memory
+// The files live in a private directory of the process (mode 0700, "zel2-map-" and six letters,
+// under $XDG_RUNTIME_DIR or the temporary directory, with a "lock" file that the cache holds
+// locked while it lives), are written as "<name>.part" and then renamed, and are deleted when
+// the project closes and with the cache (the directory too). The last picture of each layer is also kept in memory
 // and used as long as its file is the one written (same identity, size and time); a file that
 // went or changed is read again, and one that cannot be read fails the paint with the layer's
 // message.
@@ -66,6 +67,17 @@ UnderlayPlan PlanUnderlay(Size area, int zoom, Point origin, Size client);
 // entries after the last overlay group (black, unused by the map) first become a colour cube so
 // that the picture keeps its colours.
 void ApplyUnderlay(IndexedLayer& layer, const DibImage& underlay, const UnderlayPlan& plan, int firstFreeIndex);
+
+// Where the private directories are made: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
+std::string PrivateLayerCacheBase();
+// Removes the private directories of caches whose program no longer runs, from base (the place
+// above when empty): a directory goes when nobody holds its lock, or, without a lock, when nothing
+// changed in it for locklessAge_s (a program killed while making it, or a version that kept none;
+// now_s 0: the clock's time). Only this user's directories are looked at, and only one that holds
+// nothing but the cache's own files is removed. Returns the number removed.
+inline constexpr int64_t kLocklessCacheAge_s = 24 * 3600;
+int RemoveStaleLayerCaches(const std::string& base = std::string(), int64_t now_s = 0,
+                           int64_t locklessAge_s = kLocklessCacheAge_s);
 
 // What each level of the cache draws. The map view supplies the real drawers; tests record.
 class LayerDrawers {
@@ -127,6 +139,7 @@ private:
 
     std::string dir_;
     bool ownDir_ = false;
+    int lockFd_ = -1;  // the lock of the private directory, held while the cache lives
     std::array<Slot, 3> slots_{};
     IndexedLayer work_;     // the layer being built
     IndexedLayer raster_;   // the last raster layer written

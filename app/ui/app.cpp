@@ -31,6 +31,7 @@
 #include "areas/ui/regioncmds.h"
 #include "equipment/standards.h"
 #include "links/ui/linkcommands.h"
+#include "map/layercache.h"
 #include "map/mapids.h"
 #include "map/maplabel.h"
 #include "map/ui/mapcommands.h"
@@ -143,6 +144,9 @@ bool TZelApp::OnInit() {
     // Changes of networks and sites refill the site list when one is open.
     Services().refreshSiteList = RefillSiteList;
     if (!initOnStart_) return true;
+    // The map caches that programs killed before their end left in the temporary directory go; the
+    // cache of a program still running is locked and stays.
+    RemoveStaleLayerCaches();
 
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(argv[i].utf8_string());

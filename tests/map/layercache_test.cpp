@@ -2,8 +2,14 @@
 // and reads, and how each failing step stops the paint.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
 
 #include <string>
 #include <vector>
@@ -219,12 +225,120 @@ TEST(LayerCache, PrivateDirectoryIsMadeOnDemandAndRemovedWithTheCache) {
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_TRUE(PathExists(cache.FilePath(2)));
         EXPECT_FALSE(PathExists(cache.FilePath(2) + ".part"));
+        EXPECT_TRUE(PathExists(dir + "/lock"));
         cache.DeleteFiles();
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(PathExists(cache.FilePath(i)));
         // After the files went, a level-4 paint cannot find its picture.
         EXPECT_STREQ(cache.Rebuild(4, kClient, d).failure, "ERROR: Can't create Object DIB");
     }
     EXPECT_FALSE(PathExists(dir));
+}
+
+namespace {
+// The private directories of the test's caches are made in base while one lives.
+class ScopedCacheBase {
+public:
+    explicit ScopedCacheBase(const std::string& base) {
+        if (const char* v = std::getenv("XDG_RUNTIME_DIR")) previous_ = v, had_ = true;
+        ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+    }
+    ~ScopedCacheBase() {
+        if (had_)
+            ::setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    std::string previous_;
+    bool had_ = false;
+};
+
+// A private directory as a cache leaves it: its three pictures, a part file and, when lock is
+// set, its lock file (held by nobody).
+std::string LeftDirectory(const TempDir& base, const std::string& name, bool lock) {
+    const std::string dir = base.File(name);
+    ::mkdir(dir.c_str(), 0700);
+    for (const char* file : LayerCache::kFileNames) WriteFile(dir + "/" + file, "BM");
+    WriteFile(dir + "/~tmpvect.bmp.part", "BM");
+    if (lock) WriteFile(dir + "/lock", "4242\n");
+    return dir;
+}
+
+void AgeDirectory(const std::string& dir, int64_t seconds) {
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(std::time(nullptr) - seconds);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, dir.c_str(), times, 0);
+}
+}  // namespace
+
+// At start the private directories of programs that no longer run go: those whose lock nobody
+// holds (a program killed before its end), and lockless ones unchanged for a day. A running
+// program's directory (its lock is held), a young lockless one, one that holds other files, a link
+// and other names stay.
+TEST(LayerCache, StaleDirectoriesOfProgramsThatNoLongerRunAreRemoved) {
+    TempDir base;
+    ScopedCacheBase use(base.Path());
+    // A program killed while it showed a map: its cache never reached its end.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        LayerCache cache;
+        FakeDrawers d;
+        const bool made = cache.Rebuild(0, kClient, d).layer != nullptr;
+        const std::string dir = made ? cache.Directory() : std::string();
+        if (::write(fds[1], dir.c_str(), dir.size()) < 0) ::_exit(1);
+        ::close(fds[1]);
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    ::close(fds[1]);
+    char buffer[4096] = {};
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_GT(n, 0);
+    const std::string killed(buffer, static_cast<size_t>(n));
+    ASSERT_TRUE(PathExists(killed + "/lock"));
+    ASSERT_TRUE(PathExists(killed + "/~tmpvect.bmp"));
+
+    // A program that runs: this one.
+    LayerCache running;
+    FakeDrawers d;
+    ASSERT_NE(running.Rebuild(0, kClient, d).layer, nullptr);
+    ASSERT_TRUE(PathExists(running.Directory() + "/lock"));
+
+    const std::string dead = LeftDirectory(base, "zel2-map-dead01", true);
+    const std::string oldLockless = LeftDirectory(base, "zel2-map-old001", false);
+    AgeDirectory(oldLockless, 2 * 24 * 3600);
+    const std::string youngLockless = LeftDirectory(base, "zel2-map-young1", false);
+    AgeDirectory(youngLockless, 3600);
+    const std::string foreign = LeftDirectory(base, "zel2-map-other1", true);
+    WriteFile(foreign + "/notes.txt", "mine");
+    const std::string otherName = LeftDirectory(base, "maps-dead01", true);
+    const std::string target = LeftDirectory(base, "target", true);
+    const std::string link = base.File("zel2-map-link01");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+
+    EXPECT_EQ(RemoveStaleLayerCaches(base.Path()), 3);
+    const struct {
+        const std::string& dir;
+        bool stays;
+    } cases[] = {
+        {killed, false}, {running.Directory(), true}, {dead, false}, {oldLockless, false}, {youngLockless, true},
+        {foreign, true}, {otherName, true},           {link, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PathExists(c.dir), c.stays) << c.dir;
+    EXPECT_TRUE(PathExists(foreign + "/~tmpmap.bmp"));  // nothing of it was removed
+    EXPECT_TRUE(PathExists(target + "/lock"));
+    EXPECT_TRUE(PathExists(running.FilePath(LayerCache::kVectorsFile)));
+    // The running cache still works, and takes its directory with it at its end.
+    EXPECT_NE(running.Rebuild(4, kClient, d).layer, nullptr);
 }
 
 TEST(LayerFiles, RoundTripAndRefuseWhatTheyDidNotWrite) {

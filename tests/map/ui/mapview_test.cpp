@@ -230,6 +230,7 @@ TEST(MapView, AnUnwritableCacheStopsAtTheRasterWithOneMessage) {
     ASSERT_TRUE(p.Paint());
     const std::string dir = p.view->Cache().Directory();
     p.view->Cache().DeleteFiles();
+    ::unlink((dir + "/lock").c_str());  // the lock of the directory goes only with the cache
     ASSERT_EQ(::rmdir(dir.c_str()), 0);
     RequestRedraw(1);
     p.Paint();
