@@ -271,10 +271,8 @@ void TMapWindow::OnMouse(wxMouseEvent& event) {
 void TMapWindow::MouseLeftDown(Point p) {
     if (blank_ || layerFailed_) return;
     AfterNetworkChange();
-    if (popupOpen_) {
-        ClosePopup();
-        return;
-    }
+    // A click while a popup is tracked belongs to the popup.
+    if (popupOpen_) return;
     const Point mp = ToMap(p);
     MapServices& s = Services();
     switch (mode_) {
@@ -574,10 +572,7 @@ void TMapWindow::MouseLeftUp(Point p) {
 void TMapWindow::MouseRightDown(Point p) {
     if (blank_ || layerFailed_) return;
     AfterNetworkChange();
-    if (popupOpen_) {
-        ClosePopup();
-        return;
-    }
+    if (popupOpen_) return;  // the popup's own click
     const Point mp = ToMap(p);
     switch (mode_) {
         case kModeCreate: {

@@ -166,8 +166,18 @@ std::unique_ptr<wxMenu> TMapWindow::BuildPopup(int which, TStuff* object) const 
 
 void TMapWindow::ShowPopup(int which, TStuff* object, Point at) {
     std::unique_ptr<wxMenu> menu = BuildPopup(which, object);
-    popupOpen_ = true;
-    const int id = RunPopup(*this, *menu, wxPoint(at.x, at.y));
+    // The popup is open only while it is tracked. The toolkit closes it on a click outside it and
+    // does not pass that click on, so the next click that reaches the view is meant for the map:
+    // it is not spent on closing anything, whether a command was chosen or the popup was dismissed.
+    int id = wxID_NONE;
+    {
+        struct Tracked {
+            bool& open;
+            explicit Tracked(bool& flag) : open(flag) { open = true; }
+            ~Tracked() { open = false; }
+        } tracked(popupOpen_);
+        id = RunPopup(*this, *menu, wxPoint(at.x, at.y));
+    }
     menu.reset();
     if (id == wxID_NONE || id <= 0) return;
     RunPopupCommand(which, id);

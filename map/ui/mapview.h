@@ -118,6 +118,7 @@ public:
     int CursorId() const { return cursorId_; }
 
     // ---- popups and object commands
+    // A popup of the view is being tracked; a click that reaches the view meanwhile is dropped.
     bool PopupOpen() const { return popupOpen_; }
     void ClosePopup() { popupOpen_ = false; }
     TStuff* HitObject() const { return hitObject_; }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -591,17 +592,13 @@ TEST(Popups, NewObjectsOnlyInsideTheArea) {
         EXPECT_EQ(answers.items, (std::vector<std::string>{On(kPopupNewSite), On(kPopupNewObstacle)}));
         EXPECT_EQ(answers.labels[kPopupNewObstacle], "New obstacle");
         EXPECT_EQ(answers.dialogs, 1);  // the obstacle dialog, cancelled
-        EXPECT_TRUE(p.view->PopupOpen());
+        EXPECT_FALSE(p.view->PopupOpen());
     }
-    // The next click only closes the popup state; the one after acts again.
+    // The popup closed with its command: the next click opens it again.
     {
         PopupAnswers answers(wxID_NONE);
         p.view->MouseLeftDown({200, 200});
-        EXPECT_EQ(answers.menus, 0);
-        EXPECT_FALSE(p.view->PopupOpen());
-        p.view->MouseLeftDown({200, 200});
         EXPECT_EQ(answers.menus, 1);
-        p.view->ClosePopup();
     }
     gAreaView->view = {1000, 1000, 1800, 1600};
     RequestRedraw(1);
@@ -613,6 +610,102 @@ TEST(Popups, NewObjectsOnlyInsideTheArea) {
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Position is outside the map area"});
         p.view->ClosePopup();
     }
+}
+
+// The toolkit closes a popup on a click outside it and keeps that click to itself, so the first
+// click that reaches the view after a popup, whether an item was chosen or the popup was
+// dismissed, does its work in every mouse mode: the first corner of a region, a zoom click, a
+// right click on a site, a click on the empty map.
+TEST(Popups, TheFirstClickAfterAPopupActsInEveryMode) {
+    ScriptedPrompts prompts;
+    ScopedServices keep;
+    ViewProject p;
+    p.Site(1, {300, 300});
+    std::vector<std::vector<Point>> polygons;
+    Services().defineRegion = [&](wxWindow*, const std::vector<Point>& points) { polygons.push_back(points); };
+    App().RegisterViewCommands();
+    ASSERT_TRUE(p.Paint());
+    const Rect view = gAreaView->view;
+    struct Popup {
+        const char* name;
+        Point at;
+        bool right;
+        int answer;
+    };
+    const Popup popups[] = {
+        {"new object, dismissed", {200, 200}, false, wxID_NONE},
+        {"new obstacle, dialog cancelled", {200, 200}, false, kPopupNewObstacle},
+        {"site, dismissed", {300, 300}, true, wxID_NONE},
+        {"site, information", {300, 300}, true, kPopupSiteInfo},
+    };
+    struct After {
+        const char* name;
+        std::function<bool()> act;  // true: the click did its work
+    };
+    const After afters[] = {
+        {"define region: a square keeps its four corners",
+         [&] {
+             SendMenu(*p.frame, MenuItemId(CM_DEFINEREGION));
+             polygons.clear();
+             for (Point corner : {Point{100, 100}, Point{200, 100}, Point{200, 200}, Point{100, 200}})
+                 p.view->MouseLeftDown(corner);
+             p.view->MouseRightDown({100, 100});
+             return polygons.size() == 1 && polygons[0].size() == 4 && polygons[0][0] == Point{100, 100};
+         }},
+        {"zoom in",
+         [&] {
+             SendMenu(*p.frame, MenuItemId(CM_ZOOMMODE));
+             p.view->MouseLeftDown({400, 300});
+             return gAreaView->zoom == 1;
+         }},
+        {"zoom out",
+         [&] {
+             SendMenu(*p.frame, MenuItemId(CM_ZOOMMODE));
+             p.view->MouseRightDown({400, 300});
+             return gAreaView->zoom == -1;
+         }},
+        {"right click on the site",
+         [&] {
+             PopupAnswers answers(wxID_NONE);
+             p.view->MouseRightDown({300, 300});
+             return answers.menus == 1;
+         }},
+        {"left click on the empty map",
+         [&] {
+             PopupAnswers answers(wxID_NONE);
+             p.view->MouseLeftDown({200, 200});
+             return answers.menus == 1;
+         }},
+    };
+    for (const Popup& popup : popups) {
+        for (const After& after : afters) {
+            SendMenu(*p.frame, MenuItemId(CM_CREATEMODE));
+            bool trackedAsOpen = false;
+            int menus = 0;
+            {
+                ScopedModalHook hook([&](wxObject& o) {
+                    if (!dynamic_cast<wxMenu*>(&o)) return static_cast<int>(wxID_CANCEL);  // a dialog
+                    ++menus;
+                    trackedAsOpen = p.view->PopupOpen();
+                    return popup.answer;
+                });
+                if (popup.right)
+                    p.view->MouseRightDown(popup.at);
+                else
+                    p.view->MouseLeftDown(popup.at);
+            }
+            EXPECT_EQ(menus, 1) << popup.name;
+            EXPECT_TRUE(trackedAsOpen) << popup.name;
+            EXPECT_FALSE(p.view->PopupOpen()) << popup.name;
+            EXPECT_TRUE(after.act()) << popup.name << ", then " << after.name;
+            gAreaView->zoom = 0;
+            gAreaView->view = view;
+            RequestRedraw(kRedrawRaster);
+            ASSERT_TRUE(p.Paint());
+        }
+    }
+    p.frame->CloseAllChildren();
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
 }
 
 TEST(Popups, SiteInformationAndDeletion) {
