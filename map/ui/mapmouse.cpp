@@ -377,7 +377,7 @@ void TMapWindow::EditObjectAt(TStuff* o, Point p) {
         case kSiteType: {
             const int kind = CurrentKind();
             if (kind < 0 || kind > 3 || !s.editSite[static_cast<size_t>(kind)]) return;
-            RequestRedraw(kRedrawObjects);
+            // The sheet asks for the redraw its changes need once they are in the model.
             s.editSite[static_cast<size_t>(kind)](this, static_cast<TSite*>(o), mp);
             Refresh(false);
             return;
@@ -387,7 +387,7 @@ void TMapWindow::EditObjectAt(TStuff* o, Point p) {
             ShowPopup(kLinkSitesPopup, o, p);
             return;
         case kObstacleType:
-            RequestRedraw(kRedrawObjects);
+            // Asked after the dialog, when its changes are in the model.
             if (Services().editObstacle) Services().editObstacle(this, static_cast<TObstacle*>(o), mp);
             RequestRedraw(kRedrawObjects);
             return;

@@ -213,15 +213,18 @@ void TMapWindow::CmNewObjectMenu(int id) {
         Refused("Position is outside the map area");
         return;
     }
-    RequestRedraw(kRedrawObjects);
+    // The redraw is asked for once the new object is in the model: a request made before its
+    // dialog opens is spent by any paint of the map behind the dialog.
     if (id == kPopupNewSite) {
         const int kind = CurrentKind();
         if (kind >= 0 && kind <= 3 && Services().editSite[static_cast<size_t>(kind)]) {
+            // The site sheet asks for the redraw its new site needs after OK.
             Services().editSite[static_cast<size_t>(kind)](this, nullptr, anchor_);
             RefreshSiteList();
         }
     } else if (id == kPopupNewObstacle) {
-        if (Services().editObstacle) Services().editObstacle(this, nullptr, anchor_);
+        if (Services().editObstacle && Services().editObstacle(this, nullptr, anchor_) != kIdCancel)
+            RequestRedraw(kRedrawObjects);
     }
     Refresh(false);
 }

@@ -18,8 +18,10 @@
 #include "map/coords.h"
 #include "map/mapids.h"
 #include "map/ui/mapservices.h"
+#include "model/ui/obstacledlg.h"
 #include "model/zellog.h"
 #include "platform/prompts.h"
+#include "platform/recordcanvas.h"
 #include "platform/ui/modal.h"
 #include "services/display.h"
 #include "tests/support/ui/viewtest.h"
@@ -705,6 +707,44 @@ TEST(Popups, TheFirstClickAfterAPopupActsInEveryMode) {
         }
     }
     p.frame->CloseAllChildren();
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
+}
+
+// A new obstacle placed from the popup is on the map once its dialog closes with OK, even though
+// the map painted itself behind the open dialog; after Cancel there is nothing new to draw.
+TEST(Popups, ANewObstacleIsOnTheMapOnceItsDialogClosesWithOk) {
+    ScriptedPrompts prompts;
+    ViewProject p;
+    RecordingCanvas shown;
+    p.view->SetOverCacheEcho(&shown);
+    ASSERT_TRUE(p.Paint());
+    const size_t bare = shown.ops.size();
+    ASSERT_GT(bare, 0u);
+    for (const bool ok : {false, true}) {
+        bool dialog = false;
+        {
+            ScopedModalHook hook([&](wxObject& o) {
+                if (dynamic_cast<wxMenu*>(&o)) return static_cast<int>(kPopupNewObstacle);
+                auto* d = dynamic_cast<TObstacleSetupDialog*>(&o);
+                if (!d) return static_cast<int>(wxID_CANCEL);
+                dialog = true;
+                d->InitDialog();
+                d->name->ChangeValue("Tower");
+                // The map is painted behind the open dialog (it was uncovered, or asked to).
+                EXPECT_TRUE(p.Paint());
+                shown.ops.clear();
+                return ok ? PressOk(*d) : static_cast<int>(wxID_CANCEL);
+            });
+            p.view->MouseLeftDown({200, 200});
+        }
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(p.Paint());
+        ASSERT_EQ(gObstacles.size(), ok ? 1u : 0u);
+        if (ok) {
+            EXPECT_GT(shown.ops.size(), bare) << "the new obstacle is not drawn";
+        }
+    }
+    p.view->SetOverCacheEcho(nullptr);
     EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
 }
 
