@@ -1,6 +1,12 @@
 #pragma once
-// Message boxes over wxMessageDialog, owned by the application's top window.
+// Message boxes: the program's own box (the icon of its flags beside the text, the buttons below),
+// owned by the window in front.
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/event.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include "platform/prompts.h"
 
@@ -12,7 +18,10 @@ public:
     struct Labels {
         wxString ok, cancel, yes, no;
     };
-    explicit WxPrompts(Labels labels) : labels_(std::move(labels)) {}
+    explicit WxPrompts(Labels labels);
+    ~WxPrompts() override;
+    WxPrompts(const WxPrompts&) = delete;
+    WxPrompts& operator=(const WxPrompts&) = delete;
     int Show(const std::string& text, const std::string& caption, unsigned flags) override;
 
     // The wx style of a box with the given flags (buttons and icon).
@@ -24,8 +33,31 @@ private:
     Labels labels_;
 };
 
+// The box that WxPrompts shows. The toolkit's own message box shows no icon on GTK 3, so the box
+// is drawn by the program: the icon of the flags (stop, question, exclamation, information) left
+// of the text, the buttons right-aligned below it.
+class PromptDialog : public wxDialog {
+public:
+    PromptDialog(wxWindow* owner, const wxString& text, const wxString& caption, unsigned flags,
+                 const WxPrompts::Labels& labels);
+    unsigned Flags() const { return flags_; }
+    // The art id of the icon shown (wxART_ERROR, wxART_QUESTION, wxART_WARNING,
+    // wxART_INFORMATION), empty when the flags name none.
+    const wxString& IconId() const { return iconId_; }
+    // The icon's picture; not ok when the box shows none.
+    wxBitmap IconBitmap() const;
+    // The buttons' ids, in their order.
+    std::vector<int> ButtonIds() const;
+
+private:
+    unsigned flags_;
+    wxString iconId_;
+    wxWindow* icon_ = nullptr;
+    std::vector<int> buttons_;
+};
+
 // While one lives, the boxes belong to owner (for example a dialog that refuses its input), so
-// that they stand above it rather than behind it; otherwise to the application's top window.
+// that they stand above it rather than behind it; otherwise to the window in front.
 class ScopedPromptOwner {
 public:
     explicit ScopedPromptOwner(wxWindow* owner);
@@ -37,3 +69,10 @@ private:
     wxWindow* previous_;
 };
 wxWindow* CurrentPromptOwner();
+
+// The window that a box belongs to now: the owner of a living ScopedPromptOwner; else the
+// top-level window the user last acted in (a click, a key, a button, a menu or tool command, or
+// its activation), when it is still shown, else the nearest shown window that owned it; else the
+// application's top window. A question asked from a window over the main frame (a trace profile,
+// a report, a sheet) thus stands over that window instead of hiding behind it.
+wxWindow* PromptOwner();

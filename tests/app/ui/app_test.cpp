@@ -1,6 +1,10 @@
 // The program's start-up, main frame, commands, help and the two languages, under a real X server.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <wx/artprov.h>
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -12,9 +16,11 @@
 #include "model/sites.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/wxprompts.h"
 #include "services/display.h"
 #include "services/help.h"
+#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 #include "tests/support/testutil.h"
@@ -192,4 +198,134 @@ TEST(WxPromptsTest, FlagsAndAnswers) {
     EXPECT_EQ(WxPrompts::AnswerOf(wxID_CANCEL, kMbYesNo), kIdNo);  // closed by the window manager
     EXPECT_EQ(WxPrompts::AnswerOf(wxID_CANCEL, kMbYesNoCancel), kIdCancel);
     EXPECT_EQ(WxPrompts::AnswerOf(wxID_OK, kMbOk), kIdOk);
+}
+
+namespace {
+// The program's boxes for the length of a test.
+struct UseWxPrompts {
+    UseWxPrompts() : previous(&CurrentPrompts()) { SetPrompts(&prompts); }
+    ~UseWxPrompts() { SetPrompts(previous); }
+    WxPrompts prompts{WxPrompts::Labels{"OK", "Cancel", "&Yes", "&No"}};
+    Prompts* previous;
+};
+
+void ClickButton(wxWindow* button) {
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->ProcessWindowEvent(e);
+}
+}  // namespace
+
+// Each box shows the icon its flags name (the toolkit's own box shows none on GTK 3), under its
+// caption, with its buttons; Escape and the close button answer as Cancel, or as No or OK when
+// the box has no Cancel.
+TEST(WxPromptsTest, BoxesShowTheirIconCaptionAndButtons) {
+    MainWindowFixture w;
+    w.frame->Show();
+    UseWxPrompts use;
+    struct Case {
+        const char* name;
+        std::function<int()> show;
+        const char* caption;
+        wxString icon;
+        std::vector<int> buttons;
+        int escape;
+        int press;
+        int answer;
+    };
+    const Case cases[] = {
+        {"error", [] { return ReportError("Broken"); }, "Error", wxART_ERROR, {wxID_OK}, wxID_OK, wxID_OK, kIdOk},
+        {"warning",
+         [] { return ReportWarning("Careful"); },
+         "Warning",
+         wxART_WARNING,
+         {wxID_OK},
+         wxID_OK,
+         wxID_OK,
+         kIdOk},
+        {"question",
+         [] { return AskQuestion("Sure?", kMbYesNo); },
+         "Warning",
+         wxART_QUESTION,
+         {wxID_YES, wxID_NO},
+         wxID_NO,
+         wxID_NO,
+         kIdNo},
+        {"question with cancel",
+         [] { return AskQuestion("Save?", kMbYesNoCancel); },
+         "Warning",
+         wxART_QUESTION,
+         {wxID_YES, wxID_NO, wxID_CANCEL},
+         wxID_CANCEL,
+         wxID_CANCEL,
+         kIdCancel},
+        {"plain", [] { return ReportWarning("Done", kMbOk); }, "Warning", "", {wxID_OK}, wxID_OK, wxID_OK, kIdOk},
+    };
+    for (const Case& c : cases) {
+        bool seen = false;
+        ScopedModalHook hook([&](wxObject& o) {
+            auto* box = dynamic_cast<PromptDialog*>(&o);
+            if (!box) return static_cast<int>(wxID_CANCEL);
+            seen = true;
+            EXPECT_EQ(box->GetTitle(), c.caption) << c.name;
+            EXPECT_EQ(box->IconId(), c.icon) << c.name;
+            EXPECT_EQ(box->IconBitmap().IsOk(), !c.icon.empty()) << c.name;
+            EXPECT_EQ(box->ButtonIds(), c.buttons) << c.name;
+            EXPECT_EQ(box->GetEscapeId(), c.escape) << c.name;
+            return c.press;
+        });
+        EXPECT_EQ(c.show(), c.answer) << c.name;
+        EXPECT_TRUE(seen) << c.name << ": the box is not the program's";
+    }
+}
+
+// A box belongs to the window the user acts in: a child frame standing over the main frame (as a
+// trace profile, a report or the history do) or a dialog; once that window is gone, the window
+// that owned it; with none, the main frame. A scoped owner comes first.
+TEST(WxPromptsTest, ABoxBelongsToTheWindowInFront) {
+    MainWindowFixture w;
+    w.frame->Show();
+    UseWxPrompts use;
+    wxWindow* owner = nullptr;
+    ScopedModalHook hook([&](wxObject& o) {
+        if (auto* box = dynamic_cast<PromptDialog*>(&o)) owner = box->GetParent();
+        return static_cast<int>(wxID_OK);
+    });
+    auto ownerOf = [&](const std::function<void()>& act) {
+        owner = nullptr;
+        act();
+        return owner;
+    };
+    EXPECT_EQ(ownerOf([] { ReportWarning("At start"); }), w.frame);
+
+    auto* child = new wxFrame(w.frame, wxID_ANY, "Child", wxDefaultPosition, wxSize(300, 200),
+                              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
+    auto* ask = new wxButton(child, wxID_ANY, "Ask");
+    ask->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { AskQuestion("Go on?", kMbYesNo); });
+    child->Show();
+    EXPECT_EQ(ownerOf([&] { ClickButton(ask); }), child);
+    // A box shown later, with nothing done elsewhere meanwhile, stands over the same window.
+    EXPECT_EQ(ownerOf([] { ReportWarning("Later"); }), child);
+    // A command of the main frame: the main frame.
+    EXPECT_EQ(ownerOf([&] {
+                  SendMenu(*w.frame, wxID_HIGHEST + 900);
+                  ReportWarning("From the frame");
+              }),
+              w.frame);
+    // A dialog over the child: its box, and after the dialog went, the child's.
+    {
+        wxDialog dialog(child, wxID_ANY, "Dialog");
+        auto* inner = new wxButton(&dialog, wxID_ANY, "Ask");
+        inner->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ReportError("Refused"); });
+        dialog.Show();
+        EXPECT_EQ(ownerOf([&] { ClickButton(inner); }), &dialog);
+        {
+            ScopedPromptOwner own(w.frame);
+            EXPECT_EQ(ownerOf([] { ReportWarning("Scoped"); }), w.frame);
+        }
+        dialog.Hide();
+    }
+    EXPECT_EQ(ownerOf([] { ReportWarning("After the dialog"); }), child);
+    DestroyNow(child);
+    EXPECT_EQ(ownerOf([] { ReportWarning("After the child"); }), w.frame);
 }

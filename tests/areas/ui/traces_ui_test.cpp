@@ -26,6 +26,7 @@
 #include "model/zellog.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/wxprompts.h"
 #include "services/cmdids.h"
 #include "services/paths.h"
 #include "services/run.h"
@@ -469,6 +470,43 @@ TEST(TraceProfileWindow, NewTraceHasNoLevelsUntilComputed) {
     const Rect plot = profile->Layout().plot;
     profile->ShowPointInfo({(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2});
     EXPECT_EQ(frame->Status()->GetStatusText(4).Left(8), "Level: -");
+}
+
+// The profile window's boxes stand over it rather than behind it over the main frame: the warning
+// of a comparison without levels, and the question about a levels file of other nodes.
+TEST(TraceProfileWindow, ItsBoxesStandOverIt) {
+    ProfileWindow w;
+    TTrace* other = w.t.Add("Other", {{100, 200}, {600, 250}});
+    {
+        TraceProfileModel m(*other, w.t.p.net);
+        m.CalcLevels(0, Quiet());
+        m.CalcLevels(1, Quiet());
+        ASSERT_TRUE(m.SaveLevels(Quiet()));
+    }
+    WxPrompts boxes(WxPrompts::Labels{"OK", "Cancel", "&Yes", "&No"});
+    Prompts* previous = &CurrentPrompts();
+    SetPrompts(&boxes);
+    std::vector<std::pair<std::string, wxWindow*>> shown;
+    {
+        ScopedModalHook hook([&](wxObject& o) {
+            if (auto* box = dynamic_cast<PromptDialog*>(&o)) {
+                shown.emplace_back(box->GetTitle().utf8_string(), box->GetParent());
+                return static_cast<int>(wxID_NO);
+            }
+            if (auto* d = dynamic_cast<ZelFileDialog*>(&o)) {
+                d->Choose(wxString::FromUTF8(w.t.File("Other.trs").c_str()));
+                return static_cast<int>(wxID_OK);
+            }
+            return static_cast<int>(wxID_CANCEL);
+        });
+        w.Tool(kProfileCompare);
+        w.Tool(kProfileLoad);
+    }
+    SetPrompts(previous);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, "Warning");
+    EXPECT_EQ(shown[1].first, "Warning...");
+    for (const auto& [caption, owner] : shown) EXPECT_EQ(owner, w.frame) << caption;
 }
 
 // A window opened on a trace whose file holds levels shows them without computing.

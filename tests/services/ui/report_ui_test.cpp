@@ -13,6 +13,7 @@
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxcanvas.h"
+#include "platform/ui/wxprompts.h"
 #include "services/display.h"
 #include "services/paths.h"
 #include "services/ui/filedialog.h"
@@ -201,6 +202,38 @@ TEST(ReportWindow, SaveToFile) {
     EXPECT_EQ(prompts.shown[1].text, "Fail to create file");
     EXPECT_EQ(prompts.shown[1].caption, "Warning");
     EXPECT_FALSE(PathExists(dir.File("gone")));
+    DestroyNow(r);
+}
+
+// The report's question about a file to replace stands over the report window (an owned frame over
+// the main window), not behind it over the main window.
+TEST(ReportWindow, ItsQuestionStandsOverIt) {
+    DisplayFont font;
+    ScopedPathSettings keep;
+    TempDir dir;
+    gProjectDir = dir.Path();
+    MainWindowFixture w;
+    w.frame->Show();
+    WxPrompts boxes(WxPrompts::Labels{"OK", "Cancel", "&Yes", "&No"});
+    Prompts* previous = &CurrentPrompts();
+    SetPrompts(&boxes);
+    TReportWindow* r = ShowReport(w.frame->MapView(), NumberedReport(3));
+    WriteFile(dir.File("e.rep"), "old\n");
+    std::vector<wxWindow*> owners;
+    {
+        ScopedModalHook hook([&](wxObject& o) {
+            if (auto* box = dynamic_cast<PromptDialog*>(&o)) {
+                owners.push_back(box->GetParent());
+                return static_cast<int>(wxID_NO);
+            }
+            dynamic_cast<ZelFileDialog&>(o).Choose(wxString::FromUTF8(dir.File("e").c_str()));
+            return static_cast<int>(wxID_OK);
+        });
+        SendMenu(*r, TReportWindow::kCmSaveToFile);
+    }
+    SetPrompts(previous);
+    EXPECT_EQ(owners, std::vector<wxWindow*>{r});
+    EXPECT_EQ(ReadFile(dir.File("e.rep")), "old\n");
     DestroyNow(r);
 }
 
