@@ -1,9 +1,12 @@
 #include "app/ui/sitelistwin.h"
 
 #include <wx/menu.h>
+#include <wx/settings.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/ui/glyphs.h"
 #include "map/ui/mapservices.h"
@@ -84,6 +87,27 @@ void SiteTreeWindow::Fill() {
         SelectItem(current);
     }
     Thaw();
+}
+
+int SiteTreeWindow::FullWidth() {
+    // The toolkit measures the nodes it shows: every network is opened for the measure and closed
+    // again after it.
+    Freeze();
+    std::vector<wxTreeItemId> opened;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId n = GetFirstChild(GetRootItem(), cookie); n.IsOk(); n = GetNextChild(GetRootItem(), cookie)) {
+        if (ItemHasChildren(n) && !IsExpanded(n)) {
+            Expand(n);
+            opened.push_back(n);
+        }
+    }
+    SetQuickBestSize(false);
+    InvalidateBestSize();
+    const int width = GetBestSize().x;
+    for (const wxTreeItemId& n : opened) Collapse(n);
+    Thaw();
+    // A long list scrolls: its bar takes room beside the names.
+    return width + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
 }
 
 wxMenu* SiteTreeWindow::BuildSiteMenu() const {
@@ -235,12 +259,21 @@ MDISiteTree::MDISiteTree(wxWindow* view) {
     wxWindow* owner = ShellFrame() ? ShellFrame() : (view ? wxGetTopLevelParent(view) : nullptr);
     long style = wxDEFAULT_FRAME_STYLE;
     if (owner) style |= wxFRAME_FLOAT_ON_PARENT;
-    // At the top left of the map view's client area.
-    const wxPoint at = view ? view->ClientToScreen(wxPoint(0, 0)) : wxDefaultPosition;
-    Create(owner, wxID_ANY, Tr("Site List"), at, wxSize(160, 350), style);
+    Create(owner, wxID_ANY, Tr("Site List"), wxDefaultPosition, wxSize(kWidth, kHeight), style);
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     instance_ = this;
     tree_ = new SiteTreeWindow(this, view);
+    // Wide enough for the longest name and for the title with the title bar's buttons.
+    const int frame = GetSize().x - GetClientSize().x;
+    const int title = GetTextExtent(GetTitle()).x + FromDIP(kTitleBarButtons);
+    int width = std::max({kWidth, tree_->FullWidth() + frame, title});
+    // Never wider than the map view it stands on: a longer name scrolls.
+    if (view) width = std::min(width, std::max(kWidth, view->GetClientSize().x));
+    SetSize(width, kHeight);
+    // Placed once made, as the other child windows are: a window manager may take no notice of a
+    // place given at creation and open it over the main window's menu. Its place is the top left
+    // of the map view's client area.
+    if (view) Move(view->ClientToScreen(wxPoint(0, 0)));
 }
 
 MDISiteTree::~MDISiteTree() {

@@ -33,6 +33,8 @@ public:
     void Fill();
     // The number or id a node carries.
     int32_t ItemNumber(wxTreeItemId item) const;
+    // The width that shows every node's text whole, the sites of the closed networks too.
+    int FullWidth();
     const SiteClipboard& Copy() const { return copy_; }
 
     // The popups of a site (its network's number and its id) and of a network, as shown.
@@ -60,6 +62,10 @@ private:
 
 class MDISiteTree : public wxFrame {
 public:
+    // The first size; wider when a name or the title needs it.
+    static constexpr int kWidth = 160, kHeight = 350;
+    // What the title bar's buttons and margins take beside the title.
+    static constexpr int kTitleBarButtons = 100;
     explicit MDISiteTree(wxWindow* view);
     ~MDISiteTree() override;
     // Forgotten at once: the deletion of a frame only begins here, and a project closing destroys
@@ -73,7 +79,8 @@ private:
     static MDISiteTree* instance_;
 };
 
-// Command "Site list": focuses the open list, or opens one at the top left of the map view.
+// Command "Site list": focuses the open list, or opens one at the top left of the map view, wide
+// enough for its longest network or site name and its title.
 void OpenSiteList(wxWindow* view);
 // Refills the open site list (nothing without one).
 void RefillSiteList();

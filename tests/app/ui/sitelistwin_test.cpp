@@ -115,6 +115,35 @@ TEST(SiteListWindow, FillsNetworksAndSortedSites) {
     EXPECT_EQ(MDISiteTree::Instance(), p.list);
 }
 
+// The list opens at the top left of the map view's client area, wide enough for its longest name,
+// also of a site in a closed network; short names keep the first width.
+TEST(SiteListWindow, OpensWideEnoughForItsLongestName) {
+    SiteListProject p;
+    ASSERT_NE(p.list, nullptr);
+    EXPECT_EQ(p.list->GetPosition(), p.view->ClientToScreen(wxPoint(0, 0)));
+    TNetwork* cells = FindNetworkByNumber(p.tree->ItemNumber(p.Node("Cells")));
+    DestroyNow(p.list);
+    const std::string name = "Transmitter site on the northern slope of the Long Ridge No. 2";
+    ASSERT_NE(cells, nullptr);
+    ASSERT_NE(cells->GetSite(0), nullptr);
+    cells->GetSite(0)->GetData().name = name;
+    ASSERT_TRUE(RunCommand(CM_SITELIST));
+    p.list = MDISiteTree::Instance();
+    ASSERT_NE(p.list, nullptr);
+    p.tree = p.list->Tree();
+    EXPECT_EQ(p.list->GetPosition(), p.view->ClientToScreen(wxPoint(0, 0)));
+    EXPECT_GT(p.list->GetSize().x, MDISiteTree::kWidth);
+    EXPECT_EQ(p.list->GetSize().y, MDISiteTree::kHeight);
+    const wxTreeItemId long_ = p.Node("Cells", name);
+    ASSERT_TRUE(long_.IsOk());
+    EXPECT_FALSE(p.tree->IsExpanded(p.Node("Cells")));  // measured, and closed again
+    p.tree->Expand(p.Node("Cells"));
+    p.tree->GetBestSize();  // the toolkit places the nodes it shows
+    wxRect text;
+    ASSERT_TRUE(p.tree->GetBoundingRect(long_, text, true));
+    EXPECT_GE(p.tree->GetClientSize().x, text.GetRight()) << name;
+}
+
 TEST(SiteListWindow, MenuStatesAndPaste) {
     SiteListProject p;
     auto netMenu = p.Click(p.Node("Net001"));
