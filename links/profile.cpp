@@ -42,11 +42,12 @@ int ProfileLayout::Index(int column) const {
 int ProfileLayout::Y(double height_m) const { return Trunc(chart.bottom - 5 - height_m * pixelsPerMetre); }
 
 ProfileLayout ComputeProfileLayout(Size client, const ProfileMetrics& m, double length_m, int plotMaximum_m,
-                                   int sampleCount) {
+                                   int sampleCount, int textBlock_px) {
     ProfileLayout l;
     l.client = client;
     l.topMargin = (client.height - 5) / 10;
-    l.chart = {5 * m.cw, l.topMargin - 5, client.width - 22 * m.cw, client.height - 2 * m.ch + 6};
+    const int block = std::max(22 * m.cw, textBlock_px);
+    l.chart = {5 * m.cw, l.topMargin - 5, client.width - block, client.height - 2 * m.ch + 6};
     l.columns = l.chart.Width() - 2;
     l.samples = sampleCount;
     // A window too narrow or low for a chart (minimised, or before its first real size) has no
@@ -56,6 +57,27 @@ ProfileLayout ComputeProfileLayout(Size client, const ProfileMetrics& m, double 
     l.pixelsPerMetre = static_cast<double>(l.chart.Height()) / plotMaximum_m;
     l.empty = false;
     return l;
+}
+
+std::vector<ProfileTextRow> ProfileTextRows(const TPath& path, const ProfileView& view) {
+    std::vector<ProfileTextRow> rows;
+    if (view.transmitter) {
+        rows.push_back({Labelled(N_("Losses")), StrPrintf("%0.1lf %s ", path.totalLoss, tr("[dB]"))});
+        rows.push_back({Labelled(N_("Frequency")), StrPrintf("%0.1lf %s", path.frequency * 1000, tr("[MHz]"))});
+        rows.push_back({Labelled(N_("Signal")), StrPrintf("%0.1lf %s", view.signal_dBm, tr("[dBm]"))});
+    }
+    rows.push_back({Labelled(N_("Mean height")), StrPrintf("%d %s", path.meanHeight, tr("[m]"))});
+    rows.push_back({Labelled(N_("StdDev")), StrPrintf("%d %s", path.heightDeviation, tr("[m]"))});
+    return rows;
+}
+
+int ProfileTextBlockWidth(Canvas& c, const TPath& path, const ProfileView& view, const ProfileMetrics& m) {
+    SelectCourierFont(c, ReportFont());
+    int widest = 22 * m.cw;
+    for (const ProfileTextRow& row : ProfileTextRows(path, view))
+        widest =
+            std::max(widest, m.cw + c.TextExtent(row.label).width + m.cw / 2 + c.TextExtent(row.value).width + m.cw);
+    return widest;
 }
 
 void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const ProfileView& view,
@@ -147,23 +169,15 @@ void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const Pr
     const int h = (l.client.height - m.ch) / 8;
     const int labelX = r.right + m.cw, valueX = l.client.width - m.cw;
     int line = 0;
-    auto row = [&](const char* label, const std::string& value) {
+    for (const ProfileTextRow& row : ProfileTextRows(path, view)) {
         const int y = line * h + 3;
-        const std::string text = Labelled(label);
-        c.Text({labelX, y}, text);
-        // The block is 22 characters wide: a long value starts half a character after its label
-        // rather than over it.
-        const int labelEnd = labelX + c.TextExtent(text).width + m.cw / 2;
-        c.Text({std::max(valueX - c.TextExtent(value).width, labelEnd), y}, value);
+        c.Text({labelX, y}, row.label);
+        // A layout narrower than the block needs (ProfileTextBlockWidth) still starts a long value
+        // half a character after its label rather than over it.
+        const int labelEnd = labelX + c.TextExtent(row.label).width + m.cw / 2;
+        c.Text({std::max(valueX - c.TextExtent(row.value).width, labelEnd), y}, row.value);
         ++line;
-    };
-    if (view.transmitter) {
-        row(N_("Losses"), StrPrintf("%0.1lf %s ", path.totalLoss, tr("[dB]")));
-        row(N_("Frequency"), StrPrintf("%0.1lf %s", path.frequency * 1000, tr("[MHz]")));
-        row(N_("Signal"), StrPrintf("%0.1lf %s", view.signal_dBm, tr("[dBm]")));
     }
-    row(N_("Mean height"), StrPrintf("%d %s", path.meanHeight, tr("[m]")));
-    row(N_("StdDev"), StrPrintf("%d %s", path.heightDeviation, tr("[m]")));
 
     // 6. The height grid, bent with the earth.
     if (view.grid) {

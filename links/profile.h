@@ -4,6 +4,7 @@
 // the optional overlays (Fresnel zone, height grid, reflection rays), the text block and the
 // bottom texts, the status texts that follow the mouse, and the header of the printed page.
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/geometry.h"
@@ -33,11 +34,12 @@ struct ProfileLayout {
     int Y(double height_m) const;
 };
 
-// top margin = (cy - 5) / 10; chart from (5 cw, top margin - 5) to (cx - 22 cw, cy - 2 ch + 6);
-// W = chart width - 2; metres per pixel = length / (W - 1); pixels per metre = chart height /
-// plot maximum. Empty while W < 2 or the chart has no height (a minimised window).
+// top margin = (cy - 5) / 10; chart from (5 cw, top margin - 5) to (cx - B, cy - 2 ch + 6), B being
+// the text block's width (at least 22 cw; see ProfileTextBlockWidth); W = chart width - 2; metres
+// per pixel = length / (W - 1); pixels per metre = chart height / plot maximum. Empty while W < 2
+// or the chart has no height (a minimised window).
 ProfileLayout ComputeProfileLayout(Size client, const ProfileMetrics& metrics, double length_m, int plotMaximum_m,
-                                   int sampleCount);
+                                   int sampleCount, int textBlock_px = 0);
 
 // What the window shows beside the path.
 struct ProfileView {
@@ -52,6 +54,17 @@ struct ProfileView {
 
 inline constexpr ColorRef kProfileObstacleColor = Rgb(255, 0, 255);
 inline constexpr ColorRef kProfileBackground = Rgb(192, 192, 192);
+
+// The lines of the text block beside the chart, label (with its colon) and value, in their order:
+// losses, frequency and signal with a transmitter, then mean height and its deviation.
+struct ProfileTextRow {
+    std::string label, value;
+};
+std::vector<ProfileTextRow> ProfileTextRows(const TPath& path, const ProfileView& view);
+// The room right of the chart that the text block takes: 22 characters, or what its widest line
+// needs in the chart's font (a character before the label, half a character between label and
+// value, a character after the value), so that no value runs out of the window.
+int ProfileTextBlockWidth(Canvas& canvas, const TPath& path, const ProfileView& view, const ProfileMetrics& metrics);
 
 // Paints the chart in the report font; nothing for an empty layout.
 void PaintProfile(Canvas& canvas, const TPath& path, const ProfileLayout& layout, const ProfileView& view,

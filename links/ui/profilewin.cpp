@@ -142,8 +142,15 @@ TProfileWin::~TProfileWin() = default;
 
 void TProfileWin::UpdateLayout() {
     const wxSize s = GetClientSize();
+    // The text block takes the room its lines need in the font the chart is painted in.
+    int block = 0;
+    {
+        wxClientDC dc(this);
+        WxCanvas canvas(dc);
+        block = ProfileTextBlockWidth(canvas, *path_, view_, metrics_);
+    }
     layout_ = ComputeProfileLayout({s.x, s.y}, metrics_, path_->length, path_->plotMaximum,
-                                   static_cast<int>(path_->heights.size()));
+                                   static_cast<int>(path_->heights.size()), block);
 }
 
 void TProfileWin::OnSize(wxSizeEvent& event) {
@@ -202,6 +209,7 @@ void TProfileWin::Swap() {
     EquipmentLookupScope lookups;
     path_->Reverse();
     if (view_.transmitter) view_.signal_dBm = path_->CalcBudget();
+    UpdateLayout();  // the new signal's text may need more room
     Refresh(false);
 }
 

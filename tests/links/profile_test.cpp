@@ -10,6 +10,7 @@
 #include "map/palette.h"
 #include "platform/recordcanvas.h"
 #include "propagation/path.h"
+#include "services/display.h"
 #include "services/preferences.h"
 #include "tests/links/linktest.h"
 
@@ -148,6 +149,41 @@ TEST(ProfilePaint, AxesMastsAndTexts) {
         EXPECT_EQ(op->points[0].y, 565) << text;
     }
     EXPECT_EQ(TextOp(c, "Tx:Hill Ha=30")->points[0].x, 16);
+}
+
+// The text block takes the room its widest line needs: every value ends right-aligned a
+// character inside the window, after its label, also where 22 characters cannot hold label and
+// value (a frequency of four digits in MHz lost its "]" there); short lines keep 22 characters.
+TEST(ProfilePaint, TheTextBlockHoldsItsWidestLine) {
+    for (const bool transmitter : {true, false}) {
+        TPath path = SyntheticPath();
+        path.frequency = 7.439;
+        path.totalLoss = 1140.25;
+        RecordingCanvas c({719, 578});
+        // The cell of the chart's own fixed-pitch font, as the window measures it.
+        SelectCourierFont(c, ReportFont());
+        const ProfileMetrics m{c.TextExtent("x").width, c.TextExtent("x").height};
+        const ProfileView view = View(transmitter);
+        const int block = ProfileTextBlockWidth(c, path, view, m);
+        const ProfileLayout l = ComputeProfileLayout(kClient, m, 25000, 500, 501, block);
+        EXPECT_EQ(l.chart.right, kClient.width - block) << transmitter;
+        PaintProfile(c, path, l, view, m);
+        const std::vector<ProfileTextRow> rows = ProfileTextRows(path, view);
+        ASSERT_EQ(rows.size(), transmitter ? 5u : 2u);
+        for (const ProfileTextRow& row : rows) {
+            const auto* label = TextOp(c, row.label);
+            const auto* value = TextOp(c, row.value);
+            ASSERT_NE(label, nullptr) << row.label;
+            ASSERT_NE(value, nullptr) << row.value;
+            EXPECT_EQ(value->points[0].x + c.TextExtent(row.value).width, kClient.width - m.cw) << row.value;
+            EXPECT_GE(value->points[0].x, label->points[0].x + c.TextExtent(row.label).width + m.cw / 2) << row.value;
+        }
+        if (transmitter) {
+            EXPECT_GT(block, 22 * m.cw);
+        } else {
+            EXPECT_EQ(block, 22 * m.cw);
+        }
+    }
 }
 
 TEST(ProfilePaint, WithoutTransmitter) {
