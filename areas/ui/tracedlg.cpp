@@ -278,6 +278,8 @@ int EditTrace(wxWindow* parent, TTrace* trace) {
     }
     if (result != wxID_OK) return kIdCancel;
     dialog.StoreData();
+    // An open profile window of the trace shows the new name in its caption.
+    RetitleTraceProfilesOf(trace);
     return kIdOk;
 }
 

@@ -572,8 +572,8 @@ TTraceProfileFrame::TTraceProfileFrame(wxWindow* mapView, TTrace& trace, TNetwor
     wxWindow* owner = ShellFrame() ? ShellFrame() : (mapView ? wxGetTopLevelParent(mapView) : nullptr);
     long style = wxDEFAULT_FRAME_STYLE;
     if (owner) style |= wxFRAME_FLOAT_ON_PARENT;
-    const std::string caption = std::string(tr("Trace ")) + trace.GetTraceName() + tr("Trace Profile Analysis");
-    Create(owner, wxID_ANY, wxString::FromUTF8(caption.c_str()), wxDefaultPosition, wxDefaultSize, style);
+    Create(owner, wxID_ANY, wxString::FromUTF8(TraceProfileCaption(trace).c_str()), wxDefaultPosition, wxDefaultSize,
+           style);
     // The tool bar's command numbers are the window's own.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
 
@@ -647,6 +647,17 @@ TTraceProfileFrame* ShowTraceProfile(wxWindow* mapView, TTrace* trace) {
 }
 
 std::vector<TTraceProfileFrame*> OpenTraceProfiles() { return Frames(); }
+
+std::string TraceProfileCaption(const TTrace& trace) {
+    return std::string(tr("Trace ")) + trace.GetTraceName() + tr("Trace Profile Analysis");
+}
+
+void RetitleTraceProfilesOf(const TTrace* trace) {
+    if (!trace) return;
+    for (TTraceProfileFrame* frame : Frames())
+        if (frame->Profile() && frame->Profile()->Trace() == trace)
+            frame->SetTitle(wxString::FromUTF8(TraceProfileCaption(*trace).c_str()));
+}
 
 void CloseTraceProfilesOf(const TTrace* trace) {
     for (TTraceProfileFrame* frame : std::vector<TTraceProfileFrame*>(Frames())) {

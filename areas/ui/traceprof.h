@@ -161,5 +161,9 @@ private:
 TTraceProfileFrame* ShowTraceProfile(wxWindow* mapView, TTrace* trace);
 // The profile windows open now.
 std::vector<TTraceProfileFrame*> OpenTraceProfiles();
+// The caption of a trace's profile window: "Trace " + the trace's name + "Trace Profile Analysis".
+std::string TraceProfileCaption(const TTrace& trace);
+// The trace was edited (renamed): its profile windows show its name as it is now.
+void RetitleTraceProfilesOf(const TTrace* trace);
 // Closes the profile windows of a trace that is about to go (the trace hook's work).
 void CloseTraceProfilesOf(const TTrace* trace);

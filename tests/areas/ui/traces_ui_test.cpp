@@ -472,6 +472,19 @@ TEST(TraceProfileWindow, NewTraceHasNoLevelsUntilComputed) {
     EXPECT_EQ(frame->Status()->GetStatusText(4).Left(8), "Level: -");
 }
 
+// A trace renamed in its dialog gives its open profile window the new caption.
+TEST(TraceProfileWindow, TakesTheNewNameOfItsTrace) {
+    ProfileWindow w;
+    EXPECT_EQ(w.frame->GetTitle(), "Trace RoadTrace Profile Analysis");
+    auto hook = Answer<TTraceDialog>([](TTraceDialog& d) {
+        d.name->ChangeValue("Highway");
+        return PressOk(d);
+    });
+    EXPECT_EQ(EditTrace(w.t.p.view, w.trace), kIdOk);
+    EXPECT_EQ(w.trace->GetTraceName(), "Highway");
+    EXPECT_EQ(w.frame->GetTitle(), "Trace HighwayTrace Profile Analysis");
+}
+
 // The profile window's boxes stand over it rather than behind it over the main frame: the warning
 // of a comparison without levels, and the question about a levels file of other nodes.
 TEST(TraceProfileWindow, ItsBoxesStandOverIt) {
