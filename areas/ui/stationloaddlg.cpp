@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "map/coords.h"
@@ -29,6 +30,9 @@
 #include "services/ui/zeldialog.h"
 
 namespace {
+// What a group box's frame takes beside its caption.
+constexpr int kCaptionMargins = 24;
+
 std::optional<ChannelCalcParams>& Stored() {
     static std::optional<ChannelCalcParams> params;
     return params;
@@ -63,6 +67,14 @@ wxTextCtrl* Edit(wxWindow* parent, int id, const std::string& text, int limit, i
 void Row(wxWindow* parent, wxSizer* grid, const char* label, wxWindow* control) {
     grid->Add(new wxStaticText(parent, wxID_ANY, Tr(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     grid->Add(control, 0, wxEXPAND);
+}
+
+// A group box at least as wide as its caption: the toolkit cuts a caption longer than what the
+// box holds, as "Subscribers distribution density is defined by" over its two choices was.
+void KeepCaptionWhole(wxStaticBoxSizer* group) {
+    wxStaticBox* box = group->GetStaticBox();
+    const int caption = box->GetTextExtent(box->GetLabel()).x + box->FromDIP(kCaptionMargins);
+    group->SetMinSize(wxSize(std::max(group->GetMinSize().x, caption), -1));
 }
 
 void FillLaws(wxChoice* choice, int law) {
@@ -129,6 +141,7 @@ TPage1::TPage1(TNChannelProperty& sheet, wxWindow* book, const BSInfo& info, con
     modelRow->Add(new wxStaticText(this, wxID_ANY, Tr("Traffic Model")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     modelRow->Add(model);
     top->Add(modelRow, 0, wxALL, 8);
+    for (wxStaticBoxSizer* group : {site, density, algorithm}) KeepCaptionWhole(group);
     SetSizerAndFit(top);
 
     (p.densitySource == kDensityLaws ? laws : terrain)->SetValue(true);
@@ -220,6 +233,7 @@ TPage2::TPage2(wxWindow* book, const ChannelCalcParams& p) : wxPanel(book, kReso
     }
     params->Add(cut, 0, wxEXPAND | wxALL, 4);
     top->Add(params, 0, wxEXPAND | wxALL, 8);
+    for (wxStaticBoxSizer* group : {params, origin, cut}) KeepCaptionWhole(group);
     SetSizerAndFit(top);
 }
 
@@ -260,6 +274,10 @@ void TNChannelProperty::DensityChanged() {
         page2 = new TPage2(GetBookCtrl(), start_);
         GetBookCtrl()->AddPage(page2, Tr("Law"));
     }
+    // A sheet opened without the "Law" page grows when the page comes, so that nothing of it is cut.
+    InvalidateBestSize();
+    const wxSize best = GetBestSize(), now = GetSize();
+    if (best.x > now.x || best.y > now.y) SetSize(std::max(best.x, now.x), std::max(best.y, now.y));
     Layout();
 }
 

@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -177,6 +178,51 @@ TEST(StationLoadSheet, LawPageAndOrigin) {
     EXPECT_EQ(ChannelParams().densitySource, kDensityTerrain);
     EXPECT_EQ(ChannelParams().lawX, kLawNormal);  // kept: the page was gone
     EXPECT_EQ(ChannelParams().bsIndex, 1);
+}
+
+namespace {
+// The captions of the group boxes in a page that their boxes cut.
+std::vector<std::string> CutCaptions(wxWindow* page) {
+    std::vector<std::string> cut;
+    page->Layout();
+    std::function<void(wxWindow*)> visit = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
+                box->Layout();
+                if (box->GetSize().x < box->GetTextExtent(box->GetLabel()).x)
+                    cut.push_back(box->GetLabel().utf8_string());
+            }
+            visit(child);
+        }
+    };
+    visit(page);
+    return cut;
+}
+}  // namespace
+
+// Opened on "Terrain Type" the sheet shows every group's caption whole, and when the "Law" page
+// comes the sheet grows to hold it with its captions whole.
+TEST(StationLoadSheet, GroupCaptionsShowWhole) {
+    LoadProject t;
+    TStuff* region = t.Region("r", {1, 2});
+    ChannelParams().densitySource = kDensityTerrain;
+    int sheets = 0;
+    auto hook = AnswerSheet([&](TNChannelProperty& s) {
+        ++sheets;
+        EXPECT_EQ(s.GetBookCtrl()->GetPageCount(), 1u);
+        EXPECT_EQ(CutCaptions(s.page1), std::vector<std::string>{});
+        Choose(s.page1->laws);
+        EXPECT_NE(s.page2, nullptr);
+        if (s.page2) {
+            EXPECT_EQ(CutCaptions(s.page2), std::vector<std::string>{});
+            const wxSize need = s.page2->GetBestSize(), room = s.GetBookCtrl()->GetClientSize();
+            EXPECT_GE(room.x, need.x);
+            EXPECT_GE(room.y, need.y);
+        }
+        return static_cast<int>(wxID_CANCEL);
+    });
+    ShowStationLoad(t.p.view, region, {301, 381});
+    EXPECT_EQ(sheets, 1);
 }
 
 // A comma is no decimal point: "0,05" reads as 0 and the run is refused before anything is read.
