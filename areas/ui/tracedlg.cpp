@@ -50,6 +50,7 @@ TSelectTraceDialog::TSelectTraceDialog(wxWindow* parent)
     list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { Pick(e.GetSelection(), false); });
     list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { Pick(e.GetSelection(), true); });
     LoadData();
+    FitPickListToEntries(*this, list);
 }
 
 void TSelectTraceDialog::LoadData() {

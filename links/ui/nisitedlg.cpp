@@ -15,6 +15,7 @@ TSelectNISiteDialog::TSelectNISiteDialog(wxWindow* parent)
     list = AddPickList(*this, kList, wxSize(220, 200));
     OkOnDoubleClick(*this, list);
     LoadData();
+    FitPickListToEntries(*this, list);
 }
 
 void TSelectNISiteDialog::LoadData() {

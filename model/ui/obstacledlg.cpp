@@ -190,6 +190,7 @@ TSelectObstacleDialog::TSelectObstacleDialog(wxWindow* parent)
     list = AddPickList(*this, kList, wxSize(220, 200));
     OkOnDoubleClick(*this, list);
     LoadData();
+    FitPickListToEntries(*this, list);
 }
 
 void TSelectObstacleDialog::LoadData() {

@@ -14,6 +14,7 @@ TSelectSiteDialog::TSelectSiteDialog(wxWindow* parent)
     : ZELDialog(parent, kResourceId, Tr("Select Site"), kCentreOnMainWindow) {
     list = AddPickList(*this, kList, wxSize(260, 200));
     LoadData();
+    FitPickListToEntries(*this, list);
 }
 
 void TSelectSiteDialog::LoadData() {
@@ -29,6 +30,8 @@ TSelectLineDialog::TSelectLineDialog(wxWindow* parent, std::vector<int> position
     : ZELDialog(parent, kResourceId, Tr("Select Link"), kCentreOnMainWindow), positions_(std::move(positions)) {
     list = AddPickList(*this, kList, wxSize(260, 200));
     LoadData();
+    // A link's entry names both stations with their sites: the list widens to show it whole.
+    FitPickListToEntries(*this, list);
 }
 
 void TSelectLineDialog::LoadData() {

@@ -1,7 +1,11 @@
 #include "services/ui/picklist.h"
 
+#include <wx/gdicmn.h>
 #include <wx/listbox.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 #include "services/ui/zeldialog.h"
 
@@ -13,6 +17,20 @@ wxListBox* AddPickList(ZELDialog& dialog, int listId, wxSize size) {
     LabelStandardButtons(dialog);
     dialog.SetSizerAndFit(top);
     return list;
+}
+
+void FitPickListToEntries(ZELDialog& dialog, wxListBox* list) {
+    int widest = 0;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        widest = std::max(widest, list->GetTextExtent(list->GetString(i)).x);
+    // Beside the text: the row's own margins and the scroll bar of a long list.
+    const int needed = widest + list->FromDIP(24) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    const int most = wxGetDisplaySize().x * 4 / 5;
+    const int width = std::min(needed, most);
+    if (width <= list->GetSize().x) return;
+    list->SetMinSize(wxSize(width, list->GetSize().y));
+    dialog.GetSizer()->SetSizeHints(&dialog);
+    dialog.Layout();
 }
 
 void OkOnDoubleClick(ZELDialog& dialog, wxListBox* list) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/listbox.h>
 
 #include "platform/prompts.h"
@@ -115,4 +117,38 @@ TEST(SitePickers, SelectLinkAsksOnlyWhenSeveralLinksQualify) {
     // The pickers change nothing.
     EXPECT_EQ(net->GetLineCount(), 3);
     EXPECT_EQ(net->GetSiteCount(), 3);
+}
+
+// The pickers' lists widen until their longest entry shows whole: a link's entry names both of its
+// stations with their sites.
+TEST(SitePickers, TheListsShowTheirLongestEntryWhole) {
+    ScriptedPrompts prompts;
+    NetworkProject project;
+    TNetwork* net = NetworkProject::Add(kRelay, "R", 1);
+    gCurrentNetwork = net;
+    PickerNetwork p(*net);
+    p.s1->GetData().name = "Transmitter site on the northern slope of the ridge";
+    p.s2->GetData().name = "Relay tower beside the water works";
+    for (const bool links : {true, false}) {
+        int widest = 0, shown = 0, dialogs = 0;
+        ScopedModalHook hook([&](wxObject& object) {
+            auto* dialog = dynamic_cast<ZELDialog*>(&object);
+            auto* list = dialog ? dynamic_cast<wxListBox*>(dialog->FindWindow(101)) : nullptr;
+            if (!list) return static_cast<int>(wxID_CANCEL);
+            ++dialogs;
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                widest = std::max(widest, list->GetTextExtent(list->GetString(i)).x);
+            shown = list->GetClientSize().x;
+            EXPECT_GE(dialog->GetClientSize().x, list->GetSize().x);
+            return static_cast<int>(wxID_CANCEL);
+        });
+        if (links)
+            SelectLink(nullptr, 0, 0);
+        else
+            SelectSite(nullptr);
+        ASSERT_EQ(dialogs, 1) << links;
+        EXPECT_GT(widest, 260) << links;  // longer than the list was
+        EXPECT_GE(shown, widest) << links;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
 }
