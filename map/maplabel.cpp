@@ -132,6 +132,39 @@ Point LabelBoxOrigin(Point at, int position, Size box, int b) {
     return {ClampToInt(left), ClampToInt(top)};
 }
 
+Rect LabelledSymbolExtent(Canvas& canvas, const TLabelAttributes& label, Point at, Size symbol, bool shown) {
+    // The symbol's square, its halves truncated as the icons draw it.
+    const int left = at.x - symbol.width / 2, top = at.y - symbol.height / 2;
+    Rect r{left, top, left + symbol.width, top + symbol.height};
+    if (!shown) return r;
+    const Point end = LabelConnectorEnd(at, label.angle, label.length);
+    const Size box = LabelBoxSize(canvas, label);
+    const Point origin = LabelBoxOrigin(end, label.position, box, LabelInset(label.shape, box.height));
+    auto add = [&r](int x0, int y0, int x1, int y1) {
+        r.left = std::min(r.left, x0);
+        r.top = std::min(r.top, y0);
+        r.right = std::max(r.right, x1);
+        r.bottom = std::max(r.bottom, y1);
+    };
+    add(std::min(at.x, end.x), std::min(at.y, end.y), std::max(at.x, end.x) + 1, std::max(at.y, end.y) + 1);
+    add(origin.x, origin.y, origin.x + box.width + 1, origin.y + box.height + 1);
+    return r;
+}
+
+Point PreviewAnchor(Canvas& canvas, const TLabelAttributes& label, const Rect& area, Size symbol, bool shown) {
+    const Point centre{area.left + area.Width() / 2, area.top + area.Height() / 2};
+    const Rect figure = LabelledSymbolExtent(canvas, label, centre, symbol, shown);
+    // The shift along one axis that brings [low, high) into [areaLow, areaHigh).
+    auto shift = [](int low, int high, int areaLow, int areaHigh) {
+        if (high - low > areaHigh - areaLow) return areaLow - low;
+        if (low < areaLow) return areaLow - low;
+        if (high > areaHigh) return areaHigh - high;
+        return 0;
+    };
+    return {centre.x + shift(figure.left, figure.right, area.left, area.right),
+            centre.y + shift(figure.top, figure.bottom, area.top, area.bottom)};
+}
+
 void DrawLabel(Canvas& canvas, const TLabelAttributes& label, Point at) {
     const Size box = LabelBoxSize(canvas, label);
     const Point origin = LabelBoxOrigin(at, label.position, box, LabelInset(label.shape, box.height));

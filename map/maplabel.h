@@ -58,6 +58,14 @@ int LabelInset(int shape, int boxHeight);
 // The box's top-left corner when its point `position` lies at `at`.
 Point LabelBoxOrigin(Point at, int position, Size box, int inset);
 
+// What a symbol of the given size centred at `at` covers with its label: the symbol's square and,
+// when the label is shown, the connector and the label box.
+Rect LabelledSymbolExtent(Canvas& canvas, const TLabelAttributes& label, Point at, Size symbol, bool shown = true);
+// Where a preview puts its symbol: the middle of the area when the symbol with its connector and
+// label lies inside the area around it; otherwise moved as little as brings the whole figure into
+// the area, and a figure larger than the area begins at the area's left or top edge.
+Point PreviewAnchor(Canvas& canvas, const TLabelAttributes& label, const Rect& area, Size symbol, bool shown = true);
+
 // Draws box and text so that the box point named by the position lies at `at`.
 void DrawLabel(Canvas& canvas, const TLabelAttributes& label, Point at);
 // Draws the connector line from -> to, unless the label is transparent or has no connector.

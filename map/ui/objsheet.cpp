@@ -152,7 +152,8 @@ TSitePage::TSitePage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelpId), wor
     buttons->Add(label);
     top->Add(buttons, 0, wxALL, 8);
     sample = new TSampleWindow(this, wxSize(200, 120), [this](Canvas& c, const Rect& r) {
-        const Point centre = SampleCentre(r);
+        // The symbol with its whole label inside the sample.
+        const Point centre = PreviewAnchor(c, work_.label, r, {work_.icon.size, work_.icon.size});
         const Point end = LabelConnectorEnd(centre, work_.label.angle, work_.label.length);
         DrawLabelConnector(c, work_.label, centre, end);
         DrawSiteIcon(c, IconSquare(centre, work_.icon.size), work_.icon, 1, 0);
@@ -215,9 +216,11 @@ TLinkPage::TLinkPage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelpId), wor
     left->Add(label);
     top->Add(left, 0, wxALL, 8);
     sample = new TSampleWindow(this, wxSize(200, 120), [this](Canvas& c, const Rect& r) {
+        // A link across the sample with its label hanging from its middle, both inside the sample.
+        const Point middle = PreviewAnchor(c, work_.label, r, {0, std::clamp(work_.width, 1, 64)});
         c.SetPen(LinePen(work_.color, work_.style, work_.width));
-        c.Line({r.left, r.top + 2}, {r.right, r.top + 2});
-        SampleLabel(c, work_.label, {r.left + r.Width() / 2, r.top + 2});
+        c.Line({r.left, middle.y}, {r.right, middle.y});
+        SampleLabel(c, work_.label, middle);
     });
     top->Add(sample, 0, wxALL, 8);
     SetSizer(top);

@@ -22,6 +22,7 @@
 #include "equipment/transceiver.h"
 #include "equipment/ui/cdmaparamdlg.h"
 #include "equipment/waveguide.h"
+#include "map/maplabel.h"
 #include "map/ui/icondlg.h"
 #include "map/ui/labeldlg.h"
 #include "map/ui/mapservices.h"
@@ -512,7 +513,11 @@ void TSiteRecordPage::PaintPreview() {
     wxPaintDC dc(preview);
     WxCanvas canvas(dc);
     const wxSize client = preview->GetClientSize();
-    PaintSitePreview(canvas, {client.x / 2, client.y / 2}, work_);
+    // The symbol in the middle, unless its label would leave the preview: then moved so that all of
+    // it shows.
+    const Point at = PreviewAnchor(canvas, work_.label, Rect{0, 0, client.x, client.y},
+                                   {work_.icon.size, work_.icon.size}, work_.label.visible != 0);
+    PaintSitePreview(canvas, at, work_);
 }
 
 void TSiteRecordPage::CmIconAttributes() {

@@ -196,3 +196,59 @@ TEST(MapLabel, TransparencyFrameAndConnector) {
     DrawLabelConnector(w, l, {0, 0}, {10, 10});
     EXPECT_EQ(w.ops[0].pen.width, 1);
 }
+
+// A preview keeps its symbol in the middle while the symbol, the connector and the label fit
+// around it, and otherwise moves the whole figure into the preview (a long label, a long
+// connector straight up, a label left of the symbol); a figure larger than the preview begins at
+// its left and top edges.
+TEST(MapLabel, PreviewAnchorKeepsTheWholeLabelInside) {
+    RecordingCanvas canvas;
+    const Rect area{0, 0, 200, 120};
+    struct Case {
+        const char* name;
+        std::string text;
+        int angle, length, position;
+        bool middle;  // the symbol stays in the middle
+    };
+    const Case cases[] = {
+        {"short label", "Hill", 45, 25, 4, true},
+        {"long label to the right", "Transmitter North 2", 45, 25, 4, false},
+        {"long connector straight up", "Hill", 0, 50, 3, false},
+        {"label to the left", "Transmitter West", 270, 40, 1, false},
+        {"longer than the preview", std::string(60, 'W'), 90, 10, 5, false},
+    };
+    for (const Case& c : cases) {
+        TLabelAttributes label;
+        label.text = c.text;
+        label.angle = c.angle;
+        label.length = c.length;
+        label.position = c.position;
+        const Size symbol{16, 16};
+        const Point at = PreviewAnchor(canvas, label, area, symbol);
+        EXPECT_EQ(at == (Point{100, 60}), c.middle) << c.name;
+        const Rect figure = LabelledSymbolExtent(canvas, label, at, symbol);
+        if (figure.Width() <= area.Width()) {
+            EXPECT_GE(figure.left, area.left) << c.name;
+            EXPECT_LE(figure.right, area.right) << c.name;
+        } else {
+            EXPECT_EQ(figure.left, area.left) << c.name;
+        }
+        EXPECT_GE(figure.top, area.top) << c.name;
+        EXPECT_LE(figure.bottom, area.bottom) << c.name;
+        // The label as drawn lies in the figure.
+        RecordingCanvas drawn;
+        DrawLabelConnector(drawn, label, at, LabelConnectorEnd(at, label.angle, label.length));
+        DrawLabel(drawn, label, LabelConnectorEnd(at, label.angle, label.length));
+        for (const auto& op : drawn.ops)
+            for (const Point& p : op.points) {
+                EXPECT_GE(p.x, figure.left) << c.name;
+                EXPECT_LE(p.x, figure.right) << c.name;
+                EXPECT_GE(p.y, figure.top) << c.name;
+                EXPECT_LE(p.y, figure.bottom) << c.name;
+            }
+    }
+    // A hidden label: only the symbol counts.
+    TLabelAttributes label;
+    label.text = "Transmitter North 2";
+    EXPECT_EQ(PreviewAnchor(canvas, label, area, {16, 16}, false), (Point{100, 60}));
+}
