@@ -34,6 +34,10 @@ namespace {
 constexpr int kButtonCells[8][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
 // Arrows that show which box point touches the connector.
 const char* const kButtonMarks[8] = {"\u2196", "\u2191", "\u2197", "\u2190", "\u2192", "\u2199", "\u2193", "\u2198"};
+// What a list row takes beside its text's height in the toolkit's themes.
+constexpr int kRowPadding = 8;
+// The room between the dialog's groups and around them.
+constexpr int kGap = 10;
 }  // namespace
 
 TZelLabelDialog::TZelLabelDialog(wxWindow* parent, TLabelAttributes& label)
@@ -45,13 +49,16 @@ TZelLabelDialog::TZelLabelDialog(wxWindow* parent, TLabelAttributes& label)
     text = new wxTextCtrl(this, kTextEdit, "", wxDefaultPosition, wxSize(260, -1), 0,
                           ZelNameValidator(tr("Text"), &text_, kMaxTextChars));
     textRow->Add(text, 1);
-    top->Add(textRow, 0, wxEXPAND | wxALL, 6);
+    top->Add(textRow, 0, wxEXPAND | wxALL, FromDIP(kGap));
 
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(new wxStaticText(this, wxID_ANY, Tr("Label shape")));
-    shapes = new wxListBox(this, kShapeList, wxDefaultPosition, wxSize(120, 80));
+    shapes = new wxListBox(this, kShapeList, wxDefaultPosition, wxSize(120, -1));
     for (const char* name : kLabelShapeNames) shapes->Append(Tr(name));
+    // Every shape shows without scrolling: a row takes the text's height and the theme's padding.
+    const int rows = static_cast<int>(shapes->GetCount());
+    shapes->SetMinSize(wxSize(FromDIP(120), rows * (shapes->GetCharHeight() + FromDIP(kRowPadding)) + FromDIP(4)));
     left->Add(shapes, 0, wxBOTTOM, 6);
     transparent = new wxCheckBox(this, kTransparentCheck, Tr("Transparent"));
     frame = new wxCheckBox(this, kFrameCheck, Tr("Frame"));
@@ -59,9 +66,9 @@ TZelLabelDialog::TZelLabelDialog(wxWindow* parent, TLabelAttributes& label)
     left->Add(transparent, 0, wxBOTTOM, 4);
     left->Add(frame, 0, wxBOTTOM, 4);
     left->Add(attachment);
-    middle->Add(left, 0, wxALL, 6);
+    middle->Add(left, 0, wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(kGap));
 
-    auto* numbers = new wxFlexGridSizer(2, 4, 6);
+    auto* numbers = new wxFlexGridSizer(2, 6, 8);
     numbers->Add(new wxStaticText(this, wxID_ANY, Tr("Frame width")), 0, wxALIGN_CENTER_VERTICAL);
     width = new wxTextCtrl(this, kWidthEdit, "", wxDefaultPosition, wxDefaultSize, 0,
                            ZelLongValidator(1, 10, tr("width"), &width_));
@@ -82,7 +89,7 @@ TZelLabelDialog::TZelLabelDialog(wxWindow* parent, TLabelAttributes& label)
     centre->Add(font, 0, wxEXPAND | wxBOTTOM, 4);
     centre->Add(bkColor, 0, wxEXPAND | wxBOTTOM, 4);
     centre->Add(color, 0, wxEXPAND);
-    middle->Add(centre, 0, wxALL, 6);
+    middle->Add(centre, 0, wxRIGHT | wxBOTTOM, FromDIP(kGap));
 
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Position"));
     auto* grid = new wxGridSizer(3, 3, 2, 2);
@@ -90,7 +97,7 @@ TZelLabelDialog::TZelLabelDialog(wxWindow* parent, TLabelAttributes& label)
     for (int i = 0; i < 8; ++i) {
         const int id = kFirstPositionButton + i;
         auto* b = new wxToggleButton(box->GetStaticBox(), id, wxString::FromUTF8(kButtonMarks[i]), wxDefaultPosition,
-                                     wxSize(32, 32));
+                                     wxDefaultSize, wxBU_EXACTFIT);
         cells[static_cast<size_t>(kButtonCells[i][0] * 3 + kButtonCells[i][1])] = b;
         const auto at = std::find(kPositionButtons.begin(), kPositionButtons.end(), id);
         positions[static_cast<size_t>(at - kPositionButtons.begin())] = b;
@@ -99,14 +106,21 @@ TZelLabelDialog::TZelLabelDialog(wxWindow* parent, TLabelAttributes& label)
             MarkChanged();
         });
     }
+    // Square buttons as large as the toolkit needs to show an arrow inside its button's frame (a
+    // fixed 32 pixels left the theme no room for it).
+    int side = FromDIP(32);
+    for (wxWindow* w : cells)
+        if (w) side = std::max({side, w->GetBestSize().x, w->GetBestSize().y});
     for (wxWindow* w : cells) {
-        if (w)
+        if (w) {
+            w->SetMinSize(wxSize(side, side));
             grid->Add(w);
-        else
-            grid->AddSpacer(32);
+        } else {
+            grid->AddSpacer(side);
+        }
     }
     box->Add(grid, 0, wxALL, 4);
-    middle->Add(box, 0, wxALL, 6);
+    middle->Add(box, 0, wxRIGHT | wxBOTTOM, FromDIP(kGap));
     top->Add(middle);
 
     apply = new wxButton(this, kApplyButton, Tr("Apply"));

@@ -206,3 +206,23 @@ TEST(LabelDialog, FontAndTextColour) {
     EXPECT_EQ(label.font.weight, 700);
     EXPECT_EQ(label.textColor, Rgb(0, 255, 0));
 }
+
+// The dialog gives its controls the room they need: every position button holds its arrow (the
+// toolkit's least size for it) and is square, and the shape list shows its four shapes.
+TEST(LabelDialog, ControlsHaveTheRoomTheyNeed) {
+    TLabelAttributes label;
+    label.SetDefaults(96);
+    RunLabel(label, [](TZelLabelDialog& d) {
+        d.Show();
+        d.Layout();
+        for (wxToggleButton* b : d.positions) {
+            const wxSize best = b->GetBestSize(), size = b->GetSize();
+            EXPECT_GE(size.x, best.x) << b->GetId();
+            EXPECT_GE(size.y, best.y) << b->GetId();
+            EXPECT_EQ(size.x, size.y) << b->GetId();
+        }
+        EXPECT_GE(d.shapes->GetSize().y, 4 * d.shapes->GetCharHeight() + 4 * 6);
+        d.Hide();
+        return static_cast<int>(wxID_CANCEL);
+    });
+}
