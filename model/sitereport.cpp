@@ -54,13 +54,15 @@ std::unique_ptr<ZelReport> BuildSiteReport(const TSite& site) {
         out.Line(
             StrPrintf("  %s: %7.2f %s", PadLabel(tr("Threshold"), 19).c_str(), s.transceiver.threshold, tr("[dBm]")));
         if (kind == kCellular || kind == kCDMA)
-            out.Line(StrPrintf("  %s: %7.2f %s", PadLabel(tr("Real Threshold"), 19).c_str(),
+            // The label stands in a column of 19 characters: the report's context has a translation
+            // that fits it.
+            out.Line(StrPrintf("  %s: %7.2f %s", PadLabel(trc("site report", "Real Threshold"), 19).c_str(),
                                s.transceiver.realThreshold, tr("[dBm]")));
         const int32_t ch = s.transceiver.channel;
         if (relay) {
             std::string line = StrPrintf("  %s: %c%2lld", PadLabel(tr("Channel"), 13).c_str(), ch >= 0 ? 'F' : 'R',
                                          std::llabs(static_cast<long long>(ch)));
-            if (plan) line += StrPrintf(" (%0.3f MHz)", plan->GetChannelFrequency(ch) * 1000.0);
+            if (plan) line += StrPrintf(" (%0.3f %s)", plan->GetChannelFrequency(ch) * 1000.0, tr("MHz"));
             out.Line(line);
         } else if (kind == kCDMA) {
             out.Line(StrPrintf("  %s: %d", PadLabel(tr("Channels per bandwidth"), 13).c_str(),

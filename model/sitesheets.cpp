@@ -151,10 +151,11 @@ std::vector<ChannelPlanEntry> ChannelPlan(const TNetwork& network) {
     const int32_t n = std::min(ChannelCount(d.lowerFreq, d.upperFreq, d.bandwidth), kMaxPlanChannels);
     std::vector<ChannelPlanEntry> plan;
     plan.reserve(static_cast<size_t>(n) * 2);
+    const char* mhz = tr("MHz");
     for (int32_t i = 1; i <= n; ++i)
-        plan.push_back({StrPrintf("F%d: %0.3f MHz", i, network.GetChannelFrequency(i) * 1000), i});
+        plan.push_back({StrPrintf("F%d: %0.3f %s", i, network.GetChannelFrequency(i) * 1000, mhz), i});
     for (int32_t i = 1; i <= n; ++i)
-        plan.push_back({StrPrintf("R%d: %0.3f MHz", i, network.GetChannelFrequency(-i) * 1000), -i});
+        plan.push_back({StrPrintf("R%d: %0.3f %s", i, network.GetChannelFrequency(-i) * 1000, mhz), -i});
     return plan;
 }
 

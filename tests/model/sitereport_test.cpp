@@ -7,7 +7,9 @@
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/prompts.h"
+#include "platform/strutil.h"
 #include "services/report.h"
+#include "services/texts.h"
 #include "tests/support/equiputil.h"
 #include "tests/support/testutil.h"
 
@@ -143,6 +145,49 @@ TEST(SiteReport, CellsOfTheOtherKinds) {
     auto report = BuildSiteReport(*net.AddSite(sd));
     EXPECT_EQ(report->Count(), 5);
     EXPECT_EQ(ReportTexts(*report)[4], "Number of cells: 0");
+}
+
+// In the Russian build the report keeps its columns: the transceiver's three values stand under one
+// another (the real threshold's label has a translation that fits its column), and the channel's
+// frequency carries the Russian unit.
+TEST(SiteReport, RussianColumnsAndUnits) {
+    EquipmentDir equipment;
+    ASSERT_TRUE(CreateAntennaDatabase());
+    ASSERT_TRUE(LoadCatalog(zel_catalog_ru, zel_catalog_ru_size));
+    struct Case {
+        int kind;
+        std::vector<std::string> column;  // the labels whose values stand in one column
+    };
+    const Case cases[] = {{kCellular, {"Мощность", "Чувствительность", "Реальн. чувствит."}},
+                          {kRelay, {"Мощность", "Чувствительность"}}};
+    for (const Case& c : cases) {
+        NetworkData plan(c.kind);
+        plan.lowerFreq = 7.425;
+        plan.bandwidth = 0.028;
+        TNetwork net(plan);
+        SiteData sd;
+        sd.name = "BS";
+        TSite* site = net.AddSite(sd);
+        StationData s;
+        s.transceiver.channel = 1;
+        site->AddStation(s);
+        const std::vector<std::string> lines = ReportTexts(*BuildSiteReport(*site));
+        std::vector<size_t> colons;
+        for (const std::string& label : c.column) {
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&](const std::string& l) { return l.rfind("  " + label, 0) == 0; });
+            ASSERT_NE(line, lines.end()) << label;
+            colons.push_back(Utf8Length(line->substr(0, line->find(':'))));
+        }
+        EXPECT_EQ(std::count(colons.begin(), colons.end(), colons.front()), static_cast<long>(colons.size())) << c.kind;
+        if (c.kind == kRelay) {
+            const bool megahertz = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+                return l.find("7439.000 МГц)") != std::string::npos;
+            });
+            EXPECT_TRUE(megahertz);
+        }
+    }
+    ClearCatalog();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "map/siteicon.h"
 #include "platform/prompts.h"
 #include "platform/recordcanvas.h"
+#include "services/texts.h"
 #include "tests/model/netfixture.h"
 #include "tests/model/sheetfixture.h"
 #include "tests/support/maptest.h"
@@ -86,6 +87,14 @@ TEST(StationPage, ChannelPlanEntries) {
     // A bandwidth of a few hertz read from a file: the list stays of a size one can choose from.
     TNetwork tiny(RelayPlan(0.98, 1.02, 1e-9, 0));
     EXPECT_EQ(ChannelPlan(tiny).size(), 2u * 4096u);
+    // The Russian build gives the unit in Russian.
+    ASSERT_TRUE(LoadCatalog(zel_catalog_ru, zel_catalog_ru_size));
+    TNetwork net(RelayPlan(7.425, 7.725, 0.028, -0.161));
+    const std::vector<ChannelPlanEntry> plan = ChannelPlan(net);
+    ClearCatalog();
+    ASSERT_FALSE(plan.empty());
+    EXPECT_EQ(plan.front().text, "F1: 7439.000 МГц");
+    EXPECT_EQ(plan.back().text, "R10: 7530.000 МГц");
 }
 
 TEST(StationPage, BandEdgesAndTransceiverWarnings) {
