@@ -14,8 +14,15 @@
 
 TEST(DemoProject, OpensWithoutMessages) {
     const std::string demo = BuildDir() + "/demo";
-    const std::string path = demo + "/Projects/demo/demo.pro";
-    ASSERT_TRUE(PathExists(path)) << path;
+    const std::string original = demo + "/Projects/demo/demo.pro";
+    ASSERT_TRUE(PathExists(original)) << original;
+    // Opened as a copy of its own: closing a project writes its log, and a test writes nothing
+    // into the build.
+    TempDir copy;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(original).parent_path()))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), copy.File(entry.path().filename().string()));
+    const std::string path = copy.File("demo.pro");
     ScopedPathSettings paths;
     ScriptedPrompts prompts;
     ResetProgramDefaults();

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/testutil.h"
+
 namespace {
 
 // Lowest first. Folders of one rank are independent of each other.
@@ -604,8 +606,7 @@ std::string Listed(const std::vector<std::string>& lines) {
 
 const SourceTree& TheTree() {
     static const SourceTree tree = [] {
-        const char* root = std::getenv("ZEL_SOURCE_DIR");
-        return root ? ReadTree(root) : SourceTree{};
+        return ReadTree(SourceDir());
     }();
     return tree;
 }
@@ -811,7 +812,6 @@ TEST(Layers, TheChecksFindWhatIsPlanted) {
 }
 
 TEST(Layers, TheSourceTreeKeepsThem) {
-    ASSERT_NE(std::getenv("ZEL_SOURCE_DIR"), nullptr) << "ZEL_SOURCE_DIR is not set";
     ASSERT_GT(TheTree().size(), 100u);
     const std::vector<std::string> violations =
         IncludeViolations(TheTree(), std::vector<Edge>(std::begin(kUpwardIncludes), std::end(kUpwardIncludes)));

@@ -115,15 +115,9 @@ bool ReturnsWithoutWaiting(const std::function<void()>& fn, const std::string& p
     return false;
 }
 
-std::string SourceDir() {
-    const char* dir = std::getenv("ZEL_SOURCE_DIR");
-    return dir ? dir : ".";
-}
+std::string SourceDir() { return ZEL_TEST_SOURCE_DIR; }
 
-std::string BuildDir() {
-    const char* dir = std::getenv("ZEL_BUILD_DIR");
-    return dir ? dir : ".";
-}
+std::string BuildDir() { return ZEL_TEST_BUILD_DIR; }
 
 ScopedPathSettings::ScopedPathSettings()
     : program_(gProgramDir),

@@ -32,7 +32,9 @@ size_t HeapBytesInUse();
 bool PathExists(const std::string& path);
 // The texts of a report's lines, in order.
 std::vector<std::string> ReportTexts(const ZelReport& report);
-// The source tree (for tests/data fixtures and resources).
+// The source tree (for tests/data fixtures and resources) and the build tree (the demo, the
+// outside tools' stand-ins), as the build knows them: the same from any working directory. Tests
+// read there and write only into their own temporary directories.
 std::string SourceDir();
 std::string BuildDir();
 

@@ -112,7 +112,7 @@ TEST(ProjectCommands, OpensTheDemoAndShowsItsMapInColour) {
             if (std::max({r, g, b}) - std::min({r, g, b}) > 30) ++coloured;
         }
     EXPECT_GT(coloured, image.GetWidth() * image.GetHeight() / 25 / 3);
-    image.SaveFile(wxString::FromUTF8((BuildDir() + "/demo-screenshot.png").c_str()), wxBITMAP_TYPE_PNG);
+    KeepScreenshot(image, "demo-screenshot.png");
     wxYield();
     EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
 }

@@ -69,8 +69,7 @@ void Screenshot(TMapWindow* view, const std::string& name) {
     view->Refresh(false);
     view->Update();
     EXPECT_TRUE(PumpUntil([&] { return view->Composed().IsOk() && !RedrawRequested(); }));
-    view->Composed().ConvertToImage().SaveFile(wxString::FromUTF8((BuildDir() + "/" + name).c_str()),
-                                               wxBITMAP_TYPE_PNG);
+    KeepScreenshot(view->Composed().ConvertToImage(), name);
 }
 
 // Picks the region of that name in the region picker.

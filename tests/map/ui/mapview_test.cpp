@@ -24,6 +24,7 @@
 #include "platform/recordcanvas.h"
 #include "platform/ui/modal.h"
 #include "services/display.h"
+#include "tests/support/ui/guiutil.h"
 #include "tests/support/ui/viewtest.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST(MapView, PaintsTheDemoMapInColourWithItsObjects) {
             if (c.Blue() > 200 && c.Red() < 60 && c.Green() < 60) blue = true;
         }
     EXPECT_TRUE(blue);
-    image.SaveFile(wxString::FromUTF8((BuildDir() + "/mapview-demo.png").c_str()), wxBITMAP_TYPE_PNG);
+    KeepScreenshot(image, "mapview-demo.png");
     EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
     // The three layers are files of the private cache directory.
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(PathExists(p.view->Cache().FilePath(i))) << i;

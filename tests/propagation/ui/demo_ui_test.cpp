@@ -77,8 +77,7 @@ TEST(CoverageInTheProgram, HataFromTheRunMenuOnTheDemo) {
         dir.File("n" + std::to_string(gCurrentNetwork->GetData().number) + "s" + std::to_string(owner) + ".lev")));
     const int after = SignalPixels(view);
     EXPECT_GT(after, before + 1000);
-    view->Composed().ConvertToImage().SaveFile(wxString::FromUTF8((BuildDir() + "/coverage-screenshot.png").c_str()),
-                                               wxBITMAP_TYPE_PNG);
+    KeepScreenshot(view->Composed().ConvertToImage(), "coverage-screenshot.png");
 
     // Hidden in the coverage selection: the colours go.
     {

@@ -1,10 +1,15 @@
 #pragma once
 // Helpers of the GUI tests.
+#include <cstdlib>
 #include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
@@ -53,3 +58,13 @@ public:
     ~MainWindowFixture() { DestroyNow(App().Frame()); }
     TMainFrame* frame = nullptr;
 };
+
+// Keeps a picture a test made for a person to look at: written as <name> into the directory that
+// ZEL_TEST_SCREENSHOTS names, and nowhere when it names none, so that a test run writes nothing
+// outside its own temporary directories.
+inline void KeepScreenshot(const wxImage& image, const std::string& name) {
+    const char* dir = std::getenv("ZEL_TEST_SCREENSHOTS");
+    if (!dir || !*dir) return;
+    EXPECT_TRUE(image.SaveFile(wxString::FromUTF8((std::string(dir) + "/" + name).c_str()), wxBITMAP_TYPE_PNG))
+        << dir << "/" << name;
+}
