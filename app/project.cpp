@@ -1,6 +1,9 @@
 #include "app/project.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "app/prjlines.h"
@@ -11,6 +14,7 @@
 #include "model/sites.h"
 #include "model/zellog.h"
 #include "platform/prompts.h"
+#include "platform/regularfile.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -282,6 +286,18 @@ void CloseProjectModel() {
     CloseMapArea(*gAreaView);
     gMapType = kMapRelief;
     SetProjectName("noname");
+}
+
+std::string ProjectFileProblem(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    // Something that is there but no file: saying it was not found would send the user looking
+    // for a file that exists.
+    if (errno == EISDIR || errno == EINVAL) return path + " " + tr("is not a file");
+    return tr("File was not found...");
 }
 
 TraceImport ImportTraceFile(const std::string& chosen, TNetwork& network, const ReplaceQuestion& replace) {

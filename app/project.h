@@ -82,6 +82,10 @@ void CommitProjectModel(ProjectModel model, Size client);
 // Opens the project file at path (see above). The text-label files that are missing and the
 // warnings of the reading are shown after the reading, in the order found.
 void LoadProject(const std::string& path, Size client);
+// Why a project path cannot be opened, or "" when it opens as a regular file: "<path> is not a
+// file" for a directory, a named pipe or a device in its place (never waited on), else "File was
+// not found...".
+std::string ProjectFileProblem(const std::string& path);
 // Sets up a new project without a file: the directories checked, the default layers, the map
 // area of the map directory with its default view and land-type display, no objects. Throws as
 // LoadProject does and then leaves everything as it was.

@@ -354,8 +354,8 @@ bool TZelApp::OpenProject(const std::string& path) {
         recent_.Remove(path);
         RecentChanged();
     }
-    if (!FileExists(path)) {
-        ReportWarning(tr("File was not found..."), kMbIconExclamation);
+    if (const std::string problem = ProjectFileProblem(path); !problem.empty()) {
+        ReportWarning(problem, kMbIconExclamation);
         return false;
     }
     recent_.Add(path);

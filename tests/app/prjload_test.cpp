@@ -666,6 +666,23 @@ TEST(ProjectReader, ResultFilesThatAreNoFiles) {
     }
 }
 
+// What opening a project path meets: a regular file opens; something there that is no file (a
+// directory, a named pipe, a device) is said to be no file, at once; nothing there is not found.
+TEST(ProjectReader, WhatAProjectPathThatDoesNotOpenIs) {
+    TempDir dir;
+    WriteFile(dir.File("p.pro"), "ZEL_project_data(ver.1.01)\n");
+    EXPECT_EQ(ProjectFileProblem(dir.File("p.pro")), "");
+    EXPECT_EQ(ProjectFileProblem(dir.File("none.pro")), "File was not found...");
+    for (SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        const std::string path = dir.File(std::string("special") + char('0' + int(kind)) + ".pro");
+        MakeSpecialFile(kind, path);
+        std::string problem;
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { problem = ProjectFileProblem(path); }, path));
+        EXPECT_EQ(problem, path + " is not a file");
+    }
+}
+
 // The view of the file is placed within the view's limits for the window it opens in.
 TEST(ProjectReader, ViewWithinLimits) {
     OpenSample s;

@@ -168,6 +168,35 @@ TEST(ProjectCommands, FailedOpensLeaveNoProject) {
     }
 }
 
+// A directory, a named pipe or a device given as the project is not taken for a missing file: the
+// warning names it and says it is not a file, at once, and no project opens; the recent list drops
+// it as it drops a missing file.
+TEST(ProjectCommands, AProjectThatIsNoFileIsSaidToBeNone) {
+    DemoCopy d;
+    for (SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        ScriptedPrompts prompts;
+        const std::string path = d.dir.File(std::string("special") + char('0' + int(kind)) + ".pro");
+        MakeSpecialFile(kind, path);
+        App().Recent().Add(path);
+        bool opened = true;
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { opened = App().OpenProject(path); }, path));
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{path + " is not a file"});
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].caption, "Warning");
+        EXPECT_FALSE(App().Recent().Contains(path));
+        ExpectNoProject();
+    }
+    // In the Russian build the words are Russian.
+    ASSERT_TRUE(LoadCatalog(zel_catalog_ru, zel_catalog_ru_size));
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(App().OpenProject(d.dir.Path()));
+    ClearCatalog();
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{d.dir.Path() + " не является файлом"});
+    ExpectNoProject();
+}
+
 TEST(ProjectCommands, ChoosingAMissingRecentFileRemovesItAndAPendingChoiceDoesNotOutliveARefusedClose) {
     ScriptedPrompts prompts;
     DemoCopy d;
