@@ -125,7 +125,7 @@ void ApplyAntennaTexts(const AntennaTexts& t, Antenna_Data& a) {
     ReadFloat(t.fmax, MhzToGhz, a.fmax);
 }
 
-TransceiverTexts TransceiverFieldTexts(const TransceiverEntry& e) {
+TRx_dlg_set TransceiverFieldTexts(const TransceiverEntry& e) {
     return {e.name,
             DoubleText(e.fmin, 3, 1000.0, MhzToGhz),
             DoubleText(e.fmax, 3, 1000.0, MhzToGhz),
@@ -134,7 +134,7 @@ TransceiverTexts TransceiverFieldTexts(const TransceiverEntry& e) {
             DoubleText(e.noiseFigure, 2)};
 }
 
-TransceiverEntry TransceiverFromTexts(const TransceiverTexts& t) {
+TransceiverEntry TransceiverFromTexts(const TRx_dlg_set& t) {
     TransceiverEntry e;
     e.name = t.name;
     ReadDouble(t.fmin, MhzToGhz, e.fmin);
@@ -188,7 +188,7 @@ std::vector<std::string> AntennaFieldProblems(const Antenna_Data& a) {
 
 std::vector<std::string> TransceiverFieldProblems(const TransceiverEntry& e) {
     std::vector<std::string> out;
-    const TransceiverTexts t = TransceiverFieldTexts(e);
+    const TRx_dlg_set t = TransceiverFieldTexts(e);
     CheckRange(t.fmin, kTrxBandRange, out);
     CheckRange(t.fmax, kTrxBandRange, out);
     CheckRange(t.power, kPowerRange, out);

@@ -48,7 +48,7 @@ AntennaTexts AntennaFieldTexts(const Antenna_Data& antenna);
 void ApplyAntennaTexts(const AntennaTexts& texts, Antenna_Data& antenna);
 
 // The transceiver dialog: Fmin and Fmax in MHz, power, threshold and noise figure.
-struct TransceiverTexts {
+struct TRx_dlg_set {
     std::string name;
     std::string fmin;
     std::string fmax;
@@ -56,9 +56,9 @@ struct TransceiverTexts {
     std::string threshold;
     std::string noise;
 };
-TransceiverTexts TransceiverFieldTexts(const TransceiverEntry& entry);
+TRx_dlg_set TransceiverFieldTexts(const TransceiverEntry& entry);
 // A new record from the Default one and the texts.
-TransceiverEntry TransceiverFromTexts(const TransceiverTexts& texts);
+TransceiverEntry TransceiverFromTexts(const TRx_dlg_set& texts);
 
 // The waveguide dialog: the loss in dB per 100 m.
 struct WaveguideTexts {

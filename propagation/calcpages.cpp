@@ -55,7 +55,7 @@ bool LossCalcPage::Calculate() {
 }
 
 // ---------------------------------------------------------------------------------------------
-UrbanLossPage::UrbanLossPage() : LossCalcPage(262, N_("Urban Loss (Walfish - Ikegami)"), 100) {
+TUrbanLossPage::TUrbanLossPage() : LossCalcPage(262, N_("Urban Loss (Walfish - Ikegami)"), 100) {
     UrbanLossData& d = data;
     AddField({103, N_("BS Antenna"), N_("m"), 1, false}, &d.hb_m);
     AddField({104, N_("Street width"), N_("m"), 1, false}, &d.streetWidth_m);
@@ -73,27 +73,27 @@ UrbanLossPage::UrbanLossPage() : LossCalcPage(262, N_("Urban Loss (Walfish - Ike
     SetRadios(N_("Town Type"), {{114, N_("Midsized city"), 1}, {115, N_("Metropolitan center"), 0}});
 }
 
-TreeLossPage::TreeLossPage() : LossCalcPage(260, N_("Trees Loss"), 100) {
+TTreeLossPage::TTreeLossPage() : LossCalcPage(260, N_("Trees Loss"), 100) {
     AddField({101, N_("Frequency"), N_("MHz"), 3, false}, &data.f_MHz);
     AddField({103, N_("Tree height"), N_("m"), 1, false}, &data.depth_m);
     AddField({104, N_("Attentuation due to trees"), N_("dB"), 2, true}, &data.loss_dB);
 }
 
-ParabolicGainPage::ParabolicGainPage() : LossCalcPage(258, N_("Parabolic Reflector Antenna Gain"), 101) {
+TParabPage::TParabPage() : LossCalcPage(258, N_("Parabolic Reflector Antenna Gain"), 101) {
     AddField({102, N_("Diameter"), N_("m"), 2, false}, &data.diameter_m);
     AddField({103, N_("Frequency"), N_("MHz"), 3, false}, &data.f_MHz);
     AddField({104, N_("Aperture Efficiency"), nullptr, 1, false}, &data.efficiency);
     AddField({105, N_("Gain"), N_("dbi"), 2, true}, &data.gain_dBi);
 }
 
-AtmosphericLossPage::AtmosphericLossPage() : LossCalcPage(261, N_("Atmospheric Loss"), 100) {
+TAtmLossPage::TAtmLossPage() : LossCalcPage(261, N_("Atmospheric Loss"), 100) {
     AddField({101, N_("Frequency"), N_("MHz"), 3, false}, &data.f_MHz);
     AddField({102, N_("Distance"), N_("km"), 2, false}, &data.distance_km);
     AddField({103, N_("Humidity"), N_("g/m3"), 1, false}, &data.humidity_gm3);
     AddField({104, N_("Atmospheric loss"), N_("dB"), 2, true}, &data.loss_dB);
 }
 
-ThresholdPage::ThresholdPage() : LossCalcPage(264, N_("Threshold"), 100) {
+TTresholdAppr::TTresholdAppr() : LossCalcPage(264, N_("Threshold"), 100) {
     data = DefaultThresholdData();
     AddField({107, N_("Bandwidth"), N_("MHz"), 1, false}, &data.bandwidth_MHz);
     AddField({106, N_("Noise factor"), N_("dB"), 1, false}, &data.noiseFactor_dB);
@@ -101,7 +101,7 @@ ThresholdPage::ThresholdPage() : LossCalcPage(264, N_("Threshold"), 100) {
     AddField({109, N_("Threshold"), N_("dB"), 1, true}, &data.threshold_dBm);
 }
 
-HataPage::HataPage() : LossCalcPage(263, N_("COST 231 Hata"), 111) {
+THataAppr::THataAppr() : LossCalcPage(263, N_("COST 231 Hata"), 111) {
     data = DefaultHataCalcData();
     AddField({106, N_("Frequency"), N_("MHz"), 1, false}, &data.f_MHz);
     AddField({107, N_("Subscriber Antenna"), N_("m"), 1, false}, &data.hm_m);
@@ -114,12 +114,12 @@ HataPage::HataPage() : LossCalcPage(263, N_("COST 231 Hata"), 111) {
 
 std::vector<std::unique_ptr<LossCalcPage>> MakeLossCalcPages() {
     std::vector<std::unique_ptr<LossCalcPage>> pages;
-    pages.push_back(std::make_unique<UrbanLossPage>());
-    pages.push_back(std::make_unique<TreeLossPage>());
-    pages.push_back(std::make_unique<ParabolicGainPage>());
-    pages.push_back(std::make_unique<AtmosphericLossPage>());
-    pages.push_back(std::make_unique<ThresholdPage>());
-    pages.push_back(std::make_unique<HataPage>());
+    pages.push_back(std::make_unique<TUrbanLossPage>());
+    pages.push_back(std::make_unique<TTreeLossPage>());
+    pages.push_back(std::make_unique<TParabPage>());
+    pages.push_back(std::make_unique<TAtmLossPage>());
+    pages.push_back(std::make_unique<TTresholdAppr>());
+    pages.push_back(std::make_unique<THataAppr>());
     for (auto& page : pages) page->Write();
     return pages;
 }

@@ -73,9 +73,9 @@ private:
     const char* radioGroup_ = nullptr;
 };
 
-class UrbanLossPage : public LossCalcPage {
+class TUrbanLossPage : public LossCalcPage {
 public:
-    UrbanLossPage();
+    TUrbanLossPage();
     UrbanLossData data;
 
 protected:
@@ -85,45 +85,45 @@ protected:
     int Formula() override { return UrbanLossWI(data); }
 };
 
-class TreeLossPage : public LossCalcPage {
+class TTreeLossPage : public LossCalcPage {
 public:
-    TreeLossPage();
+    TTreeLossPage();
     TreeLossData data;
 
 protected:
     int Formula() override { return TreeLoss(data); }
 };
 
-class ParabolicGainPage : public LossCalcPage {
+class TParabPage : public LossCalcPage {
 public:
-    ParabolicGainPage();
+    TParabPage();
     ParabolicGainData data;
 
 protected:
     int Formula() override { return ParabolicGain(data); }
 };
 
-class AtmosphericLossPage : public LossCalcPage {
+class TAtmLossPage : public LossCalcPage {
 public:
-    AtmosphericLossPage();
+    TAtmLossPage();
     AtmosphericLossData data;
 
 protected:
     int Formula() override { return GasAttenuation(data); }
 };
 
-class ThresholdPage : public LossCalcPage {
+class TTresholdAppr : public LossCalcPage {
 public:
-    ThresholdPage();  // defaults from the current network
+    TTresholdAppr();  // defaults from the current network
     ThresholdData data;
 
 protected:
     int Formula() override { return ReceiverThreshold(data); }
 };
 
-class HataPage : public LossCalcPage {
+class THataAppr : public LossCalcPage {
 public:
-    HataPage();  // defaults from the current network and the subscriber
+    THataAppr();  // defaults from the current network and the subscriber
     HataCalcData data;
 
 protected:

@@ -116,7 +116,7 @@ bool TRectRegionSetupDialog::CheckData() {
 TSelectRegionDialog::TSelectRegionDialog(wxWindow* parent)
     : ZELDialog(parent, kDialogId, Tr("Region"), kCentreOnMainWindow) {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    list = new wxListBox(this, kListId, wxDefaultPosition, wxSize(240, 200), 0, nullptr, wxLB_SINGLE);
+    list = new TRegionList(this, kListId, wxDefaultPosition, wxSize(240, 200), 0, nullptr, wxLB_SINGLE);
     top->Add(list, 1, wxEXPAND | wxALL, 6);
     AddButtonRow(top);
     SetSizerAndFit(top);

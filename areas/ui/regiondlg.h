@@ -3,11 +3,12 @@
 // from those with a level file, Delete) and the region picker "Region" (218).
 #include <vector>
 
+#include <wx/listbox.h>
+
 #include "areas/regionedit.h"
 #include "services/ui/zeldialog.h"
 
 class wxButton;
-class wxListBox;
 class wxTextCtrl;
 
 class TRectRegionSetupDialog : public ZELDialog {
@@ -45,6 +46,12 @@ private:
     RegionSetupModel& model_;
 };
 
+// The region picker's list box.
+class TRegionList : public wxListBox {
+public:
+    using wxListBox::wxListBox;
+};
+
 // The region picker's list: a click on an item picks its region; a double click on a picked item
 // ends the dialog with OK.
 class TSelectRegionDialog : public ZELDialog {
@@ -63,7 +70,7 @@ public:
     // Picks the item (as a click on it does).
     void PickItem(int item);
 
-    wxListBox* list = nullptr;
+    TRegionList* list = nullptr;
 
 private:
     std::vector<RegionPick> picks_;

@@ -46,7 +46,8 @@ const std::pair<int, int32_t> kFlagBoxes[] = {
 // ---------------------------------------------------------------------------------------------
 TSelectTraceDialog::TSelectTraceDialog(wxWindow* parent)
     : ZELDialog(parent, kResourceId, Tr("Select Trace"), kCentreOnMainWindow) {
-    list = AddPickList(*this, kList, wxSize(240, 200));
+    list = new TTraceList(this, kList, wxDefaultPosition, wxSize(240, 200));
+    PlacePickList(*this, list);
     list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { Pick(e.GetSelection(), false); });
     list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { Pick(e.GetSelection(), true); });
     LoadData();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/listbox.h>
+
 #include "areas/traces.h"
 #include "services/ui/zeldialog.h"
 
@@ -19,6 +21,12 @@ class wxTextCtrl;
 // and true; false, and nothing shown, for any other trace.
 bool RefuseUnreadTrace(const TTrace& trace);
 
+// The trace picker's list box.
+class TTraceList : public wxListBox {
+public:
+    using wxListBox::wxListBox;
+};
+
 class TSelectTraceDialog : public ZELDialog {
 public:
     enum : int { kResourceId = 218, kList = 101 };
@@ -30,7 +38,7 @@ public:
     // The list's line (a click), or with close the dialog's OK too (a double click).
     void Pick(int line, bool close);
     TStuff* Picked() const { return picked_; }
-    wxListBox* list = nullptr;
+    TTraceList* list = nullptr;
 
 private:
     std::vector<TStuff*> traces_;

@@ -24,10 +24,10 @@ constexpr size_t kNameChars = 15;
 constexpr unsigned long kNumberChars = 19;
 
 // A polar view with its angle labels: -180 left, 0 right, -90 above, +90 below.
-wxSizer* LabelledView(wxWindow* parent, const wxString& title, PolarViewWindow*& view) {
+wxSizer* LabelledView(wxWindow* parent, const wxString& title, TViewWnd*& view) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, title);
     auto* grid = new wxFlexGridSizer(3, 3, 2, 2);
-    view = new PolarViewWindow(box->GetStaticBox());
+    view = new TViewWnd(box->GetStaticBox());
     const auto label = [&](const char* text) { return new wxStaticText(box->GetStaticBox(), wxID_ANY, text); };
     grid->AddStretchSpacer();
     grid->Add(label("-90"), 0, wxALIGN_CENTER_HORIZONTAL);

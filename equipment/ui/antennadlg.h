@@ -12,7 +12,7 @@
 #include "equipment/ui/eqdialog.h"
 
 class wxCheckBox;
-class PolarViewWindow;
+class TViewWnd;
 
 // The controls, by the ids of the dialog's resource.
 enum AntennaDialogControl : int {
@@ -41,8 +41,8 @@ public:
     void FillFromDatabase(const std::string& name);
 
     const Antenna_Data& Working() const { return working_; }
-    PolarViewWindow* HorizontalView() const { return horizontal_; }
-    PolarViewWindow* VerticalView() const { return vertical_; }
+    TViewWnd* HorizontalView() const { return horizontal_; }
+    TViewWnd* VerticalView() const { return vertical_; }
 
 private:
     // The fields into the working record; with validate, the validators check them first (the
@@ -67,8 +67,8 @@ private:
     AntennaTexts texts_;
     bool crossShown_ = false;
     wxCheckBox* cross_ = nullptr;
-    PolarViewWindow* horizontal_ = nullptr;
-    PolarViewWindow* vertical_ = nullptr;
+    TViewWnd* horizontal_ = nullptr;
+    TViewWnd* vertical_ = nullptr;
 };
 
 // One page with the antenna's data and both patterns (title "Antenna"), laid out in the printer's

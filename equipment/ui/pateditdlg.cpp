@@ -68,8 +68,8 @@ TEditDlg::TEditDlg(wxWindow* parent, EditedPatterns& patterns)
         boxes->Add(page.cross);
         sizer->Add(boxes, 0, wxALL, 6);
         auto* drawings = new wxBoxSizer(wxHORIZONTAL);
-        page.preview = new PolarViewWindow(panel);
-        page.edit = new PatternEditWindow(panel, page.preview, displays);
+        page.preview = new TViewWnd(panel);
+        page.edit = new TEditWnd(panel, page.preview, displays);
         drawings->Add(page.edit, 0, wxALL, 2);
         drawings->Add(page.preview, 0, wxALL, 2);
         sizer->Add(drawings, 0, wxALL, 4);

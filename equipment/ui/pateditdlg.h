@@ -13,8 +13,8 @@
 class wxCheckBox;
 class wxNotebook;
 class wxTextCtrl;
-class PatternEditWindow;
-class PolarViewWindow;
+class TEditWnd;
+class TViewWnd;
 
 // The controls, by the ids of the dialog's resource.
 enum PatternDialogControl : int {
@@ -37,8 +37,8 @@ public:
     TEditDlg(wxWindow* parent, EditedPatterns& patterns);
 
     int CurrentTab() const;
-    PatternEditWindow* EditWindow(int tab) const { return pages_[static_cast<size_t>(tab)].edit; }
-    PolarViewWindow* Preview(int tab) const { return pages_[static_cast<size_t>(tab)].preview; }
+    TEditWnd* EditWindow(int tab) const { return pages_[static_cast<size_t>(tab)].edit; }
+    TViewWnd* Preview(int tab) const { return pages_[static_cast<size_t>(tab)].preview; }
     // Asks for a .dgm file and loads it into the current tab's edited array.
     void LoadFromFile();
 
@@ -46,8 +46,8 @@ private:
     struct Page {
         wxCheckBox* symmetry = nullptr;
         wxCheckBox* cross = nullptr;
-        PatternEditWindow* edit = nullptr;
-        PolarViewWindow* preview = nullptr;
+        TEditWnd* edit = nullptr;
+        TViewWnd* preview = nullptr;
     };
     void OnCrossPolar(int tab);
     void OnSymmetry(int tab);

@@ -5,25 +5,25 @@
 
 #include "platform/ui/wxcanvas.h"
 
-PolarViewWindow::PolarViewWindow(wxWindow* parent, int side)
+TViewWnd::TViewWnd(wxWindow* parent, int side)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(side, side), wxFULL_REPAINT_ON_RESIZE), view_(side) {
     SetMinSize(wxSize(side, side));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(*wxWHITE);
-    Bind(wxEVT_PAINT, &PolarViewWindow::OnPaint, this);
+    Bind(wxEVT_PAINT, &TViewWnd::OnPaint, this);
 }
 
-void PolarViewWindow::SetPatterns(const PatternArray& co, const PatternArray& cross) {
+void TViewWnd::SetPatterns(const PatternArray& co, const PatternArray& cross) {
     view_.SetPatterns(co, cross);
     Refresh(false);
 }
 
-void PolarViewWindow::ShowCrossPolar(bool show) {
+void TViewWnd::ShowCrossPolar(bool show) {
     view_.ShowCrossPolar(show);
     Refresh(false);
 }
 
-void PolarViewWindow::OnPaint(wxPaintEvent&) {
+void TViewWnd::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
@@ -31,13 +31,13 @@ void PolarViewWindow::OnPaint(wxPaintEvent&) {
     view_.Paint(canvas);
 }
 
-PatternEditWindow::PatternEditWindow(wxWindow* parent, PolarViewWindow* preview, std::array<wxTextCtrl*, 3> displays)
+TEditWnd::TEditWnd(wxWindow* parent, TViewWnd* preview, std::array<wxTextCtrl*, 3> displays)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(kPatternEditWidth, kPatternEditHeight)),
       preview_(preview),
       displays_(displays) {
     SetMinSize(wxSize(kPatternEditWidth, kPatternEditHeight));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, &PatternEditWindow::OnPaint, this);
+    Bind(wxEVT_PAINT, &TEditWnd::OnPaint, this);
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { PointerMoved(e.GetPosition()); });
     // A second quick press arrives as a double click only: it is a press all the same.
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK})
@@ -46,27 +46,27 @@ PatternEditWindow::PatternEditWindow(wxWindow* parent, PolarViewWindow* preview,
         Bind(type, [this](wxMouseEvent& e) { RightPressed(e.GetPosition()); });
 }
 
-void PatternEditWindow::SetPatterns(PatternArray* co, PatternArray* cross) {
+void TEditWnd::SetPatterns(PatternArray* co, PatternArray* cross) {
     editor_.SetPatterns(co, cross);
     Changed();
 }
 
-void PatternEditWindow::EditCrossPolar(bool cross) {
+void TEditWnd::EditCrossPolar(bool cross) {
     editor_.EditCrossPolar(cross);
     if (preview_) preview_->ShowCrossPolar(cross);
     Refresh(false);
 }
 
-void PatternEditWindow::SetSymmetry(bool symmetry) {
+void TEditWnd::SetSymmetry(bool symmetry) {
     editor_.SetSymmetry(symmetry);
     Refresh(false);
 }
 
-void PatternEditWindow::LoadPattern(const PatternArray& loaded) {
+void TEditWnd::LoadPattern(const PatternArray& loaded) {
     if (editor_.Load(loaded)) Changed();
 }
 
-void PatternEditWindow::PointerMoved(wxPoint point) {
+void TEditWnd::PointerMoved(wxPoint point) {
     if (!IsEnabled()) return;
     const PatternEditor::Move move = editor_.PointerMoved({point.x, point.y});
     const std::string* texts[3] = {&move.texts.degree, &move.texts.value, &move.texts.decibel};
@@ -75,20 +75,20 @@ void PatternEditWindow::PointerMoved(wxPoint point) {
     if (move.repaint) Refresh(false);
 }
 
-void PatternEditWindow::LeftPressed(wxPoint point) {
+void TEditWnd::LeftPressed(wxPoint point) {
     if (editor_.LeftPressed({point.x, point.y})) Changed();
 }
 
-void PatternEditWindow::RightPressed(wxPoint point) {
+void TEditWnd::RightPressed(wxPoint point) {
     if (editor_.RightPressed({point.x, point.y})) Changed();
 }
 
-void PatternEditWindow::Changed() {
+void TEditWnd::Changed() {
     if (preview_ && editor_.Co() && editor_.Cross()) preview_->SetPatterns(*editor_.Co(), *editor_.Cross());
     Refresh(false);
 }
 
-void PatternEditWindow::OnPaint(wxPaintEvent&) {
+void TEditWnd::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     WxCanvas canvas(dc);
     editor_.Paint(canvas);

@@ -12,9 +12,9 @@
 
 class wxTextCtrl;
 
-class PolarViewWindow : public wxWindow {
+class TViewWnd : public wxWindow {
 public:
-    PolarViewWindow(wxWindow* parent, int side = kPolarViewSide);
+    TViewWnd(wxWindow* parent, int side = kPolarViewSide);
     void SetPatterns(const PatternArray& co, const PatternArray& cross);
     void ShowCrossPolar(bool show);
     const PolarView& View() const { return view_; }
@@ -26,9 +26,9 @@ private:
 
 // The edit window of one plane: the mouse sets (left) and removes (right) points of the array it
 // edits; the three displays show where the pointer is, and the preview follows every change.
-class PatternEditWindow : public wxWindow {
+class TEditWnd : public wxWindow {
 public:
-    PatternEditWindow(wxWindow* parent, PolarViewWindow* preview, std::array<wxTextCtrl*, 3> displays);
+    TEditWnd(wxWindow* parent, TViewWnd* preview, std::array<wxTextCtrl*, 3> displays);
 
     void SetPatterns(PatternArray* co, PatternArray* cross);
     void EditCrossPolar(bool cross);
@@ -47,6 +47,6 @@ private:
     void Changed();
 
     PatternEditor editor_;
-    PolarViewWindow* preview_;
+    TViewWnd* preview_;
     std::array<wxTextCtrl*, 3> displays_;
 };

@@ -138,7 +138,7 @@ void RecordDatabaseDialog<Record, Texts>::Run(Edit edit) {
     Guarded([&] { FillFromDatabase(result.select); });
 }
 
-template class RecordDatabaseDialog<TransceiverEntry, TransceiverTexts>;
+template class RecordDatabaseDialog<TransceiverEntry, TRx_dlg_set>;
 template class RecordDatabaseDialog<WaveguideEntry, WaveguideTexts>;
 
 // ---------------------------------------------------------------------------------------------

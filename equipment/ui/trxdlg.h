@@ -67,7 +67,7 @@ private:
     Database database_;
 };
 
-class TRxDialog : public RecordDatabaseDialog<TransceiverEntry, TransceiverTexts> {
+class TRxDialog : public RecordDatabaseDialog<TransceiverEntry, TRx_dlg_set> {
 public:
     // The database is trxdata.sdb.
     explicit TRxDialog(wxWindow* parent);

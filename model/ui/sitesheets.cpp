@@ -624,7 +624,11 @@ TSiteSheet::TSiteSheet(wxWindow* parent, TSite* site, SheetKind kind)
     Create(parent, wxID_ANY, Tr("Site/station parameters"));
     CreateButtons(wxOK | wxCANCEL | wxHELP);
     LabelStandardButtons(*this);
-    sitePage_ = new TSiteRecordPage(*this);
+    switch (kind_) {
+        case SheetKind::Relay: sitePage_ = new TRelaySitePage(*this); break;
+        case SheetKind::Cellular: sitePage_ = new TCellSitePage(*this); break;
+        case SheetKind::CDMA: sitePage_ = new TCDMASitePage(*this); break;
+    }
     GetBookCtrl()->AddPage(sitePage_, Tr("Site"), true);
     sitePage_->MarkShown();
     for (const auto& station : site_->Stations()) AddStationPage(station.get(), false);
@@ -648,7 +652,12 @@ TSiteSheet::~TSiteSheet() {
 }
 
 void TSiteSheet::AddStationPage(TStation* station, bool select) {
-    auto* page = new TStationPage(*this, station);
+    TStationPage* page = nullptr;
+    switch (kind_) {
+        case SheetKind::Relay: page = new TStationPage(*this, station); break;
+        case SheetKind::Cellular: page = new TCellSectorPage(*this, station); break;
+        case SheetKind::CDMA: page = new TCDMASectorPage(*this, station); break;
+    }
     stationPages_.push_back(page);
     const std::string title =
         kind_ == SheetKind::Relay ? station->GetName() : StrPrintf("%d", static_cast<int>(stationPages_.size()));

@@ -132,6 +132,30 @@ private:
     SiteFields fields_;  // the validators' buffers
 };
 
+// The pages by the kind of sheet: the site pages of a relay (222), a cellular or trunk (220) and a
+// CDMA (298) site, and the cell pages of a cellular or trunk (221) and a CDMA (297) site; a relay
+// station's page is TStationPage itself.
+class TRelaySitePage : public TSiteRecordPage {
+public:
+    using TSiteRecordPage::TSiteRecordPage;
+};
+class TCellSitePage : public TSiteRecordPage {
+public:
+    using TSiteRecordPage::TSiteRecordPage;
+};
+class TCDMASitePage : public TSiteRecordPage {
+public:
+    using TSiteRecordPage::TSiteRecordPage;
+};
+class TCellSectorPage : public TStationPage {
+public:
+    using TStationPage::TStationPage;
+};
+class TCDMASectorPage : public TStationPage {
+public:
+    using TStationPage::TStationPage;
+};
+
 // The sheet of a site; Cancelled() after it ran tells whether it was closed otherwise than by OK.
 class TSiteSheet : public wxPropertySheetDialog {
 public:

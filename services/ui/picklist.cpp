@@ -10,13 +10,17 @@
 #include "services/ui/zeldialog.h"
 
 wxListBox* AddPickList(ZELDialog& dialog, int listId, wxSize size) {
-    auto* top = new wxBoxSizer(wxVERTICAL);
     auto* list = new wxListBox(&dialog, listId, wxDefaultPosition, size);
+    PlacePickList(dialog, list);
+    return list;
+}
+
+void PlacePickList(ZELDialog& dialog, wxListBox* list) {
+    auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(list, 1, wxEXPAND | wxALL, 8);
     top->Add(dialog.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER | wxALL, 6);
     LabelStandardButtons(dialog);
     dialog.SetSizerAndFit(top);
-    return list;
 }
 
 void FitPickListToEntries(ZELDialog& dialog, wxListBox* list) {

@@ -45,7 +45,7 @@ TEST(EquipmentForm, FieldTextsReadBackAsStored) {
     e.fmin = 0.8;
     e.maxPower = 27.999;
     e.minThreshold = -101.5;
-    const TransceiverTexts t = TransceiverFieldTexts(e);
+    const TRx_dlg_set t = TransceiverFieldTexts(e);
     EXPECT_EQ(t.fmin, "800.000");
     EXPECT_EQ(t.power, "27.999");
     EXPECT_EQ(t.threshold, "-101.50");

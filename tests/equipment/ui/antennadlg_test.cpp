@@ -340,7 +340,7 @@ TEST(AntennaDialog, EditorMouseAndBadFiles) {
     WriteFile(files.File("bad.dgm"), "LINEAR\n0 1.5\n");
     EditedPatterns patterns = ExpandAntennaForEditing(a);
     TEditDlg e(nullptr, patterns);
-    PatternEditWindow* edit = e.EditWindow(kHorizontalTab);
+    TEditWnd* edit = e.EditWindow(kHorizontalTab);
     edit->PointerMoved({152, 102});
     EXPECT_EQ(TextOf(e, kPatternDegree), "  -30");
     EXPECT_EQ(TextOf(e, kPatternValue), "0.5");
