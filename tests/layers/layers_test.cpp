@@ -605,9 +605,7 @@ std::string Listed(const std::vector<std::string>& lines) {
 }
 
 const SourceTree& TheTree() {
-    static const SourceTree tree = [] {
-        return ReadTree(SourceDir());
-    }();
+    static const SourceTree tree = [] { return ReadTree(SourceDir()); }();
     return tree;
 }
 
