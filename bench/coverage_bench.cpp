@@ -178,12 +178,9 @@ bool PlainDistanceSweep(THata& model) {
                 std::clamp(model.HataLoss(static_cast<double>(loss.size()) * step / 1000), 1, 250)));
         const SampleGeometry geometry(model.Centre(), radial.end, radial.pointCount);
         for (int32_t i = 2; i < radial.pointCount; ++i) {
-            const Point o = geometry.Offset(i);
-            const int x = o.x + n, y = o.y + n;
-            if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
-                static_cast<unsigned>(y) >= static_cast<unsigned>(s))
-                continue;
-            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+            const ptrdiff_t at = geometry.CellOn(i, n, s);
+            if (at < 0) continue;
+            const size_t cell = static_cast<size_t>(at);
             if (grid[cell] != kToCompute) continue;
             grid[cell] = static_cast<uint8_t>(loss[static_cast<size_t>(i)] + (terrain.Height(cell) & 1));
         }

@@ -110,12 +110,9 @@ void SweepRadial(TCoverageLev& model, int32_t j, const RadialPath& radial, const
     const int32_t heightMask = terrain.heightMask, landMask = terrain.landMask, landShift = terrain.landShift;
     int degrees = 0;  // the whole degree of the last sample, where the next one's search starts
     for (int32_t i = 2; i < count; ++i) {
-        const Point o = geometry.Offset(i);
-        const int x = o.x + n, y = o.y + n;
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(s))
-            continue;
-        const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+        const ptrdiff_t at = geometry.CellOn(i, n, s);
+        if (at < 0) continue;
+        const size_t cell = static_cast<size_t>(at);
         if (owners && owners[cell] != j) continue;  // another radial's
         if (grid[cell] != kToCompute) continue;     // computed by an earlier radial, or outside
         const double d = i * step;
@@ -140,12 +137,9 @@ void ClaimCells(const TCoverageLev& model, int32_t j, const RadialPath& radial, 
     const uint8_t* grid = model.Cells().Data();
     const SampleGeometry geometry(model.Centre(), radial.end, radial.pointCount);
     for (int32_t i = 2; i < radial.pointCount; ++i) {
-        const Point o = geometry.Offset(i);
-        const int x = o.x + n, y = o.y + n;
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(s))
-            continue;
-        const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+        const ptrdiff_t at = geometry.CellOn(i, n, s);
+        if (at < 0) continue;
+        const size_t cell = static_cast<size_t>(at);
         if (grid[cell] != kToCompute) continue;
         std::atomic_ref<int32_t> owner(owners[cell]);
         int32_t current = owner.load(std::memory_order_relaxed);

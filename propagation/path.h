@@ -16,6 +16,7 @@
 // reverse a path read only the per-sample values.
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +84,16 @@ struct SampleGeometry {
     Point Offset(int32_t i) const {
         const double t = i * g;
         return {static_cast<int>(t * ux), static_cast<int>(-i * g * uy)};
+    }
+    // The index of sample i's cell in a square grid of the given side whose middle cell (half,
+    // half) is point A; -1 off the grid.
+    ptrdiff_t CellOn(int32_t i, int half, int side) const {
+        const Point o = Offset(i);
+        const int x = o.x + half, y = o.y + half;
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(side) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(side))
+            return -1;
+        return static_cast<ptrdiff_t>(y) * side + x;
     }
 };
 
