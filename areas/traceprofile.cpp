@@ -216,7 +216,7 @@ void TraceProfileModel::CalcLevels(int pass, Run& run) {
     largestLevel = 0;
     {
         // One box for each kind of trouble the paths meet, after the run, not one per sample.
-        DeferredPathWarnings warnings;
+        const WarningsToRun warnings(run);
         std::vector<SiteRun> sites = PrepareSites(data.siteIds, network_);
         const double subscriberGain = FindAntenna(gSubscriber.antenna.model).gain;
         const double subscriberLoss = gSubscriber.rxFeeder.hardwareLoss;
@@ -258,7 +258,6 @@ void TraceProfileModel::CalcLevels(int pass, Run& run) {
         }
         run.Step(static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX)));
         run.Close();
-        warnings.Flush();
     }
     sampleCount = levelCount = ShownSampleCount(taken, static_cast<int32_t>(nodes.size()));
     levelsValid = true;

@@ -19,6 +19,7 @@
 #include "services/fieldcheck.h"
 #include "services/messages.h"
 #include "services/paths.h"
+#include "services/warnscope.h"
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
@@ -90,6 +91,7 @@ std::string SdbMessage(const char* text, const SdbFormat& format) {
 void SdbWarn(const char* text, const SdbFormat& format) {
     const std::string message = SdbMessage(text, format);
     if (ScopedWarningShown(message)) return;
+    if (WarnInScope(message)) return;
     ReportWarning(message);
 }
 

@@ -82,8 +82,9 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-// Shows "<text> <file name>" with ReportWarning; inside an EquipmentLookupScope each distinct text
-// only once.
+// Shows "<text> <file name>" with ReportWarning, or gives it to the thread's WarningScope
+// (services/warnscope.h) when one is open; inside an EquipmentLookupScope each distinct text only
+// once.
 void SdbWarn(const char* text, const SdbFormat& format);
 
 // How many times an equipment database was opened since the program started (a look-up that

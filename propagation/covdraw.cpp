@@ -24,7 +24,6 @@
 #include "map/raster.h"
 #include "model/network.h"
 #include "model/sites.h"
-#include "platform/prompts.h"
 #include "propagation/levfile.h"
 #include "propagation/los.h"
 #include "propagation/path.h"
@@ -33,6 +32,7 @@
 #include "services/display.h"
 #include "services/paths.h"
 #include "services/texts.h"
+#include "services/warnscope.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -328,21 +328,11 @@ const MappedFile* MapResultFile(const std::string& path, bool level, CoverageHea
 }
 
 // Drawing runs inside a paint, where a message box would start a nested event loop and come again
-// at every repaint. What the look-ups made while drawing would show (a missing or damaged
-// equipment database) is queued instead, once per project, for the view to show after its paint.
-class QueuedPrompts : public Prompts {
+// at every repaint. What the look-ups made while drawing report (a missing or damaged equipment
+// database) is queued instead, once per project, for the view to show after its paint.
+class QueuedLookupWarnings : public WarningScope {
 public:
-    QueuedPrompts() : previous_(&CurrentPrompts()) { SetPrompts(this); }
-    ~QueuedPrompts() override { SetPrompts(previous_); }
-    QueuedPrompts(const QueuedPrompts&) = delete;
-    QueuedPrompts& operator=(const QueuedPrompts&) = delete;
-    int Show(const std::string& text, const std::string&, unsigned flags) override {
-        QueueLayerWarning("coverage drawing: " + text, text);
-        return FirstButton(flags);
-    }
-
-private:
-    Prompts* previous_;
+    void Add(const std::string& text) override { QueueLayerWarning("coverage drawing: " + text, text); }
 };
 
 Rect SquareOf(Point centre, int32_t side) {
@@ -798,7 +788,7 @@ void DrawCoverages(MapDib& layer, const Rect& area) {
     const Rect rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, layer.Width()),
                     std::min(area.bottom, layer.Height())};
     if (rect.left >= rect.right || rect.top >= rect.bottom) return;
-    const QueuedPrompts queued;
+    const QueuedLookupWarnings lookups;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     std::vector<uint8_t> buffer;
     try {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "services/messages.h"
 #include "services/run.h"
 #include "services/texts.h"
+#include "services/warnscope.h"
 
 namespace {
 thread_local PathWarningScope* gInnermost = nullptr;
@@ -15,7 +15,7 @@ void PathWarning(const char* msgid) {
         gInnermost->Add(msgid);
         return;
     }
-    ReportWarning(tr(msgid), kMbIconExclamation);
+    WarnInScope(tr(msgid));
 }
 
 PathWarningScope::PathWarningScope() : previous_(gInnermost) { gInnermost = this; }
@@ -26,10 +26,4 @@ void WarningsToRun::Add(const char* msgid) { run_.Warn(tr(msgid)); }
 
 void DeferredPathWarnings::Add(const char* msgid) {
     if (std::find(texts_.begin(), texts_.end(), msgid) == texts_.end()) texts_.emplace_back(msgid);
-}
-
-void DeferredPathWarnings::Flush() {
-    std::vector<std::string> texts;
-    texts.swap(texts_);
-    for (const std::string& t : texts) ReportWarning(tr(t.c_str()), kMbIconExclamation);
 }

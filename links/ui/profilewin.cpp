@@ -20,6 +20,7 @@
 #include "platform/strutil.h"
 #include "platform/ui/wxcanvas.h"
 #include "propagation/path.h"
+#include "propagation/warnings.h"
 #include "services/display.h"
 #include "services/messages.h"
 #include "services/paths.h"
@@ -102,6 +103,12 @@ wxFont StatusFont(wxWindow* w) {
     wxClientDC dc(w);
     return ToWxFont(CourierFontSpec(ReportFont(), dc.GetPPI().y > 0 ? dc.GetPPI().y : 96));
 }
+
+// What the path met while it was sampled or its budget computed, each kind of trouble once, in
+// the order met.
+void ShowPathWarnings(const DeferredPathWarnings& warnings) {
+    for (const std::string& msgid : warnings.Texts()) ReportWarning(tr(msgid.c_str()), kMbIconExclamation);
+}
 }  // namespace
 
 ProfileMetrics MeasureProfileMetrics(wxWindow* view) {
@@ -130,7 +137,9 @@ TProfileWin::TProfileWin(wxWindow* parent, wxWindow* view, std::unique_ptr<TPath
     view_.distance_km = MapDistance(path_->pointA, path_->pointB);
     if (transmitter) {
         EquipmentLookupScope lookups;
+        DeferredPathWarnings warnings;
         view_.signal_dBm = path_->CalcBudget();
+        ShowPathWarnings(warnings);
     }
     status_ = InitialProfileStatus(path_->step);
     Bind(wxEVT_PAINT, &TProfileWin::OnPaint, this);
@@ -207,8 +216,10 @@ void TProfileWin::ToggleReflection() {
 
 void TProfileWin::Swap() {
     EquipmentLookupScope lookups;
+    DeferredPathWarnings warnings;
     path_->Reverse();
     if (view_.transmitter) view_.signal_dBm = path_->CalcBudget();
+    ShowPathWarnings(warnings);
     UpdateLayout();  // the new signal's text may need more room
     Refresh(false);
 }
@@ -356,12 +367,14 @@ std::unique_ptr<TPath> SampledPath(const StationData& a, const StationData& b, P
     {
         wxBusyCursor busy;
         EquipmentLookupScope lookups;
+        DeferredPathWarnings warnings;
         try {
             path = std::make_unique<TPath>(a, b, pa, pb, 0, 0);
             if (!path->MakeProfile()) path.reset();
         } catch (const std::bad_alloc&) {
             path.reset();
         }
+        ShowPathWarnings(warnings);
     }
     if (!path) ReportWarning(tr("Error: Path load"), kMbIconExclamation);
     return path;

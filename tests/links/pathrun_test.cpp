@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "propagation/warnings.h"
 #include "services/run.h"
+#include "services/warnscope.h"
 
 namespace {
 using Texts = std::vector<std::string>;
@@ -43,8 +44,20 @@ TEST(PathWarningsToRun, HandOverWhenTheAnalysisThrows) {
     } catch (const std::runtime_error&) {}
     EXPECT_EQ(run.Warnings(), Texts{"Path too short"});
     EXPECT_TRUE(prompts.shown.empty());
-    // Outside a scope a path warning is shown at once, as before.
+}
+
+// Outside every path scope a warning goes to the thread's warning scope, and is never shown by
+// the path code itself.
+TEST(PathWarningsToRun, OutsideAPathScopeNoBoxIsShown) {
+    ScriptedPrompts prompts;
     PathWarning("Path too short");
-    EXPECT_EQ(prompts.Texts(), Texts{"Path too short"});
+    EXPECT_TRUE(prompts.shown.empty());
+    QuietRun run;
+    {
+        RunWarningScope scope(run);
+        PathWarning("Too many obstacles");
+    }
+    EXPECT_EQ(run.Warnings(), Texts{"Too many obstacles"});
+    EXPECT_TRUE(prompts.shown.empty());
 }
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "map/raster.h"
 #include "propagation/pathloss.h"
+#include "propagation/warnings.h"
 #include "tests/support/proptest.h"
 
 // Point count and length: trunc(length / step) + 1 samples, the length then a whole number of
@@ -199,11 +200,14 @@ TEST_F(ProfileTest, ClutterObstacleAndRoofRules) {
 }
 
 TEST_F(ProfileTest, TooShortAndStatistics) {
-    TPath shortPath(Point{20, 20}, Point{21, 20}, 10, 10);
-    EXPECT_LT(shortPath.pointCount, 3);
-    EXPECT_EQ(shortPath.MakeProfile(), 0);
-    ASSERT_EQ(project.prompts.Texts().size(), 1u);
-    EXPECT_EQ(project.prompts.Texts()[0], "Path too short");
+    {
+        DeferredPathWarnings warnings;
+        TPath shortPath(Point{20, 20}, Point{21, 20}, 10, 10);
+        EXPECT_LT(shortPath.pointCount, 3);
+        EXPECT_EQ(shortPath.MakeProfile(), 0);
+        EXPECT_EQ(warnings.Texts(), std::vector<std::string>{"Path too short"});
+        EXPECT_TRUE(project.prompts.shown.empty());
+    }
 
     TPath p(Point{20, 20}, Point{20, 60}, 30, 10);
     ASSERT_EQ(p.MakeProfile(), 1);

@@ -125,17 +125,18 @@ TEST(PatternLoss, VerticalIndexAndDistanceWarning) {
     EXPECT_EQ(ElevationAngle_deg(130, 101.5, 100), 16);
     EXPECT_EQ(ElevationAngle_deg(100, 130, 100), -17);
     ScriptedPrompts prompts;
-    EXPECT_EQ(VerticalPatternLoss(130, 100, 0, 0, pattern), 0.0);
-    ASSERT_EQ(prompts.Texts().size(), 1u);
-    EXPECT_EQ(prompts.Texts()[0], "Error: Distance < 0");
+    {
+        DeferredPathWarnings deferred;
+        EXPECT_EQ(VerticalPatternLoss(130, 100, 0, 0, pattern), 0.0);
+        EXPECT_EQ(deferred.Texts(), std::vector<std::string>{"Error: Distance < 0"});
+    }
     // Inside a run the warning waits for the end and comes once.
     {
         DeferredPathWarnings deferred;
         for (int k = 0; k < 1000; ++k) VerticalPatternLoss(130, 100, -1, 0, pattern);
-        EXPECT_EQ(prompts.Texts().size(), 1u);
-        deferred.Flush();
+        EXPECT_EQ(deferred.Texts(), std::vector<std::string>{"Error: Distance < 0"});
     }
-    EXPECT_EQ(prompts.Texts().size(), 2u);
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 // The candidates of the reflection: the linear-time decision equals the exact comparison of the
