@@ -363,8 +363,11 @@ bool ProjectResultFiles::Accepted(const std::string& path, const TSite& site) {
     auto known = coverageChecks_.find(path);
     if (known != coverageChecks_.end()) return known->second;
     CoverageHeader header;
-    bool accepted = ReadCoverageHeader(path, header) == kCoverageHeaderRead &&
-                    GeoToMapPoint(header.centre, true) == site.GetData().mapPosition && !gOutOfArea;
+    std::string problem;
+    const int read = ReadCoverageHeader(path, header, problem);
+    if (!problem.empty()) ReportWarning(problem, kMbIconExclamation);
+    bool accepted =
+        read == kCoverageHeaderRead && GeoToMapPoint(header.centre, true) == site.GetData().mapPosition && !gOutOfArea;
     coverageChecks_.emplace(path, accepted);
     return accepted;
 }

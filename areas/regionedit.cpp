@@ -39,9 +39,11 @@ RegionSetupModel::RegionSetupModel(TRectRegion& region, bool isNew, const TNetwo
             selected.push_back(site->GetId());
         } else {
             CoverageHeader header;
-            if (ReadCoverageHeader(CoverageFileName(network.GetData().number, site->GetId()), header) ==
+            std::string problem;
+            if (ReadCoverageHeader(CoverageFileName(network.GetData().number, site->GetId()), header, problem) ==
                 kCoverageHeaderRead)
                 available.push_back(site->GetId());
+            if (!problem.empty()) fileProblems.push_back(std::move(problem));
         }
     }
     for (int32_t id : ids)

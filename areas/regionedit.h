@@ -26,6 +26,9 @@ public:
     // OK its site list loses that id, which its header must then be written for.
     RegionSetupModel(TRectRegion& region, bool isNew, const TNetwork& network);
 
+    // What the level files met while the lists were made ("Read Error <path>", "Damaged coverage
+    // file <path>"), in network order, for the dialog to show before it opens.
+    std::vector<std::string> fileProblems;
     std::string name;
     std::vector<int32_t> selected;   // site ids, "Selected Stations"
     std::vector<int32_t> available;  // "Available Stations"

@@ -9,7 +9,6 @@
 #include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "propagation/levfile.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -46,7 +45,8 @@ bool DecodeCoverageHeader(std::string_view bytes, CoverageHeader& h) {
     return true;
 }
 
-int ReadCoverageHeader(const std::string& path, CoverageHeader& header) {
+int ReadCoverageHeader(const std::string& path, CoverageHeader& header, std::string& problem) {
+    problem.clear();
     // A project copied from a case-blind system may hold N2S17.LEV: found for reading.
     std::FILE* f = OpenRegularStream(ResolveExistingPath(path));
     // Something that is there but is no file (a named pipe, a directory, a device) is not read,
@@ -61,13 +61,13 @@ int ReadCoverageHeader(const std::string& path, CoverageHeader& header) {
         return kCoverageFileMissing;
     }
     if (!DecodeCoverageHeader(std::string_view(bytes, n), header)) {
-        ReportWarning(std::string(tr("Read Error")) + " " + path, kMbIconExclamation);
+        problem = std::string(tr("Read Error")) + " " + path;
         return kCoverageHeaderUnusable;
     }
     // A side no grid can have (even, not positive, beyond the 16-bit runs) marks a damaged file:
     // nothing after the header can be trusted.
     if (!IsValidCoverageSide(header.side)) {
-        ReportWarning(std::string(tr("Damaged coverage file")) + " " + path, kMbIconExclamation);
+        problem = std::string(tr("Damaged coverage file")) + " " + path;
         return kCoverageHeaderUnusable;
     }
     GeoToMapPoint(header.centre, true);

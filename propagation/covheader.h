@@ -40,7 +40,8 @@ enum : int { kCoverageHeaderRead = 0, kCoverageFileMissing = 3, kCoverageHeaderU
 // Reads the header of a coverage file. kCoverageHeaderRead when it was read and its centre lies
 // in the open map area; kCoverageFileMissing when the file cannot be opened; and
 // kCoverageHeaderUnusable when the file is shorter than its header or is no regular file (a
-// named pipe, a directory, a device: after the warning "Read Error <path>"), its side is impossible (after "Damaged
-// coverage file <path>") or its centre lies outside the map area (no message). A file of another letter case is found
-// for reading.
-int ReadCoverageHeader(const std::string& path, CoverageHeader& header);
+// named pipe, a directory, a device: problem is "Read Error <path>"), its side is impossible
+// (problem "Damaged coverage file <path>") or its centre lies outside the map area (no problem).
+// The caller shows the problem as a warning; it is empty whenever there is none. A file of
+// another letter case is found for reading.
+int ReadCoverageHeader(const std::string& path, CoverageHeader& header, std::string& problem);

@@ -13,10 +13,10 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
-#include "services/messages.h"
 #include "services/preferences.h"
 #include "services/report.h"
 #include "services/texts.h"
+#include "services/warnscope.h"
 
 namespace {
 const char* PolarizationText(int32_t polarization) { return polarization == 0 ? tr("Vertical") : tr("Horizontal"); }
@@ -28,7 +28,9 @@ std::string CoverageObjectFile(const TCoverage& coverage, const TNetwork& networ
     return kind == 1 || kind == 2 ? LosFileName(number, owner) : CoverageFileName(number, owner);
 }
 
-std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const TNetwork& network) {
+std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const TNetwork& network,
+                                               std::string& problem) {
+    problem.clear();
     const bool relay = network.GetData().kind == kRelay;
     const int32_t owner = coverage.GetOwnerId();
     const TStation* station = relay ? network.FindStation(owner) : nullptr;
@@ -37,7 +39,8 @@ std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const 
     if (!site || (relay && !station) || site->GetStationCount() == 0) return nullptr;
     const TStation& first = station ? *station : *site->GetStation(0);
     CoverageHeader header;
-    if (ReadCoverageHeader(CoverageObjectFile(coverage, network), header) != kCoverageHeaderRead) return nullptr;
+    if (ReadCoverageHeader(CoverageObjectFile(coverage, network), header, problem) != kCoverageHeaderRead)
+        return nullptr;
 
     auto report = std::make_unique<ZelReport>(tr("Coverage Info"), 42);
     try {
@@ -184,8 +187,12 @@ void TCoverage::GetGeometry(int32_t& id, Point& mapPosition, Size& size) const {
 
 bool TCoverage::HitTest(Point client) const {
     if (!gCurrentNetwork) return false;
+    // The hit test runs at every move of the mouse over the map: a file it cannot read misses,
+    // silently (the drawing has said it once).
     CoverageHeader header;
-    if (ReadCoverageHeader(CoverageObjectFile(*this, *gCurrentNetwork), header) != kCoverageHeaderRead) return false;
+    std::string problem;
+    if (ReadCoverageHeader(CoverageObjectFile(*this, *gCurrentNetwork), header, problem) != kCoverageHeaderRead)
+        return false;
     const Point p = ScreenToMapPoint(client, gAreaView->zoom);
     const Point centre = GeoToMapPoint(header.centre, true);
     return MapDistance(p, centre) <= header.maxDistance;
@@ -193,6 +200,8 @@ bool TCoverage::HitTest(Point client) const {
 
 void TCoverage::ShowReport(ReportHost& host) {
     if (!gCurrentNetwork) return;
-    if (std::unique_ptr<ZelReport> report = BuildCoverageReport(*this, *gCurrentNetwork))
-        host.ShowReport(std::move(report), true, 1.5f);
+    std::string problem;
+    std::unique_ptr<ZelReport> report = BuildCoverageReport(*this, *gCurrentNetwork, problem);
+    if (!problem.empty()) WarnInScope(problem);
+    if (report) host.ShowReport(std::move(report), true, 1.5f);
 }

@@ -17,8 +17,11 @@ class ZelReport;
 // The path of the file a coverage entry shows: its line-of-sight file for kinds 1 and 2, its
 // level file otherwise.
 std::string CoverageObjectFile(const TCoverage& coverage, const TNetwork& network);
-// The "Coverage Info" report, or null when there is none to show.
-std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const TNetwork& network);
+// The "Coverage Info" report, or null when there is none to show. A file that is there but cannot
+// be read says so in problem ("Read Error <path>", "Damaged coverage file <path>"), for the
+// command to show before anything else; problem is empty otherwise.
+std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const TNetwork& network,
+                                               std::string& problem);
 
 // The sector load of a site's level coverage: per stored cell (254 and empty cells aside) the level
 // received from the serving sector, power + gain - loss - horizontal pattern loss of the site's

@@ -75,7 +75,7 @@ Point OwnerPosition(const CoverageOwner& owner) {
 
 bool InWindow(Point p, const Rect& visible) { return visible.Contains(p); }
 
-std::vector<CoverageChoice> CoverageChoices(const TNetwork& network) {
+std::vector<CoverageChoice> CoverageChoices(const TNetwork& network, std::vector<std::string>& fileProblems) {
     std::vector<CoverageChoice> choices;
     const bool relay = network.GetData().kind == kRelay;
     for (const auto& c : network.Coverages()) {
@@ -92,8 +92,14 @@ std::vector<CoverageChoice> CoverageChoices(const TNetwork& network) {
             choice.caption = s ? s->GetName() + " (#" + s->GetIdText() + ")" : StrPrintf("#%d", id);
         }
         CoverageHeader h;
-        choice.levelReadable = ReadCoverageHeader(CoverageFileName(network.GetData().number, id), h) == 0;
-        choice.losReadable = ReadCoverageHeader(LosFileName(network.GetData().number, id), h) == 0;
+        std::string problem;
+        auto readable = [&](const std::string& path) {
+            const bool read = ReadCoverageHeader(path, h, problem) == kCoverageHeaderRead;
+            if (!problem.empty()) fileProblems.push_back(problem);
+            return read;
+        };
+        choice.levelReadable = readable(CoverageFileName(network.GetData().number, id));
+        choice.losReadable = readable(LosFileName(network.GetData().number, id));
         choices.push_back(std::move(choice));
     }
     return choices;

@@ -54,14 +54,16 @@ bool InWindow(Point mapPoint, const Rect& visible);
 
 // The coverage selection: one entry per coverage object of the network, its caption ("station
 // (Site site)" in relay networks, "site (#id)" elsewhere; "?" and the owner id when the owner is
-// gone) and whether a file of each type exists and can be read.
+// gone) and whether a file of each type exists and can be read. What the files met ("Read Error
+// <path>", "Damaged coverage file <path>") is added to fileProblems in the order met, for the
+// selection to show before it opens.
 struct CoverageChoice {
     std::string caption;
     TCoverage* coverage = nullptr;
     bool levelReadable = false;
     bool losReadable = false;
 };
-std::vector<CoverageChoice> CoverageChoices(const TNetwork& network);
+std::vector<CoverageChoice> CoverageChoices(const TNetwork& network, std::vector<std::string>& fileProblems);
 // The shown flag of an analysis region of the network: the record of a map object of the region
 // type is a RegionData; null for any other object.
 uint8_t* RegionShownFlag(class TStuff& region);

@@ -12,7 +12,6 @@
 #include "map/maparea.h"
 #include "platform/bytes.h"
 #include "platform/safewrite.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 

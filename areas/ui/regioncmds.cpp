@@ -30,6 +30,7 @@
 namespace {
 RegionDialogRunner DialogOn(wxWindow* view) {
     return [view](RegionSetupModel& model) {
+        for (const std::string& problem : model.fileProblems) ReportWarning(problem, kMbIconExclamation);
         TRectRegionSetupDialog dialog(view, model);
         return dialog.Execute() == kIdOk;
     };

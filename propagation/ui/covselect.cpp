@@ -75,7 +75,9 @@ void TSelectCoverageDlg::LoadData() {
     kinds_.clear();
     shown_.clear();
     if (!network_) return;
-    choices_ = CoverageChoices(*network_);
+    std::vector<std::string> fileProblems;
+    choices_ = CoverageChoices(*network_, fileProblems);
+    for (const std::string& problem : fileProblems) ReportWarning(problem, kMbIconExclamation);
     for (const CoverageChoice& c : choices_) kinds_.push_back(c.coverage->GetKind());
     for (const auto& r : network_->Regions()) {
         const uint8_t* flag = RegionShownFlag(*r);

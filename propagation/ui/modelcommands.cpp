@@ -19,6 +19,7 @@
 #include "services/cmdids.h"
 #include "services/cmdregistry.h"
 #include "services/messages.h"
+#include "services/report.h"
 #include "services/texts.h"
 #include "services/ui/reporthost.h"
 #include "services/ui/shell.h"
@@ -97,9 +98,12 @@ void RegisterModelCommands() {
     RegisterCommand(CM_LOSSCALCULATOR, [] { ShowLossCalculator(MapView()); });
     // The coverage popup of the map view.
     Services().showCoverageReport = [](TCoverage* coverage, wxWindow* parent) {
-        if (!coverage) return;
+        if (!coverage || !gCurrentNetwork) return;
+        std::string problem;
+        std::unique_ptr<ZelReport> report = BuildCoverageReport(*coverage, *gCurrentNetwork, problem);
+        if (!problem.empty()) ReportWarning(problem, kMbIconExclamation);
         WindowReportHost host(parent);
-        coverage->ShowReport(host);
+        if (report) host.ShowReport(std::move(report), true, 1.5f);
     };
     Services().showCoverageSectorLoad = [](TCoverage* coverage, wxWindow* parent) {
         if (!coverage) return;

@@ -116,6 +116,18 @@ TEST_F(RegionFlow, DialogOffersSitesWithALevelFile) {
     EXPECT_TRUE(dangling.StationsChanged());
 }
 
+// A level file that is there but cannot be read is said by the dialog before it opens, not by
+// the making of its lists; its site is offered in neither list.
+TEST_F(RegionFlow, DamagedLevelFilesAreHandedToTheDialog) {
+    TRectRegion& r = p.AddRegion("A", {10, 10, 20, 20}, {});
+    const std::string short3 = CoverageFileName(p.Network().GetData().number, 3);
+    WriteFile(short3, "short");
+    RegionSetupModel m(r, false, p.Network());
+    EXPECT_EQ(m.available, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(m.fileProblems, std::vector<std::string>{"Read Error " + short3});
+    EXPECT_TRUE(p.Texts().empty());
+}
+
 TEST_F(RegionFlow, NamesTheDialogAccepts) {
     TRectRegion& r = p.AddRegion("A", {10, 10, 20, 20}, {});
     const struct {

@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (DecodeCoverageHeader(bytes, h) != (size >= kCoverageHeaderSize)) __builtin_trap();
     const std::string lev = project.ProjectFile("n1s1.lev");
     WriteFuzzFile(lev, bytes);
-    const int result = ReadCoverageHeader(lev, h);
+    std::string headerProblem;
+    const int result = ReadCoverageHeader(lev, h, headerProblem);
     if (result != kCoverageHeaderRead && result != kCoverageHeaderUnusable) __builtin_trap();
+    if (result == kCoverageHeaderRead && !headerProblem.empty()) __builtin_trap();
 
     RegionHeader region;
     if (ParseRegionHeader(bytes, region) == RegionHeaderStatus::Ok) {

@@ -291,7 +291,8 @@ TEST_F(CoverageFrame, SaveRegistersOnlyAGoodFile) {
     EXPECT_NEAR(project.Registrations()[0].radius, Km(3) * 1000, 1e-9);
     EXPECT_EQ(project.Network().GetCoverageKind(10), 3);
     CoverageHeader h;
-    ASSERT_EQ(ReadCoverageHeader(path, h), 0);
+    std::string problem;
+    ASSERT_EQ(ReadCoverageHeader(path, h, problem), 0);
     EXPECT_EQ(h.side, c.Side());
     EXPECT_EQ(h.id, 10);
     EXPECT_EQ(GeoToMapPoint(h.centre, true), (Point{100, 100}));

@@ -43,22 +43,25 @@ TEST(CoverageHeader, ReadResults) {
     StartNewProject();
     const std::string path = env.ProjectFile("n1s5.lev");
     CoverageHeader h;
-    EXPECT_EQ(ReadCoverageHeader(path, h), kCoverageFileMissing);
+    std::string problem = "stale";
+    EXPECT_EQ(ReadCoverageHeader(path, h, problem), kCoverageFileMissing);
+    EXPECT_TRUE(problem.empty());
     WriteCoverageFile(path, 5, {40, 60});
-    EXPECT_EQ(ReadCoverageHeader(path, h), kCoverageHeaderRead);
+    EXPECT_EQ(ReadCoverageHeader(path, h, problem), kCoverageHeaderRead);
     EXPECT_EQ(h.id, 5);
     EXPECT_EQ(GeoToMapPoint(h.centre, true), (Point{40, 60}));
-    EXPECT_TRUE(env.prompts.shown.empty());
+    EXPECT_TRUE(problem.empty());
     WriteFile(path, std::string(47, '\0'));
-    EXPECT_EQ(ReadCoverageHeader(path, h), kCoverageHeaderUnusable);
-    EXPECT_EQ(env.prompts.Texts(), std::vector<std::string>{"Read Error " + path});
-    env.prompts.shown.clear();
+    EXPECT_EQ(ReadCoverageHeader(path, h, problem), kCoverageHeaderUnusable);
+    EXPECT_EQ(problem, "Read Error " + path);
     WriteCoverageFile(path, 5, {40, 60});
     CoverageHeader far = h;
     far.centre = GeoPoint(0, 0);
     auto bytes = EncodeCoverageHeader(far);
     WriteFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    EXPECT_EQ(ReadCoverageHeader(path, h), kCoverageHeaderUnusable);
+    EXPECT_EQ(ReadCoverageHeader(path, h, problem), kCoverageHeaderUnusable);
+    EXPECT_TRUE(problem.empty());
+    // The reader says, and never shows.
     EXPECT_TRUE(env.prompts.shown.empty());
 }
 
@@ -72,11 +75,12 @@ TEST(CoverageHeader, AFileThatIsNoFileIsNotRead) {
         const std::string path = env.ProjectFile("n1s5.lev");
         std::filesystem::remove_all(path);
         MakeSpecialFile(kind, path);
-        env.prompts.shown.clear();
         CoverageHeader h;
+        std::string problem;
         int result = kCoverageHeaderRead;
-        EXPECT_TRUE(ReturnsWithoutWaiting([&] { result = ReadCoverageHeader(path, h); }, path));
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { result = ReadCoverageHeader(path, h, problem); }, path));
         EXPECT_EQ(result, kCoverageHeaderUnusable);
-        EXPECT_EQ(env.prompts.Texts(), std::vector<std::string>{"Read Error " + path});
+        EXPECT_EQ(problem, "Read Error " + path);
     }
+    EXPECT_TRUE(env.prompts.shown.empty());
 }

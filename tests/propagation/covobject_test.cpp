@@ -82,6 +82,14 @@ struct CoverageProject {
     ProjectEnv env;
     TNetwork* cellular = nullptr;
 };
+
+// The report of a coverage whose file reads.
+std::unique_ptr<ZelReport> Report(const TCoverage& coverage, const TNetwork& network) {
+    std::string problem;
+    auto report = BuildCoverageReport(coverage, network, problem);
+    EXPECT_TRUE(problem.empty()) << problem;
+    return report;
+}
 }  // namespace
 
 TEST(CoverageObject, IdTextAndGeometry) {
@@ -116,10 +124,11 @@ TEST(CoverageObject, HitWithinTheMaximumDistanceOfItsFile) {
     EXPECT_FALSE(level.HitTest({40, 60}));
     WriteHeader(GetFilePath(DirKind::Project, "n2s7.los"), 7, {40, 60}, 10);
     EXPECT_TRUE(level.HitTest({45, 60}));
-    // A damaged file misses.
+    // A damaged file misses, and says nothing: the hit test runs at every move of the mouse.
     WriteFile(GetFilePath(DirKind::Project, "n2s7.los"), std::string(20, 'x'));
     p.env.prompts.shown.clear();
     EXPECT_FALSE(level.HitTest({40, 60}));
+    EXPECT_TRUE(p.env.prompts.shown.empty());
 }
 
 TEST(CoverageObject, ReportOfALevelCoverageOfASite) {
@@ -168,7 +177,7 @@ TEST(CoverageObject, ReportOfALineOfSightCoverageOfAStation) {
     gPreferences.subscriberOnRoof = 1;
     WriteHeader(GetFilePath(DirKind::Project, "n1s3.los"), 3, {40, 60}, 10);
     gCurrentNetwork->AddCoverage(3, 1);
-    const auto report = BuildCoverageReport(*gCurrentNetwork->Coverages().front(), *gCurrentNetwork);
+    const auto report = Report(*gCurrentNetwork->Coverages().front(), *gCurrentNetwork);
     ASSERT_TRUE(report);
     const std::vector<std::string> lines = ReportTexts(*report);
     ASSERT_EQ(lines.size(), 10u);
@@ -181,8 +190,7 @@ TEST(CoverageObject, ReportOfALineOfSightCoverageOfAStation) {
             EXPECT_EQ(l.find(absent), std::string::npos) << l;
     // Not line of sight.
     gCurrentNetwork->Coverages().front()->SetKind(2);
-    EXPECT_EQ(ReportTexts(*BuildCoverageReport(*gCurrentNetwork->Coverages().front(), *gCurrentNetwork))[0],
-              "Not Line-Of-Sight");
+    EXPECT_EQ(ReportTexts(*Report(*gCurrentNetwork->Coverages().front(), *gCurrentNetwork))[0], "Not Line-Of-Sight");
 }
 
 TEST(CoverageObject, NoReportWithoutItsOwnerOrItsFile) {
@@ -198,12 +206,12 @@ TEST(CoverageObject, NoReportWithoutItsOwnerOrItsFile) {
     ASSERT_NE(empty, nullptr);
     WriteHeader(GetFilePath(DirKind::Project, "n2s11.lev"), 11, {10, 10}, 10);
     p.cellular->AddCoverage(11, 3);
-    EXPECT_FALSE(BuildCoverageReport(*p.cellular->Coverages().back(), *p.cellular));
+    EXPECT_FALSE(Report(*p.cellular->Coverages().back(), *p.cellular));
     // The site's station removed in a relay network: the entry stays, the report does not come.
     TNetwork& relay = *gNetworks.front();
     relay.AddCoverage(3, 3);
     relay.GetSite(0)->RemoveStation(relay.GetSite(0)->GetStation(0));
-    EXPECT_FALSE(BuildCoverageReport(*relay.Coverages().front(), relay));
+    EXPECT_FALSE(Report(*relay.Coverages().front(), relay));
     // The file missing.
     p.cellular->AddCoverage(7, 3);
     std::remove(GetFilePath(DirKind::Project, "n2s7.lev").c_str());
@@ -211,5 +219,14 @@ TEST(CoverageObject, NoReportWithoutItsOwnerOrItsFile) {
     for (const auto& c : p.cellular->Coverages())
         if (c->GetOwnerId() == 7) seven = c.get();
     ASSERT_NE(seven, nullptr);
-    EXPECT_FALSE(BuildCoverageReport(*seven, *p.cellular));
+    std::string problem;
+    EXPECT_FALSE(BuildCoverageReport(*seven, *p.cellular, problem));
+    EXPECT_TRUE(problem.empty());
+    // A file cut short: the problem for the command to show, and no box.
+    const std::string path = GetFilePath(DirKind::Project, "n2s7.lev");
+    WriteFile(path, "short");
+    p.env.prompts.shown.clear();
+    EXPECT_FALSE(BuildCoverageReport(*seven, *p.cellular, problem));
+    EXPECT_EQ(problem, "Read Error " + path);
+    EXPECT_TRUE(p.env.prompts.shown.empty());
 }

@@ -76,8 +76,10 @@ TEST(DemoCoverage, HataAndLineOfSightOnTheDemoProject) {
     ASSERT_GT(innerCount, 0);
     ASSERT_GT(outerCount, 0);
     EXPECT_LT(inner / innerCount + 10, outer / outerCount);
-    const std::vector<CoverageChoice> choices = CoverageChoices(*gsm);
+    std::vector<std::string> fileProblems;
+    const std::vector<CoverageChoice> choices = CoverageChoices(*gsm, fileProblems);
     ASSERT_FALSE(choices.empty());
+    EXPECT_TRUE(fileProblems.empty());
     EXPECT_TRUE(choices.back().levelReadable);
 
     // The level coverage drawn around the site at zoom 0: bands over most of its square.

@@ -199,18 +199,18 @@ protected:
 TEST_F(LevelFileOnDisk, HeaderResults) {
     const std::vector<uint8_t> grid = GoldenGrid();
     CoverageHeader h;
-    EXPECT_EQ(ReadCoverageHeader(project.File("missing.lev"), h), 3);
-    EXPECT_EQ(ReadCoverageHeader(Write("good.lev", EncodeLevelFile(OnArea(5), grid.data())), h), 0);
+    std::string problem;
+    EXPECT_EQ(ReadCoverageHeader(project.File("missing.lev"), h, problem), 3);
+    EXPECT_EQ(ReadCoverageHeader(Write("good.lev", EncodeLevelFile(OnArea(5), grid.data())), h, problem), 0);
     EXPECT_EQ(h, OnArea(5));
-    EXPECT_TRUE(project.prompts.shown.empty());
+    EXPECT_TRUE(problem.empty());
     // The centre of another map area: unreadable, silently.
-    EXPECT_EQ(ReadCoverageHeader(Write("far.lev", EncodeLevelFile(SomeHeader(5), grid.data())), h), 4);
-    EXPECT_TRUE(project.prompts.shown.empty());
+    EXPECT_EQ(ReadCoverageHeader(Write("far.lev", EncodeLevelFile(SomeHeader(5), grid.data())), h, problem), 4);
+    EXPECT_TRUE(problem.empty());
     // Too short: "Read Error".
     const std::string shortPath = Write("short.lev", std::string(30, 'x'));
-    EXPECT_EQ(ReadCoverageHeader(shortPath, h), 4);
-    ASSERT_EQ(project.prompts.Texts().size(), 1u);
-    EXPECT_EQ(project.prompts.Texts()[0], "Read Error " + shortPath);
+    EXPECT_EQ(ReadCoverageHeader(shortPath, h, problem), 4);
+    EXPECT_EQ(problem, "Read Error " + shortPath);
     // An impossible side.
     CoverageHeader even = OnArea(5);
     even.side = 6;
@@ -218,17 +218,17 @@ TEST_F(LevelFileOnDisk, HeaderResults) {
     const std::string evenPath =
         Write("even.lev", std::string(reinterpret_cast<const char*>(evenHeader.data()), evenHeader.size()) +
                               std::string(100, '\0'));
-    EXPECT_EQ(ReadCoverageHeader(evenPath, h), 4);
-    ASSERT_EQ(project.prompts.Texts().size(), 2u);
-    EXPECT_EQ(project.prompts.Texts()[1], "Damaged coverage file " + evenPath);
+    EXPECT_EQ(ReadCoverageHeader(evenPath, h, problem), 4);
+    EXPECT_EQ(problem, "Damaged coverage file " + evenPath);
     for (const int32_t side : {0, -5, 32769}) {
         even.side = side;
         const auto bytes = EncodeCoverageHeader(even);
-        EXPECT_EQ(ReadCoverageHeader(
-                      Write("bad.lev", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())), h),
-                  4)
-            << side;
+        const std::string bad =
+            Write("bad.lev", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(ReadCoverageHeader(bad, h, problem), 4) << side;
+        EXPECT_EQ(problem, "Damaged coverage file " + bad) << side;
     }
+    EXPECT_TRUE(project.prompts.shown.empty());
 }
 
 TEST_F(LevelFileOnDisk, OpenFileReadersAndMapping) {

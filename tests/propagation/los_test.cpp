@@ -247,7 +247,8 @@ TEST_F(ClutterTest, ComputeWritesRegistersAndCancels) {
     EXPECT_EQ(project.Registrations()[0].centre, (Point{40, 40}));
     EXPECT_EQ(project.Registrations()[0].file, "n2s10.los");
     CoverageHeader h;
-    ASSERT_EQ(ReadCoverageHeader(path, h), 0);
+    std::string problem;
+    ASSERT_EQ(ReadCoverageHeader(path, h, problem), 0);
     EXPECT_EQ(h.side, los.Side());
     EXPECT_EQ(std::string(ReadFile(path).substr(48)),
               std::string(los.Cells().Values().begin(), los.Cells().Values().end()));

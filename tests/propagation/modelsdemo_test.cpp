@@ -106,8 +106,10 @@ TEST(DemoModels, WalfishCcirAndOwnModelOnTheDemoProject) {
     for (const auto& c : gsm->Coverages())
         if (c->GetOwnerId() == site->GetId()) coverage = c.get();
     ASSERT_NE(coverage, nullptr);
-    const auto report = BuildCoverageReport(*coverage, *gsm);
+    std::string problem;
+    const auto report = BuildCoverageReport(*coverage, *gsm, problem);
     ASSERT_TRUE(report);
+    EXPECT_TRUE(problem.empty());
     EXPECT_EQ(report->Lines()[0].text, "Signal");
     SectorLoad load;
     ASSERT_TRUE(ComputeSectorLoad(*coverage, *gsm, load));

@@ -244,6 +244,29 @@ TEST_F(CoverageUi, SelectionListsByTypeAndEntry) {
     EXPECT_EQ(project.Network().GetCoverageKind(30), 1);
 }
 
+// A file that cannot be read is said before the selection opens, once per file, and its entry
+// has nothing to show.
+TEST_F(CoverageUi, SelectionSaysDamagedFilesBeforeItOpens) {
+    const std::string lev = CoverageFileName(2, 10), los = LosFileName(2, 10);
+    WriteFile(lev, "short");
+    CoverageHeader h;
+    h.side = 4;  // no grid has an even side
+    h.id = 10;
+    h.centre = MapPointToGeo({100, 100});
+    const auto header = EncodeCoverageHeader(h);
+    WriteFile(los, std::string(reinterpret_cast<const char*>(header.data()), header.size()));
+    project.Network().AddCoverage(10, 0);
+    std::vector<std::string> before;
+    auto hook = Answer<TSelectCoverageDlg>([&](TSelectCoverageDlg& d) {
+        before = project.prompts.Texts();
+        EXPECT_EQ(d.available->GetCount(), 0u);
+        return PressOk(d);
+    });
+    RunCoverageSelection(nullptr);
+    EXPECT_EQ(before, (std::vector<std::string>{"Read Error " + lev, "Damaged coverage file " + los}));
+    EXPECT_EQ(project.prompts.Texts(), before);
+}
+
 TEST_F(CoverageUi, SelectionRefusesMoreThanAThousand) {
     for (int32_t id = 1; id <= 1001; ++id) project.Network().AddCoverage(1000 + id, 3);
     ScopedModalHook hook([](wxObject&) {
