@@ -46,9 +46,10 @@ void LossCalcPage::Write() {
     }
 }
 
-bool LossCalcPage::Calculate() {
+bool LossCalcPage::Calculate(const Proceed& proceed) {
     Read();
-    if (!Check()) return false;
+    for (const std::string& question : Questions())
+        if (!proceed(question)) return false;
     if (Formula() != 0) return false;
     Write();
     return true;

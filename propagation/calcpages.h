@@ -1,10 +1,12 @@
 #pragma once
 // The pages of the loss calculator without their windows: each page's fields (in the order of its
 // text buffers), its radio buttons, its record and the three steps its window runs: read the texts
-// into the record, write the record into the texts, and Calculate (read, the page's questions, the
-// formula, and only on success write). A text that does not read as a number leaves its field's
-// previous value; a refused question or formula leaves the texts as they are.
+// into the record, write the record into the texts, and Calculate (read, the page's questions
+// asked by its window, the formula, and only on success write). A text that does not read as a
+// number leaves its field's previous value; a refused question or formula leaves the texts as
+// they are.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +47,11 @@ public:
 
     void Read();
     void Write();
-    // Read, the questions, the formula; writes and returns true only when the formula gave a result.
-    bool Calculate();
+    // Whether the user goes on after a question (Yes, No).
+    using Proceed = std::function<bool(const std::string& question)>;
+    // Read, the questions (each put to proceed in turn, until one is not answered Yes), the
+    // formula; writes and returns true only when the formula gave a result.
+    bool Calculate(const Proceed& proceed);
 
 protected:
     LossCalcPage(int resourceId, const char* title, int calculateId);
@@ -56,7 +61,8 @@ protected:
     void SetRadios(const char* group, std::vector<CalcRadioInfo> radios);
     virtual void ReadRadio(int32_t /*value*/) {}
     virtual int32_t RadioValue() const { return 0; }
-    virtual bool Check() { return true; }
+    // The restriction questions of the record as read.
+    virtual std::vector<std::string> Questions() const { return {}; }
     virtual int Formula() = 0;
 
 private:
@@ -81,7 +87,7 @@ public:
 protected:
     void ReadRadio(int32_t value) override { data.townType = static_cast<uint8_t>(value); }
     int32_t RadioValue() const override { return data.townType; }
-    bool Check() override { return CheckUrbanLossRange(data); }
+    std::vector<std::string> Questions() const override { return UrbanLossRangeQuestions(data); }
     int Formula() override { return UrbanLossWI(data); }
 };
 
@@ -129,7 +135,7 @@ public:
 protected:
     void ReadRadio(int32_t value) override { data.terrain = value; }
     int32_t RadioValue() const override { return data.terrain; }
-    bool Check() override { return CheckHataCalcRange(data); }
+    std::vector<std::string> Questions() const override { return HataCalcRangeQuestions(data); }
     int Formula() override { return CostHataLoss(data); }
 };
 

@@ -11,7 +11,6 @@
 #include "model/sites.h"
 #include "propagation/covrun.h"
 #include "propagation/hata.h"
-#include "services/messages.h"
 #include "services/texts.h"
 
 namespace {
@@ -142,26 +141,23 @@ HataCalcData DefaultHataCalcData() {
     return r;
 }
 
-namespace {
-bool Proceed(const char* quantity, double value, const char* unit, bool threeDecimals) {
-    return AskQuestion(RestrictionQuestion(quantity, value, unit, threeDecimals), kMbYesNo) == kIdYes;
-}
-}  // namespace
-
-bool CheckUrbanLossRange(const UrbanLossData& r) {
+std::vector<std::string> UrbanLossRangeQuestions(const UrbanLossData& r) {
+    std::vector<std::string> questions;
     const double f = r.f_MHz / 1000;
-    if ((f < 0.8 || f > 2.0) && !Proceed(N_("Frequency"), r.f_MHz, N_("[MHz]"), true)) return false;
-    if ((r.hm_m < 1 || r.hm_m > 3) && !Proceed(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), false)) return false;
-    return true;
+    if (f < 0.8 || f > 2.0) questions.push_back(RestrictionQuestion(N_("Frequency"), r.f_MHz, N_("[MHz]"), true));
+    if (r.hm_m < 1 || r.hm_m > 3)
+        questions.push_back(RestrictionQuestion(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), false));
+    return questions;
 }
 
-bool CheckHataCalcRange(const HataCalcData& r) {
+std::vector<std::string> HataCalcRangeQuestions(const HataCalcData& r) {
+    std::vector<std::string> questions;
     const double f = r.f_MHz / 1000;
-    if ((f < 0.15 || f > 2.0 || (f > 0.2 && f < 0.4)) && !Proceed(N_("Frequency"), r.f_MHz, N_("[MHz]"), true))
-        return false;
-    if ((r.hm_m < 1 || r.hm_m > 10) && !Proceed(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), false))
-        return false;
-    return true;
+    if (f < 0.15 || f > 2.0 || (f > 0.2 && f < 0.4))
+        questions.push_back(RestrictionQuestion(N_("Frequency"), r.f_MHz, N_("[MHz]"), true));
+    if (r.hm_m < 1 || r.hm_m > 10)
+        questions.push_back(RestrictionQuestion(N_("Subscriber antenna height"), r.hm_m, N_("[m]"), false));
+    return questions;
 }
 
 // ---------------------------------------------------------------------------------------------

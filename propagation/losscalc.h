@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- records (fields in the order of the pages' data)
 struct UrbanLossData {
@@ -102,10 +103,11 @@ ThresholdData DefaultThresholdData();
 HataCalcData DefaultHataCalcData();
 
 // The model restriction questions of the urban loss page (band 0.8..2.0 GHz, hm 1..3 m) and the
-// Hata page (band 0.15..2.0 GHz without 0.2..0.4 GHz, hm 1..10 m); false as soon as one is not
-// answered Yes.
-bool CheckUrbanLossRange(const UrbanLossData& data);
-bool CheckHataCalcRange(const HataCalcData& data);
+// Hata page (band 0.15..2.0 GHz without 0.2..0.4 GHz, hm 1..10 m), in the order they are asked;
+// the page's window asks them (Yes, No) and the formula runs only when every one is answered Yes:
+// the asking stops at the first that is not.
+std::vector<std::string> UrbanLossRangeQuestions(const UrbanLossData& data);
+std::vector<std::string> HataCalcRangeQuestions(const HataCalcData& data);
 
 // ---- number texts in the C locale
 // The leading number of a text as scanf's "%d" reads it: blanks, an optional sign, the longest

@@ -68,7 +68,7 @@ void TLossCalcPanel::Calculate() {
     {
         // The restriction questions stand over the sheet.
         ScopedPromptOwner own(wxGetTopLevelParent(this));
-        done = page_.Calculate();
+        done = page_.Calculate([](const std::string& question) { return AskQuestion(question, kMbYesNo) == kIdYes; });
     }
     if (done) ShowTexts();
 }

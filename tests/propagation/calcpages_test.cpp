@@ -10,8 +10,12 @@
 #include "model/sites.h"
 #include "platform/prompts.h"
 #include "propagation/calcpages.h"
+#include "services/messages.h"
 
 namespace {
+// Each question put to the user as the sheet puts it (Yes, No).
+bool AskAsTheSheetDoes(const std::string& question) { return AskQuestion(question, kMbYesNo) == kIdYes; }
+
 // The text of the field with a control id.
 std::string& Text(LossCalcPage& page, int id) {
     for (size_t i = 0; i < page.Fields().size(); ++i)
@@ -81,20 +85,20 @@ TEST(LossCalcPages, CostHata) {
     auto pages = MakeLossCalcPages();
     LossCalcPage& hata = *pages[5];
     Text(hata, 106) = "900";
-    ASSERT_TRUE(hata.Calculate());
+    ASSERT_TRUE(hata.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(hata, 116), "159.9");
     // The radio buttons map Rural 3, Suburban 2, Urban 1, Dense Urban 0.
     Text(hata, 108) = "30";
     Text(hata, 109) = "5";
     hata.checkedRadio = 2;  // "Urban"
-    ASSERT_TRUE(hata.Calculate());
+    ASSERT_TRUE(hata.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(hata, 116), "151.3");
     EXPECT_EQ(hata.checkedRadio, 2);
     EXPECT_TRUE(prompts.shown.empty());
     // A height of 12 m asks; No keeps the page.
     Text(hata, 107) = "12";
     prompts.Answer(kIdNo);
-    EXPECT_FALSE(hata.Calculate());
+    EXPECT_FALSE(hata.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(hata, 116), "151.3");
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text,
@@ -103,7 +107,7 @@ TEST(LossCalcPages, CostHata) {
     Text(hata, 107) = "1.5";
     Text(hata, 109) = "0";
     prompts.shown.clear();
-    EXPECT_FALSE(hata.Calculate());
+    EXPECT_FALSE(hata.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(hata, 116), "151.3");
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -113,41 +117,41 @@ TEST(LossCalcPages, CalculateShowsResultsOnlyOnSuccess) {
     ScriptedPrompts prompts;
     auto pages = MakeLossCalcPages();
     LossCalcPage& urban = *pages[0];
-    ASSERT_TRUE(urban.Calculate());
+    ASSERT_TRUE(urban.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(urban, 110), "91.29");
     EXPECT_EQ(Text(urban, 111), "29.89");
     EXPECT_EQ(Text(urban, 112), "28.83");
     EXPECT_EQ(Text(urban, 113), "150.01");
     urban.checkedRadio = 1;  // "Metropolitan center"
-    ASSERT_TRUE(urban.Calculate());
+    ASSERT_TRUE(urban.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(urban, 113), "149.89");
     EXPECT_EQ(urban.checkedRadio, 1);
 
     // An angle outside 0..90: no result, every text as typed.
     Text(urban, 109) = "91";
     const std::vector<std::string> typed = urban.texts;
-    EXPECT_FALSE(urban.Calculate());
+    EXPECT_FALSE(urban.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(urban.texts, typed);
 
     LossCalcPage& trees = *pages[1];
     Text(trees, 103) = "14";
-    ASSERT_TRUE(trees.Calculate());
+    ASSERT_TRUE(trees.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(trees, 104), "6.05");
     Text(trees, 103) = "-1";
-    EXPECT_FALSE(trees.Calculate());
+    EXPECT_FALSE(trees.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(trees, 104), "6.05");
     EXPECT_EQ(Text(trees, 103), "-1");
 
     LossCalcPage& atmosphere = *pages[3];
     Text(atmosphere, 101) = "60000";
-    EXPECT_FALSE(atmosphere.Calculate());
+    EXPECT_FALSE(atmosphere.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(atmosphere, 104), "0.00");
 
     LossCalcPage& threshold = *pages[4];
     Text(threshold, 107) = "1";
     Text(threshold, 106) = "5";
     Text(threshold, 108) = "10";
-    ASSERT_TRUE(threshold.Calculate());
+    ASSERT_TRUE(threshold.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(threshold, 109), "-99.0");
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -159,12 +163,12 @@ TEST(LossCalcPages, UnreadableTextsKeepTheirValues) {
     Text(parabola, 102) = "abc";       // keeps 1.5
     Text(parabola, 103) = "9000 MHz";  // reads 9000
     Text(parabola, 104) = "  0.6";
-    ASSERT_TRUE(parabola.Calculate());
+    ASSERT_TRUE(parabola.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(parabola, 102), "1.50");  // written back from the record
     EXPECT_EQ(Text(parabola, 103), "9000.000");
     EXPECT_EQ(Text(parabola, 105), "40.78");
     Text(parabola, 102) = "0";
-    EXPECT_FALSE(parabola.Calculate());
+    EXPECT_FALSE(parabola.Calculate(AskAsTheSheetDoes));
     EXPECT_EQ(Text(parabola, 105), "40.78");
 }
 
@@ -177,7 +181,7 @@ TEST(LossCalcPages, QuestionAnsweredNoLeavesThePage) {
         ScriptedPrompts prompts;
         prompts.Answer(kIdNo);
         const std::vector<std::string> typed = urban.texts;
-        EXPECT_FALSE(urban.Calculate());
+        EXPECT_FALSE(urban.Calculate(AskAsTheSheetDoes));
         EXPECT_EQ(urban.texts, typed);
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].text,
@@ -185,7 +189,7 @@ TEST(LossCalcPages, QuestionAnsweredNoLeavesThePage) {
     }
     {
         ScriptedPrompts prompts;  // Yes
-        EXPECT_TRUE(urban.Calculate());
+        EXPECT_TRUE(urban.Calculate(AskAsTheSheetDoes));
         EXPECT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(Text(urban, 110), "89.30");  // 20 log 700 + 32.4 at 1 km
     }
@@ -195,7 +199,7 @@ TEST(LossCalcPages, QuestionAnsweredNoLeavesThePage) {
         ScriptedPrompts prompts;
         prompts.Answer(kIdNo);
         const std::string total = Text(urban, 113);
-        EXPECT_FALSE(urban.Calculate());
+        EXPECT_FALSE(urban.Calculate(AskAsTheSheetDoes));
         EXPECT_EQ(Text(urban, 113), total);
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].text,

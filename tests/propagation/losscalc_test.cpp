@@ -14,6 +14,7 @@
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "propagation/losscalc.h"
+#include "services/messages.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -284,11 +285,21 @@ TEST(LossCalculator, DefaultsFromTheProject) {
     gSubscriber = subscriber;
 }
 
+namespace {
+// The questions put to the user as the calculator's sheet puts them, in order, until one is not
+// answered Yes; whether the formula runs.
+bool AskedAsTheSheetDoes(const std::vector<std::string>& questions) {
+    for (const std::string& q : questions)
+        if (AskQuestion(q, kMbYesNo) != kIdYes) return false;
+    return true;
+}
+}  // namespace
+
 TEST(LossCalculator, RestrictionQuestions) {
     {
         ScriptedPrompts prompts;
         UrbanLossData r;  // 880 MHz, 1.5 m: inside
-        EXPECT_TRUE(CheckUrbanLossRange(r));
+        EXPECT_TRUE(AskedAsTheSheetDoes(UrbanLossRangeQuestions(r)));
         EXPECT_TRUE(prompts.shown.empty());
     }
     {
@@ -296,7 +307,7 @@ TEST(LossCalculator, RestrictionQuestions) {
         prompts.Answer(kIdNo);
         UrbanLossData r;
         r.f_MHz = 700;
-        EXPECT_FALSE(CheckUrbanLossRange(r));
+        EXPECT_FALSE(AskedAsTheSheetDoes(UrbanLossRangeQuestions(r)));
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].text,
                   "Frequency 700.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?");
@@ -307,7 +318,7 @@ TEST(LossCalculator, RestrictionQuestions) {
         UrbanLossData r;
         r.f_MHz = 700;
         r.hm_m = 5;
-        EXPECT_TRUE(CheckUrbanLossRange(r));
+        EXPECT_TRUE(AskedAsTheSheetDoes(UrbanLossRangeQuestions(r)));
         ASSERT_EQ(prompts.shown.size(), 2u);
         EXPECT_EQ(prompts.shown[1].text,
                   "Subscriber antenna height 5.0 [m]\nParameters do not match model restriction. \nProceed anyway?");
@@ -322,7 +333,7 @@ TEST(LossCalculator, RestrictionQuestions) {
         HataCalcData r;
         r.f_MHz = c.f;
         r.hm_m = c.hm;
-        EXPECT_TRUE(CheckHataCalcRange(r));
+        EXPECT_TRUE(AskedAsTheSheetDoes(HataCalcRangeQuestions(r)));
         EXPECT_EQ(static_cast<int>(prompts.shown.size()), c.questions) << c.f << " " << c.hm;
     }
 }

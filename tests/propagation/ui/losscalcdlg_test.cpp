@@ -82,6 +82,27 @@ TEST(LossCalculatorSheet, PagesDefaultsAndCalculate) {
     gCurrentNetwork = previous;
 }
 
+// The Hata page's restriction questions come from its Calculate button, in order; No to the
+// second leaves the page as typed.
+TEST(LossCalculatorSheet, TheButtonAsksThePagesQuestions) {
+    ScriptedPrompts prompts;
+    prompts.Answer(kIdYes);
+    prompts.Answer(kIdNo);
+    TCustomLossProp sheet(nullptr);
+    wxWindow& hata = *sheet.GetBookCtrl()->GetPage(5);
+    Type(hata, 106, "300");
+    Type(hata, 107, "12");
+    const std::string before = Text(hata, 116);
+    Click(hata, 111);
+    EXPECT_EQ(prompts.Texts(),
+              (std::vector<std::string>{
+                  "Frequency 300.000 [MHz]\nParameters do not match model restriction. \nProceed anyway?",
+                  "Subscriber antenna height 12.0 [m]\nParameters do not match model restriction. \nProceed anyway?"}));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].flags & kMbButtonMask, kMbYesNo);
+    EXPECT_EQ(Text(hata, 116), before);
+}
+
 TEST(LossCalculatorSheet, CommandOpensTheSheetModally) {
     RegisterModelCommands();
     int shown = 0;
