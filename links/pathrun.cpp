@@ -23,5 +23,5 @@ void PathWarningsToRun::Warn(const char* msgid) {
 
 void PathWarningsToRun::HandOver() {
     const auto& texts = deferred_.Texts();
-    for (; handed_ < texts.size(); ++handed_) run_.Warn(tr(texts[handed_].c_str()));
+    for (; handed_ < texts.size(); ++handed_) run_.Warn(texts[handed_]);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The warnings of the paths a link analysis builds, handed to the analysis's Run.
 //
-// The path calculations still report through PathWarning (propagation/warnings.h). While a
-// PathWarningsToRun lives, those warnings are collected instead of shown, and go to the run in
-// the order they were met, together with the analysis's own warnings given through Warn: the run
+// The path calculations and the equipment look-ups hand their warnings to the thread's warning
+// scope (propagation/warnings.h). While a PathWarningsToRun lives, those warnings are collected,
+// and go to the run in the order they were met, together with the analysis's own warnings given through Warn: the run
 // keeps each distinct text once and the command shows them after the analysis, before what it
 // threw. Scopes nest: an inner scope first hands the outer one's warnings over, so the order
 // stays the order met.

@@ -104,10 +104,10 @@ wxFont StatusFont(wxWindow* w) {
     return ToWxFont(CourierFontSpec(ReportFont(), dc.GetPPI().y > 0 ? dc.GetPPI().y : 96));
 }
 
-// What the path met while it was sampled or its budget computed, each kind of trouble once, in
-// the order met.
+// What the path and its equipment look-ups met while it was sampled or its budget computed, each
+// kind of trouble once, in the order met.
 void ShowPathWarnings(const DeferredPathWarnings& warnings) {
-    for (const std::string& msgid : warnings.Texts()) ReportWarning(tr(msgid.c_str()), kMbIconExclamation);
+    for (const std::string& text : warnings.Texts()) ReportWarning(text, kMbIconExclamation);
 }
 }  // namespace
 

@@ -121,5 +121,7 @@ TEST_F(InterferenceTest, OneLookUpPerModel) {
     EXPECT_EQ(SdbOpenCount() - before, 1);  // antenna.sdb, for the one model "Default"
     std::remove(project.equipmentDir.File("antenna.sdb").c_str());
     StationInterference(path, run);
-    EXPECT_EQ(project.prompts.Texts(), std::vector<std::string>{"File was not found... antenna.sdb"});
+    // The missing database is said once, to the analysis's run, in the order met.
+    EXPECT_EQ(run.Warnings(), std::vector<std::string>{"File was not found... antenna.sdb"});
+    EXPECT_TRUE(project.prompts.shown.empty());
 }
