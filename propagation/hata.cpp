@@ -80,11 +80,14 @@ struct SweepCache {
 // Radial j over its path. With owners, only the cells whose owner is j (see ClaimCells); the
 // negative losses stored are counted into negatives.
 void SweepRadial(TCoverageLev& model, int32_t j, const RadialPath& radial, const SweepShared& shared, SweepCache& cache,
-                 const std::function<int(double d_km)>& modelLoss, const int32_t* owners, int64_t& negatives) {
+                 const std::function<int(double d_km)>& modelLoss, const Grid<int32_t>* ownerGrid, int64_t& negatives) {
     const int n = model.Half(), s = model.Side();
     const double step = shared.step, hb = model.BaseHeight(), hm = model.SubscriberHeight();
     const CoverageTerrain& terrain = shared.terrain;
+    // Cells are found by their index in the grid, the sample geometry's answer (the owners have
+    // the grid's shape).
     uint8_t* grid = model.Cells().Data();
+    const int32_t* owners = ownerGrid ? ownerGrid->Data() : nullptr;
     const int32_t count = radial.pointCount;
     while (static_cast<int32_t>(cache.loss.size()) < count) {
         const double d = static_cast<int>(cache.loss.size()) * step;
@@ -103,7 +106,7 @@ void SweepRadial(TCoverageLev& model, int32_t j, const RadialPath& radial, const
     const std::array<double, kElevations>& vertical = shared.verticalLoss[sector];
     const std::array<int32_t, kMaxLandTypes>& clutter = shared.clutter;
     // The base stands on the bare raster lowered by its own clutter.
-    const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
+    const size_t centreCell = model.Cells().Index(n, n);
     const int32_t h0 = static_cast<int32_t>(std::trunc(bulge[0] + terrain.Height(centreCell)));
     const double base = (h0 - clutter[static_cast<size_t>(terrain.Land(centreCell) & (kMaxLandTypes - 1))]) + hb;
     const uint16_t* cells = terrain.cells;
@@ -132,9 +135,10 @@ void SweepRadial(TCoverageLev& model, int32_t j, const RadialPath& radial, const
 // The cells radial j reaches while they are still to compute: each cell's owner becomes the
 // lowest such radial, the one that computes it when the radials are swept in order (a radial
 // computes a cell at the first of its samples there). Radials may claim at the same time.
-void ClaimCells(const TCoverageLev& model, int32_t j, const RadialPath& radial, int32_t* owners) {
+void ClaimCells(const TCoverageLev& model, int32_t j, const RadialPath& radial, Grid<int32_t>& ownerGrid) {
     const int n = model.Half(), s = model.Side();
     const uint8_t* grid = model.Cells().Data();
+    int32_t* owners = ownerGrid.Data();
     const SampleGeometry geometry(model.Centre(), radial.end, radial.pointCount);
     for (int32_t i = 2; i < radial.pointCount; ++i) {
         const ptrdiff_t at = geometry.CellOn(i, n, s);
@@ -165,15 +169,15 @@ bool DistanceLossSweep(TCoverageLev& model, Run& run, const char* title,
 
     const int32_t radials = model.Geometry().radialCount;
     const int threads = model.SweepThreads();
-    std::vector<int32_t> owners;
+    Grid<int32_t> owners;
     if (threads > 1) {
         try {
-            owners.assign(model.Cells().Size(), std::numeric_limits<int32_t>::max());
+            owners.Assign(model.Side(), model.Side(), std::numeric_limits<int32_t>::max());
         } catch (const std::bad_alloc&) {
-            owners.clear();  // no room for the owners: one thread
+            owners = Grid<int32_t>();  // no room for the owners: one thread
         }
     }
-    if (owners.empty()) {
+    if (owners.Empty()) {
         SweepCache cache;
         int64_t negatives = 0;
         run.Open(title, 0, radials);
@@ -195,7 +199,7 @@ bool DistanceLossSweep(TCoverageLev& model, Run& run, const char* title,
     run.Open(title, 0, 2 * radials);
     RunAnswer answer = ParallelFor(
         run, radials, CancelQuestion::Stop, 0,
-        [&](int32_t j, Run&) { ClaimCells(model, j, paths[static_cast<size_t>(j)], owners.data()); }, threads);
+        [&](int32_t j, Run&) { ClaimCells(model, j, paths[static_cast<size_t>(j)], owners); }, threads);
     std::vector<int64_t> negatives(static_cast<size_t>(radials), 0);
     if (answer == RunAnswer::GoOn) {
         WorkerStates<SweepCache> caches([] { return std::make_unique<SweepCache>(); });
@@ -203,7 +207,7 @@ bool DistanceLossSweep(TCoverageLev& model, Run& run, const char* title,
             run, radials, CancelQuestion::Stop, radials,
             [&](int32_t j, Run&) {
                 const auto cache = caches.Take();
-                SweepRadial(model, j, paths[static_cast<size_t>(j)], shared, *cache, modelLoss, owners.data(),
+                SweepRadial(model, j, paths[static_cast<size_t>(j)], shared, *cache, modelLoss, &owners,
                             negatives[static_cast<size_t>(j)]);
             },
             threads);

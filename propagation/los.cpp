@@ -107,7 +107,7 @@ bool TLOS::Sweep(Run& run) {
         auto heightAt = [&](size_t cell, int32_t i) {
             return static_cast<int32_t>(bulge.At(i * step) + terrain.Height(cell));
         };
-        const size_t centreCell = static_cast<size_t>(n) * static_cast<size_t>(s) + static_cast<size_t>(n);
+        const size_t centreCell = grid_.Index(n, n);
         const double base = heightAt(centreCell, 0) + hb;
         double steepest = -100;
         for (int32_t i = 2; i < count; ++i) {
@@ -116,7 +116,7 @@ bool TLOS::Sweep(Run& run) {
             if (static_cast<unsigned>(x) >= static_cast<unsigned>(s) ||
                 static_cast<unsigned>(y) >= static_cast<unsigned>(s))
                 continue;
-            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(s) + static_cast<size_t>(x);
+            const size_t cell = grid_.Index(x, y);
             const int32_t height = heightAt(cell, i);
             const int32_t cover = clutter[static_cast<size_t>(terrain.Land(cell) & (kMaxLandTypes - 1))];
             const double distance = i * step;
