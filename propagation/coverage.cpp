@@ -100,14 +100,19 @@ CoverageTerrain::CoverageTerrain(CoverageTerrain&&) noexcept = default;
 CoverageTerrain& CoverageTerrain::operator=(CoverageTerrain&&) noexcept = default;
 
 CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool withObstacles) {
+    return LoadCoverageTerrainRows(origin, side, 0, side, withObstacles);
+}
+
+CoverageTerrain LoadCoverageTerrainRows(Point origin, int32_t side, int32_t firstRow, int32_t rows,
+                                        bool withObstacles) {
     CoverageTerrain t;
     t.side = side;
     t.heightMask = gHeightMask;
     t.landMask = gLandTypeMask;
     t.landShift = gHeightBits;
-    const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(side);
+    const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(std::max(rows, 0));
     try {
-        t.raster = std::make_unique<region>(origin.x, origin.y, side, side, 0);
+        t.raster = std::make_unique<region>(origin.x, origin.y + firstRow, side, rows, 0);
         t.cells = t.raster->GetCells();
     } catch (const std::bad_alloc&) {
         OutOfMemory();
@@ -122,8 +127,8 @@ CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool withObstacl
         const long long left = d.mapPosition.x - cx / 2, top = d.mapPosition.y - cy / 2;
         const long long x0 = std::max<long long>(left - origin.x, 0),
                         x1 = std::min<long long>(left + cx - origin.x, side);
-        const long long y0 = std::max<long long>(top - origin.y, 0),
-                        y1 = std::min<long long>(top + cy - origin.y, side);
+        const long long y0 = std::max<long long>(top - origin.y, firstRow),
+                        y1 = std::min<long long>(top + cy - origin.y, static_cast<long long>(firstRow) + rows);
         if (x0 >= x1 || y0 >= y1) continue;
         if (t.raise.empty()) {
             try {
@@ -135,7 +140,7 @@ CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool withObstacl
         }
         for (long long y = y0; y < y1; ++y)
             for (long long x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x);
+                const size_t i = static_cast<size_t>(y - firstRow) * static_cast<size_t>(side) + static_cast<size_t>(x);
                 if (painted[i]) continue;
                 painted[i] = 1;
                 t.raise[i] = d.height;
@@ -413,7 +418,7 @@ bool TCoverageLev::SaveAndRegister(Run& run) {
     return true;
 }
 
-RadialPath TCoverageLev::Radial(int32_t j) const {
+RadialPath TCoverageLev::Radial(int32_t j, AreaView* reader) const {
     RadialPath p;
     p.end = RadialEndPoint(centre_, geometry_.radius_m, RadialAngle(j));
     // The heights the radial's path gets: the truncated base and subscriber heights, where 0 takes
@@ -427,7 +432,12 @@ RadialPath TCoverageLev::Radial(int32_t j) const {
         p.sector = std::max(settings_.site->GetSectorAt(p.end), 0);
         if (hb == 0) heightA = GetStationHeight(*settings_.site, p.sector);
     }
-    const double length = MapDistanceAtHeights(centre_, p.end, heightA, heightB) * 1000;
+    // MapDistanceAtHeights, its ground heights read through the reader.
+    AreaView& view = reader ? *reader : *gAreaView;
+    const double length =
+        DistanceAtHeights(MapDistance(centre_, p.end), view.ReadHeight(centre_.x, centre_.y) + heightA,
+                          view.ReadHeight(p.end.x, p.end.y) + heightB) *
+        1000;
     p.pointCount = PathPointCount(length, MapSamplingStep());
     p.length = (p.pointCount - 1) * MapSamplingStep();
     return p;

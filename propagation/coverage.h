@@ -29,6 +29,7 @@
 #include "propagation/levfile.h"
 #include "services/run.h"
 
+class AreaView;
 class TSite;
 class TStation;
 class TNetwork;
@@ -119,6 +120,10 @@ struct CoverageTerrain {
 // obstacle standing on a cell's map point adds its height (the first obstacle of the project that
 // holds the point, as FindObstacleAt answers). Throws ZelError("Error: Out of memory").
 CoverageTerrain LoadCoverageTerrain(Point origin, int32_t side, bool obstacles);
+// The rows firstRow .. firstRow + rows - 1 of that square alone (side cells each, row 0 of the
+// result being the square's row firstRow), as the whole square holds them; side stays the row
+// length. Reads only the map files, so that threads may read the rows of one square apart.
+CoverageTerrain LoadCoverageTerrainRows(Point origin, int32_t side, int32_t firstRow, int32_t rows, bool obstacles);
 
 // One radial of a sweep: the end point, the sample count and length of its path (as TPath counts
 // them, with the antenna heights the path gets) and the sample geometry.
@@ -162,8 +167,9 @@ public:
     bool ComputeLevels(Run& run, const std::function<bool()>& sweep);
 
     // The radial of index j (angle = start + j x step): its end point, its path's length and the
-    // serving sector.
-    RadialPath Radial(int32_t j) const;
+    // serving sector. The ends' ground heights are read through reader (null: the program's
+    // gAreaView), so that a thread other than the window's can ask with a reader of its own.
+    RadialPath Radial(int32_t j, AreaView* reader = nullptr) const;
     double RadialAngle(int32_t j) const { return settings_.startAngle + j * geometry_.angularStep_deg; }
 
     // The stepped walk of the models that evaluate a radial at every `step` metres and interpolate

@@ -1,7 +1,9 @@
 #include "propagation/radialloss.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <new>
 
 #include "map/coords.h"
@@ -19,28 +21,66 @@ namespace {
 int32_t ClutterOf(int32_t code) { return gLandTypes[static_cast<size_t>(code & (kMaxLandTypes - 1))].extraHeight; }
 }  // namespace
 
-ClutteredTerrain LayClutter(const CoverageTerrain& t, const char* module) {
-    ClutteredTerrain c;
-    c.side = t.side;
-    const size_t cells = static_cast<size_t>(t.side) * static_cast<size_t>(t.side);
-    try {
-        c.heights.resize(cells);
-        c.land.resize(cells);
-    } catch (const std::bad_alloc&) {
-        throw ZelError(tr("Error: Out of memory"), module, __LINE__);
-    }
+namespace {
+// Lays the clutter of the raster t onto the cluttered cells from index `first` on (t's cell 0 is
+// the cluttered cell `first`).
+void LayClutterOn(const CoverageTerrain& t, size_t cells, ClutteredTerrain& c, size_t first) {
     std::array<int32_t, kMaxLandTypes> clutter{};
     for (int code = 0; code < kMaxLandTypes; ++code) clutter[static_cast<size_t>(code)] = ClutterOf(code);
     const bool obstacles = !t.raise.empty();
+    int32_t* heights = c.heights.get() + first;
+    uint8_t* land = c.land.get() + first;
     for (size_t i = 0; i < cells; ++i) {
-        const int land = t.Land(i);
-        c.land[i] = static_cast<uint8_t>(land);
+        const int code = t.Land(i);
+        land[i] = static_cast<uint8_t>(code);
         const int32_t ground = t.cells[i] & t.heightMask;
         if (obstacles && t.obstacle[i])
-            c.heights[i] = ground + t.raise[i];
+            heights[i] = ground + t.raise[i];
         else
-            c.heights[i] = ground + clutter[static_cast<size_t>(land & (kMaxLandTypes - 1))];
+            heights[i] = ground + clutter[static_cast<size_t>(code & (kMaxLandTypes - 1))];
     }
+}
+
+// The arrays are left unset: every cell is laid after, by the thread that lays its band, so that
+// the pages are first touched there.
+ClutteredTerrain SizedTerrain(int32_t side, const char* module) {
+    ClutteredTerrain c;
+    c.side = side;
+    const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(side);
+    try {
+        c.heights.reset(new int32_t[cells]);
+        c.land.reset(new uint8_t[cells]);
+    } catch (const std::bad_alloc&) {
+        throw ZelError(tr("Error: Out of memory"), module, __LINE__);
+    }
+    return c;
+}
+}  // namespace
+
+ClutteredTerrain LayClutter(const CoverageTerrain& t, const char* module) {
+    ClutteredTerrain c = SizedTerrain(t.side, module);
+    LayClutterOn(t, static_cast<size_t>(t.side) * static_cast<size_t>(t.side), c, 0);
+    return c;
+}
+
+ClutteredTerrain LoadClutteredTerrain(Point origin, int32_t side, const char* module, int threads,
+                                      const std::function<void()>& beside) {
+    ClutteredTerrain c = SizedTerrain(side, module);
+    // Bands of rows read and laid apart: each band's raster is small and its cells are the band's own.
+    constexpr int32_t kBandRows = 32;
+    const int32_t bands = (side + kBandRows - 1) / kBandRows;
+    const int32_t first = beside ? 1 : 0;
+    QuietRun quiet;
+    ParallelFor(
+        quiet, first + bands, CancelQuestion::Stop, 0,
+        [&](int32_t item, Run&) {
+            if (item < first) return beside();
+            const int32_t row = (item - first) * kBandRows, rows = std::min(kBandRows, side - row);
+            const CoverageTerrain raster = LoadCoverageTerrainRows(origin, side, row, rows, true);
+            LayClutterOn(raster, static_cast<size_t>(side) * static_cast<size_t>(rows), c,
+                         static_cast<size_t>(row) * static_cast<size_t>(side));
+        },
+        threads);
     return c;
 }
 
@@ -254,6 +294,116 @@ struct RadialPlan {
     std::vector<double> losses;
 };
 
+// The two walks of the radials in radial order around the workers' losses, each made by whichever
+// worker needs it next: the rehearsal on a copy of the grid, with no losses, which finds the
+// samples a radial computes (by the worker that takes the radial, with every radial before it not
+// yet rehearsed), and the walk of the computed losses into the grid (by the worker whose radial
+// completes the computed ones up to the first one not computed). Neither waits for a loss, so both
+// walks overlap with the losses of other radials instead of holding up all the workers.
+class RadialSequence {
+public:
+    RadialSequence(TCoverageLev& model, int32_t radials, const char* module)
+        : model_(model),
+          module_(module),
+          slots_(static_cast<size_t>(radials)),
+          computed_(static_cast<size_t>(radials), 0) {}
+    // The rehearsal's copy of the grid, made before the first plan (on any one thread). Throws
+    // ZelError("Error: Out of memory").
+    void CopyMarks() {
+        try {
+            rehearsal_ = model_.Cells();
+        } catch (const std::bad_alloc&) {
+            throw ZelError(tr("Error: Out of memory"), module_, __LINE__);
+        }
+    }
+
+    // Radial j's plan, its samples found.
+    RadialPlan& Plan(int32_t j) {
+        if (rehearsed_.load(std::memory_order_acquire) <= j) {
+            const std::lock_guard<std::mutex> lock(rehearsing_);
+            for (int32_t i = rehearsed_.load(std::memory_order_relaxed); i <= j; ++i) {
+                Rehearse(i);
+                rehearsed_.store(i + 1, std::memory_order_release);
+            }
+        }
+        return *slots_[static_cast<size_t>(j)];
+    }
+    // Radial j's losses are in its plan: the computed radials from the first one not yet walked
+    // are walked into the grid.
+    void Computed(int32_t j) {
+        std::unique_lock<std::mutex> lock(walking_);
+        computed_[static_cast<size_t>(j)] = 1;
+        if (walker_) return;  // the thread walking now walks it too
+        walker_ = true;
+        while (walked_ < static_cast<int32_t>(computed_.size()) && computed_[static_cast<size_t>(walked_)]) {
+            std::unique_ptr<RadialPlan> plan = std::move(slots_[static_cast<size_t>(walked_)]);
+            lock.unlock();
+            if (plan->radial.pointCount >= 1) {
+                size_t next = 0;
+                model_.SteppedWalk(plan->radial, [&plan, &next](int32_t, double) { return plan->losses[next++]; });
+            }
+            GiveBack(std::move(plan));
+            lock.lock();
+            ++walked_;
+        }
+        walker_ = false;
+    }
+    // The radials walked into the grid: those before the first one not computed, once the workers
+    // have ended.
+    int32_t Walked() const {
+        const std::lock_guard<std::mutex> lock(walking_);
+        return walked_;
+    }
+
+private:
+    void Rehearse(int32_t i) {
+        std::unique_ptr<RadialPlan> plan = TakeFree();
+        plan->radial = model_.Radial(i, &reader_);
+        plan->samples.clear();
+        if (plan->radial.pointCount >= 1)  // no profile: the radial is not walked
+            model_.SteppedWalkOn(rehearsal_, plan->radial, [&plan](int32_t a, double distance) {
+                plan->samples.emplace_back(a, distance);
+                return 0.0;
+            });
+        slots_[static_cast<size_t>(i)] = std::move(plan);
+    }
+    // Plans go round from the rehearsal to the walk and back, so that their arrays are allocated
+    // only for the radials under way at once.
+    std::unique_ptr<RadialPlan> TakeFree() {
+        {
+            const std::lock_guard<std::mutex> lock(pool_);
+            if (!free_.empty()) {
+                std::unique_ptr<RadialPlan> plan = std::move(free_.back());
+                free_.pop_back();
+                return plan;
+            }
+        }
+        return std::make_unique<RadialPlan>();
+    }
+    void GiveBack(std::unique_ptr<RadialPlan> plan) noexcept {
+        const std::lock_guard<std::mutex> lock(pool_);
+        try {
+            free_.push_back(std::move(plan));
+        } catch (const std::bad_alloc&) {
+            // not kept: the plan goes
+        }
+    }
+
+    TCoverageLev& model_;
+    const char* module_;
+    std::mutex rehearsing_;  // the rehearsal grid, its reader and the plans not yet rehearsed
+    Grid<uint8_t> rehearsal_;
+    AreaView reader_;
+    std::atomic<int32_t> rehearsed_{0};
+    std::vector<std::unique_ptr<RadialPlan>> slots_;  // a radial's plan from its rehearsal to its walk
+    mutable std::mutex walking_;                      // the flags below; the grid is the walker's
+    std::vector<char> computed_;
+    int32_t walked_ = 0;
+    bool walker_ = false;
+    std::mutex pool_;
+    std::vector<std::unique_ptr<RadialPlan>> free_;
+};
+
 void EvaluateRadial(const TCoverageLev& model, const WalkShared& shared, Walker& walker, RadialPlan& plan) {
     const CoverageSettings& settings = model.Settings();
     RadialWalk& walk = walker.walk;
@@ -287,10 +437,11 @@ SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const cha
                      const std::function<std::unique_ptr<RadialModel>()>& makeModel) {
     const CoverageSettings& settings = model.Settings();
     WalkShared shared;
-    {
-        const CoverageTerrain raster = LoadCoverageTerrain(model.GridOrigin(), model.Side(), true);
-        shared.terrain = LayClutter(raster, module);
-    }
+    const int threads = model.SweepThreads();
+    const int32_t radials = model.Geometry().radialCount;
+    RadialSequence sequence(model, radials, module);
+    shared.terrain =
+        LoadClutteredTerrain(model.GridOrigin(), model.Side(), module, threads, [&sequence] { sequence.CopyMarks(); });
     const std::vector<PatternArray>& patterns = model.VerticalPatterns();
     shared.vertical.resize(patterns.size());
     for (size_t v = 0; v < patterns.size(); ++v)
@@ -309,61 +460,34 @@ SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const cha
     // The samples' distances from the centre, bracketed for the whole run.
     shared.bracket.Prepare(model.Centre(), model.Half());
 
-    const int32_t radials = model.Geometry().radialCount;
-    const int threads = model.SweepThreads();
     WorkerStates<Walker> walkers([&makeModel] {
         auto walker = std::make_unique<Walker>();
         walker->model = makeModel();
         return walker;
     });
-    // The walk rehearsed on a copy of the grid, with no losses: it finds the samples each radial
-    // computes.
-    Grid<uint8_t> rehearsal = model.Cells();
-    // Radials in blocks, so that the samples and losses kept at once stay a few per radial.
-    const int32_t block = std::max(64, 32 * threads);
-    std::vector<RadialPlan> plans;
     run.Open(title, 0, radials);
-    for (int32_t first = 0; first < radials; first += block) {
-        const int32_t count = std::min(block, radials - first);
-        plans.resize(static_cast<size_t>(count));
-        for (int32_t k = 0; k < count; ++k) {
-            RadialPlan& plan = plans[static_cast<size_t>(k)];
-            plan.radial = model.Radial(first + k);
-            plan.samples.clear();
-            if (plan.radial.pointCount < 1) continue;  // no profile: the radial is not walked
-            model.SteppedWalkOn(rehearsal, plan.radial, [&plan](int32_t a, double distance) {
-                plan.samples.emplace_back(a, distance);
-                return 0.0;
-            });
-        }
-        std::vector<char> computed(static_cast<size_t>(count), 0);
-        const RunAnswer answer = ParallelFor(
-            run, count, CancelQuestion::Save, first,
-            [&](int32_t k, Run& itemRun) {
+    const RunAnswer answer = ParallelFor(
+        run, radials, CancelQuestion::Save, 0,
+        [&](int32_t j, Run& itemRun) {
+            RadialPlan& plan = sequence.Plan(j);
+            {
                 const WarningsToRun warnings(itemRun);
                 const auto walker = walkers.Take();
-                EvaluateRadial(model, shared, *walker, plans[static_cast<size_t>(k)]);
-                computed[static_cast<size_t>(k)] = 1;
-            },
-            threads);
-        if (answer == RunAnswer::Stop) {
-            run.Close();
-            return SweepEnd::Discarded;
-        }
-        int32_t ready = 0;
-        while (ready < count && computed[static_cast<size_t>(ready)]) ++ready;
-        for (int32_t k = 0; k < ready; ++k) {
-            const RadialPlan& plan = plans[static_cast<size_t>(k)];
-            if (plan.radial.pointCount < 1) continue;
-            size_t next = 0;
-            model.SteppedWalk(plan.radial, [&plan, &next](int32_t, double) { return plan.losses[next++]; });
-        }
-        if (answer == RunAnswer::SaveWhatIsDone && first + ready < radials) {
-            run.Close();
-            model.CutSector(model.RadialAngle(first + ready));
-            model.SetSweptRadials(first + ready);
-            return SweepEnd::Cut;
-        }
+                EvaluateRadial(model, shared, *walker, plan);
+            }
+            sequence.Computed(j);
+        },
+        threads);
+    if (answer == RunAnswer::Stop) {
+        run.Close();
+        return SweepEnd::Discarded;
+    }
+    const int32_t walked = sequence.Walked();
+    if (answer == RunAnswer::SaveWhatIsDone && walked < radials) {
+        run.Close();
+        model.CutSector(model.RadialAngle(walked));
+        model.SetSweptRadials(walked);
+        return SweepEnd::Cut;
     }
     run.Close();
     model.SetSweptRadials(radials);

@@ -24,11 +24,16 @@
 // beside the land codes, so that no sum overflows the 16-bit cells. S x S row by row.
 struct ClutteredTerrain {
     int32_t side = 0;
-    std::vector<int32_t> heights;
-    std::vector<uint8_t> land;
+    std::unique_ptr<int32_t[]> heights;
+    std::unique_ptr<uint8_t[]> land;
 };
 // Throws ZelError("Error: Out of memory") when the arrays cannot be had.
 ClutteredTerrain LayClutter(const CoverageTerrain& terrain, const char* module);
+// LayClutter of LoadCoverageTerrain (origin, side, with the obstacles), read and laid in bands of
+// rows over up to `threads` threads, without the whole raster in memory at once. `beside`, when
+// given, runs meanwhile on one of the threads (more of the caller's preparation).
+ClutteredTerrain LoadClutteredTerrain(Point origin, int32_t side, const char* module, int threads,
+                                      const std::function<void()>& beside = {});
 
 // One radial's profile as the block sampler of a path takes it (terrain + earth bulge of the whole
 // radial, land codes, map points; a sample outside the square reads as an empty cell), with the
@@ -137,10 +142,11 @@ public:
 };
 enum class SweepEnd { Done, Cut, Discarded };
 // The radials are spread over the model's SweepThreads(): which samples of a radial the walk
-// computes is settled first, radial after radial in order, on the calling thread (it depends only
-// on the cells' marks); the workers compute those samples' losses, each radial on one thread; and
-// the losses are walked into the grid in radial order. So the grid is the same byte for byte
-// whatever the number of threads. Kept when Cancel keeps what is done: the radials before the first
-// one not computed.
+// computes is settled first, radial after radial in order, by a rehearsal of the walk (it depends
+// only on the cells' marks); the workers compute those samples' losses, each radial on one
+// thread; and the losses are walked into the grid in radial order. The rehearsal and the walk
+// run on the workers beside the losses of other radials, one radial at a time each. So the grid is
+// the same byte for byte whatever the number of threads. Kept when Cancel keeps what is done: the
+// radials before the first one not computed.
 SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const char* module,
                      const std::function<std::unique_ptr<RadialModel>()>& makeModel);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "map/coords.h"
+#include "map/maparea.h"
 #include "propagation/distbracket.h"
 #include "propagation/levfile.h"
 #include "propagation/radialloss.h"
@@ -122,6 +125,60 @@ TEST_F(OwnModel, RadialLossEqualsThePathBudget) {
         EXPECT_GT(compared, 1000);
         EXPECT_GT(reflected, 2);  // the terrain gives both kinds of path
         EXPECT_GT(obstructed, 20);
+    }
+}
+
+// The terrain read and laid in bands of rows over several threads equals the whole square's, with
+// obstacles across the bands' edges, overlapping ones (the first in the list wins), one beyond the
+// square and a square that runs off the area; the radials' paths found through a reader of their
+// own equal those found through the program's.
+TEST_F(OwnModel, ClutteredBandsEqualTheWholeSquare) {
+    TSite* relay = project.AddSite(1, {40, 120}, {0}, 45, "SECT");
+    CoverageSettings s = Settings(4.5, 0x02);
+    s.station = relay->GetStation(0);
+    TSLP3 model(s);
+    ASSERT_GT(model.Side(), 3 * 32);
+    const Point origin = model.GridOrigin();
+    ASSERT_LT(origin.x, 0);  // the square's west and south run off the area
+    const struct {
+        int x, y, length, width, height;
+    } obstacles[] = {
+        {origin.x + 50, origin.y + 32, 500, 400, 30},   // across the edge of the first two bands
+        {origin.x + 52, origin.y + 33, 300, 300, 70},   // under the first: the first one's height wins
+        {origin.x + 90, origin.y + 95, 1200, 900, 12},  // across two edges
+        {origin.x + 20, origin.y - 3, 600, 600, 40},    // partly north of the square
+        {origin.x + 10, origin.y + 400, 100, 100, 9},   // beyond the square
+    };
+    for (const auto& o : obstacles) {
+        ObstacleData d;
+        d.mapPosition = {o.x, o.y};
+        d.length = o.length;
+        d.width = o.width;
+        d.height = o.height;
+        gObstacles.push_back(std::make_unique<TObstacle>(d));
+    }
+    const CoverageTerrain raster = LoadCoverageTerrain(origin, model.Side(), true);
+    const ClutteredTerrain whole = LayClutter(raster, "test");
+    const size_t cells = static_cast<size_t>(model.Side()) * static_cast<size_t>(model.Side());
+    const std::vector<int32_t> heights(whole.heights.get(), whole.heights.get() + cells);
+    const std::vector<uint8_t> land(whole.land.get(), whole.land.get() + cells);
+    const size_t under = 32 * static_cast<size_t>(model.Side()) + 52;  // the first two obstacles overlap there
+    ASSERT_EQ(heights[under], (raster.cells[under] & raster.heightMask) + 30);
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        int besides = 0;
+        const ClutteredTerrain bands =
+            LoadClutteredTerrain(origin, model.Side(), "test", threads, [&besides] { ++besides; });
+        EXPECT_EQ(besides, 1);
+        EXPECT_EQ(std::vector<int32_t>(bands.heights.get(), bands.heights.get() + cells), heights);
+        EXPECT_EQ(std::vector<uint8_t>(bands.land.get(), bands.land.get() + cells), land);
+    }
+    AreaView reader;
+    for (int32_t j = 0; j < model.Geometry().radialCount; ++j) {
+        const RadialPath own = model.Radial(j, &reader), program = model.Radial(j);
+        ASSERT_EQ(own.end, program.end);
+        ASSERT_EQ(own.pointCount, program.pointCount);
+        ASSERT_EQ(own.length, program.length);
     }
 }
 
