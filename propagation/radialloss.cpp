@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include "map/coords.h"
 #include "map/maparea.h"
@@ -404,12 +405,12 @@ private:
     std::vector<std::unique_ptr<RadialPlan>> free_;
 };
 
-void EvaluateRadial(const TCoverageLev& model, const WalkShared& shared, Walker& walker, RadialPlan& plan) {
+// Prepares the walker for a radial (with a profile): the profile, the ends of its path, the
+// sector's pattern and the model's state.
+void BeginRadial(const TCoverageLev& model, const WalkShared& shared, Walker& walker, const RadialPath& radial) {
     const CoverageSettings& settings = model.Settings();
     RadialWalk& walk = walker.walk;
-    walk.radial = plan.radial;
-    plan.losses.clear();
-    if (plan.samples.empty()) return;
+    walk.radial = radial;
     const size_t sector =
         static_cast<size_t>(walk.radial.sector) < shared.vertical.size() ? static_cast<size_t>(walk.radial.sector) : 0;
     walk.vertical = &shared.vertical[sector];
@@ -420,7 +421,6 @@ void EvaluateRadial(const TCoverageLev& model, const WalkShared& shared, Walker&
         ends.heightA = settings.station ? settings.station->GetData().antenna.height
                                         : GetStationHeight(*settings.site, walk.radial.sector);
     walk.profile.Sample(shared.terrain, model.Half(), model.Centre(), walk.radial);
-    if (walk.profile.count < 1) return;
     walk.loss.UseBracket(&shared.bracket);
     walk.loss.UseReader(&walker.reader);
     walk.loss.Prepare(walk.profile, ends);
@@ -428,8 +428,15 @@ void EvaluateRadial(const TCoverageLev& model, const WalkShared& shared, Walker&
     walk.subscriberHeight = model.SubscriberHeight();
     walk.baseLevel = walk.profile.heights[0] + model.BaseHeight();
     walker.model->BeginRadial(walk);
+}
+
+void EvaluateRadial(const TCoverageLev& model, const WalkShared& shared, Walker& walker, RadialPlan& plan) {
+    plan.losses.clear();
+    if (plan.samples.empty()) return;  // a radial with no profile has no samples either
+    BeginRadial(model, shared, walker, plan.radial);
     plan.losses.reserve(plan.samples.size());
-    for (const auto& [a, distance] : plan.samples) plan.losses.push_back(walker.model->SampleLoss(walk, a, distance));
+    for (const auto& [a, distance] : plan.samples)
+        plan.losses.push_back(walker.model->SampleLoss(walker.walk, a, distance));
 }
 }  // namespace
 
@@ -439,9 +446,12 @@ SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const cha
     WalkShared shared;
     const int threads = model.SweepThreads();
     const int32_t radials = model.Geometry().radialCount;
-    RadialSequence sequence(model, radials, module);
-    shared.terrain =
-        LoadClutteredTerrain(model.GridOrigin(), model.Side(), module, threads, [&sequence] { sequence.CopyMarks(); });
+    // One thread asks for each loss as the walk comes to it; more rehearse the walk first.
+    std::optional<RadialSequence> sequence;
+    if (threads > 1) sequence.emplace(model, radials, module);
+    std::function<void()> copyMarks;
+    if (sequence) copyMarks = [&sequence] { sequence->CopyMarks(); };
+    shared.terrain = LoadClutteredTerrain(model.GridOrigin(), model.Side(), module, threads, copyMarks);
     const std::vector<PatternArray>& patterns = model.VerticalPatterns();
     shared.vertical.resize(patterns.size());
     for (size_t v = 0; v < patterns.size(); ++v)
@@ -466,23 +476,38 @@ SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const cha
         return walker;
     });
     run.Open(title, 0, radials);
+    int32_t done = 0;  // one thread: the radials walked
     const RunAnswer answer = ParallelFor(
         run, radials, CancelQuestion::Save, 0,
         [&](int32_t j, Run& itemRun) {
-            RadialPlan& plan = sequence.Plan(j);
+            if (!sequence) {
+                const WarningsToRun warnings(itemRun);
+                const auto walker = walkers.Take();
+                const RadialPath radial = model.Radial(j);
+                bool begun = false;
+                if (radial.pointCount >= 1)  // no profile: the radial is not walked
+                    model.SteppedWalk(radial, [&](int32_t a, double distance) {
+                        if (!begun) BeginRadial(model, shared, *walker, radial);
+                        begun = true;
+                        return walker->model->SampleLoss(walker->walk, a, distance);
+                    });
+                done = j + 1;
+                return;
+            }
+            RadialPlan& plan = sequence->Plan(j);
             {
                 const WarningsToRun warnings(itemRun);
                 const auto walker = walkers.Take();
                 EvaluateRadial(model, shared, *walker, plan);
             }
-            sequence.Computed(j);
+            sequence->Computed(j);
         },
         threads);
     if (answer == RunAnswer::Stop) {
         run.Close();
         return SweepEnd::Discarded;
     }
-    const int32_t walked = sequence.Walked();
+    const int32_t walked = sequence ? sequence->Walked() : done;
     if (answer == RunAnswer::SaveWhatIsDone && walked < radials) {
         run.Close();
         model.CutSector(model.RadialAngle(walked));
