@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -189,14 +190,18 @@ BENCHMARK(BM_OwnModelCoverage)
     ->Iterations(1);
 
 // The own model at the map step over 1 and 8 threads (wall time): the radials spread over the
-// cores give the same grid as one thread.
+// cores give the same grid as one thread. Counter cpu_all_s: the processor time of all threads
+// per run (what the spreading costs beside the wall time, whatever else the machine runs).
 void BM_OwnModelCoverageThreads(benchmark::State& state) {
     const Scene scene;
     CoverageSettings settings = scene.Settings(MapSamplingStep(), 0x02);
     settings.threads = static_cast<int32_t>(state.range(0));
     if (!OwnModelSweepIsStraightforward(settings))
         state.SkipWithError("the sweep differs from the straightforward one");
+    const std::clock_t cpuStart = std::clock();
     RunWhole<TSLP3>(state, settings);
+    state.counters["cpu_all_s"] = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC /
+                                  static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["threads"] = settings.threads;
 }
 BENCHMARK(BM_OwnModelCoverageThreads)
