@@ -199,7 +199,23 @@ void TCoverageLev::BuildMask() {
     const int32_t start = settings_.startAngle, end = settings_.endAngle;
     // A sector that holds every bearing needs no bearing (the atan2 of every cell).
     const bool wholeCircle = start <= 0 && end >= 360;
-    for (int dy = -n; dy <= n; ++dy) {
+    // Each row is its own: bands of rows over the sweep's threads.
+    constexpr int kBandRows = 64;
+    const int side = 2 * n + 1;
+    QuietRun quiet;
+    ParallelFor(
+        quiet, (side + kBandRows - 1) / kBandRows, CancelQuestion::Stop, 0,
+        [&](int32_t band, Run&) {
+            const int from = -n + band * kBandRows, to = std::min(n, from + kBandRows - 1);
+            MaskRows(from, to, r2, gx2, gy2, wholeCircle);
+        },
+        SweepThreads());
+}
+
+void TCoverageLev::MaskRows(int fromDy, int toDy, double r2, double gx2, double gy2, bool wholeCircle) {
+    const int n = geometry_.half;
+    const int32_t start = settings_.startAngle, end = settings_.endAngle;
+    for (int dy = fromDy; dy <= toDy; ++dy) {
         uint8_t* row = grid_.Row(dy + n);
         const int y = centre_.y + dy;
         const bool rowOff = y < 0 || y > gAreaHeight - 1;

@@ -225,6 +225,9 @@ public:
     const std::vector<int32_t>& Downtilts() const { return downtilts_; }
 
 protected:
+    // The mask of the rows fromDy .. toDy (offsets from the centre) of BuildMask.
+    void MaskRows(int fromDy, int toDy, double r2, double gx2, double gy2, bool wholeCircle);
+
     CoverageSettings settings_;
     CoverageGeometry geometry_;
     int32_t objectId_ = 0;
