@@ -113,28 +113,35 @@ protected:
 }  // namespace
 
 TEST_F(CoverageFrame, MaskOfCircleSectorAndMapEdge) {
-    CoverageSettings s = Settings(Km(20));
-    s.startAngle = 300;
-    s.endAngle = 60;
-    TestCoverage c(s);
-    c.BuildMask();
-    const int n = c.Half();
-    int inside = 0;
-    for (int dy = -n; dy <= n; ++dy)
-        for (int dx = -n; dx <= n; ++dx) {
-            if (dx == 0 && dy == 0) continue;
-            const bool inCircle = static_cast<double>(dy * dy) * (gMapPointY * gMapPointY) +
-                                      static_cast<double>(dx * dx) * (gMapPointX * gMapPointX) <=
-                                  c.Geometry().radius_m * c.Geometry().radius_m;
-            const int b = CellBearing(dx, dy);
-            const bool expected = inCircle && (b < 60 || b > 300);
-            EXPECT_EQ(c.Cell(dx + n, dy + n), expected ? kToCompute : kNoValue) << dx << "," << dy << " b=" << b;
-            inside += expected;
-        }
-    EXPECT_GT(inside, 100);
-    EXPECT_EQ(c.Cell(n, 0), kToCompute);    // due north
-    EXPECT_EQ(c.Cell(2 * n, n), kNoValue);  // due east, outside the sector
-    EXPECT_EQ(c.Cell(0, 0), kNoValue);      // outside the circle
+    // A small grid, and one of several bands of rows over one and more threads.
+    const struct { int half, threads; } grids[] = {{20, 1}, {20, 8}, {99, 1}, {99, 3}, {99, 8}};
+    for (const auto& g : grids) {
+        SCOPED_TRACE(testing::Message() << "half " << g.half << ", " << g.threads << " threads");
+        CoverageSettings s = Settings(Km(g.half));
+        s.startAngle = 300;
+        s.endAngle = 60;
+        s.threads = g.threads;
+        TestCoverage c(s);
+        c.BuildMask();
+        const int n = c.Half();
+        ASSERT_EQ(n, g.half);
+        int inside = 0;
+        for (int dy = -n; dy <= n; ++dy)
+            for (int dx = -n; dx <= n; ++dx) {
+                if (dx == 0 && dy == 0) continue;
+                const bool inCircle = static_cast<double>(dy * dy) * (gMapPointY * gMapPointY) +
+                                          static_cast<double>(dx * dx) * (gMapPointX * gMapPointX) <=
+                                      c.Geometry().radius_m * c.Geometry().radius_m;
+                const int b = CellBearing(dx, dy);
+                const bool expected = inCircle && (b < 60 || b > 300);
+                EXPECT_EQ(c.Cell(dx + n, dy + n), expected ? kToCompute : kNoValue) << dx << "," << dy << " b=" << b;
+                inside += expected;
+            }
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(c.Cell(n, 0), kToCompute);    // due north
+        EXPECT_EQ(c.Cell(2 * n, n), kNoValue);  // due east, outside the sector
+        EXPECT_EQ(c.Cell(0, 0), kNoValue);      // outside the circle
+    }
 
     // At the west edge of the map the cells beyond it are no value.
     TestCoverage edge(Settings(Km(20), {5, 100}));
