@@ -39,6 +39,88 @@ private:
     const std::atomic<int>& answer_;
 };
 
+// The worker threads, started once and kept for the next calculation: a region analysis hands
+// them a few dozen sweeps, and starting threads for each (with their stacks mapped and unmapped
+// while the others run) cost more than the shorter sweeps themselves. One caller at a time uses
+// the pool; a second caller at the same time, or a call from inside an item, starts threads of
+// its own as before.
+class WorkerPool {
+public:
+    static WorkerPool& Instance() {
+        static WorkerPool pool;
+        return pool;
+    }
+
+    ~WorkerPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    // Runs body() on `count` threads of the pool and returns at once; Finish() waits until every
+    // one of them has returned from it. False (nothing started) when the pool is taken.
+    bool Start(int count, const std::function<void()>& body) {
+        if (insideWorker_) return false;
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (busy_) return false;
+        while (threads_.size() < static_cast<size_t>(count)) {
+            const size_t index = threads_.size();
+            threads_.emplace_back([this, index] { Serve(index); });
+        }
+        busy_ = true;
+        body_ = &body;
+        wanted_ = count;
+        active_ = count;
+        ++generation_;
+        lock.unlock();
+        wake_.notify_all();
+        return true;
+    }
+
+    void Finish() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return active_ == 0; });
+        body_ = nullptr;
+        busy_ = false;
+    }
+
+private:
+    WorkerPool() = default;
+
+    void Serve(size_t index) {
+        insideWorker_ = true;
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || (generation_ != seen && index < static_cast<size_t>(wanted_)); });
+            if (stop_) return;
+            seen = generation_;
+            const std::function<void()>* body = body_;
+            lock.unlock();
+            (*body)();
+            lock.lock();
+            if (--active_ == 0) idle_.notify_all();
+        }
+    }
+
+    static thread_local bool insideWorker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::vector<std::thread> threads_;
+    const std::function<void()>* body_ = nullptr;
+    uint64_t generation_ = 0;
+    int wanted_ = 0;
+    int active_ = 0;
+    bool busy_ = false;
+    bool stop_ = false;
+};
+
+thread_local bool WorkerPool::insideWorker_ = false;
+
 }  // namespace
 
 RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t firstPosition,
@@ -84,20 +166,24 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
                 answer.store(static_cast<int>(RunAnswer::Stop), std::memory_order_relaxed);
                 break;
             }
+            // The calling thread is not woken for each item: it looks every 50 ms.
             std::lock_guard<std::mutex> lock(mutex);
             itemRuns[static_cast<size_t>(item)] = std::move(itemRun);
             finished[static_cast<size_t>(item)] = 1;
             ++done;
-            changed.notify_one();
         }
         std::lock_guard<std::mutex> lock(mutex);
-        --running;
-        changed.notify_one();
+        if (--running == 0) changed.notify_one();
     };
+    const std::function<void()> body = worker;
 
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<size_t>(threads));
-    for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
+    WorkerPool& shared = WorkerPool::Instance();
+    const bool pooled = shared.Start(threads, body);
+    std::vector<std::thread> own;
+    if (!pooled) {
+        own.reserve(static_cast<size_t>(threads));
+        for (int i = 0; i < threads; ++i) own.emplace_back(worker);
+    }
 
     // The calling thread steps the run and hands over the warnings of the leading finished items.
     int32_t handedOver = 0;
@@ -133,7 +219,10 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
             }
         }
     }
-    for (std::thread& thread : pool) thread.join();
+    if (pooled)
+        shared.Finish();
+    else
+        for (std::thread& thread : own) thread.join();
     // The workers may all end before a step has seen the last of them: the run ends at its end.
     if (result == RunAnswer::GoOn && !failure && stepped != done) result = run.Step(firstPosition + done, question);
     // After a stop the finished items need not be a prefix: the rest of them, still in item order.

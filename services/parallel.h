@@ -6,7 +6,8 @@
 // does none of them itself but steps the Run, so the progress window stays live and Cancel is
 // answered within a tenth of a second whatever the items cost. The result does not depend on the
 // number of threads: every item computes the same cells from the same inputs, and the warnings
-// the items give reach the Run in item order, as one thread would have given them.
+// the items give reach the Run in item order, as one thread would have given them. The worker
+// threads are kept from one call to the next, so a calculation may hand them many short sweeps.
 #include <cstdint>
 #include <functional>
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "services/parallel.h"
@@ -149,4 +150,69 @@ TEST(WorkerThreads, ComesFromTheEnvironmentWhenItHoldsACount) {
         setenv("ZEL_THREADS", saved.c_str(), 1);
     else
         unsetenv("ZEL_THREADS");
+}
+
+// A region analysis hands the workers a sweep per site and pass: the threads are kept between
+// calls, not started again for each (a thread's own storage outlives the first call).
+TEST(ParallelFor, KeepsItsWorkersForTheNextCall) {
+    static thread_local int calls = 0;
+    auto sweep = [](bool mark) {
+        std::atomic<int> fresh{0}, items{0}, marked{0};
+        QuietRun run;
+        ParallelFor(
+            run, 64, CancelQuestion::Stop, 0,
+            [&](int32_t, ::Run&) {
+                if (mark) {
+                    // Every one of the four threads marks itself before any goes on.
+                    if (calls == 0) ++marked;
+                    calls = 1;
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (marked.load() < 4 && std::chrono::steady_clock::now() < until)
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                } else if (calls == 0) {
+                    ++fresh;
+                }
+                ++items;
+            },
+            4);
+        return std::make_pair(fresh.load(), items.load());
+    };
+    sweep(true);
+    EXPECT_EQ(sweep(false), std::make_pair(0, 64)) << "items ran on threads started again";
+}
+
+// Calls that meet (one from inside an item, or two callers at once) each get every item done once,
+// with their warnings in item order.
+TEST(ParallelFor, CallsFromItemsAndFromTwoCallersAtOnce) {
+    auto sweep = [](int32_t count, int threads) {
+        std::vector<int32_t> cells(static_cast<size_t>(count), 0);
+        QuietRun run;
+        const RunAnswer answer = ParallelFor(
+            run, count, CancelQuestion::Stop, 0,
+            [&](int32_t item, ::Run& itemRun) {
+                cells[static_cast<size_t>(item)] += item + 1;
+                if (item % 10 == 0) itemRun.Warn("item " + std::to_string(item));
+            },
+            threads);
+        std::vector<std::string> expected;
+        for (int32_t item = 0; item < count; item += 10) expected.push_back("item " + std::to_string(item));
+        bool ok = answer == RunAnswer::GoOn && run.Warnings() == expected;
+        for (int32_t item = 0; item < count; ++item) ok = ok && cells[static_cast<size_t>(item)] == item + 1;
+        return ok;
+    };
+    // From inside the items of an outer call.
+    std::vector<char> inner(16, 0);
+    QuietRun outer;
+    ParallelFor(
+        outer, 16, CancelQuestion::Stop, 0,
+        [&](int32_t item, ::Run&) { inner[static_cast<size_t>(item)] = sweep(200, 4) ? 1 : 0; }, 4);
+    EXPECT_EQ(inner, std::vector<char>(16, 1));
+    // Two callers at once, many times over.
+    std::atomic<int> good{0};
+    std::thread other([&] {
+        for (int k = 0; k < 50; ++k) good += sweep(300, 4) ? 1 : 0;
+    });
+    for (int k = 0; k < 50; ++k) good += sweep(300, 4) ? 1 : 0;
+    other.join();
+    EXPECT_EQ(good.load(), 100);
 }
