@@ -6,7 +6,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <unordered_map>
 
@@ -113,10 +112,18 @@ void OpenLevelSquare(const TNetwork& network, const TSite& site, LevelSquare& le
                         static_cast<int>(top) + header.side};
 }
 
-// The rows of a sweep go to the worker threads in blocks of this many: each block walks its own
-// rows and writes only their cells.
-constexpr int kRowsPerBlock = 16;
-int BlockCount(int rows) { return rows > 0 ? (rows + kRowsPerBlock - 1) / kRowsPerBlock : 0; }
+// The rows [top, bottom) of a sweep go to the worker threads in blocks: each block walks its own
+// rows and writes only their cells. A block holds about 4096 cells (1 to 16 rows): small enough
+// that the workers end a site's sweep nearly together, large enough that handing it over costs
+// little beside its cells.
+struct RowBlocks {
+    RowBlocks(int first, int end, int width)
+        : top(first), bottom(end), rows(std::clamp(4096 / std::max(width, 1), 1, 16)) {}
+    int Count() const { return bottom > top ? (bottom - top + rows - 1) / rows : 0; }
+    int Top(int block) const { return top + block * rows; }
+    int Bottom(int block) const { return std::min(bottom, Top(block) + rows); }
+    int top, bottom, rows;
+};
 
 // work(block) for the blocks 0..count-1, spread over the worker threads while the calling thread
 // steps the run from position first (Cancel asks "Are you sure to cancel action?"). False when
@@ -151,7 +158,8 @@ public:
         for (size_t s = 0; s < sites_.size(); ++s) {
             OpenLevelSquare(network, *sites_[s], levels[s]);
             parts[s] = levels[s].square.Intersect(onMap_);
-            if (!parts[s].IsEmpty() && sites_[s]->GetStationCount() > 0) blocks += BlockCount(parts[s].Height());
+            if (!parts[s].IsEmpty() && sites_[s]->GetStationCount() > 0)
+                blocks += RowBlocks(parts[s].top, parts[s].bottom, parts[s].Width()).Count();
         }
         run_.Open(title_, 0, std::max(blocks, 1));
         int32_t done = 0;
@@ -167,9 +175,10 @@ public:
             // The columns of the part within the square: only the stored runs' cells there are
             // visited (a row outside its runs holds no loss).
             const int first = part.left - level.square.left, last = part.right - level.square.left;
-            const int count = BlockCount(part.Height());
+            const RowBlocks rows(part.top, part.bottom, part.Width());
+            const int count = rows.Count();
             const bool swept = ForEachBlock(run_, count, done, [&](int block) {
-                const int top = part.top + block * kRowsPerBlock, bottom = std::min(part.bottom, top + kRowsPerBlock);
+                const int top = rows.Top(block), bottom = rows.Bottom(block);
                 SharedBearings::Walker walker(bearings);
                 std::vector<CoverageRun> runs;
                 for (int y = top; y < bottom; ++y) {
@@ -230,27 +239,41 @@ void FillLevels(int16_t* out, double a, double b, double c, double d, double e, 
 }
 
 // Which bearings' rows of a site's tables are filled. The rows are filled when a cell first needs
-// them, by whichever worker meets the bearing first, once: the others wait for the row and then
-// only read it.
+// them, by whichever worker meets the bearing first, once: a worker that meets a bearing another
+// is filling waits for that row alone (a few microseconds) and then only reads it; workers that
+// need other bearings go on, so no worker waits on a lock shared by all bearings.
 class BearingsFilled {
 public:
     void Clear() {
-        for (auto& f : filled_) f.store(false, std::memory_order_relaxed);
+        for (auto& f : state_) f.store(kEmpty, std::memory_order_relaxed);
     }
     // Calls fill(bearing) unless the bearing's rows are filled already; afterwards they are.
     template <class Fill>
     void Ensure(int bearing, Fill&& fill) {
-        std::atomic<bool>& f = filled_[static_cast<size_t>(bearing + 180)];
-        if (f.load(std::memory_order_acquire)) return;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (f.load(std::memory_order_relaxed)) return;
-        fill(bearing);
-        f.store(true, std::memory_order_release);
+        std::atomic<uint8_t>& f = state_[static_cast<size_t>(bearing + 180)];
+        if (f.load(std::memory_order_acquire) == kFilled) return;
+        uint8_t expected = kEmpty;
+        if (f.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
+            try {
+                fill(bearing);
+            } catch (...) {
+                f.store(kEmpty, std::memory_order_release);
+                f.notify_all();
+                throw;
+            }
+            f.store(kFilled, std::memory_order_release);
+            f.notify_all();
+            return;
+        }
+        for (uint8_t now = expected; now != kFilled; now = f.load(std::memory_order_acquire)) {
+            if (now == kEmpty) return Ensure(bearing, fill);  // its filler failed
+            f.wait(now, std::memory_order_acquire);
+        }
     }
 
 private:
-    std::array<std::atomic<bool>, 361> filled_{};
-    std::mutex mutex_;
+    static constexpr uint8_t kEmpty = 0, kFilling = 1, kFilled = 2;
+    std::array<std::atomic<uint8_t>, 361> state_{};
 };
 
 // What the tables of a site take from each station: looked up once per station, not per bearing.
@@ -357,9 +380,10 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     const double d = net.bitRate * 0.000001 / net.bandwidth;
     const double ownFactor = d * d * sub.voiceActivity;
     const double external = std::pow(10.0, net.externalInterference / 10);
-    std::vector<double> sum(cells, 0.0);
-    std::vector<int16_t> servingSector(cells, -1);
-    std::vector<int32_t> servingGroup(cells, 0);
+    // Written first by the serving pass, every cell by the block of its row.
+    const auto sum = std::make_unique_for_overwrite<double[]>(cells);
+    const auto servingSector = std::make_unique_for_overwrite<int16_t[]>(cells);
+    const auto servingGroup = std::make_unique_for_overwrite<int32_t[]>(cells);
     grids.cni.assign(cells, kNoGridValue);
     // The serving sites, in the order first met, with their bearings over the grid's columns.
     struct Serving {
@@ -377,9 +401,10 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         servers.push_back({site, site->GetStation(0)->GetData().antenna.azimuth,
                            std::make_unique<SharedBearings>(site->GetData().mapPosition, grid.left, grid.right)});
     }
-    const int gridBlocks = BlockCount(grid.Height());
+    const RowBlocks gridRows(grid.top, grid.bottom, grid.Width());
+    const int gridBlocks = gridRows.Count();
     const bool served = ForEachBlock(run, gridBlocks, 0, [&](int block) {
-        const int top = grid.top + block * kRowsPerBlock, bottom = std::min(grid.bottom, top + kRowsPerBlock);
+        const int top = gridRows.Top(block), bottom = gridRows.Bottom(block);
         std::vector<SharedBearings::Walker> walkers;
         walkers.reserve(servers.size());
         for (const Serving& s : servers) walkers.emplace_back(*s.bearings);
@@ -388,7 +413,12 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
             size_t i = static_cast<size_t>(y - grid.top) * static_cast<size_t>(grid.Width());
             for (int x = grid.left; x < grid.right; ++x, ++i) {
                 const int32_t id = grids.best[i];
-                if (id == 0) continue;
+                if (id == 0) {
+                    sum[i] = 0;
+                    servingSector[i] = -1;
+                    servingGroup[i] = 0;
+                    continue;
+                }
                 const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)]);
                 const Serving& serving = servers[slot];
                 if (walkerRow[slot] != y) {
@@ -464,8 +494,8 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         });
     if (!done) return false;
     return ForEachBlock(run, gridBlocks, 0, [&](int block) {
-        const size_t first = static_cast<size_t>(block) * kRowsPerBlock * static_cast<size_t>(grid.Width());
-        const size_t last = std::min(cells, first + static_cast<size_t>(kRowsPerBlock) * grid.Width());
+        const size_t first = static_cast<size_t>(gridRows.Top(block) - grid.top) * static_cast<size_t>(grid.Width());
+        const size_t last = static_cast<size_t>(gridRows.Bottom(block) - grid.top) * static_cast<size_t>(grid.Width());
         for (size_t i = first; i < last; ++i)
             if (grids.best[i] != 0) grids.cni[i] = RegionGridValue(grids.level[i] - 10 * std::log10(sum[i]));
     });
@@ -481,10 +511,19 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     const size_t cells = CellCount(grid);
     grids.width = grid.Width();
     grids.height = grid.Height();
-    std::vector<uint16_t> code(cells, 0);
+    grids.handoff.assign(cells, 0);
     // The site that last exceeded the threshold at each cell: the code's high byte holds only the
-    // low 8 bits of a site id.
-    std::vector<int32_t> last(cells, 0);
+    // low 8 bits of a site id. Cleared on the workers, block by block.
+    const auto last = std::make_unique_for_overwrite<int32_t[]>(cells);
+    {
+        const RowBlocks rows(grid.top, grid.bottom, grid.Width());
+        QuietRun quiet;
+        ParallelFor(quiet, rows.Count(), CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
+            const size_t width = static_cast<size_t>(grid.Width());
+            std::fill(&last[static_cast<size_t>(rows.Top(block) - grid.top) * width],
+                      &last[static_cast<size_t>(rows.Bottom(block) - grid.top) * width], 0);
+        });
+    }
     // Per sector: whether the level of a bearing and a loss exceeds the threshold, filled for a
     // bearing when a cell first needs it.
     struct Sector {
@@ -527,14 +566,13 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
             const size_t t = TableIndex(bearing, loss);
             for (const Sector& s : sectors)
                 if (s.exceeds[t]) {
-                    code[i] = NextHandoffCode(code[i], siteId, last[i] == siteId);
+                    // The code's 16 bits kept in the grid's cell as they are.
+                    const uint16_t code = static_cast<uint16_t>(grids.handoff[i]);
+                    grids.handoff[i] = static_cast<int16_t>(NextHandoffCode(code, siteId, last[i] == siteId));
                     last[i] = siteId;
                 }
         });
-    if (!done) return false;
-    grids.handoff.resize(cells);
-    for (size_t i = 0; i < cells; ++i) grids.handoff[i] = static_cast<int16_t>(code[i]);
-    return true;
+    return done;
 }
 
 namespace {
