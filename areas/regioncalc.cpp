@@ -383,7 +383,6 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // Written first by the serving pass, every cell by the block of its row.
     const auto sum = std::make_unique_for_overwrite<double[]>(cells);
     const auto servingSector = std::make_unique_for_overwrite<int16_t[]>(cells);
-    const auto servingGroup = std::make_unique_for_overwrite<int32_t[]>(cells);
     grids.cni.assign(cells, kNoGridValue);
     // The serving sites, in the order first met, with their bearings over the grid's columns.
     struct Serving {
@@ -393,6 +392,10 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     };
     std::vector<Serving> servers;
     std::vector<int16_t> slotOfId(65536, -1);  // by id + 32768
+    // The frequency group of sector j of the serving site in slot s: groups[firstGroup[s] + j]
+    // (a table of the serving sectors, not a group per cell).
+    std::vector<size_t> firstGroup;
+    std::vector<int32_t> groups;
     for (int16_t id : grids.best) {
         if (id == 0 || slotOfId[static_cast<size_t>(id + 32768)] >= 0) continue;
         const TSite* site = network.FindSite(id);
@@ -400,6 +403,9 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         slotOfId[static_cast<size_t>(id + 32768)] = static_cast<int16_t>(servers.size());
         servers.push_back({site, site->GetStation(0)->GetData().antenna.azimuth,
                            std::make_unique<SharedBearings>(site->GetData().mapPosition, grid.left, grid.right)});
+        firstGroup.push_back(groups.size());
+        for (int j = 0; j < site->GetStationCount(); ++j)
+            groups.push_back(site->GetStation(j)->GetData().transceiver.channel);
     }
     const RowBlocks gridRows(grid.top, grid.bottom, grid.Width());
     const int gridBlocks = gridRows.Count();
@@ -416,7 +422,6 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                 if (id == 0) {
                     sum[i] = 0;
                     servingSector[i] = -1;
-                    servingGroup[i] = 0;
                     continue;
                 }
                 const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)]);
@@ -428,7 +433,6 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                 const int j = SectorAtBearing(walkers[slot].At(x), serving.site->GetStationCount(), serving.azimuth);
                 const StationData& station = serving.site->GetStation(j)->GetData();
                 servingSector[i] = static_cast<int16_t>(j);
-                servingGroup[i] = station.transceiver.channel;
                 const double c = grids.level[i];
                 const double own = cdma ? (station.transceiver.channelsPerBandwidth - 1) * ownFactor : 0;
                 const double noise = std::pow(10.0, (c - (net.cni + c - sub.threshold_dBm)) / 10);
@@ -486,9 +490,11 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
             filled.Ensure(bearing, fill);
             const size_t t = TableIndex(bearing, loss);
             const bool servedHere = grids.best[i] == siteId;
+            const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(grids.best[i] + 32768)]);
+            const int32_t group = groups[firstGroup[slot] + static_cast<size_t>(servingSector[i])];
             for (size_t k = 0; k < sectors.size(); ++k) {
                 if (servedHere && static_cast<int>(k) == servingSector[i]) continue;
-                if (sectors[k].group != servingGroup[i]) continue;
+                if (sectors[k].group != group) continue;
                 sum[i] += tenTo[static_cast<size_t>(sectors[k].q[t] + 32768)];
             }
         });
@@ -514,7 +520,8 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     grids.handoff.assign(cells, 0);
     // The site that last exceeded the threshold at each cell: the code's high byte holds only the
     // low 8 bits of a site id. Cleared on the workers, block by block.
-    const auto last = std::make_unique_for_overwrite<int32_t[]>(cells);
+    // Site ids lie within 1..32767 (FindRegionSites).
+    const auto last = std::make_unique_for_overwrite<int16_t[]>(cells);
     {
         const RowBlocks rows(grid.top, grid.bottom, grid.Width());
         QuietRun quiet;
@@ -569,7 +576,7 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                     // The code's 16 bits kept in the grid's cell as they are.
                     const uint16_t code = static_cast<uint16_t>(grids.handoff[i]);
                     grids.handoff[i] = static_cast<int16_t>(NextHandoffCode(code, siteId, last[i] == siteId));
-                    last[i] = siteId;
+                    last[i] = static_cast<int16_t>(siteId);
                 }
         });
     return done;
