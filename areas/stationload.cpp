@@ -231,57 +231,94 @@ bool TSectorLoad::Compute() {
     return true;
 }
 
+// The traffic of every cell of a run: with the laws, the cell's weight over the weights' sum times
+// the subscribers' load; with the land types, the density of the cell's type over its area.
+// Computed where it is needed, as often as needed, always by the same expressions: a region of
+// millions of cells need not keep a value for each.
+namespace {
+class CellTraffic {
+public:
+    CellTraffic(const ChannelCalcParams& p, Point origin, int width, int height, bool laws)
+        : p_(p), origin_(origin), width_(width), height_(height), laws_(laws) {}
+
+    // Prepares the laws and sums their weights over the cells, row by row; false when the laws
+    // cannot spread anything.
+    bool Prepare() {
+        if (!laws_) {
+            area_km2_ = gMapPointX * gMapPointY * 1e-6;
+            return true;
+        }
+        const double m = (gMapPointX + gMapPointY) * 0.5;  // metres a cell
+        if (!(m > 0)) return false;
+        const double sx = static_cast<double>(p_.sigmaX_km) * 1000 / m,
+                     sy = static_cast<double>(p_.sigmaY_km) * 1000 / m;
+        const double xp = static_cast<double>(p_.xPlus_km) * 1000 / m,
+                     xm = static_cast<double>(p_.xMinus_km) * 1000 / m;
+        const double yp = static_cast<double>(p_.yPlus_km) * 1000 / m,
+                     ym = static_cast<double>(p_.yMinus_km) * 1000 / m;
+        const double theta = p_.rotation_deg * kPi / 180;
+        cosT_ = std::cos(theta);
+        sinT_ = std::sin(theta);
+        ox_ = p_.origin.x - origin_.x;
+        oy_ = p_.origin.y - origin_.y;
+        // |u| and |v| stay below the distance of the farthest corner from the origin.
+        const double reach = std::hypot(std::max(std::abs(ox_), std::abs(width_ - ox_)) + 1.0,
+                                        std::max(std::abs(oy_), std::abs(height_ - oy_)) + 1.0);
+        if (!fx_.Prepare(p_.lawX, xp, xm, sx, reach) || !fy_.Prepare(p_.lawY, yp, ym, sy, reach)) return false;
+        double S = 0;
+        for (int r = 0; r < height_; ++r)
+            for (int c = 0; c < width_; ++c) S += Weight(r, c);
+        if (!std::isfinite(S) || !(S > 0)) return false;
+        sum_ = S;
+        return true;
+    }
+
+    // The traffic of the cell in row r and column c of the run.
+    double At(int r, int c) const {
+        if (!laws_) {
+            const int code = GetLandTypeAt({origin_.x + c, origin_.y + r});
+            const double density =
+                code >= 0 && code < kMaxLandTypes ? gLandTypes[static_cast<size_t>(code)].traffic : 0;
+            return density * area_km2_;
+        }
+        const double subscribers = p_.subscribers;
+        const double e = p_.loadPerSubscriber_Erl;
+        return Weight(r, c) * subscribers * e / sum_;
+    }
+
+private:
+    double Weight(int r, int c) const {
+        const double dy = r - oy_;  // southward
+        const double dx = c - ox_;
+        const double u = dx * cosT_ + dy * sinT_;
+        const double v = dx * sinT_ - dy * cosT_;
+        return fx_.Weight(u) * fy_.Weight(v);
+    }
+
+    const ChannelCalcParams& p_;
+    Point origin_;
+    int width_, height_;
+    bool laws_;
+    double area_km2_ = 0;
+    double cosT_ = 1, sinT_ = 0;
+    int ox_ = 0, oy_ = 0;
+    AxisLaw fx_, fy_;
+    double sum_ = 1;
+};
+}  // namespace
+
 bool TSectorLoad::DistributeSubscribers(std::vector<double>& cells, bool laws) {
     const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     cells.assign(count, 0.0);
     offered_ = 0;
-    if (!laws) {
-        // The traffic density of each cell's land type over the cell's area.
-        const double area_km2 = gMapPointX * gMapPointY * 1e-6;
-        for (int r = 0; r < height_; ++r)
-            for (int c = 0; c < width_; ++c) {
-                const int code = GetLandTypeAt({origin_.x + c, origin_.y + r});
-                const double density =
-                    code >= 0 && code < kMaxLandTypes ? gLandTypes[static_cast<size_t>(code)].traffic : 0;
-                const double t = density * area_km2;
-                cells[static_cast<size_t>(r) * width_ + c] = t;
-                offered_ += t;
-            }
-        return true;
-    }
-    const ChannelCalcParams& p = params_;
-    const double m = (gMapPointX + gMapPointY) * 0.5;  // metres a cell
-    if (!(m > 0)) return false;
-    const double sx = static_cast<double>(p.sigmaX_km) * 1000 / m, sy = static_cast<double>(p.sigmaY_km) * 1000 / m;
-    const double xp = static_cast<double>(p.xPlus_km) * 1000 / m, xm = static_cast<double>(p.xMinus_km) * 1000 / m;
-    const double yp = static_cast<double>(p.yPlus_km) * 1000 / m, ym = static_cast<double>(p.yMinus_km) * 1000 / m;
-    const double theta = p.rotation_deg * kPi / 180;
-    const double cosT = std::cos(theta), sinT = std::sin(theta);
-    const int ox = p.origin.x - origin_.x, oy = p.origin.y - origin_.y;
-    // |u| and |v| stay below the distance of the farthest corner from the origin.
-    const double reach = std::hypot(std::max(std::abs(ox), std::abs(width_ - ox)) + 1.0,
-                                    std::max(std::abs(oy), std::abs(height_ - oy)) + 1.0);
-    AxisLaw fx, fy;
-    if (!fx.Prepare(p.lawX, xp, xm, sx, reach) || !fy.Prepare(p.lawY, yp, ym, sy, reach)) return false;
-    double S = 0;
-    for (int r = 0; r < height_; ++r) {
-        const double dy = r - oy;  // southward
+    CellTraffic traffic(params_, origin_, width_, height_, laws);
+    if (!traffic.Prepare()) return false;
+    for (int r = 0; r < height_; ++r)
         for (int c = 0; c < width_; ++c) {
-            const double dx = c - ox;
-            const double u = dx * cosT + dy * sinT;
-            const double v = dx * sinT - dy * cosT;
-            const double w = fx.Weight(u) * fy.Weight(v);
-            cells[static_cast<size_t>(r) * width_ + c] = w;
-            S += w;
+            const double t = traffic.At(r, c);
+            cells[static_cast<size_t>(r) * width_ + c] = t;
+            offered_ += t;
         }
-    }
-    if (!std::isfinite(S) || !(S > 0)) return false;
-    const double subscribers = p.subscribers;
-    const double e = p.loadPerSubscriber_Erl;
-    for (double& cell : cells) {
-        cell = cell * subscribers * e / S;
-        offered_ += cell;
-    }
     return true;
 }
 
@@ -298,6 +335,10 @@ bool TSectorLoad::ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_
             ReadFileBytes(path, data, bytes + 1) != TextReadStatus::Ok ||
             !DecodeRegionGrid(data, static_cast<size_t>(bytes / 2), all))
             return false;
+        if (origin_.x == whole.left && origin_.y == whole.top && width_ == whole.Width() && height_ == whole.Height()) {
+            grid = std::move(all);  // the whole rectangle lies on the area
+            return true;
+        }
         grid.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
         for (int r = 0; r < height_; ++r) {
             const size_t from = static_cast<size_t>(origin_.y + r - whole.top) * static_cast<size_t>(whole.Width()) +
@@ -314,8 +355,18 @@ bool TSectorLoad::ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_
 
 bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     unserved_ = 0;
+    // With the laws a cell's traffic is computed again where it is summed (cheaper than keeping
+    // millions of them); the land types' look-up costs more, so their values are kept.
     std::vector<double> cells;
-    if (!DistributeSubscribers(cells, laws)) return false;
+    CellTraffic traffic(params_, origin_, width_, height_, laws);
+    if (laws) {
+        offered_ = 0;
+        if (!traffic.Prepare()) return false;
+        for (int r = 0; r < height_; ++r)
+            for (int c = 0; c < width_; ++c) offered_ += traffic.At(r, c);
+    } else if (!DistributeSubscribers(cells, laws)) {
+        return false;
+    }
     ClearLoads();
     const double threshold = gSubscriber.transceiver.threshold;
     std::vector<int16_t> best, level;
@@ -359,7 +410,8 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
 
     // The serving sector of every cell, row by row on the worker threads (each row writes only its
     // own cells); then the loads summed here in the order of the cells, whatever the threads.
-    std::vector<int16_t> sectorOf(best.size(), -1);
+    // Sectors beyond the loads' 12 are all refused alike: kept as 127 in a byte.
+    std::vector<int8_t> sectorOf(best.size(), -1);
     run_.Open(N_("Sector Load [Erl]"), 0, height_);
     const RunAnswer swept = ParallelFor(run_, height_, CancelQuestion::Stop, 0, [&](int32_t r, Run&) {
         const int y = origin_.y + r;
@@ -381,7 +433,7 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
                 }
                 const int b = s.bearing->ToAlong({origin_.x + c, y}, rowTerms[slot], s.columns[static_cast<size_t>(c)],
                                                  hints[slot]);
-                sectorOf[cell] = s.tables.sector[BearingTables::Slot(b)];
+                sectorOf[cell] = static_cast<int8_t>(std::min<int>(s.tables.sector[BearingTables::Slot(b)], 127));
             }
         }
     });
@@ -390,6 +442,7 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     for (size_t cell = 0; cell < best.size(); ++cell) {
         const int id = best[cell];
         if (id == 0) continue;
+        const int r = static_cast<int>(cell / static_cast<size_t>(width_)), c = static_cast<int>(cell % width_);
         if (!met[static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)])].site) {
             run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
             return false;
@@ -404,10 +457,11 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
             run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
             return false;
         }
+        const double t = laws ? traffic.At(r, c) : cells[cell];
         if (level[cell] >= threshold)
-            load_[Index(k, sector)] += cells[cell];
+            load_[Index(k, sector)] += t;
         else
-            unserved_ += cells[cell];
+            unserved_ += t;
     }
     return CountChannels(model);
 }
