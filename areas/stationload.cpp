@@ -467,9 +467,24 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
 }
 
 bool TSectorLoad::LoadByRandom(bool laws, int model) {
+    // As for the maximal signal: with the laws a cell's traffic is computed again where it is
+    // shared out, with the land types it is kept.
     std::vector<double> cells;
-    if (!DistributeSubscribers(cells, laws)) return false;
-    std::vector<int32_t> covering(cells.size(), 0);
+    CellTraffic traffic(params_, origin_, width_, height_, laws);
+    if (laws) {
+        offered_ = 0;
+        if (!traffic.Prepare()) return false;
+        for (int r = 0; r < height_; ++r)
+            for (int c = 0; c < width_; ++c) offered_ += traffic.At(r, c);
+    } else if (!DistributeSubscribers(cells, laws)) {
+        return false;
+    }
+    auto trafficAt = [&](int x, int y, size_t cell) {
+        return laws ? traffic.At(y - origin_.y, x - origin_.x) : cells[cell];
+    };
+    // The sites whose level reaches each cell: at most kMaxLoadSites.
+    static_assert(kMaxLoadSites <= 255);
+    std::vector<uint8_t> covering(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
     ClearLoads();
     const double threshold = gSubscriber.transceiver.threshold;
     const double subscriberGain = FindAntenna(gSubscriber.antenna.model).gain;
@@ -520,7 +535,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
                     for (int x = common.left; x < common.right; ++x, ++f) {
                         if (*f == 0) continue;
                         const size_t cell = regionRow + static_cast<size_t>(x - origin_.x);
-                        load_[Index(k, *f - 1)] += cells[cell] / covering[cell];
+                        load_[Index(k, *f - 1)] += trafficAt(x, y, cell) / covering[cell];
                     }
                 }
                 continue;
@@ -599,7 +614,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
                                 keep[static_cast<size_t>(y - common.top) * common.Width() + (x - common.left)] =
                                     static_cast<uint8_t>(sector + 1);
                         } else {
-                            load_[Index(k, sector)] += cells[cell] / covering[cell];
+                            load_[Index(k, sector)] += trafficAt(x, y, cell) / covering[cell];
                         }
                     }
                 }
