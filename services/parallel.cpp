@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 int WorkerThreads() {
     if (const char* text = std::getenv("ZEL_THREADS"); text && *text) {
         char* end = nullptr;
@@ -42,28 +44,22 @@ private:
 // The worker threads, started once and kept for the next calculation: a region analysis hands
 // them a few dozen sweeps, and starting threads for each (with their stacks mapped and unmapped
 // while the others run) cost more than the shorter sweeps themselves. One caller at a time uses
-// the pool; a second caller at the same time, or a call from inside an item, starts threads of
-// its own as before.
+// the pool; a second caller at the same time, a call from inside an item, or a call in a child
+// process (which has none of its parent's threads) starts threads of its own as before.
 class WorkerPool {
 public:
+    // Made once and never destroyed: its threads wait for work until the process ends. A child
+    // process inherits the pool's conditions with the parent's waiting threads recorded in them,
+    // and must never tear them down.
     static WorkerPool& Instance() {
-        static WorkerPool pool;
-        return pool;
-    }
-
-    ~WorkerPool() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
+        static WorkerPool* pool = new WorkerPool;
+        return *pool;
     }
 
     // Runs body() on `count` threads of the pool and returns at once; Finish() waits until every
     // one of them has returned from it. False (nothing started) when the pool is taken.
     bool Start(int count, const std::function<void()>& body) {
-        if (insideWorker_) return false;
+        if (insideWorker_ || ::getpid() != owner_) return false;
         std::unique_lock<std::mutex> lock(mutex_);
         if (busy_) return false;
         while (threads_.size() < static_cast<size_t>(count)) {
@@ -95,8 +91,7 @@ private:
         uint64_t seen = 0;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stop_ || (generation_ != seen && index < static_cast<size_t>(wanted_)); });
-            if (stop_) return;
+            wake_.wait(lock, [&] { return generation_ != seen && index < static_cast<size_t>(wanted_); });
             seen = generation_;
             const std::function<void()>* body = body_;
             lock.unlock();
@@ -107,6 +102,7 @@ private:
     }
 
     static thread_local bool insideWorker_;
+    const pid_t owner_ = ::getpid();
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -116,7 +112,6 @@ private:
     int wanted_ = 0;
     int active_ = 0;
     bool busy_ = false;
-    bool stop_ = false;
 };
 
 thread_local bool WorkerPool::insideWorker_ = false;

@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "services/parallel.h"
 
@@ -215,4 +219,36 @@ TEST(ParallelFor, CallsFromItemsAndFromTwoCallersAtOnce) {
     for (int k = 0; k < 50; ++k) good += sweep(300, 4) ? 1 : 0;
     other.join();
     EXPECT_EQ(good.load(), 100);
+}
+
+// A child process forked after the workers were started has none of them: its calculations still
+// run to the end (on threads of their own), and it exits normally.
+TEST(ParallelFor, RunsInAChildProcessForkedAfterTheWorkersStarted) {
+    QuietRun run;
+    ParallelFor(
+        run, 32, CancelQuestion::Stop, 0, [](int32_t, ::Run&) {}, 4);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<int32_t> cells(64, 0);
+        QuietRun childRun;
+        ParallelFor(
+            childRun, 64, CancelQuestion::Stop, 0,
+            [&](int32_t item, ::Run&) { cells[static_cast<size_t>(item)] = item; }, 4);
+        bool ok = true;
+        for (int32_t item = 0; item < 64; ++item) ok = ok && cells[static_cast<size_t>(item)] == item;
+        std::exit(ok ? 0 : 1);  // with the static destructors, as a program ends
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the child's calculation never ended";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
