@@ -144,6 +144,7 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
     std::mutex mutex;
     std::condition_variable changed;
     int32_t done = 0;
+    const int32_t stride = std::max<int32_t>(1, count / 32);
     int running = threads;
     std::exception_ptr failure;
 
@@ -161,11 +162,13 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
                 answer.store(static_cast<int>(RunAnswer::Stop), std::memory_order_relaxed);
                 break;
             }
-            // The calling thread is not woken for each item: it looks every 50 ms.
+            // The calling thread is woken each time another 32nd of the items is done (and looks
+            // every 50 ms besides), not for every item: the progress moves on and Cancel meets the
+            // items under way, without a wake for each of thousands of short items.
             std::lock_guard<std::mutex> lock(mutex);
             itemRuns[static_cast<size_t>(item)] = std::move(itemRun);
             finished[static_cast<size_t>(item)] = 1;
-            ++done;
+            if (++done % stride == 0) changed.notify_one();
         }
         std::lock_guard<std::mutex> lock(mutex);
         if (--running == 0) changed.notify_one();
