@@ -5,27 +5,8 @@
 #include "equipment/antenna.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
-#include "platform/prompts.h"
-#include "services/messages.h"
 #include "services/texts.h"
-
-namespace {
-// Keeps the warnings that a database look-up shows; questions go on to the prompts in use.
-class CapturedWarnings : public Prompts {
-public:
-    CapturedWarnings() : previous_(&CurrentPrompts()) { SetPrompts(this); }
-    ~CapturedWarnings() override { SetPrompts(previous_); }
-    int Show(const std::string& text, const std::string& caption, unsigned flags) override {
-        if ((flags & kMbButtonMask) != kMbOk) return previous_->Show(text, caption, flags);
-        texts.push_back(text);
-        return kIdOk;
-    }
-    std::vector<std::string> texts;
-
-private:
-    Prompts* previous_;
-};
-}  // namespace
+#include "services/warnscope.h"
 
 template <class Lookup>
 std::optional<bool> EquipmentCheck::Check(Database db, const std::string& model, Lookup lookup) {
@@ -34,12 +15,12 @@ std::optional<bool> EquipmentCheck::Check(Database db, const std::string& model,
     bool found = false;
     std::vector<std::string> texts;
     {
-        CapturedWarnings capture;
+        CollectedWarnings collected;
         found = lookup(model);
-        texts = std::move(capture.texts);
+        texts = collected.Texts();
     }
     for (const std::string& text : texts)
-        if (reported_.insert(text).second) ReportWarning(text, kMbIconExclamation);
+        if (reported_.insert(text).second) warn_(text);
     if (!found && !texts.empty()) {
         unreadable_[db] = true;
         return std::nullopt;
@@ -62,10 +43,10 @@ void EquipmentCheck::CheckWaveguide(const std::string& model) {
 
 void EquipmentCheck::WarnIfUnknownAntenna(const std::string& model) {
     if (AntennaKnown(model) == false && warnedAntennas_.insert(model).second)
-        ReportWarning(std::string(tr("Unknown antenna")) + "  \"" + model + "\"", kMbIconExclamation);
+        warn_(std::string(tr("Unknown antenna")) + "  \"" + model + "\"");
 }
 
 void EquipmentCheck::WarnIfUnknownTransceiver(const std::string& model) {
     if (TransceiverKnown(model) == false && warnedTransceivers_.insert(model).second)
-        ReportWarning(std::string(tr("Transceiver")) + " " + model + " " + tr("not found..."), kMbIconExclamation);
+        warn_(std::string(tr("Transceiver")) + " " + model + " " + tr("not found..."));
 }

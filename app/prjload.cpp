@@ -846,7 +846,7 @@ private:
 
     ProjectLines& lines_;
     ProjectModel& model_;
-    EquipmentCheck equipment_;
+    EquipmentCheck equipment_{ReportReadingWarning};
     ProjectResultFiles results_;
 };
 }  // namespace

@@ -306,7 +306,7 @@ private:
     }
 
     std::string& out_;
-    EquipmentCheck equipment_;
+    EquipmentCheck equipment_{[](const std::string& text) { ReportWarning(text, kMbIconExclamation); }};
     std::map<std::string, bool> answers_;
 };
 }  // namespace

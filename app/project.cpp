@@ -13,15 +13,14 @@
 #include "map/raster.h"
 #include "model/sites.h"
 #include "model/zellog.h"
-#include "platform/prompts.h"
 #include "platform/regularfile.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "propagation/covdraw.h"
 #include "services/earth.h"
-#include "services/messages.h"
 #include "services/paths.h"
+#include "services/run.h"
 #include "services/texts.h"
 
 namespace {
@@ -49,35 +48,6 @@ public:
 private:
     std::string map_, equipment_, project_, name_, file_, path_;
     bool keep_ = false;
-};
-
-// Holds the warnings shown while a project is read, to show them once the reading is over:
-// a box during the reading would let the map view paint a half-read project.
-class DeferredWarnings : public Prompts {
-public:
-    DeferredWarnings() : previous_(&CurrentPrompts()) { SetPrompts(this); }
-    ~DeferredWarnings() override { ShowAll(); }
-    int Show(const std::string& text, const std::string& caption, unsigned flags) override {
-        if ((flags & kMbButtonMask) != kMbOk) return previous_->Show(text, caption, flags);
-        held_.push_back({text, caption, flags});
-        return kIdOk;
-    }
-    void ShowAll() {
-        if (!previous_) return;
-        Prompts* prompts = previous_;
-        SetPrompts(previous_);
-        previous_ = nullptr;
-        for (const Held& h : held_) prompts->Show(h.text, h.caption, h.flags);
-        held_.clear();
-    }
-
-private:
-    struct Held {
-        std::string text, caption;
-        unsigned flags;
-    };
-    Prompts* previous_;
-    std::vector<Held> held_;
 };
 
 // An area taken out of the globals while another one is opened, put back unless Keep().
@@ -174,9 +144,9 @@ void CommitProjectModel(ProjectModel model, Size client) {
 }
 
 namespace {
-// The blocks of the area just opened whose heights are not all real, in one box: a user must know
-// that the terrain there reads as 0.
-void ReportIncompleteMapBlocks() {
+// The blocks of the area just opened whose heights are not all real, in one warning: a user must
+// know that the terrain there reads as 0.
+void WarnIncompleteMapBlocks(Run& run) {
     constexpr size_t kMostNamed = 20;
     const std::vector<IncompleteBlock> blocks = IncompleteMapBlocks();
     if (blocks.empty()) return;
@@ -187,7 +157,7 @@ void ReportIncompleteMapBlocks() {
                                   : std::string(tr("Damaged map block")) + " " + blocks[i].name;
     }
     if (blocks.size() > kMostNamed) text += "\n...";
-    ReportWarning(text, kMbIconExclamation);
+    run.Warn(text);
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -197,19 +167,18 @@ std::string AbsolutePath(const std::string& path) {
 }
 }  // namespace
 
-void LoadProject(const std::string& given, Size client) {
+void LoadProject(const std::string& given, Size client, Run& run) {
     const std::string path = AbsolutePath(given);
-    DeferredWarnings warnings;
     PathSettingsGuard paths;
     SetProjectPath(path);
     std::string bytes = ReadProjectBytes(path);
     CheckProjectHeader(path, bytes);
     AreaGuard area;
     OpenMapArea(GetDirectory(DirKind::Map));
-    ReportIncompleteMapBlocks();
+    WarnIncompleteMapBlocks(run);
     ProjectModel model = MakeProjectModel();
     for (const std::string& missing : MissingTextLayerFiles(model.textLayers))
-        ReportWarning(std::string(tr("File was not found...")) + " " + missing, kMbIconExclamation);
+        run.Warn(std::string(tr("File was not found...")) + " " + missing);
     ProjectLines lines(std::move(bytes), path);
     ReadProjectFile(lines, model);
     CommitProjectModel(std::move(model), client);
@@ -218,20 +187,29 @@ void LoadProject(const std::string& given, Size client) {
     OpenProjectLog(ProjectLogPath());
 }
 
-void StartNewProject() {
-    DeferredWarnings warnings;
+void LoadProject(const std::string& path, Size client) {
+    QuietRun run;
+    LoadProject(path, client, run);
+}
+
+void StartNewProject(Run& run) {
     PathSettingsGuard paths;
     CheckProjectHeader("dummy");
     AreaGuard area;
     OpenMapArea(GetDirectory(DirKind::Map));
-    ReportIncompleteMapBlocks();
+    WarnIncompleteMapBlocks(run);
     ResetAreaDefaults(*gAreaView);
     CloseProjectLog();
     ClearProjectLists();
     ResetVectorLayers();
-    for (const std::string& text : ResetTextLayers()) ReportWarning(text, kMbIconExclamation);
+    for (const std::string& text : ResetTextLayers()) run.Warn(text);
     area.Keep();
     paths.Keep();
+}
+
+void StartNewProject() {
+    QuietRun run;
+    StartNewProject(run);
 }
 
 std::string ProjectLogPath() {

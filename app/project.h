@@ -10,10 +10,13 @@
 // - New: after the preferences sheet in new-project mode, StartNewProject(); then create the
 //   first network (the network commands); when one was created, gMapType = 4 and
 //   OpenProjectLog(ProjectLogPath()); otherwise CloseProjectModel().
-// - Open: LoadProject(path, client size of the map view). Success: the project is open, the log
-//   opened; set up the map view (redraw from level 0) and the caption (BuildFrameCaption).
+// - Open: LoadProject(path, client size of the map view, run). Success: the project is open, the
+//   log opened; set up the map view (redraw from level 0) and the caption (BuildFrameCaption).
 //   Failure: a ZelError (ProjectLoadError for a defect of the file) whose What() the command
-//   shows as "Project load error: " + What(); nothing changed.
+//   shows as "Project load error: " + What(); nothing changed. Either way the command shows, once
+//   the reading is over, the opening's own warnings (kept by the run) and then the reader's,
+//   which it holds while the reading goes on: a box during the reading would let the map view
+//   paint a half-read project. The reader's questions are asked at once.
 // - Save: SaveProject(GetProjectPath()); Save As: SaveProjectAs(chosen path). Each returns
 //   whether it wrote the file and what the command tells the user ("Write Error" and why when it
 //   did not); a project that was not written stays open and unchanged on disk.
@@ -37,6 +40,8 @@
 #include "platform/geometry.h"
 #include "services/display.h"
 #include "services/preferences.h"
+
+class Run;
 
 // The state of the map view that the project file keeps ([MainWindow]).
 struct MainWindowState {
@@ -79,8 +84,11 @@ ProjectModel MakeProjectModel();
 // [MainWindow] state within the view's limits for a client area of that size.
 void CommitProjectModel(ProjectModel model, Size client);
 
-// Opens the project file at path (see above). The text-label files that are missing and the
-// warnings of the reading are shown after the reading, in the order found.
+// Opens the project file at path (see above). The incomplete blocks of the map area and the
+// text-label files that are missing go to run's warnings, in the order found (before the file's
+// own reading begins); the reader's warnings and questions go to the prompts.
+void LoadProject(const std::string& path, Size client, Run& run);
+// The same where nobody reads the opening's own warnings (tests, benchmarks, tools).
 void LoadProject(const std::string& path, Size client);
 // Why a project path cannot be opened, or "" when it opens as a regular file: "<path> is not a
 // file" for a directory, a named pipe or a device in its place (never waited on), else "File was
@@ -88,7 +96,9 @@ void LoadProject(const std::string& path, Size client);
 std::string ProjectFileProblem(const std::string& path);
 // Sets up a new project without a file: the directories checked, the default layers, the map
 // area of the map directory with its default view and land-type display, no objects. Throws as
-// LoadProject does and then leaves everything as it was.
+// LoadProject does and then leaves everything as it was. The incomplete map blocks and the
+// missing label files of the default text layers go to run's warnings.
+void StartNewProject(Run& run);
 void StartNewProject();
 // What a save did: whether the file was written, and the warning for the command to show.
 struct ProjectSave {

@@ -182,7 +182,9 @@ SdbListing<Antenna_Data> ListAntennaDatabase() {
     return SdbReadListing<Antenna_Data>(kAntennaDatabase, DiagnoseAntennaRecord);
 }
 
-bool CreateAntennaDatabase() { return SdbCreate<Antenna_Data>(kAntennaDatabase, WriteAntennaRecord); }
+bool CreateAntennaDatabase(std::string* problem) {
+    return SdbCreate<Antenna_Data>(kAntennaDatabase, WriteAntennaRecord, problem);
+}
 
 namespace {
 // Name and manufacturer: the two slots a Change keeps when their texts are left alone.
@@ -196,10 +198,14 @@ SdbEditResult AddAntenna(const Antenna_Data& antenna) {
     return SdbAdd(kAntennaDatabase, antenna, WriteAntennaRecord, AntennaTexts);
 }
 
-SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& antenna) {
-    return SdbChange(kAntennaDatabase, oldName, antenna, WriteAntennaRecord, AntennaTexts);
+SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& antenna, const SdbAsk& ask) {
+    return SdbChange(kAntennaDatabase, oldName, antenna, WriteAntennaRecord, AntennaTexts, ask);
 }
 
-SdbEditResult RemoveAntenna(const std::string& name) { return SdbRemove(kAntennaDatabase, name); }
+SdbEditResult RemoveAntenna(const std::string& name, const SdbAsk& ask) {
+    return SdbRemove(kAntennaDatabase, name, ask);
+}
 
-SdbEditResult RemoveDamagedAntenna(const SdbDamage& damage) { return SdbRemoveDamaged(kAntennaDatabase, damage); }
+SdbEditResult RemoveDamagedAntenna(const SdbDamage& damage, const SdbAsk& ask) {
+    return SdbRemoveDamaged(kAntennaDatabase, damage, ask);
+}

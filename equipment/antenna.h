@@ -83,11 +83,12 @@ bool AntennaExists(const std::string& name);
 std::vector<Antenna_Data> ReadAntennaDatabase();
 // Every antenna that reads and the damaged records apart, for the database dialog.
 SdbListing<Antenna_Data> ListAntennaDatabase();
-// A new antenna.sdb holding only the Default antenna.
-bool CreateAntennaDatabase();
+// A new antenna.sdb holding only the Default antenna; false with why in problem (when given).
+bool CreateAntennaDatabase(std::string* problem = nullptr);
 
-// Editing; each reports its own failures and leaves the database unchanged on failure.
+// Editing; each hands back its refusal (SdbEditResult::refusal), asks its question through ask and
+// leaves the database unchanged on failure.
 SdbEditResult AddAntenna(const Antenna_Data& antenna);
-SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& antenna);
-SdbEditResult RemoveAntenna(const std::string& name);
-SdbEditResult RemoveDamagedAntenna(const SdbDamage& damage);
+SdbEditResult ChangeAntenna(const std::string& oldName, const Antenna_Data& antenna, const SdbAsk& ask);
+SdbEditResult RemoveAntenna(const std::string& name, const SdbAsk& ask);
+SdbEditResult RemoveDamagedAntenna(const SdbDamage& damage, const SdbAsk& ask);

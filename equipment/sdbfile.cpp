@@ -17,7 +17,6 @@
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "services/fieldcheck.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/warnscope.h"
 
@@ -92,7 +91,8 @@ void SdbWarn(const char* text, const SdbFormat& format) {
     const std::string message = SdbMessage(text, format);
     if (ScopedWarningShown(message)) return;
     if (WarnInScope(message)) return;
-    ReportWarning(message);
+    // A thread that opened no scope works for nobody who could show it.
+    std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 namespace {
@@ -186,23 +186,28 @@ bool SdbContains(const SdbFormat& format, const std::string& name) {
 
 namespace {
 // Replaces the database by the content. The old file stays untouched until the new one is
-// completely written; a failure removes the temporary file.
-bool WriteDatabase(const std::string& path, std::string_view content) {
+// completely written; a failure removes the temporary file. Why it failed ("Fail to create file",
+// "Write Error"), empty when written.
+std::string WriteDatabase(const std::string& path, std::string_view content) {
     std::unique_ptr<SafeFileWriter> writer;
     try {
         writer = std::make_unique<SafeFileWriter>(path);
     } catch (const ZelError&) {
-        ReportWarning(tr("Fail to create file"));
-        return false;
+        return tr("Fail to create file");
     }
     try {
         writer->Write(content.data(), content.size());
         writer->Commit();
     } catch (const ZelError&) {
-        ReportWarning(tr("Write Error"));
-        return false;
+        return tr("Write Error");
     }
-    return true;
+    return {};
+}
+
+// Writes the edited database: the result changed, or refused with why not.
+void WriteEdit(const std::string& path, std::string_view content, SdbEditResult& result) {
+    result.refusal = WriteDatabase(path, content);
+    result.changed = result.refusal.empty();
 }
 
 // A database read whole for an edit. Refuses (with the warning) a file shorter than its count says:
@@ -224,19 +229,24 @@ bool KeptAsStored(const SdbTypedText& typed, const uint8_t* stored) {
     return stored && GetTextSlot(stored + typed.offset, typed.size, bytes) && DecodeText(bytes) == typed.text;
 }
 
-// The first typed text that its slot would keep only cut, said with its field's message; texts
-// that keep the stored bytes are stored whole already.
-bool RefusedAsCut(const std::vector<SdbTypedText>& texts, const uint8_t* stored = nullptr) {
+// The refusal of the first typed text that its slot would keep only cut: its field's message;
+// texts that keep the stored bytes are stored whole already. Empty when every text fits.
+std::string RefusedAsCut(const std::vector<SdbTypedText>& texts, const uint8_t* stored = nullptr) {
     for (const SdbTypedText& typed : texts) {
         if (KeptAsStored(typed, stored) || SdbTextFits(typed.text, typed.size - 1)) continue;
-        ReportWarning(TooLongMessage(tr(typed.field), typed.size - 1));
-        return true;
+        return TooLongMessage(tr(typed.field), typed.size - 1);
     }
-    return false;
+    return {};
 }
 
-bool Confirmed(const char* question, const std::string& name) {
-    return AskQuestion(StrPrintf("%s %s?", tr(question), name.c_str()), kMbYesNo) == kIdYes;
+bool Confirmed(const SdbAsk& ask, const char* question, const std::string& name) {
+    return ask(StrPrintf("%s %s?", tr(question), name.c_str()));
+}
+
+// The result refused with text.
+SdbEditResult& Refused(SdbEditResult& result, std::string text) {
+    result.refusal = std::move(text);
+    return result;
 }
 }  // namespace
 
@@ -349,75 +359,61 @@ std::string SdbListingReport(const SdbFormat& format, const std::vector<SdbDamag
     return out;
 }
 
-bool SdbCreate(const SdbFormat& format, std::string_view record) {
+bool SdbCreate(const SdbFormat& format, std::string_view record, std::string* problem) {
     std::string content = SdbHeader(format, 1);
     content.append(record);
-    return WriteDatabase(SdbPath(format), content);
+    std::string why = WriteDatabase(SdbPath(format), content);
+    const bool written = why.empty();
+    if (problem) *problem = std::move(why);
+    return written;
 }
 
 SdbEditResult SdbWriteError(const SdbFormat& format, const std::string& name) {
-    ReportWarning(tr("Write Error"));
-    return {false, DecodeText(StoredName(name, format.nameSlot))};
+    return {false, DecodeText(StoredName(name, format.nameSlot)), tr("Write Error")};
 }
 
 SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record, const std::vector<SdbTypedText>& texts) {
     SdbEditResult result;
     result.select = DecodeNameSlot(reinterpret_cast<const uint8_t*>(record.data()), format.nameSlot);
-    if (result.select.empty()) {
-        ReportWarning(tr("Undefined name"));
-        return result;
-    }
-    if (RefusedAsCut(texts)) return result;
+    if (result.select.empty()) return Refused(result, tr("Undefined name"));
+    if (std::string cut = RefusedAsCut(texts); !cut.empty()) return Refused(result, std::move(cut));
     SdbLoaded db;
     if (!LoadForEdit(format, db)) return result;
-    if (FindLoaded(format, db, result.select) >= 0) {
-        ReportWarning(tr("Item with the same name already exists"));
-        return result;
-    }
+    if (FindLoaded(format, db, result.select) >= 0)
+        return Refused(result, tr("Item with the same name already exists"));
     std::string content = SdbHeader(format, db.count + 1);
     content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(db.count) * format.recordSize);
     content.append(record);
-    result.changed = WriteDatabase(db.path, content);
+    WriteEdit(db.path, content, result);
     return result;
 }
 
 SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record,
-                        const std::vector<SdbTypedText>& texts) {
+                        const std::vector<SdbTypedText>& texts, const SdbAsk& ask) {
     SdbEditResult result;
     // A name typed as the record's stored one decodes to is no rename, however its bytes were
     // stored: it keeps them (below), so nothing is asked and nothing is cut.
     const bool sameName = !texts.empty() && texts.front().offset == 0 && texts.front().text == oldName;
     result.select =
         sameName ? oldName : DecodeNameSlot(reinterpret_cast<const uint8_t*>(record.data()), format.nameSlot);
-    if (result.select.empty()) {
-        ReportWarning(tr("Undefined name"));
-        return result;
-    }
+    if (result.select.empty()) return Refused(result, tr("Undefined name"));
     // A new name is refused before the question about it.
-    if (!sameName && !texts.empty() && RefusedAsCut({texts.front()})) return result;
+    if (!sameName && !texts.empty())
+        if (std::string cut = RefusedAsCut({texts.front()}); !cut.empty()) return Refused(result, std::move(cut));
     if (result.select != oldName) {
-        if (oldName == "Default") {
-            ReportWarning(tr("Can not delete Default"));
-            return result;
-        }
-        if (!Confirmed(N_("Are you sure to change item "), oldName)) return result;
+        if (oldName == "Default") return Refused(result, tr("Can not delete Default"));
+        if (!Confirmed(ask, N_("Are you sure to change item "), oldName)) return result;
     }
     SdbLoaded db;
     if (!LoadForEdit(format, db)) return result;
     const int32_t old = FindLoaded(format, db, oldName);
-    for (int32_t i = 0; i < db.count; ++i) {
-        if (i != old && db.Name(format, i) == result.select) {
-            ReportWarning(tr("Item with the same name already exists"));
-            return result;
-        }
-    }
-    if (old < 0) {
-        ReportWarning(NotFound(oldName));
-        return result;
-    }
+    for (int32_t i = 0; i < db.count; ++i)
+        if (i != old && db.Name(format, i) == result.select)
+            return Refused(result, tr("Item with the same name already exists"));
+    if (old < 0) return Refused(result, NotFound(oldName));
     std::string replacement(record);
     const uint8_t* stored = db.Record(format, old);
-    if (RefusedAsCut(texts, stored)) return result;
+    if (std::string cut = RefusedAsCut(texts, stored); !cut.empty()) return Refused(result, std::move(cut));
     for (const SdbTypedText& typed : texts) {
         if (typed.offset + typed.size > format.recordSize || typed.size > replacement.size() - typed.offset) continue;
         if (KeptAsStored(typed, stored))
@@ -426,36 +422,27 @@ SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std
     std::string content = SdbHeader(format, db.count);
     content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(db.count) * format.recordSize);
     content.replace(format.HeaderSize() + static_cast<size_t>(old) * format.recordSize, format.recordSize, replacement);
-    result.changed = WriteDatabase(db.path, content);
+    WriteEdit(db.path, content, result);
     return result;
 }
 
-SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name) {
+SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name, const SdbAsk& ask) {
     SdbEditResult result;
     result.select = name;
-    if (name == "Default") {
-        ReportWarning(tr("Can not delete Default"));
-        return result;
-    }
-    if (!Confirmed(N_("Are you sure to remove item "), name)) return result;
+    if (name == "Default") return Refused(result, tr("Can not delete Default"));
+    if (!Confirmed(ask, N_("Are you sure to remove item "), name)) return result;
     SdbLoaded db;
     if (!LoadForEdit(format, db)) return result;
     const int32_t k = FindLoaded(format, db, name);
-    if (k < 0) {
-        ReportWarning(NotFound(name));
-        return result;
-    }
-    if (db.count == 1) {
-        // A database without records has a header that every reader refuses.
-        ReportWarning(tr("Can not delete the last item"));
-        return result;
-    }
+    if (k < 0) return Refused(result, NotFound(name));
+    // A database without records has a header that every reader refuses.
+    if (db.count == 1) return Refused(result, tr("Can not delete the last item"));
     std::string content = SdbHeader(format, db.count - 1);
     const size_t size = format.recordSize;
     content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(k) * size);
     content.append(db.bytes, format.HeaderSize() + static_cast<size_t>(k + 1) * size,
                    static_cast<size_t>(db.count - k - 1) * size);
-    result.changed = WriteDatabase(db.path, content);
+    WriteEdit(db.path, content, result);
     if (result.changed) {
         // The record that took the removed one's place, or the new last record.
         const int32_t selected = k < db.count - 1 ? k + 1 : k - 1;
@@ -464,26 +451,20 @@ SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name) {
     return result;
 }
 
-SdbEditResult SdbRemoveDamaged(const SdbFormat& format, const SdbDamage& damage) {
+SdbEditResult SdbRemoveDamaged(const SdbFormat& format, const SdbDamage& damage, const SdbAsk& ask) {
     SdbEditResult result;
     result.select = damage.name;
-    if (!Confirmed(N_("Are you sure to remove item "), damage.Label())) return result;
+    if (!Confirmed(ask, N_("Are you sure to remove item "), damage.Label())) return result;
     SdbLoaded db;
     if (!SdbLoad(format, db)) return result;
     const size_t size = format.recordSize;
     const bool there = damage.atEnd ? damage.index == db.whole && db.Cut() && db.Tail(format) == damage.bytes
                                     : damage.index < db.whole && damage.bytes.size() == size &&
                                           std::memcmp(db.Record(format, damage.index), damage.bytes.data(), size) == 0;
-    if (!there) {
-        ReportWarning(NotFound(damage.Label()));
-        return result;
-    }
+    if (!there) return Refused(result, NotFound(damage.Label()));
     // The count of the new header: the records in full at a cut end, one less elsewhere.
     const int32_t count = damage.atEnd ? db.whole : db.count - 1;
-    if (count == 0) {
-        ReportWarning(tr("Can not delete the last item"));
-        return result;
-    }
+    if (count == 0) return Refused(result, tr("Can not delete the last item"));
     std::string content = SdbHeader(format, count);
     if (damage.atEnd) {
         content.append(db.bytes, format.HeaderSize(), static_cast<size_t>(db.whole) * size);
@@ -494,7 +475,7 @@ SdbEditResult SdbRemoveDamaged(const SdbFormat& format, const SdbDamage& damage)
         content.append(db.bytes, at + size, static_cast<size_t>(db.whole - damage.index - 1) * size);
         content.append(db.Tail(format));
     }
-    result.changed = WriteDatabase(db.path, content);
+    WriteEdit(db.path, content, result);
     if (result.changed) {
         // The record that took the removed one's place, or the new last record in full.
         int32_t selected = db.whole - 1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,9 +83,9 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-// Shows "<text> <file name>" with ReportWarning, or gives it to the thread's WarningScope
-// (services/warnscope.h) when one is open; inside an EquipmentLookupScope each distinct text only
-// once.
+// Hands "<text> <file name>" to the thread's innermost warning scope (services/warnscope.h: the
+// program shows it at once, a run keeps it, a reading or a drawing holds it; on a thread without
+// one it goes to the standard error); inside an EquipmentLookupScope each distinct text only once.
 void SdbWarn(const char* text, const SdbFormat& format);
 
 // How many times an equipment database was opened since the program started (a look-up that
@@ -158,15 +159,22 @@ bool SdbOpens(const SdbFormat& format);
 // header or a failed read.
 bool SdbContains(const SdbFormat& format, const std::string& name);
 
-// Writes a new database holding the one record; false after "Fail to create file" or "Write Error".
-bool SdbCreate(const SdbFormat& format, std::string_view record);
+// Writes a new database holding the one record; false with "Fail to create file" or "Write Error"
+// in problem (when given).
+bool SdbCreate(const SdbFormat& format, std::string_view record, std::string* problem = nullptr);
 
-// The outcome of an edit: whether the database changed, and the name the dialog selects
-// when it reloads its list.
+// The outcome of an edit: whether the database changed, the name the dialog selects when it
+// reloads its list, and why the edit was refused, for the dialog to say. What the database's own
+// reading met ("File was not found...", "Read Error", "Wrong format of ") goes to the warning scope
+// as it is met; the refusal is the last thing an edit has to say.
 struct SdbEditResult {
     bool changed = false;
     std::string select;
+    std::string refusal;  // translated; empty when the edit was made or declined
 };
+// The question an edit asks before anything is written ("Are you sure to change item  X?"): true
+// (Yes) goes on. Asked by the dialog that makes the edit.
+using SdbAsk = std::function<bool(const std::string& question)>;
 // A text slot of a record with the text the user gave it. The name is the one at offset 0.
 struct SdbTypedText {
     size_t offset;
@@ -176,15 +184,19 @@ struct SdbTypedText {
 };
 // Each takes the record already encoded and the texts typed into its slots. A text that its slot
 // would keep only cut is refused with the field's message (TooLongMessage) before anything is
-// asked or written: nothing is stored cut.
+// asked or written: nothing is stored cut. The refusals: "Undefined name", "Item with the same name
+// already exists", "Can not delete Default", "<name> not found...", "Can not delete the last
+// item", "Fail to create file", "Write Error".
 SdbEditResult SdbAdd(const SdbFormat& format, std::string_view record, const std::vector<SdbTypedText>& texts);
 // A slot whose text equals what the stored record's slot reads as keeps the stored bytes. So an
 // old name that its stored form holds in full (in Windows-1251, say) is neither cut nor renamed by
-// a Change that leaves it alone.
+// a Change that leaves it alone. A rename asks "Are you sure to change item  <old>?" through ask,
+// after the refusals of the new name and of the Default record, before the database is read.
 SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, std::string_view record,
-                        const std::vector<SdbTypedText>& texts);
-SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name);
-// A record that cannot be encoded: the warning "Write Error" and no change.
+                        const std::vector<SdbTypedText>& texts, const SdbAsk& ask);
+// Asks "Are you sure to remove item  <name>?" through ask, after the refusal of the Default record.
+SdbEditResult SdbRemove(const SdbFormat& format, const std::string& name, const SdbAsk& ask);
+// A record that cannot be encoded: refused with "Write Error", no change.
 SdbEditResult SdbWriteError(const SdbFormat& format, const std::string& name);
 
 // Encoding of one record; false when it cannot be stored.
@@ -206,18 +218,18 @@ SdbEditResult SdbAdd(const SdbFormat& format, const Record& record, SdbEncoder<R
 
 template <class Record>
 SdbEditResult SdbChange(const SdbFormat& format, const std::string& oldName, const Record& record,
-                        SdbEncoder<Record> encode, SdbTextsOf<Record> texts) {
+                        SdbEncoder<Record> encode, SdbTextsOf<Record> texts, const SdbAsk& ask) {
     std::string bytes;
     if (!encode(record, bytes)) return SdbWriteError(format, record.name);
-    return SdbChange(format, oldName, bytes, texts(record));
+    return SdbChange(format, oldName, bytes, texts(record), ask);
 }
 
 // A new database holding the built-in Default record.
 template <class Record>
-bool SdbCreate(const SdbFormat& format, SdbEncoder<Record> encode) {
+bool SdbCreate(const SdbFormat& format, SdbEncoder<Record> encode, std::string* problem) {
     std::string bytes;
     encode(Record(), bytes);
-    return SdbCreate(format, bytes);
+    return SdbCreate(format, bytes, problem);
 }
 
 // A database read whole, as the edits and the dialogs read it: its bytes, the header's count and
@@ -305,11 +317,12 @@ SdbListing<Record> SdbReadListing(const SdbFormat& format, SdbDiagnosis<Record> 
 std::string SdbListingReport(const SdbFormat& format, const std::vector<SdbDamage>& damaged,
                              const std::vector<SdbNote>& notes);
 
-// Removes a damaged record after the question, found by its place and its bytes (the file may have
-// changed since it was listed: a record not found there is said so and nothing is removed). The cut
-// end of a file goes with the header's count set to the records in full; a damaged record elsewhere
-// goes alone. Selects the record that now stands in its place, or the new last one.
-SdbEditResult SdbRemoveDamaged(const SdbFormat& format, const SdbDamage& damage);
+// Removes a damaged record after the question ("Are you sure to remove item  <label>?", through
+// ask), found by its place and its bytes (the file may have changed since it was listed: a record
+// not found there is refused as not found and nothing is removed). The cut end of a file goes with
+// the header's count set to the records in full; a damaged record elsewhere goes alone. Selects
+// the record that now stands in its place, or the new last one.
+SdbEditResult SdbRemoveDamaged(const SdbFormat& format, const SdbDamage& damage, const SdbAsk& ask);
 
 [[noreturn]] void SdbThrowReadError(const SdbFormat& format);
 

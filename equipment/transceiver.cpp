@@ -80,7 +80,9 @@ SdbListing<TransceiverEntry> ListTrxDatabase() {
     return SdbReadListing<TransceiverEntry>(kTransceiverDatabase, DiagnoseTrxRecord);
 }
 
-bool CreateTrxDatabase() { return SdbCreate<TransceiverEntry>(kTransceiverDatabase, WriteTrxRecord); }
+bool CreateTrxDatabase(std::string* problem) {
+    return SdbCreate<TransceiverEntry>(kTransceiverDatabase, WriteTrxRecord, problem);
+}
 
 namespace {
 std::vector<SdbTypedText> NameText(const TransceiverEntry& e) {
@@ -92,14 +94,16 @@ SdbEditResult AddTransceiver(const TransceiverEntry& entry) {
     return SdbAdd(kTransceiverDatabase, entry, WriteTrxRecord, NameText);
 }
 
-SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry) {
-    return SdbChange(kTransceiverDatabase, oldName, entry, WriteTrxRecord, NameText);
+SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry, const SdbAsk& ask) {
+    return SdbChange(kTransceiverDatabase, oldName, entry, WriteTrxRecord, NameText, ask);
 }
 
-SdbEditResult RemoveTransceiver(const std::string& name) { return SdbRemove(kTransceiverDatabase, name); }
+SdbEditResult RemoveTransceiver(const std::string& name, const SdbAsk& ask) {
+    return SdbRemove(kTransceiverDatabase, name, ask);
+}
 
-SdbEditResult RemoveDamagedTransceiver(const SdbDamage& damage) {
-    return SdbRemoveDamaged(kTransceiverDatabase, damage);
+SdbEditResult RemoveDamagedTransceiver(const SdbDamage& damage, const SdbAsk& ask) {
+    return SdbRemoveDamaged(kTransceiverDatabase, damage, ask);
 }
 
 bool TrxCoversFrequency(const std::string& name, double frequencyMHz) {

@@ -45,12 +45,12 @@ TransceiverEntry ReadTransceiverRecordByName(const std::string& name);
 std::vector<TransceiverEntry> ReadTrxDatabase();  // throws ZelError("Read Error trxdata.sdb")
 // Every transceiver that reads and the damaged records apart, for the database dialog.
 SdbListing<TransceiverEntry> ListTrxDatabase();
-bool CreateTrxDatabase();
+bool CreateTrxDatabase(std::string* problem = nullptr);
 
 SdbEditResult AddTransceiver(const TransceiverEntry& entry);
-SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry);
-SdbEditResult RemoveTransceiver(const std::string& name);
-SdbEditResult RemoveDamagedTransceiver(const SdbDamage& damage);
+SdbEditResult ChangeTransceiver(const std::string& oldName, const TransceiverEntry& entry, const SdbAsk& ask);
+SdbEditResult RemoveTransceiver(const std::string& name, const SdbAsk& ask);
+SdbEditResult RemoveDamagedTransceiver(const SdbDamage& damage, const SdbAsk& ask);
 
 // A station's settings against its transceiver's record, each with a margin of 0.001.
 bool TrxCoversFrequency(const std::string& name, double frequencyMHz);

@@ -59,7 +59,9 @@ SdbListing<WaveguideEntry> ListWaveguideDatabase() {
     return SdbReadListing<WaveguideEntry>(kWaveguideDatabase, DiagnoseWaveguideRecord);
 }
 
-bool CreateWaveguideDatabase() { return SdbCreate<WaveguideEntry>(kWaveguideDatabase, WriteWaveguideRecord); }
+bool CreateWaveguideDatabase(std::string* problem) {
+    return SdbCreate<WaveguideEntry>(kWaveguideDatabase, WriteWaveguideRecord, problem);
+}
 
 namespace {
 std::vector<SdbTypedText> NameText(const WaveguideEntry& e) { return {{0, kWaveguideNameSlot, e.name, N_("Model")}}; }
@@ -69,10 +71,14 @@ SdbEditResult AddWaveguide(const WaveguideEntry& entry) {
     return SdbAdd(kWaveguideDatabase, entry, WriteWaveguideRecord, NameText);
 }
 
-SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& entry) {
-    return SdbChange(kWaveguideDatabase, oldName, entry, WriteWaveguideRecord, NameText);
+SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& entry, const SdbAsk& ask) {
+    return SdbChange(kWaveguideDatabase, oldName, entry, WriteWaveguideRecord, NameText, ask);
 }
 
-SdbEditResult RemoveWaveguide(const std::string& name) { return SdbRemove(kWaveguideDatabase, name); }
+SdbEditResult RemoveWaveguide(const std::string& name, const SdbAsk& ask) {
+    return SdbRemove(kWaveguideDatabase, name, ask);
+}
 
-SdbEditResult RemoveDamagedWaveguide(const SdbDamage& damage) { return SdbRemoveDamaged(kWaveguideDatabase, damage); }
+SdbEditResult RemoveDamagedWaveguide(const SdbDamage& damage, const SdbAsk& ask) {
+    return SdbRemoveDamaged(kWaveguideDatabase, damage, ask);
+}

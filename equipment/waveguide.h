@@ -37,9 +37,9 @@ WaveguideEntry FindWaveguide(const std::string& name);
 std::vector<WaveguideEntry> ReadWaveguideDatabase();  // throws ZelError("Read Error wgdata.sdb")
 // Every waveguide that reads and the damaged records apart, for the database dialog.
 SdbListing<WaveguideEntry> ListWaveguideDatabase();
-bool CreateWaveguideDatabase();
+bool CreateWaveguideDatabase(std::string* problem = nullptr);
 
 SdbEditResult AddWaveguide(const WaveguideEntry& entry);
-SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& entry);
-SdbEditResult RemoveWaveguide(const std::string& name);
-SdbEditResult RemoveDamagedWaveguide(const SdbDamage& damage);
+SdbEditResult ChangeWaveguide(const std::string& oldName, const WaveguideEntry& entry, const SdbAsk& ask);
+SdbEditResult RemoveWaveguide(const std::string& name, const SdbAsk& ask);
+SdbEditResult RemoveDamagedWaveguide(const SdbDamage& damage, const SdbAsk& ask);

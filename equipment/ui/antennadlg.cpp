@@ -171,6 +171,7 @@ void AntennaDialog::UpdatePatterns() {
 }
 
 void AntennaDialog::AfterEdit(const SdbEditResult& result) {
+    SayRefusal(result);
     if (!result.changed) return;
     Guarded([&] {
         FillFromDatabase(result.select);
@@ -203,7 +204,7 @@ void AntennaDialog::OnChange(wxCommandEvent&) {
         return;
     }
     if (!ReadFields(true)) return;
-    AfterEdit(ChangeAntenna(SelectedName(), working_));
+    AfterEdit(ChangeAntenna(SelectedName(), working_, AskEditQuestion));
 }
 
 void AntennaDialog::OnDelete(wxCommandEvent&) {
@@ -211,10 +212,10 @@ void AntennaDialog::OnDelete(wxCommandEvent&) {
     ReadFields(false);
     if (const SdbDamage* damage = SelectedDamage()) {
         const SdbDamage chosen = *damage;
-        AfterEdit(RemoveDamagedAntenna(chosen));
+        AfterEdit(RemoveDamagedAntenna(chosen, AskEditQuestion));
         return;
     }
-    AfterEdit(RemoveAntenna(SelectedName()));
+    AfterEdit(RemoveAntenna(SelectedName(), AskEditQuestion));
 }
 
 void AntennaDialog::OnEdit(wxCommandEvent&) {

@@ -14,10 +14,13 @@ namespace {
 // A database that cannot be opened is created on request; one whose header is refused is not
 // (that would wipe it): its dialog says so and opens on an empty list. The file is only probed
 // here, so the refusal is said once, by the dialog's reading.
-bool DatabaseReady(const SdbFormat& format, bool (*create)()) {
+bool DatabaseReady(const SdbFormat& format, bool (*create)(std::string* problem)) {
     if (SdbOpens(format)) return true;
     if (AskQuestion(tr("Can't open database\nCreate new one? "), kMbYesNo) != kIdYes) return false;
-    return create();
+    std::string problem;
+    if (create(&problem)) return true;
+    ReportWarning(problem);
+    return false;
 }
 
 template <class Dialog>

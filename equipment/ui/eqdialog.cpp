@@ -64,6 +64,12 @@ void EquipmentDialog::SayOnce(const std::string& report) {
 
 void EquipmentDialog::RefuseDamagedChange() { ReportWarning(tr("A damaged record can only be deleted")); }
 
+bool EquipmentDialog::AskEditQuestion(const std::string& question) { return AskQuestion(question, kMbYesNo) == kIdYes; }
+
+void EquipmentDialog::SayRefusal(const SdbEditResult& result) {
+    if (!result.refusal.empty()) ReportWarning(result.refusal);
+}
+
 void EquipmentDialog::DisableEdits() {
     add_->Disable();
     change_->Disable();

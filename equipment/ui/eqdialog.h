@@ -44,6 +44,10 @@ protected:
     void SayOnce(const std::string& report);
     // Said when Change is pressed on a damaged record.
     void RefuseDamagedChange();
+    // The question of an edit, in a Yes/No box: true for Yes.
+    static bool AskEditQuestion(const std::string& question);
+    // Says why an edit was refused, when it was.
+    static void SayRefusal(const SdbEditResult& result);
     // After every fill: only typing enables them.
     void DisableEdits();
 

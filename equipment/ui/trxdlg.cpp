@@ -120,19 +120,20 @@ void RecordDatabaseDialog<Record, Texts>::Run(Edit edit) {
                 return;
             }
             if (!ReadFields(true)) return;
-            result = database_.change(SelectedName(), database_.record(texts_));
+            result = database_.change(SelectedName(), database_.record(texts_), AskEditQuestion);
             break;
         case Edit::Delete:
             if (!HasSelection()) return;
             ReadFields(false);
             if (const SdbDamage* damage = SelectedDamage()) {
                 const SdbDamage chosen = *damage;
-                result = database_.removeDamaged(chosen);
+                result = database_.removeDamaged(chosen, AskEditQuestion);
             } else {
-                result = database_.remove(SelectedName());
+                result = database_.remove(SelectedName(), AskEditQuestion);
             }
             break;
     }
+    SayRefusal(result);
     // A refused or declined edit leaves the dialog as the user left it, to be put right.
     if (!result.changed) return;
     Guarded([&] { FillFromDatabase(result.select); });

@@ -47,9 +47,9 @@ protected:
         const SdbFormat* format;
         SdbListing<Record> (*read)();
         SdbEditResult (*add)(const Record&);
-        SdbEditResult (*change)(const std::string& oldName, const Record&);
-        SdbEditResult (*remove)(const std::string& name);
-        SdbEditResult (*removeDamaged)(const SdbDamage& damage);
+        SdbEditResult (*change)(const std::string& oldName, const Record&, const SdbAsk& ask);
+        SdbEditResult (*remove)(const std::string& name, const SdbAsk& ask);
+        SdbEditResult (*removeDamaged)(const SdbDamage& damage, const SdbAsk& ask);
         Texts (*texts)(const Record&);
         Record (*record)(const Texts&);
     };

@@ -59,11 +59,14 @@ void ShowWarnings(const std::vector<std::string>& texts) {
     for (const std::string& text : texts) ReportWarning(text, kMbIconExclamation);
 }
 
+void WarningsShownAtOnce::Add(const std::string& text) { ReportWarning(text, kMbIconExclamation); }
+
 bool RunWithWindow(wxWindow* parent, const std::function<bool(Run&)>& work) {
     WindowRun run(parent);
     bool result = false;
     std::string error;
     {
+        const RunWarningScope lookups(run);
         wxWindowDisabler disabler;
         wxBusyCursor busy;
         try {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "services/run.h"
+#include "services/warnscope.h"
 
 class TProgress;
 class wxWindow;
@@ -47,8 +48,17 @@ RunAnswer AskCancelQuestion(CancelQuestion question);
 // Shows each text in a warning box, in order.
 void ShowWarnings(const std::vector<std::string>& texts);
 
+// The program's outermost warning scope, opened on the thread that owns the windows: each text in a
+// warning box at once.
+class WarningsShownAtOnce : public WarningScope {
+public:
+    void Add(const std::string& text) override;
+};
+
 // Runs work with a WindowRun over parent, the rest of the program taking no input (painting goes
-// on) and the busy cursor showing. Afterwards the warnings the work kept are shown, each once in
-// the order first met, then what it threw, once: a ZelError's text, "Error: Out of memory" for a
-// shortage of memory. Returns what work returned, false when it threw.
+// on) and the busy cursor showing. The warnings that lower layers hand to the warning scope of the
+// window's thread while it runs (an equipment database that cannot be read) are the run's too.
+// Afterwards the warnings the work kept are shown, each once in the order first met, then what it
+// threw, once: a ZelError's text, "Error: Out of memory" for a shortage of memory. Returns what
+// work returned, false when it threw.
 bool RunWithWindow(wxWindow* parent, const std::function<bool(Run&)>& work);

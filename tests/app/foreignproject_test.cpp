@@ -7,6 +7,7 @@
 #include "app/prjload.h"
 #include "app/prjsave.h"
 #include "app/project.h"
+#include "tests/support/opening.h"
 #include "tests/support/projtest.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct ForeignSample {
 
 std::string LoadMessage(const std::string& path) {
     try {
-        LoadProject(path, Size{});
+        LoadProjectAsOpened(path, Size{});
     } catch (const ProjectLoadError& e) {
         return e.Message();
     }
@@ -111,7 +112,7 @@ TEST(ForeignProject, ResultFilesInAnotherLetterCaseAreFound) {
                                    {"Route.trs", "ROUTE.TRS"}})
         fs::rename(s.env.ProjectFile(from), s.env.ProjectFile(to));
     s.env.prompts.shown.clear();
-    LoadProject(s.env.Path(), Size{});
+    LoadProjectAsOpened(s.env.Path(), Size{});
     EXPECT_TRUE(s.env.prompts.shown.empty()) << ::testing::PrintToString(s.env.prompts.Texts());
     EXPECT_EQ(gNetworks[0]->GetCoverageKind(1), 3);
     EXPECT_EQ(gNetworks[0]->ProbeCoverageFiles(1), 2);

@@ -13,6 +13,7 @@
 #include "app/prjsave.h"
 #include "app/project.h"
 #include "platform/strutil.h"
+#include "tests/support/opening.h"
 #include "tests/support/projtest.h"
 
 namespace {
@@ -25,7 +26,7 @@ public:
         text = ReadFile(env.Path());
         CloseProjectModel();
         ResetProgramDefaults();
-        LoadProject(env.Path(), Size{});
+        LoadProjectAsOpened(env.Path(), Size{});
         log = gProjectLog;
         env.prompts.shown.clear();
     }
@@ -61,7 +62,7 @@ public:
 // The message of the load failure of a file, or "" when it loads.
 std::string LoadFailure(const std::string& path, int* line = nullptr) {
     try {
-        LoadProject(path, Size{});
+        LoadProjectAsOpened(path, Size{});
     } catch (const ProjectLoadError& e) {
         if (line) *line = e.LineNumber();
         return e.Message();
@@ -74,7 +75,7 @@ std::string LoadFailure(const std::string& path, int* line = nullptr) {
 
 TEST(ProjectReader, HeaderChecks) {
     ProjectEnv env;
-    StartNewProject();
+    StartNewProjectAsOpened();
     const std::string missing = env.ProjectFile("none.pro");
     EXPECT_EQ(LoadFailure(missing), "File was not found...: " + missing);
     EXPECT_EQ(LoadFailure(env.ProjectDir()), "Read Error " + env.ProjectDir());
@@ -124,7 +125,7 @@ TEST(ProjectReader, HeaderChecks) {
 // reads the file itself settles it (message, line and directory settings), whatever follows it.
 TEST(ProjectReader, HeaderCheckOfReadBytes) {
     ProjectEnv env;
-    StartNewProject();
+    StartNewProjectAsOpened();
     const std::string equip = env.root.File("Equip");
     const std::string first = "ZEL_project_data(ver.1.01)";
     const std::string good = first + "\r\n" + env.MapDir() + "\r\n" + equip + "\r\n...\r\n";
@@ -269,7 +270,7 @@ TEST(ProjectReader, RealsAsScanfReadsThem) {
         double value;
     } cases[] = {{"1e-400", 0.0}, {"0x10", 16.0}, {"2.5abc", 2.5}};
     for (const auto& c : cases) {
-        LoadProject(s.Variant("15,7,4,0.00,", std::string("15,7,4,") + c.text + ","), Size{});
+        LoadProjectAsOpened(s.Variant("15,7,4,0.00,", std::string("15,7,4,") + c.text + ","), Size{});
         EXPECT_EQ(gPreferences.atmosphericLoss, c.value) << c.text;
     }
 }
@@ -279,7 +280,7 @@ TEST(ProjectReader, MessageText) {
     int line = 0;
     const std::string path = s.Variant("Link 1 2", "Link 1");
     try {
-        LoadProject(path, Size{});
+        LoadProjectAsOpened(path, Size{});
         FAIL();
     } catch (const ProjectLoadError& e) {
         line = e.LineNumber();
@@ -296,7 +297,7 @@ TEST(ProjectReader, TruncatedFiles) {
     for (size_t size = 0; size < s.text.size(); size += size < 400 ? 7 : 61) {
         WriteFile(path, s.text.substr(0, size));
         try {
-            LoadProject(path, Size{});
+            LoadProjectAsOpened(path, Size{});
             ADD_FAILURE() << "a file cut at " << size << " loaded";
             CloseProjectModel();
             return;
@@ -330,7 +331,7 @@ TEST(ProjectReader, ProjectDirectoryFollowsTheFile) {
     std::filesystem::create_directories(moved);
     for (const char* f : {"p.pro", "Centre.rg0", "Route.trs", "n1s1.lev"})
         std::filesystem::copy_file(s.env.ProjectFile(f), moved + "/" + f);
-    LoadProject(moved + "/p.pro", Size{});
+    LoadProjectAsOpened(moved + "/p.pro", Size{});
     EXPECT_EQ(GetDirectory(DirKind::Project), moved);
     EXPECT_EQ(GetProjectFilePath("log"), moved + "/p.log");
     EXPECT_TRUE(s.env.prompts.shown.empty());
@@ -347,7 +348,7 @@ TEST(ProjectReader, EquipmentWarnings) {
     at = t.find("TransceiverData,TRX-A");
     t.replace(at, 21, "TransceiverData,TRX-X");
     WriteFile(s.env.ProjectFile("eq.pro"), t);
-    LoadProject(s.env.ProjectFile("eq.pro"), Size{});
+    LoadProjectAsOpened(s.env.ProjectFile("eq.pro"), Size{});
     EXPECT_EQ(s.env.prompts.Texts(),
               (std::vector<std::string>{"Unknown antenna  \"ANT-X\"", "Transceiver TRX-X not found..."}));
     EXPECT_EQ(gNetworks[0]->GetSite(0)->GetStation(0)->GetData().antenna.model, "ANT-X");
@@ -355,7 +356,7 @@ TEST(ProjectReader, EquipmentWarnings) {
     s.env.prompts.shown.clear();
     std::filesystem::remove(s.env.root.File("Equip/antenna.sdb"));
     std::filesystem::remove(s.env.root.File("Equip/wgdata.sdb"));
-    LoadProject(s.env.ProjectFile("eq.pro"), Size{});
+    LoadProjectAsOpened(s.env.ProjectFile("eq.pro"), Size{});
     EXPECT_EQ(s.env.prompts.Texts(),
               (std::vector<std::string>{"File was not found... antenna.sdb", "File was not found... wgdata.sdb",
                                         "Transceiver TRX-X not found..."}));
@@ -364,13 +365,14 @@ TEST(ProjectReader, EquipmentWarnings) {
 // Warnings come after the reading, in the order found, with the new project in place.
 TEST(ProjectReader, WarningsAfterTheReading) {
     OpenSample s;
+    CloseProjectModel();  // no networks until the new project is in place
     const std::string path = s.Variant("Water,", "Lake,");
     size_t networksWhenShown = 99;
     s.env.prompts.onShow = [&](const ScriptedPrompts::Shown&) { networksWhenShown = gNetworks.size(); };
     std::string t = ReadFile(path);
     t.replace(t.find("Forest,"), 7, "Woods,");
     WriteFile(path, t);
-    LoadProject(path, Size{});
+    LoadProjectAsOpened(path, Size{});
     EXPECT_EQ(s.env.prompts.Texts(),
               (std::vector<std::string>{"Undefined land name: Lake", "Undefined land name: Woods"}));
     EXPECT_EQ(networksWhenShown, 2u);
@@ -384,15 +386,15 @@ TEST(ProjectReader, DamagedMapBlockIsReported) {
     CloseProjectModel();
     const std::string block = s.env.MapDir() + "/A";
     WriteFile(block, ReadFile(block).substr(0, 12345));
-    LoadProject(s.env.Path(), Size{});
+    LoadProjectAsOpened(s.env.Path(), Size{});
     EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"Damaged map block A"});
     EXPECT_EQ(GetTerrainHeight({99, 0}), 0u);
     s.env.prompts.shown.clear();
-    StartNewProject();
+    StartNewProjectAsOpened();
     EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"Damaged map block A"});
     s.env.prompts.shown.clear();
     std::filesystem::remove(block);
-    StartNewProject();
+    StartNewProjectAsOpened();
     EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"File was not found... " + block});
 }
 
@@ -425,7 +427,7 @@ TEST(ProjectReader, CoverageEntries) {
         const std::string path =
             c.entry ? s.Variant("[Coverages]\r\n1\r\nCoverageData,1,3", two + c.entry) : s.env.Path();
         s.env.prompts.shown.clear();
-        LoadProject(path, Size{});
+        LoadProjectAsOpened(path, Size{});
         EXPECT_EQ(gNetworks[0]->GetCoverageKind(2), c.kind) << (c.entry ? c.entry : "none");
         EXPECT_EQ(gNetworks[0]->GetCoverageKind(1), 3);
         EXPECT_EQ(s.env.prompts.Texts(), c.warnings);
@@ -435,7 +437,7 @@ TEST(ProjectReader, CoverageEntries) {
     std::filesystem::remove(lev);
     std::filesystem::remove(los);
     s.env.prompts.shown.clear();
-    LoadProject(s.Variant("CoverageData,1,3", "CoverageData,9,3"), Size{});
+    LoadProjectAsOpened(s.Variant("CoverageData,1,3", "CoverageData,9,3"), Size{});
     EXPECT_EQ(gNetworks[0]->GetCoverageCount(), 1);
     EXPECT_EQ(gNetworks[0]->GetCoverageKind(1), 0);
     EXPECT_TRUE(s.env.prompts.shown.empty());
@@ -479,7 +481,7 @@ TEST(ProjectReader, Regions) {
         std::filesystem::remove(rg0);
         if (c.header) WriteFile(rg0, c.header);
         s.env.prompts.shown.clear();
-        LoadProject(s.env.Path(), Size{});
+        LoadProjectAsOpened(s.env.Path(), Size{});
         const TNetwork& cells = *gNetworks[1];
         ASSERT_EQ(cells.GetRegionCount(), 1) << what;
         const auto* region = dynamic_cast<const TRectRegion*>(cells.GetRegion(0));
@@ -498,7 +500,7 @@ TEST(ProjectReader, Regions) {
         }
     }
     WriteFile(rg0, "10 20 30 40 2 1 2");
-    LoadProject(s.env.Path(), Size{});
+    LoadProjectAsOpened(s.env.Path(), Size{});
     const auto* region = dynamic_cast<const TRectRegion*>(gNetworks[1]->GetRegion(0));
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->GetData().rect, (Rect{10, 20, 50, 50}));
@@ -507,7 +509,7 @@ TEST(ProjectReader, Regions) {
     WriteFile(s.env.root.File("Projects/x.rg0"), "10 20 30 40 0");
     s.env.prompts.shown.clear();
     const std::string variant = s.Variant("RegionData,Centre,", "RegionData,../x,");
-    LoadProject(variant, Size{});
+    LoadProjectAsOpened(variant, Size{});
     ASSERT_EQ(gNetworks[1]->GetRegionCount(), 1);
     EXPECT_TRUE(dynamic_cast<const TRectRegion*>(gNetworks[1]->GetRegion(0))->IsUnread());
     EXPECT_EQ(s.env.prompts.Texts(), std::vector<std::string>{"Invalid region" + KeptRegion("../x")});
@@ -520,7 +522,7 @@ TEST(ProjectReader, Regions) {
 TEST(ProjectReader, Traces) {
     OpenSample s;
     std::filesystem::copy_file(s.env.ProjectFile("Route.trs"), s.env.ProjectFile("Route 1.trs"));
-    LoadProject(s.Variant("Route,1,32768,0,2,1", " Route 1 ,1,255,0,2,1"), Size{});
+    LoadProjectAsOpened(s.Variant("Route,1,32768,0,2,1", " Route 1 ,1,255,0,2,1"), Size{});
     const auto* trace = dynamic_cast<const TTrace*>(gNetworks[1]->GetTrace(0));
     ASSERT_NE(trace, nullptr);
     EXPECT_EQ(trace->GetTraceName(), "Route 1");
@@ -546,7 +548,7 @@ TEST(ProjectReader, Traces) {
         if (c.file) WriteFile(s.env.ProjectFile(std::string(c.name) + ".trs"), c.file);
         s.env.prompts.shown.clear();
         const std::string variant = s.Variant("Route,1,32768,0,2,1", c.line);
-        LoadProject(variant, Size{});
+        LoadProjectAsOpened(variant, Size{});
         ASSERT_EQ(gNetworks[1]->GetTraceCount(), 1) << c.name;
         const auto* kept = dynamic_cast<const TTrace*>(gNetworks[1]->GetTrace(0));
         EXPECT_TRUE(kept->IsUnread()) << c.name;
@@ -578,7 +580,7 @@ TEST(ProjectReader, BlankNamesAndMissingFilesLoseNothing) {
     ASSERT_TRUE(trace->WriteHeader());
     ASSERT_TRUE(SaveProject(env.Path()));
     const std::string project = ReadFile(env.Path());
-    LoadProject(env.Path(), Size{});
+    LoadProjectAsOpened(env.Path(), Size{});
     ASSERT_NE(gProjectLog, nullptr);
     gProjectLog->AddRegionRecord({1, 2}, Rect{30, 30, 50, 45}, "IS 95", "Down town.rg0");
     gProjectLog->AddTraceRecord({1}, {{5, 5}, {50, 50}, {90, 60}}, "IS 95", "Route 1.trs");
@@ -595,7 +597,7 @@ TEST(ProjectReader, BlankNamesAndMissingFilesLoseNothing) {
 
     CloseProjectModel();  // "No" to saving
     EXPECT_EQ(ReadFile(logPath), log);
-    LoadProject(env.Path(), Size{});
+    LoadProjectAsOpened(env.Path(), Size{});
     EXPECT_EQ(files(), all);
     CloseProjectModel();
     EXPECT_EQ(ReadFile(logPath), log);
@@ -603,7 +605,7 @@ TEST(ProjectReader, BlankNamesAndMissingFilesLoseNothing) {
     std::filesystem::remove(env.ProjectFile("Down town.rg0"));
     std::filesystem::remove(env.ProjectFile("Route 1.trs"));
     env.prompts.shown.clear();
-    LoadProject(env.Path(), Size{});
+    LoadProjectAsOpened(env.Path(), Size{});
     EXPECT_EQ(
         env.prompts.Texts(),
         (std::vector<std::string>{"File was not found..." + env.ProjectFile("Down town.rg0") + KeptRegion("Down town"),
@@ -617,7 +619,7 @@ TEST(ProjectReader, BlankNamesAndMissingFilesLoseNothing) {
     EXPECT_EQ(rows[0].status, "File missed");
     EXPECT_EQ(rows[1].status, "File missed");
     CloseProjectModel();
-    LoadProject(env.Path(), Size{});
+    LoadProjectAsOpened(env.Path(), Size{});
     EXPECT_EQ(gNetworks[1]->GetRegionCount(), 1);
     EXPECT_EQ(gNetworks[1]->GetTraceCount(), 1);
     EXPECT_EQ(files(), all);
@@ -648,7 +650,7 @@ TEST(ProjectReader, ResultFilesThatAreNoFiles) {
         std::filesystem::rename(path, kept);
         CloseProjectModel();
         s.env.prompts.shown.clear();
-        LoadProject(s.env.Path(), Size{});
+        LoadProjectAsOpened(s.env.Path(), Size{});
         const std::vector<std::string> missing = s.env.prompts.Texts();
         for (SpecialFile kind : kSpecialFiles) {
             SCOPED_TRACE(std::string(c.file) + " as " + SpecialFileName(kind));
@@ -656,7 +658,7 @@ TEST(ProjectReader, ResultFilesThatAreNoFiles) {
             std::filesystem::remove_all(path);
             MakeSpecialFile(kind, path);
             s.env.prompts.shown.clear();
-            EXPECT_TRUE(ReturnsWithoutWaiting([&] { LoadProject(s.env.Path(), Size{}); }, path));
+            EXPECT_TRUE(ReturnsWithoutWaiting([&] { LoadProjectAsOpened(s.env.Path(), Size{}); }, path));
             EXPECT_EQ(gNetworks.size(), 2u);
             EXPECT_EQ(s.env.prompts.Texts(), c.said.empty() ? missing : c.said);
         }
@@ -696,7 +698,7 @@ TEST(ProjectReader, ViewWithinLimits) {
         {"-5,600,0,12,0,100,2000", {400, 400}, 0, 0, 99},
     };
     for (const auto& c : cases) {
-        LoadProject(s.Variant("5,6,1,12,0,100,2000", c.line), c.client);
+        LoadProjectAsOpened(s.Variant("5,6,1,12,0,100,2000", c.line), c.client);
         EXPECT_EQ(gAreaView->zoom, c.zoom) << c.line;
         EXPECT_EQ(gAreaView->view, (Rect{c.left, c.top, c.left + c.client.width, c.top + c.client.height}));
     }
@@ -707,10 +709,10 @@ TEST(ProjectReader, ViewWithinLimits) {
 TEST(ProjectReader, NewProject) {
     OpenSample s;
     gMapDir = s.env.root.File("nomap");
-    EXPECT_THROW(StartNewProject(), ProjectLoadError);
+    EXPECT_THROW(StartNewProjectAsOpened(), ProjectLoadError);
     gMapDir = s.env.MapDir();
     s.ExpectUnchanged();
-    StartNewProject();
+    StartNewProjectAsOpened();
     EXPECT_TRUE(gNetworks.empty());
     EXPECT_TRUE(gObstacles.empty());
     EXPECT_EQ(gProjectLog, nullptr);
@@ -757,7 +759,7 @@ TEST(ProjectReader, NewProjectWithoutAMapAreaOffersTheChooser) {
         });
         std::string failure;
         try {
-            StartNewProject();
+            StartNewProjectAsOpened();
         } catch (const ProjectLoadError& e) {
             failure = e.what();
         }
@@ -776,7 +778,7 @@ TEST(ProjectReader, NewProjectWithoutAMapAreaOffersTheChooser) {
     CloseProjectModel();
     gMapDir.clear();
     env.prompts.shown.clear();
-    EXPECT_THROW(StartNewProject(), ProjectLoadError);
+    EXPECT_THROW(StartNewProjectAsOpened(), ProjectLoadError);
     EXPECT_TRUE(env.prompts.shown.empty());
 }
 
@@ -799,7 +801,7 @@ TEST(ProjectReader, ProjectionSection) {
         EXPECT_EQ(LoadFailure(s.Variant(ull, c.section)), c.message) << c.section;
         if (c.message.empty()) {
             EXPECT_EQ(WriteProjectFile().find(ull), s.text.find(ull));
-            LoadProject(s.env.Path(), Size{});
+            LoadProjectAsOpened(s.env.Path(), Size{});
             s.log = gProjectLog;
         }
         s.ExpectUnchanged();

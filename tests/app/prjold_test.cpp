@@ -11,6 +11,7 @@
 #include "app/prjsave.h"
 #include "app/project.h"
 #include "platform/strutil.h"
+#include "tests/support/opening.h"
 #include "tests/support/projtest.h"
 
 namespace {
@@ -64,7 +65,7 @@ struct ObsoleteFixture {
         env.prompts.shown.clear();
         env.prompts.answers = {kIdYes};
         try {
-            LoadProject(env.Path(), Size{});
+            LoadProjectAsOpened(env.Path(), Size{});
         } catch (const ProjectLoadError& e) {
             return e.Message();
         } catch (const ZelError& e) {
@@ -161,7 +162,7 @@ TEST(ObsoleteProject, SavesInTheCurrentFormat) {
     }
     // The converted project reads back to itself.
     WriteFile(f.env.Path(), saved);
-    LoadProject(f.env.Path(), Size{});
+    LoadProjectAsOpened(f.env.Path(), Size{});
     EXPECT_EQ(WriteProjectFile(), saved);
 }
 
@@ -217,7 +218,7 @@ TEST(ObsoleteProject, EachDamagedItemFailsWithItsMessage) {
     // An open project that the failures must leave as it is.
     BuildSampleProject();
     ASSERT_TRUE(SaveProject(f.env.ProjectFile("open.pro")));
-    LoadProject(f.env.ProjectFile("open.pro"), Size{});
+    LoadProjectAsOpened(f.env.ProjectFile("open.pro"), Size{});
     const std::string open = WriteProjectFile();
     for (const auto& c : cases) {
         EXPECT_EQ(f.Load(Replaced(f.utf8, c.from, c.to)), c.message) << c.from << " -> " << c.to;

@@ -20,6 +20,7 @@
 #include "model/netparams.h"
 #include "platform/strutil.h"
 #include "services/messages.h"
+#include "tests/support/opening.h"
 #include "tests/support/projtest.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::string LineAfter(const std::vector<std::string>& lines, const std::string& 
 
 // A new project with one relay network of the notes' figures and nothing else.
 void OneEmptyRelayNetwork() {
-    StartNewProject();
+    StartNewProjectAsOpened();
     NetworkData d(kRelay);
     d.number = 1;
     d.name = "Net001";
@@ -121,7 +122,7 @@ TEST(ProjectFile, RoundTripOfEverySection) {
     const std::string written = ReadFile(env.Path());
     CloseProjectModel();
     ResetProgramDefaults();
-    LoadProject(env.Path(), Size{});
+    LoadProjectAsOpened(env.Path(), Size{});
     EXPECT_EQ(WriteProjectFile(), written);
     EXPECT_TRUE(env.prompts.shown.empty()) << Names(env.prompts.Texts());
 
@@ -178,7 +179,7 @@ TEST(ProjectFile, OldFilesWriteBackUnchanged) {
     }
     CloseProjectModel();
     WriteFile(env.Path(), text);
-    LoadProject(env.Path(), Size{});
+    LoadProjectAsOpened(env.Path(), Size{});
     EXPECT_EQ(WriteProjectFile(), text);
     EXPECT_EQ(gNetworks[0]->GetData().bandwidth, 0.000013);
     CloseProjectModel();
@@ -186,7 +187,7 @@ TEST(ProjectFile, OldFilesWriteBackUnchanged) {
     std::string lf;
     for (const std::string& line : TextLines(text)) lf += line + "\n";
     WriteFile(env.Path(), lf);
-    LoadProject(env.Path(), Size{});
+    LoadProjectAsOpened(env.Path(), Size{});
     EXPECT_EQ(WriteProjectFile(), text);
     EXPECT_TRUE(env.prompts.shown.empty()) << Names(env.prompts.Texts());
 }
@@ -212,7 +213,7 @@ TEST(ProjectFile, MixedEncodingsKeepEveryName) {
     ASSERT_NE(at, std::string::npos);
     mixed.replace(at + 2, std::string("Сопка").size(), cp1251);
     WriteFile(env.Path(), mixed);
-    LoadProject(env.Path(), Size{});
+    LoadProjectAsOpened(env.Path(), Size{});
     ASSERT_EQ(gNetworks.size(), 1u);
     EXPECT_EQ(gNetworks[0]->FindSite(1)->GetData().name, "Ридж");
     EXPECT_EQ(gNetworks[0]->FindSite(2)->GetData().name, "Сопка");
@@ -322,7 +323,7 @@ TEST(ProjectFile, TypedFrequenciesAreWrittenAsTyped) {
     const std::string written = ReadFile(env.Path());
     CloseProjectModel();
     ResetProgramDefaults();
-    LoadProject(env.Path(), Size{});
+    LoadProjectAsOpened(env.Path(), Size{});
     EXPECT_EQ(WriteProjectFile(), written);
     EXPECT_TRUE(env.prompts.shown.empty()) << Names(env.prompts.Texts());
 }
@@ -343,7 +344,7 @@ TEST(ProjectFile, SmallKFactorsReadBack) {
         ASSERT_GE(fields.size(), 5u) << line;
         EXPECT_EQ(fields[4], c.field);
         CloseProjectModel();
-        LoadProject(env.Path(), Size{});
+        LoadProjectAsOpened(env.Path(), Size{});
         EXPECT_NEAR(gPreferences.kFactor, c.k, 0.005);
     }
 }
@@ -351,7 +352,7 @@ TEST(ProjectFile, SmallKFactorsReadBack) {
 // Fields split exactly: an empty name is a name; a field up to the line end keeps its commas.
 TEST(ProjectFile, SharedLinesRead) {
     ProjectEnv env;
-    StartNewProject();
+    StartNewProjectAsOpened();
     {
         ProjectLines lines(
             "[StationData]\n5,,1.0\nAntennaData,ANT-A,1.50,0,0,0,0.000000,0.000000\n"
@@ -403,7 +404,7 @@ TEST(ProjectFile, SharedLinesRead) {
 // A site's or obstacle's position is printed with two decimals and read back to its map point.
 TEST(ProjectFile, PositionsReadBackToTheirMapPoint) {
     ProjectEnv env;
-    StartNewProject();
+    StartNewProjectAsOpened();
     for (int y = 0; y <= 100; ++y)
         for (int x = 0; x <= 100; ++x) {
             GeoPoint g = MapPointToGeo({x, y});
@@ -426,7 +427,7 @@ TEST(ProjectFile, NumbersIgnoreTheLocale) {
     {
         CommaLocale comma;
         if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma";
-        LoadProject(env.Path(), Size{});
+        LoadProjectAsOpened(env.Path(), Size{});
         underComma = WriteProjectFile();
     }
     EXPECT_EQ(underComma, inC);
@@ -551,12 +552,12 @@ TEST(ProjectFile, AProjectNamedLikeItsLogSurvivesClosing) {
     EXPECT_EQ(ProjectLogPath(), "");
     CloseProjectModel();
     EXPECT_EQ(ReadFile(path), saved);
-    LoadProject(path, Size{});
+    LoadProjectAsOpened(path, Size{});
     ASSERT_NE(gProjectLog, nullptr);
     CloseProjectModel();
     EXPECT_EQ(ReadFile(path), saved);
     // An ordinary name keeps its log beside it.
-    LoadProject(path, Size{});
+    LoadProjectAsOpened(path, Size{});
     ASSERT_TRUE(SaveProjectAs(env.Path()));
     EXPECT_EQ(ProjectLogPath(), env.ProjectFile("p.log"));
 }

@@ -119,7 +119,7 @@ TEST(AntennaDatabase, RecordsThatCannotBeWritten) {
         ASSERT_TRUE(CreateAntennaDatabase());
         const std::string before = dir.Read(kAntennaDatabase);
         a.name = "New";
-        SdbEditResult r = AddAntenna(a);
+        SdbEditResult r = RefusalShown(AddAntenna(a));
         EXPECT_FALSE(r.changed) << c.what;
         EXPECT_EQ(r.select, "New");
         EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{"Write Error"}) << c.what;
@@ -176,6 +176,8 @@ TEST(AntennaDatabase, Lookups) {
 // once with what a missing database gives, and says so as for a missing one.
 TEST(AntennaDatabase, ADatabaseThatIsNoFileReadsAsAMissingOne) {
     auto readAll = [] {
+        // The reading may run on a thread of its own, which has its own warning scope.
+        const WarningsShownThroughPrompts shownAtOnce;
         FindAntenna("Sector-65");
         AntennaExists("Sector-65");
         GetAntennaCount();
@@ -219,7 +221,7 @@ TEST(AntennaDatabase, NamesInUtf8AndCp1251) {
         Antenna_Data a;
         a.name = c.name;
         a.manufacturer = "Радиал Антенны";
-        SdbEditResult r = AddAntenna(a);
+        SdbEditResult r = RefusalShown(AddAntenna(a));
         EXPECT_EQ(r.changed, c.added) << c.name;
         EXPECT_EQ(r.select, c.stored);
         EXPECT_EQ(dir.prompts.Texts(),
@@ -266,16 +268,16 @@ TEST(AntennaDatabase, EditsKeepEveryAntenna) {
     EquipmentDir dir;
     ASSERT_TRUE(CreateAntennaDatabase());
     Antenna_Data a = Sector();
-    ASSERT_TRUE(AddAntenna(a).changed);
+    ASSERT_TRUE(RefusalShown(AddAntenna(a)).changed);
     a.gain = 18.0f;
     a.verticalCross = {{-180, 0.1f}, {180, 0.1f}};
-    SdbEditResult r = ChangeAntenna("Sector-65", a);
+    SdbEditResult r = RefusalShown(ChangeAntenna("Sector-65", a, AskedThroughPrompts));
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.select, "Sector-65");
     EXPECT_EQ(FindAntenna("Sector-65"), a);
     EXPECT_EQ(FindAntenna("Default"), Antenna_Data());
     dir.prompts.Answer(kIdYes);
-    r = RemoveAntenna("Sector-65");
+    r = RefusalShown(RemoveAntenna("Sector-65", AskedThroughPrompts));
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.select, "Default");
     EXPECT_EQ(GetAntennaCount(), 1);
@@ -308,7 +310,7 @@ TEST(AntennaDatabase, NumbersIgnoreTheLocale) {
     EquipmentDir dir;
     const bool created = CreateAntennaDatabase();
     Antenna_Data a = Sector();
-    const bool added = created && AddAntenna(a).changed;
+    const bool added = created && RefusalShown(AddAntenna(a)).changed;
     const Antenna_Data back = FindAntenna("Sector-65");
     std::setlocale(LC_NUMERIC, "C");
     if (previous)

@@ -12,7 +12,7 @@ TEST(EquipmentLookupScope, OneReadPerModelAndWarning) {
     Antenna_Data dish;
     dish.name = "Dish";
     dish.gain = 38.5f;
-    ASSERT_TRUE(AddAntenna(dish).changed);
+    ASSERT_TRUE(RefusalShown(AddAntenna(dish)).changed);
     ASSERT_TRUE(CreateTrxDatabase());
     int64_t before = SdbOpenCount();
     {

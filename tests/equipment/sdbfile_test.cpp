@@ -349,8 +349,10 @@ TEST(EquipmentFile, CreatingEachDatabase) {
     ScopedPathSettings keep;
     ScriptedPrompts prompts;
     gEquipmentDir = "/nonexistent/zel/equipment";
-    EXPECT_FALSE(CreateAntennaDatabase());
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Fail to create file"});
+    std::string problem;
+    EXPECT_FALSE(CreateAntennaDatabase(&problem));
+    EXPECT_EQ(problem, "Fail to create file");
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 // The edit protocol, on the waveguide database: every operation either changes the file as
@@ -517,9 +519,9 @@ TEST(EquipmentFile, EditProtocol) {
         e.loss = c.loss;
         SdbEditResult r;
         switch (c.op) {
-            case Add: r = AddWaveguide(e); break;
-            case Change: r = ChangeWaveguide(c.old, e); break;
-            case Remove: r = RemoveWaveguide(c.old); break;
+            case Add: r = RefusalShown(AddWaveguide(e)); break;
+            case Change: r = RefusalShown(ChangeWaveguide(c.old, e, AskedThroughPrompts)); break;
+            case Remove: r = RefusalShown(RemoveWaveguide(c.old, AskedThroughPrompts)); break;
         }
         EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
         EXPECT_EQ(r.changed, c.changed) << c.what;
@@ -541,6 +543,69 @@ TEST(EquipmentFile, EditProtocol) {
     }
 }
 
+// An edit asks its question through the function its caller gives and hands its refusal back: it
+// shows nothing itself, and a refusal that comes before the question leaves the question unasked.
+TEST(EquipmentFile, EditsAskThroughTheirCallerAndHandBackTheirRefusals) {
+    const SdbFormat& f = kWaveguideDatabase;
+    EquipmentDir dir;
+    dir.Write(f, DatabaseBytes(f, {WaveguideRecord("Default"), WaveguideRecord("A")}));
+    std::vector<std::string> asked;
+    const auto answering = [&asked](bool yes) {
+        return [&asked, yes](const std::string& question) {
+            asked.push_back(question);
+            return yes;
+        };
+    };
+    WaveguideEntry e;
+    e.name = "B";
+    struct Case {
+        const char* what;
+        std::function<SdbEditResult()> edit;
+        std::vector<std::string> asked;
+        std::string refusal;
+        bool changed;
+    } cases[] = {
+        {"Default renamed",
+         [&] { return ChangeWaveguide("Default", e, answering(true)); },
+         {},
+         "Can not delete Default",
+         false},
+        {"rename declined",
+         [&] { return ChangeWaveguide("A", e, answering(false)); },
+         {"Are you sure to change item  A?"},
+         "",
+         false},
+        {"Default removed",
+         [&] { return RemoveWaveguide("Default", answering(true)); },
+         {},
+         "Can not delete Default",
+         false},
+        {"absent record removed",
+         [&] { return RemoveWaveguide("Z", answering(true)); },
+         {"Are you sure to remove item  Z?"},
+         "Z not found...",
+         false},
+        {"record added twice",
+         [&] { return AddWaveguide(WaveguideEntry{}); },
+         {},
+         "Item with the same name already exists",
+         false},
+        {"rename made",
+         [&] { return ChangeWaveguide("A", e, answering(true)); },
+         {"Are you sure to change item  A?"},
+         "",
+         true},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        const SdbEditResult r = c.edit();
+        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(r.refusal, c.refusal) << c.what;
+        EXPECT_EQ(r.changed, c.changed) << c.what;
+    }
+    EXPECT_TRUE(dir.prompts.shown.empty());
+}
+
 TEST(EquipmentFile, UntouchedRecordsStayByteForByte) {
     const SdbFormat& f = kTransceiverDatabase;
     EquipmentDir dir;
@@ -550,12 +615,12 @@ TEST(EquipmentFile, UntouchedRecordsStayByteForByte) {
     dir.Write(f, start);
     TransceiverEntry e;
     e.name = "New";
-    ASSERT_TRUE(AddTransceiver(e).changed);
+    ASSERT_TRUE(RefusalShown(AddTransceiver(e)).changed);
     const std::string after = dir.Read(f);
     EXPECT_EQ(after.substr(f.HeaderSize(), 3 * f.recordSize), start.substr(f.HeaderSize()));
     e.name = "Last";
     e.maxPower = 40;
-    ASSERT_TRUE(ChangeTransceiver("Last", e).changed);
+    ASSERT_TRUE(RefusalShown(ChangeTransceiver("Last", e, AskedThroughPrompts)).changed);
     EXPECT_EQ(dir.Read(f).substr(f.HeaderSize() + f.recordSize, f.recordSize), odd);
     EXPECT_EQ(FindTransceiver("Last").maxPower, 40);
 }
@@ -573,7 +638,7 @@ TEST(EquipmentFile, FailedWriteKeepsTheDatabase) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     Antenna_Data a;
     a.name = "Omni";
-    SdbEditResult r = AddAntenna(a);
+    SdbEditResult r = RefusalShown(AddAntenna(a));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(r.changed);
@@ -581,7 +646,7 @@ TEST(EquipmentFile, FailedWriteKeepsTheDatabase) {
     EXPECT_EQ(dir.Read(kAntennaDatabase), before);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"antenna.sdb"});
     dir.prompts.shown.clear();
-    EXPECT_TRUE(AddAntenna(a).changed);  // and works again with room
+    EXPECT_TRUE(RefusalShown(AddAntenna(a)).changed);  // and works again with room
     EXPECT_TRUE(AntennaExists("Omni"));
 }
 
@@ -597,7 +662,7 @@ TEST(EquipmentFile, RussianMessages) {
     dir.Write(kWaveguideDatabase,
               DatabaseBytes(kWaveguideDatabase, {WaveguideRecord("Default"), WaveguideRecord("A")}));
     dir.prompts.Answer(kIdNo);
-    RemoveWaveguide("A");
+    RefusalShown(RemoveWaveguide("A", AskedThroughPrompts));
     const std::vector<std::string> expected = {"Неверный формат  wgdata.sdb",
                                                "Вы действительно хотите удалить запись  A?"};
     EXPECT_EQ(dir.prompts.Texts(), expected);
@@ -653,7 +718,7 @@ TEST(EquipmentFile, ChangeKeepsTheStoredBytesOfTextsLeftAlone) {
         a.name = c.name;
         a.manufacturer = c.maker;
         a.gain = 21.5f;
-        const SdbEditResult r = ChangeAntenna("Поле-12345678", a);
+        const SdbEditResult r = RefusalShown(ChangeAntenna("Поле-12345678", a, AskedThroughPrompts));
         EXPECT_TRUE(r.changed) << c.what;
         EXPECT_EQ(r.select, c.name) << c.what;
         EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
@@ -670,7 +735,7 @@ TEST(EquipmentFile, ChangeKeepsTheStoredBytesOfTextsLeftAlone) {
     TransceiverEntry e;
     e.name = "Radio";
     e.maxPower = 33;
-    ASSERT_TRUE(ChangeTransceiver("Radio", e).changed);
+    ASSERT_TRUE(RefusalShown(ChangeTransceiver("Radio", e, AskedThroughPrompts)).changed);
     const std::string back = dir.Read(kTransceiverDatabase);
     EXPECT_EQ(back.substr(kTransceiverDatabase.HeaderSize() + kTransceiverRecordSize, kTransceiverNameSlot),
               trx.substr(0, kTransceiverNameSlot));
@@ -714,52 +779,52 @@ TEST(EquipmentFile, NothingIsCutWhenStored) {
     const Case cases[] = {
         {"antenna name",
          kAntennaDatabase,
-         [&] { return AddAntenna(antenna("Antenne-äöü-äöü", "")); },
+         [&] { return RefusalShown(AddAntenna(antenna("Antenne-äöü-äöü", ""))); },
          {tooLong("Model", 15)},
          nullptr},
         {"antenna manufacturer",
          kAntennaDatabase,
-         [&] { return AddAntenna(antenna("Antenne", "Hersteller-äöüß")); },
+         [&] { return RefusalShown(AddAntenna(antenna("Antenne", "Hersteller-äöüß"))); },
          {tooLong("Manufacturer", 15)},
          nullptr},
         {"antenna renamed",
          kAntennaDatabase,
-         [&] { return ChangeAntenna("A", antenna("Antenne-äöü-äöü", "")); },
+         [&] { return RefusalShown(ChangeAntenna("A", antenna("Antenne-äöü-äöü", ""), AskedThroughPrompts)); },
          {tooLong("Model", 15)},
          nullptr},
         {"antenna manufacturer changed",
          kAntennaDatabase,
-         [&] { return ChangeAntenna("A", antenna("A", "Hersteller-äöüß")); },
+         [&] { return RefusalShown(ChangeAntenna("A", antenna("A", "Hersteller-äöüß"), AskedThroughPrompts)); },
          {tooLong("Manufacturer", 15)},
          nullptr},
         {"a name in UTF-8 that fits",
          kAntennaDatabase,
-         [&] { return AddAntenna(antenna("Antenne-äöü", "Äöü")); },
+         [&] { return RefusalShown(AddAntenna(antenna("Antenne-äöü", "Äöü"))); },
          {},
          "Antenne-äöü"},
         {"15 Cyrillic letters",
          kAntennaDatabase,
-         [&] { return AddAntenna(antenna("Всенаправленная", "")); },
+         [&] { return RefusalShown(AddAntenna(antenna("Всенаправленная", ""))); },
          {},
          "Всенаправленная"},
         {"transceiver name",
          kTransceiverDatabase,
-         [&] { return AddTransceiver(trx(umlauts16.c_str())); },
+         [&] { return RefusalShown(AddTransceiver(trx(umlauts16.c_str()))); },
          {tooLong("Model", 31)},
          nullptr},
         {"transceiver renamed",
          kTransceiverDatabase,
-         [&] { return ChangeTransceiver("A", trx(umlauts16.c_str())); },
+         [&] { return RefusalShown(ChangeTransceiver("A", trx(umlauts16.c_str()), AskedThroughPrompts)); },
          {tooLong("Model", 31)},
          nullptr},
         {"waveguide name",
          kWaveguideDatabase,
-         [&] { return AddWaveguide(wg(umlauts16.c_str())); },
+         [&] { return RefusalShown(AddWaveguide(wg(umlauts16.c_str()))); },
          {tooLong("Model", 31)},
          nullptr},
         {"waveguide of 15 umlauts",
          kWaveguideDatabase,
-         [&] { return AddWaveguide(wg(umlauts16.substr(2).c_str())); },
+         [&] { return RefusalShown(AddWaveguide(wg(umlauts16.substr(2).c_str()))); },
          {},
          "äääääääääääääää"},
     };
@@ -997,7 +1062,7 @@ TEST(EquipmentFile, RemovingDamagedRecords) {
         if (!c.changed.empty()) dir.Write(f, c.changed);
         const std::string before = dir.Read(f);
         for (int answer : c.answers) dir.prompts.Answer(answer);
-        const SdbEditResult r = RemoveDamagedWaveguide(damaged[c.damage]);
+        const SdbEditResult r = RefusalShown(RemoveDamagedWaveguide(damaged[c.damage], AskedThroughPrompts));
         EXPECT_EQ(dir.prompts.Texts(), c.messages) << c.what;
         EXPECT_EQ(r.changed, !c.after.empty()) << c.what;
         EXPECT_EQ(dir.Read(f), c.after.empty() ? before : c.after) << c.what;

@@ -86,10 +86,10 @@ TEST(TransceiverDatabase, LongNames) {
     ASSERT_EQ(name31.size(), 31u);
     TransceiverEntry e;
     e.name = name31;
-    ASSERT_TRUE(AddTransceiver(e).changed);
+    ASSERT_TRUE(RefusalShown(AddTransceiver(e)).changed);
     EXPECT_EQ(FindTransceiver(name31).name, name31);
     e.name = name31 + "B";  // one byte too many: refused, never stored cut
-    EXPECT_FALSE(AddTransceiver(e).changed);
+    EXPECT_FALSE(RefusalShown(AddTransceiver(e)).changed);
     const std::string tooLong =
         "Model does not fit in the file: more than 31 bytes (a letter outside the Windows-1251 code page takes 2 or "
         "more)";
@@ -98,10 +98,10 @@ TEST(TransceiverDatabase, LongNames) {
     dir.prompts.shown.clear();
     WaveguideEntry w;
     w.name = "Эллиптический волновод EW77-ABCDE";  // 33 letters: Windows-1251 holds 31 of them
-    EXPECT_FALSE(AddWaveguide(w).changed);
+    EXPECT_FALSE(RefusalShown(AddWaveguide(w)).changed);
     EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>{tooLong});
     w.name = "Эллиптический волновод EW77-ABC";  // 31 letters in 31 bytes
-    ASSERT_TRUE(AddWaveguide(w).changed);
+    ASSERT_TRUE(RefusalShown(AddWaveguide(w)).changed);
     EXPECT_EQ(FindWaveguide(w.name).name, w.name);
 }
 

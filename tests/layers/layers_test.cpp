@@ -83,7 +83,8 @@ constexpr const char* kMessageCalls[] = {"ReportError", "ReportWarning", "AskQue
 // Core files that still include a message header or call a message function. The list may only
 // shrink; the project reader and writer (their load and save questions) are meant to remain.
 constexpr const char* kMessageUsers[] = {
-    "app/prjequip.cpp", "app/prjload.cpp", "app/prjsave.cpp", "app/project.cpp", "equipment/sdbfile.cpp",
+    "app/prjload.cpp",
+    "app/prjsave.cpp",
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ public:
 
     ScopedPathSettings paths;
     ScriptedPrompts prompts;
+    WarningsShownThroughPrompts shownAtOnce;
     TempDir copy;
     bool loaded = false;
 };

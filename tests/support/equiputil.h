@@ -9,6 +9,7 @@
 
 #include "equipment/sdbfile.h"
 #include "platform/prompts.h"
+#include "services/messages.h"
 #include "services/paths.h"
 #include "tests/support/testutil.h"
 
@@ -33,7 +34,17 @@ public:
     ScopedPathSettings keepPaths;
     TempDir dir;
     ScriptedPrompts prompts;
+    WarningsShownThroughPrompts shownAtOnce;
 };
+
+// An edit's question asked in a Yes/No box through the prompts in use, as the database dialogs ask it.
+inline bool AskedThroughPrompts(const std::string& question) { return AskQuestion(question, kMbYesNo) == kIdYes; }
+// The edit's refusal said in a warning box through the prompts in use, as the database dialogs say
+// it; the result as it was.
+inline SdbEditResult RefusalShown(SdbEditResult result) {
+    if (!result.refusal.empty()) ReportWarning(result.refusal);
+    return result;
+}
 
 // A database file: the header with the count (the number of records unless given) and the records.
 inline std::string DatabaseBytes(const SdbFormat& format, const std::vector<std::string>& records, int32_t count = -1) {

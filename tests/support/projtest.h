@@ -110,6 +110,7 @@ public:
     ScopedPathSettings paths;
     TempDir root;
     ScriptedPrompts prompts;
+    WarningsShownThroughPrompts shownAtOnce;
 };
 
 // A station record with the test databases' models.

@@ -157,6 +157,7 @@ public:
     TempDir projectDir;
     TempDir equipmentDir;
     ScriptedPrompts prompts;
+    WarningsShownThroughPrompts shownAtOnce;
 };
 
 // An antenna with a vertical pattern whose every whole degree has its own value (so that a wrong

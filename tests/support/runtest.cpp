@@ -6,6 +6,7 @@
 #include "platform/prompts.h"
 #include "services/messages.h"
 #include "services/texts.h"
+#include "services/warnscope.h"
 
 void PromptedRun::Open(const char* titleMsgid, int32_t lowest, int32_t highest) {
     titles.push_back(titleMsgid ? titleMsgid : "");
@@ -33,6 +34,7 @@ bool RunShowing(Run& run, const std::function<bool(Run&)>& work) {
     bool result = false;
     std::string error;
     try {
+        const RunWarningScope lookups(run);
         result = work(run);
     } catch (const ZelError& e) {
         error = e.what();

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "services/messages.h"
 #include "services/paths.h"
 #include "services/report.h"
 
@@ -157,3 +158,5 @@ ProgramDirEnv::ProgramDirEnv(std::initializer_list<const char*> subdirectories) 
 }
 
 ProgramDirEnv::~ProgramDirEnv() { EXPECT_EQ(WorkingDirectory(), cwd); }
+
+void WarningsShownThroughPrompts::Add(const std::string& text) { ReportWarning(text, kMbIconExclamation); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/prompts.h"
+#include "services/warnscope.h"
 
 class ZelReport;
 
@@ -65,6 +66,13 @@ bool ReturnsWithoutWaiting(const std::function<void()>& fn, const std::string& p
 // The working directory of the process.
 std::string WorkingDirectory();
 
+// The program's outermost warning scope as the core tests have it: what the lower layers warn of
+// outside any work that keeps it is shown at once in a warning box, through the prompts in use.
+class WarningsShownThroughPrompts : public WarningScope {
+public:
+    void Add(const std::string& text) override;
+};
+
 // A temporary program directory with the subdirectories given, for the tests of what is chosen
 // and made there; scripted message boxes. When it goes, the path settings are put back and the
 // working directory is checked to be where it was.
@@ -80,5 +88,6 @@ public:
     ScopedPathSettings paths;
     TempDir root;
     ScriptedPrompts prompts;
+    WarningsShownThroughPrompts shownAtOnce;
     std::string cwd;
 };

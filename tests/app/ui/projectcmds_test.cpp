@@ -117,6 +117,28 @@ TEST(ProjectCommands, OpensTheDemoAndShowsItsMapInColour) {
     EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
 }
 
+// What the opening says is shown once the reading is over, with the project in place: its own
+// warnings (a label file missing from the map directory) first, then the reading's.
+TEST(ProjectCommands, OpeningWarningsComeAfterTheReadingTheOpeningsOwnFirst) {
+    ScriptedPrompts prompts;
+    DemoCopy d;
+    TempDir map;
+    for (const auto& entry : fs::directory_iterator(BuildDir() + "/demo/map"))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), map.File(entry.path().filename().string()));
+    fs::remove(map.File("43100000.txt"));
+    std::string text = ReadFile(d.Pro());
+    const size_t second = text.find('\n') + 1;
+    text.replace(second, text.find('\n', second) - second, map.Path());
+    text.replace(text.find("Forest,"), 7, "Woods,");
+    WriteFile(d.Pro(), text);
+    size_t networksWhenShown = 99;
+    prompts.onShow = [&](const ScriptedPrompts::Shown&) { networksWhenShown = gNetworks.size(); };
+    ASSERT_TRUE(App().OpenProject(d.Pro()));
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"File was not found... " + map.File("43100000.txt"),
+                                                         "Undefined land name: Woods"}));
+    EXPECT_EQ(networksWhenShown, 4u);
+}
+
 TEST(ProjectCommands, TheDemoOpensWithoutABoxInTheRussianBuildToo) {
     static const ZelLanguage russian{"ru", zel_catalog_ru, zel_catalog_ru_size, 204};
     static const ZelLanguage english{"en", nullptr, 0, 1};

@@ -13,6 +13,7 @@
 #include "platform/prompts.h"
 #include "services/ui/progresswin.h"
 #include "services/ui/runwindow.h"
+#include "services/warnscope.h"
 #include "tests/support/ui/guiutil.h"
 
 namespace {
@@ -118,4 +119,27 @@ TEST(RunWindow, WarningsOnceThenTheErrorOnce) {
         EXPECT_EQ(prompts.Texts(), expected);
         EXPECT_TRUE(parent.frame->IsEnabled());
     }
+}
+
+// What lower layers hand to the warning scope while a run works (an equipment database that cannot
+// be read) is the run's: shown after it with its warnings, each once in the order first met. Outside
+// a run the program's own scope shows a text at once.
+TEST(RunWindow, LookUpWarningsAreTheRunsAndComeAfterIt) {
+    Parent parent;
+    ScriptedPrompts prompts;
+    const WarningsShownAtOnce program;
+    RunWithWindow(parent.frame, [&](::Run& run) {
+        run.Open("Line-of-Sight", 0, 1);
+        run.Warn("Negative loss");
+        WarnInScope("File was not found... antenna.sdb");
+        WarnInScope("File was not found... antenna.sdb");
+        WarnInScope("Read Error wgdata.sdb");
+        EXPECT_TRUE(prompts.shown.empty());
+        return true;
+    });
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Negative loss", "File was not found... antenna.sdb",
+                                                         "Read Error wgdata.sdb"}));
+    prompts.shown.clear();
+    EXPECT_TRUE(WarnInScope("Read Error trxdata.sdb"));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Read Error trxdata.sdb"});
 }
