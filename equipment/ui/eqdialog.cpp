@@ -10,6 +10,7 @@
 #include "services/help.h"
 #include "services/messages.h"
 #include "services/texts.h"
+#include "services/ui/runwindow.h"
 #include "services/ui/uitext.h"
 
 EquipmentDialog::EquipmentDialog(wxWindow* parent, int resourceId, const wxString& title, int helpContext)
@@ -75,9 +76,9 @@ void EquipmentDialog::DisableEdits() {
     change_->Disable();
 }
 
-void EquipmentDialog::Fail(const ZelError& e) {
+void EquipmentDialog::Guarded(const std::function<void()>& step) {
+    if (RunShowingError(step)) return;
     failed_ = true;
-    ReportWarning(e.what());
     End(wxID_CANCEL);
 }
 

@@ -7,6 +7,7 @@
 // A dialog is built first and filled afterwards, so a failure never leaves a half-built window;
 // inside the dialog a fill that throws shows its message and ends the dialog. Damaged records do
 // not throw: they are listed apart.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,8 @@ protected:
     // After every fill: only typing enables them.
     void DisableEdits();
 
-    // Runs a step that reads the database; a failure is shown and ends the dialog.
-    template <class Step>
-    void Guarded(Step step) {
-        try {
-            step();
-        } catch (const ZelError& e) {
-            Fail(e);
-        }
-    }
-    void Fail(const ZelError& e);
+    // Runs a step that reads the database; a failure is shown (RunShowingError) and ends the dialog.
+    void Guarded(const std::function<void()>& step);
     // Closes the dialog with that result (a dialog run by a test's hook keeps it as its code).
     void End(int result);
 

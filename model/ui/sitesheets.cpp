@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -41,6 +42,7 @@
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/namevalidator.h"
+#include "services/ui/runwindow.h"
 #include "services/ui/shell.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
@@ -532,17 +534,9 @@ void TSiteRecordPage::CmLabelAttributes() {
 }
 
 namespace {
-// Runs an action on the model from a page's button; a failure is told, never thrown out of the
-// event handler.
-template <class Action>
-void Guarded(wxWindow* page, Action action) {
-    try {
-        action();
-    } catch (const ZelError& e) {
-        ScopedPromptOwner own(SheetOf(page));
-        ReportWarning(e.what(), kMbIconExclamation);
-    }
-}
+// Runs an action on the model from a page's button; a failure is told over the sheet, never thrown
+// out of the event handler.
+void Guarded(wxWindow* page, const std::function<void()>& action) { RunShowingError(action, SheetOf(page)); }
 }  // namespace
 
 void TSiteRecordPage::CmNewStation() {

@@ -4,8 +4,10 @@
 #include <wx/window.h>
 
 #include <new>
+#include <optional>
 
 #include "platform/error.h"
+#include "platform/ui/wxprompts.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/progresswin.h"
@@ -61,6 +63,26 @@ void ShowWarnings(const std::vector<std::string>& texts) {
 
 void WarningsShownAtOnce::Add(const std::string& text) { ReportWarning(text, kMbIconExclamation); }
 
+namespace {
+// Runs work; false when it threw, with the text to show in error: a ZelError's text, "Error: Out of
+// memory" for a shortage of memory.
+bool Survived(const std::function<void()>& work, std::string& error) {
+    try {
+        work();
+        return true;
+    } catch (const ZelError& e) {
+        error = e.what();
+    } catch (const std::bad_alloc&) {
+        error = tr("Error: Out of memory");
+    }
+    return false;
+}
+
+void ShowError(const std::string& error) {
+    if (!error.empty()) ReportWarning(error, kMbIconExclamation);
+}
+}  // namespace
+
 bool RunWithWindow(wxWindow* parent, const std::function<bool(Run&)>& work) {
     WindowRun run(parent);
     bool result = false;
@@ -69,16 +91,19 @@ bool RunWithWindow(wxWindow* parent, const std::function<bool(Run&)>& work) {
         const RunWarningScope lookups(run);
         wxWindowDisabler disabler;
         wxBusyCursor busy;
-        try {
-            result = work(run);
-        } catch (const ZelError& e) {
-            error = e.what();
-        } catch (const std::bad_alloc&) {
-            error = tr("Error: Out of memory");
-        }
+        Survived([&] { result = work(run); }, error);
         run.Close();
     }
     ShowWarnings(run.TakeWarnings());
-    if (!error.empty()) ReportWarning(error, kMbIconExclamation);
+    ShowError(error);
     return result;
+}
+
+bool RunShowingError(const std::function<void()>& work, wxWindow* owner) {
+    std::string error;
+    if (Survived(work, error)) return true;
+    std::optional<ScopedPromptOwner> own;
+    if (owner) own.emplace(owner);
+    ShowError(error);
+    return false;
 }

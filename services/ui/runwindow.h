@@ -62,3 +62,7 @@ public:
 // threw, once: a ZelError's text, "Error: Out of memory" for a shortage of memory. Returns what
 // work returned, false when it threw.
 bool RunWithWindow(wxWindow* parent, const std::function<bool(Run&)>& work);
+
+// A short edit, too short for a progress window: what work throws is shown as RunWithWindow shows
+// it, once (in a box that belongs to owner when given). False when it threw.
+bool RunShowingError(const std::function<void()>& work, wxWindow* owner = nullptr);

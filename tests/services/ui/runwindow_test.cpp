@@ -143,3 +143,23 @@ TEST(RunWindow, LookUpWarningsAreTheRunsAndComeAfterIt) {
     EXPECT_TRUE(WarnInScope("Read Error trxdata.sdb"));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Read Error trxdata.sdb"});
 }
+
+// A short edit shows what it throws as a run does, once, and says whether it went through.
+TEST(RunWindow, AShortEditShowsWhatItThrowsOnce) {
+    Parent parent;
+    const struct Case {
+        std::function<void()> work;
+        bool done;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {[] { throw ZelError("Read Error antenna.sdb", "test", 1); }, false, {"Read Error antenna.sdb"}},
+        {[] { throw std::bad_alloc(); }, false, {"Error: Out of memory"}},
+        {[] {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompts prompts;
+        EXPECT_EQ(RunShowingError(c.work, parent.frame), c.done);
+        EXPECT_EQ(prompts.Texts(), c.shown);
+        for (const ScriptedPrompts::Shown& s : prompts.shown) EXPECT_EQ(s.flags, unsigned{kMbIconExclamation});
+    }
+}
