@@ -62,6 +62,7 @@
 #include "propagation/ui/covcmds.h"
 #include "propagation/ui/modelcommands.h"
 #include "services/display.h"
+#include "services/heldwarnings.h"
 #include "services/help.h"
 #include "services/messages.h"
 #include "services/paths.h"
@@ -86,52 +87,6 @@ std::unique_ptr<WxPrompts> gWxPrompts;
 std::unique_ptr<WarningsShownAtOnce> gShownWarnings;
 WxHelpLauncher gWxHelp;
 
-// Holds the warning boxes of a project's reading, to show them once the reading is over: a box
-// during the reading would let the map view paint a half-read project. Questions are asked at once.
-class HeldWarnings : public Prompts {
-public:
-    HeldWarnings() : previous_(&CurrentPrompts()) { SetPrompts(this); }
-    ~HeldWarnings() override { ShowAll({}); }
-    HeldWarnings(const HeldWarnings&) = delete;
-    HeldWarnings& operator=(const HeldWarnings&) = delete;
-    int Show(const std::string& text, const std::string& caption, unsigned flags) override {
-        if ((flags & kMbButtonMask) != kMbOk) return previous_->Show(text, caption, flags);
-        held_.push_back({text, caption, flags});
-        return kIdOk;
-    }
-    // Stops holding; shows first, then what was held, in the order met.
-    void ShowAll(const std::vector<std::string>& first) {
-        if (!previous_) return;
-        Prompts* prompts = previous_;
-        SetPrompts(previous_);
-        previous_ = nullptr;
-        for (const std::string& text : first) ReportWarning(text, kMbIconExclamation);
-        for (const Held& h : held_) prompts->Show(h.text, h.caption, h.flags);
-        held_.clear();
-    }
-
-private:
-    struct Held {
-        std::string text, caption;
-        unsigned flags;
-    };
-    Prompts* previous_;
-    std::vector<Held> held_;
-};
-
-// Opens a project by work (its reading, or a new project's set-up), then shows the opening's own
-// warnings and the reader's held ones, also when work throws (before the command says why).
-void Opening(const std::function<void(Run&)>& work) {
-    QuietRun run;
-    HeldWarnings held;
-    try {
-        work(run);
-    } catch (...) {
-        held.ShowAll(run.TakeWarnings());
-        throw;
-    }
-    held.ShowAll(run.TakeWarnings());
-}
 }  // namespace
 
 std::vector<std::string> TakeProgramOptions(const std::vector<std::string>& argv, int& exitAfterMs) {
@@ -416,7 +371,7 @@ bool TZelApp::OpenProject(const std::string& path) {
         const wxSize client = view_ ? view_->GetClientSize() : wxSize(0, 0);
         // A failed load changes nothing: no project is open afterwards, as before it.
         try {
-            Opening([&](Run& run) { LoadProject(path, {client.x, client.y}, run); });
+            RunHoldingWarnings([&](Run& run) { LoadProject(path, {client.x, client.y}, run); });
         } catch (const ZelError& e) {
             ReportWarning(std::string(tr("Project load error: ")) + e.what(), kMbIconExclamation);
             return false;
@@ -447,7 +402,7 @@ void TZelApp::CmNew() {
     if (newProjectPreferences && !newProjectPreferences()) return;
     const std::vector<std::string> made = TakeMadeProjectDirectories();
     try {
-        Opening([](Run& run) { StartNewProject(run); });
+        RunHoldingWarnings([](Run& run) { StartNewProject(run); });
     } catch (const ZelError& e) {
         ReportWarning(std::string(tr("Project load error: ")) + e.what(), kMbIconExclamation);
         RemoveEmptyDirectories(made);
