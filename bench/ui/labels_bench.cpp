@@ -25,6 +25,7 @@
 #include "map/maplabel.h"
 #include "model/network.h"
 #include "model/sites.h"
+#include "platform/cullcanvas.h"
 #include "platform/ui/wxcanvas.h"
 #include "services/display.h"
 
@@ -81,12 +82,17 @@ public:
         gAreaView->view = {};
     }
 
-    // The view's repaint: the map copied, the objects drawn through the view's canvas.
+    // The view's repaint: the map copied, the objects drawn through the view's canvas, skipping
+    // what later label boxes hide wholly.
     void Repaint(WxTextCache& texts) {
         wxMemoryDC dc(composed);
         dc.DrawBitmap(base, 0, 0, false);
         WxCanvas canvas(dc, texts);
-        DrawMapObjects(canvas, kClient, 1);
+        CullingCanvas culled(canvas);
+        DrawMapObjects(culled, kClient, 1);
+        culled.Flush();
+        asked = culled.AskedCount();
+        drawn = culled.DrawnCount();
     }
     // The plain drawing: every object pass by pass, every font made and every text measured.
     void PaintPlain() {
@@ -102,6 +108,7 @@ public:
 
     wxBitmap base;
     wxBitmap composed;
+    size_t asked = 0, drawn = 0;  // primitives of the last repaint
 };
 
 // The plain picture of a scene, made once per size.
@@ -125,6 +132,8 @@ void BM_RepaintLabels(benchmark::State& state) {
     scene.Repaint(texts);
     for (auto _ : state) scene.Repaint(texts);
     state.counters["fonts"] = static_cast<double>(texts.FontCount());
+    state.counters["asked"] = static_cast<double>(scene.asked);
+    state.counters["drawn"] = static_cast<double>(scene.drawn);
     if (scene.Pixels() != plain) state.SkipWithError("the repaint differs from the plain drawing");
 }
 BENCHMARK(BM_RepaintLabels)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);

@@ -27,6 +27,7 @@
 #include "map/vectlayers.h"
 #include "map/viewstate.h"
 #include "model/network.h"
+#include "platform/cullcanvas.h"
 #include "platform/error.h"
 #include "platform/ui/wxcanvas.h"
 #include "services/dib.h"
@@ -325,7 +326,9 @@ bool TMapWindow::Compose(Size client) {
         wxMemoryDC dc(composed_);
         dc.DrawBitmap(base_, 0, 0, false);
         WxCanvas canvas(dc, texts_);
-        DrawOverCache(canvas, rect);
+        // What the objects' labels cover wholly is not drawn at all.
+        CullingCanvas culled(canvas);
+        DrawOverCache(culled, rect);
     }
     if (overCacheEcho_) DrawOverCache(*overCacheEcho_, rect);
     composedValid_ = true;

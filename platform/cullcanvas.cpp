@@ -1,0 +1,449 @@
+#include "platform/cullcanvas.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+// Antialiasing, the half-pixel shift of odd pens and a glyph's reach beyond its box: every bound
+// and interior keeps this many pixels of margin.
+constexpr int kMargin = 2;
+
+int Clamp(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 4, INT_MAX / 4)); }
+
+Rect Grow(const Rect& r, int d) {
+    return {Clamp(1LL * r.left - d), Clamp(1LL * r.top - d), Clamp(1LL * r.right + d), Clamp(1LL * r.bottom + d)};
+}
+
+Rect BoundOf(const Point* points, size_t count) {
+    Rect r{INT_MAX / 4, INT_MAX / 4, INT_MIN / 4, INT_MIN / 4};
+    for (size_t i = 0; i < count; ++i) {
+        r.left = std::min(r.left, points[i].x);
+        r.top = std::min(r.top, points[i].y);
+        r.right = std::max(r.right, Clamp(1LL * points[i].x + 1));
+        r.bottom = std::max(r.bottom, Clamp(1LL * points[i].y + 1));
+    }
+    return r;
+}
+
+}  // namespace
+
+CullingCanvas::CullingCanvas(Canvas& target) : target_(target), size_(target.GetSize()) {
+    if (size_.width < 0) size_.width = 0;
+    if (size_.height < 0) size_.height = 0;
+    words_ = (static_cast<size_t>(size_.width) + 63) / 64;
+    covered_.assign(words_ * static_cast<size_t>(size_.height), 0);
+}
+
+CullingCanvas::~CullingCanvas() { Flush(); }
+
+// ---- state: kept, handed to the target when a kept primitive needs it ------------------------
+void CullingCanvas::SetPen(const Pen& pen) {
+    if (pen_ >= 0 && pens_[static_cast<size_t>(pen_)] == pen) return;
+    pens_.push_back(pen);
+    pen_ = static_cast<int32_t>(pens_.size() - 1);
+}
+
+void CullingCanvas::SetBrush(const Brush& brush) {
+    if (brush_ >= 0 && brushes_[static_cast<size_t>(brush_)] == brush) return;
+    brushes_.push_back(brush);
+    brush_ = static_cast<int32_t>(brushes_.size() - 1);
+}
+
+void CullingCanvas::SetFont(const FontSpec& font) {
+    if (font_ >= 0 && fonts_[static_cast<size_t>(font_)] == font) return;
+    // Texts held back in the target's own font are drawn before the target gets another.
+    if (textWithoutFont_) Flush();
+    fonts_.push_back(font);
+    font_ = static_cast<int32_t>(fonts_.size() - 1);
+    // Texts are measured now, in the font they will be drawn in.
+    target_.SetFont(font);
+    targetFont_ = font_;
+}
+
+void CullingCanvas::SetTextColor(ColorRef color) {
+    textColor_ = color;
+    textColorSet_ = true;
+}
+
+void CullingCanvas::SetTextBackground(ColorRef color, bool opaque) {
+    textBack_ = color;
+    textOpaque_ = opaque;
+    textBackSet_ = true;
+}
+
+// ---- primitives: held back with what they can touch --------------------------------------------
+CullingCanvas::Op& CullingCanvas::Add(Kind kind) {
+    ++asked_;
+    Op& op = ops_.emplace_back();
+    op.kind = kind;
+    op.pen = pen_;
+    op.brush = brush_;
+    op.font = font_;
+    op.textColor = textColor_;
+    op.textBack = textBack_;
+    op.textOpaque = textOpaque_;
+    op.textColorSet = textColorSet_;
+    op.textBackSet = textBackSet_;
+    op.fill = 0;
+    op.first = op.count = 0;
+    return op;
+}
+
+Rect CullingCanvas::PenBound(const Rect& box) const {
+    // A pen's round caps and joins reach half its width beyond the path; a whole width is margin.
+    const int width = pen_ >= 0 ? std::max(1, pens_[static_cast<size_t>(pen_)].width) : 1;
+    return Grow(box, std::min(width, 1 << 20) + kMargin);
+}
+
+void CullingCanvas::Line(Point from, Point to) {
+    Op& op = Add(Kind::Line);
+    op.rect = {from.x, from.y, to.x, to.y};
+    const Point ends[] = {from, to};
+    op.touched = PenBound(BoundOf(ends, 2));
+}
+
+void CullingCanvas::Polyline(const Point* points, size_t count) {
+    Op& op = Add(Kind::Polyline);
+    op.first = static_cast<uint32_t>(points_.size());
+    op.count = static_cast<uint32_t>(count);
+    points_.insert(points_.end(), points, points + count);
+    op.touched = count ? PenBound(BoundOf(points, count)) : Rect{};
+}
+
+void CullingCanvas::Polygon(const Point* points, size_t count) {
+    Op& op = Add(Kind::Polygon);
+    op.first = static_cast<uint32_t>(points_.size());
+    op.count = static_cast<uint32_t>(count);
+    points_.insert(points_.end(), points, points + count);
+    op.touched = count ? PenBound(BoundOf(points, count)) : Rect{};
+}
+
+void CullingCanvas::Rectangle(const Rect& rect) {
+    Op& op = Add(Kind::Rectangle);
+    op.rect = rect;
+    op.touched = PenBound(rect.Normalized());
+}
+
+void CullingCanvas::Ellipse(const Rect& rect) {
+    Op& op = Add(Kind::Ellipse);
+    op.rect = rect;
+    op.touched = PenBound(rect.Normalized());
+}
+
+void CullingCanvas::FillRect(const Rect& rect, ColorRef color) {
+    Op& op = Add(Kind::FillRect);
+    op.rect = rect;
+    op.fill = color;
+    op.touched = Grow(rect.Normalized(), kMargin);
+}
+
+void CullingCanvas::Text(Point at, std::string_view utf8) {
+    if (font_ < 0) textWithoutFont_ = true;
+    const Size extent = target_.TextExtent(utf8);
+    Op& op = Add(Kind::Text);
+    op.rect = {at.x, at.y, at.x, at.y};
+    op.first = static_cast<uint32_t>(text_.size());
+    op.count = static_cast<uint32_t>(utf8.size());
+    text_.append(utf8);
+    // Glyphs may reach beyond the measured box (italic overhangs, accents, descenders): a third of
+    // the height more on every side. A turned text stays within its diagonal around the corner.
+    const int w = std::max(0, extent.width), h = std::max(0, extent.height);
+    const int reach = h / 3 + kMargin + 1;
+    const int escapement = font_ >= 0 ? fonts_[static_cast<size_t>(font_)].escapement : 0;
+    if (escapement % 3600 == 0) {
+        op.touched = Grow(Rect{at.x, at.y, Clamp(1LL * at.x + w), Clamp(1LL * at.y + h)}, reach);
+    } else {
+        const int radius = Clamp(static_cast<long long>(std::ceil(std::hypot(w, h))) + reach);
+        op.touched = Grow(Rect{at.x, at.y, at.x, at.y}, radius);
+    }
+}
+
+Size CullingCanvas::TextExtent(std::string_view utf8) { return target_.TextExtent(utf8); }
+
+int CullingCanvas::TextDescent(std::string_view utf8) { return target_.TextDescent(utf8); }
+
+// ---- what is drawn at once -----------------------------------------------------------------------
+void CullingCanvas::IndexedImage(const Rect& dest, const uint8_t* pixels, int width, int height, size_t stride,
+                                 const ColorRef* palette) {
+    Flush();
+    ++asked_;
+    ++drawn_;
+    target_.IndexedImage(dest, pixels, width, height, stride, palette);
+}
+
+void CullingCanvas::SetClip(const Rect& rect) {
+    Flush();
+    target_.SetClip(rect);
+    clip_ = rect.Normalized();
+    clipped_ = true;
+}
+
+void CullingCanvas::ResetClip() {
+    Flush();
+    target_.ResetClip();
+    clipped_ = false;
+}
+
+int CullingCanvas::DpiY() const { return target_.DpiY(); }
+
+Size CullingCanvas::GetSize() const { return size_; }
+
+// ---- the coverage mask -------------------------------------------------------------------------
+bool CullingCanvas::Covered(const Rect& r) const {
+    const size_t w0 = static_cast<size_t>(r.left) >> 6, w1 = static_cast<size_t>(r.right - 1) >> 6;
+    const uint64_t m0 = ~uint64_t{0} << (r.left & 63);
+    const uint64_t m1 = ~uint64_t{0} >> (63 - ((r.right - 1) & 63));
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint64_t* row = covered_.data() + static_cast<size_t>(y) * words_;
+        if (w0 == w1) {
+            if ((row[w0] & (m0 & m1)) != (m0 & m1)) return false;
+            continue;
+        }
+        if ((row[w0] & m0) != m0) return false;
+        for (size_t w = w0 + 1; w < w1; ++w)
+            if (row[w] != ~uint64_t{0}) return false;
+        if ((row[w1] & m1) != m1) return false;
+    }
+    return true;
+}
+
+void CullingCanvas::MarkRow(int y, int x0, int x1) {
+    if (clipped_) {
+        if (y < clip_.top || y >= clip_.bottom) return;
+        x0 = std::max(x0, clip_.left);
+        x1 = std::min(x1, clip_.right);
+    }
+    if (y < 0 || y >= size_.height) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, size_.width);
+    if (x0 >= x1) return;
+    uint64_t* row = covered_.data() + static_cast<size_t>(y) * words_;
+    const size_t w0 = static_cast<size_t>(x0) >> 6, w1 = static_cast<size_t>(x1 - 1) >> 6;
+    const uint64_t m0 = ~uint64_t{0} << (x0 & 63);
+    const uint64_t m1 = ~uint64_t{0} >> (63 - ((x1 - 1) & 63));
+    if (w0 == w1) {
+        row[w0] |= m0 & m1;
+        return;
+    }
+    row[w0] |= m0;
+    for (size_t w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
+    row[w1] |= m1;
+}
+
+// A pixel (x, y) is surely painted by a polygon's fill when the square [x - d, x + 1 + d] x
+// [y - d, y + 1 + d] lies inside it: no edge touches the square and a corner of it lies where the
+// polygon winds once (inside by either fill rule). Labels repeat a few outlines at many places, so
+// the pixels are found once per outline, relative to its first point.
+const std::vector<CullingCanvas::Span>& CullingCanvas::PolygonSpans(const Point* p, size_t n, int d) {
+    std::string key(reinterpret_cast<const char*>(&n), sizeof n);
+    for (size_t i = 0; i < n; ++i) {
+        const int rel[2] = {p[i].x - p[0].x, p[i].y - p[0].y};
+        key.append(reinterpret_cast<const char*>(rel), sizeof rel);
+    }
+    auto it = shapes_.find(key);
+    if (it != shapes_.end()) return it->second;
+    if (shapes_.size() >= kMaxShapes) shapes_.clear();
+    std::vector<Span>& spans = shapes_[key];
+    std::vector<double> ex, ey;
+    ex.reserve(n);
+    ey.reserve(n);
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (size_t i = 0; i < n; ++i) {
+        ex.push_back(p[i].x - p[0].x);
+        ey.push_back(p[i].y - p[0].y);
+        minX = std::min(minX, p[i].x - p[0].x);
+        maxX = std::max(maxX, p[i].x - p[0].x);
+        minY = std::min(minY, p[i].y - p[0].y);
+        maxY = std::max(maxY, p[i].y - p[0].y);
+    }
+    // How many times the polygon winds round a point on no edge.
+    auto winding = [&](double x, double y) {
+        int w = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const bool up = ey[i] <= y && ey[j] > y, down = ey[i] > y && ey[j] <= y;
+            if (!up && !down) continue;
+            const double side = (ex[j] - ex[i]) * (y - ey[i]) - (x - ex[i]) * (ey[j] - ey[i]);
+            if (up && side > 0) ++w;
+            if (down && side < 0) --w;
+        }
+        return w;
+    };
+    std::vector<std::pair<int, int>> blocked;
+    for (int y = minY + d; y + 1 + d <= maxY; ++y) {
+        const double b0 = y - d, b1 = y + 1 + d;
+        blocked.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const double ya = ey[i], yb = ey[j];
+            if (std::max(ya, yb) < b0 || std::min(ya, yb) > b1) continue;
+            double x0 = ex[i], x1 = ex[j];
+            if (ya != yb) {
+                // The part of the edge within the band.
+                const double ta = std::clamp((b0 - ya) / (yb - ya), 0.0, 1.0),
+                             tb = std::clamp((b1 - ya) / (yb - ya), 0.0, 1.0);
+                x0 = ex[i] + (ex[j] - ex[i]) * ta;
+                x1 = ex[i] + (ex[j] - ex[i]) * tb;
+            }
+            const double lo = std::min(x0, x1), hi = std::max(x0, x1);
+            blocked.emplace_back(static_cast<int>(std::ceil(lo - 1 - d)), static_cast<int>(std::floor(hi + d)));
+        }
+        std::sort(blocked.begin(), blocked.end());
+        int x = minX + d;
+        const int end = maxX - d;         // pixels x < end keep their square within the outline's box
+        auto gap = [&](int g0, int g1) {  // pixels [g0, g1) touched by no edge
+            if (g0 >= g1) return;
+            if (std::abs(winding(g0 - d, b0)) == 1) spans.push_back({y, g0, g1});
+        };
+        for (const auto& [bx0, bx1] : blocked) {
+            if (bx0 > x) gap(x, std::min(bx0, end));
+            x = std::max(x, bx1 + 1);
+            if (x >= end) break;
+        }
+        gap(x, end);
+    }
+    return spans;
+}
+
+void CullingCanvas::MarkPolygon(const Op& op, int d) {
+    const Point* p = points_.data() + op.first;
+    const size_t n = op.count;
+    if (n < 3 || n > kMaxShapePoints) return;
+    const Rect box = BoundOf(p, n);
+    if (box.Width() > kMaxShapeSide || box.Height() > kMaxShapeSide) return;
+    for (const Span& s : PolygonSpans(p, n, d)) MarkRow(p[0].y + s.dy, p[0].x + s.x0, p[0].x + s.x1);
+}
+
+void CullingCanvas::Mark(const Op& op) {
+    switch (op.kind) {
+        case Kind::FillRect: {
+            const Rect r = op.rect;
+            if (r.IsEmpty()) return;
+            for (long long y = 1LL * r.top + kMargin; y < 1LL * r.bottom - kMargin; ++y)
+                MarkRow(static_cast<int>(y), Clamp(1LL * r.left + kMargin), Clamp(1LL * r.right - kMargin));
+            return;
+        }
+        case Kind::Rectangle:
+        case Kind::Ellipse:
+        case Kind::Polygon: break;
+        default: return;
+    }
+    if (op.brush < 0) return;
+    const Brush& brush = brushes_[static_cast<size_t>(op.brush)];
+    if (brush.hollow || brush.hatch != -1) return;
+    if (op.kind == Kind::Polygon) {
+        MarkPolygon(op, kMargin);
+        return;
+    }
+    const Rect r = op.rect;
+    if (r.IsEmpty() || r.Width() > 4 * size_.width + 4 || r.Height() > 4 * size_.height + 4) return;
+    if (op.kind == Kind::Rectangle) {
+        for (long long y = 1LL * r.top + kMargin; y < 1LL * r.bottom - kMargin; ++y)
+            MarkRow(static_cast<int>(y), Clamp(1LL * r.left + kMargin), Clamp(1LL * r.right - kMargin));
+        return;
+    }
+    // The ellipse inscribed in the box: the row's slice at the band's end farther from the centre.
+    const double a = r.Width() / 2.0, b = r.Height() / 2.0, cx = r.left + a, cy = r.top + b;
+    for (long long y = 1LL * r.top + kMargin; y < 1LL * r.bottom - kMargin; ++y) {
+        const double far = std::max(std::fabs(y - kMargin - cy), std::fabs(y + 1 + kMargin - cy)) / b;
+        if (far >= 1.0) continue;
+        const double half = a * std::sqrt(1.0 - far * far) - kMargin;
+        if (half < 0.5) continue;
+        MarkRow(static_cast<int>(y), Clamp(static_cast<long long>(std::ceil(cx - half))),
+                Clamp(static_cast<long long>(std::floor(cx + half))));
+    }
+}
+
+// ---- drawing what shows --------------------------------------------------------------------------
+void CullingCanvas::Apply(const Op& op) {
+    if (op.textColorSet && (!appliedTextColorSet_ || appliedTextColor_ != op.textColor)) {
+        target_.SetTextColor(op.textColor);
+        appliedTextColor_ = op.textColor;
+        appliedTextColorSet_ = true;
+    }
+    if (op.textBackSet &&
+        (!appliedTextBackSet_ || appliedTextBack_ != op.textBack || appliedTextOpaque_ != op.textOpaque)) {
+        target_.SetTextBackground(op.textBack, op.textOpaque);
+        appliedTextBack_ = op.textBack;
+        appliedTextOpaque_ = op.textOpaque;
+        appliedTextBackSet_ = true;
+    }
+    const bool usesPen = op.kind != Kind::FillRect && op.kind != Kind::Text;
+    const bool usesBrush = op.kind == Kind::Polygon || op.kind == Kind::Rectangle || op.kind == Kind::Ellipse;
+    if (usesPen && op.pen >= 0 &&
+        (appliedPen_ < 0 || !(pens_[static_cast<size_t>(appliedPen_)] == pens_[static_cast<size_t>(op.pen)]))) {
+        target_.SetPen(pens_[static_cast<size_t>(op.pen)]);
+        appliedPen_ = op.pen;
+    }
+    if (usesBrush && op.brush >= 0 &&
+        (appliedBrush_ < 0 ||
+         !(brushes_[static_cast<size_t>(appliedBrush_)] == brushes_[static_cast<size_t>(op.brush)]))) {
+        target_.SetBrush(brushes_[static_cast<size_t>(op.brush)]);
+        appliedBrush_ = op.brush;
+    }
+    if (op.kind == Kind::Text && op.font >= 0 &&
+        (targetFont_ < 0 || !(fonts_[static_cast<size_t>(targetFont_)] == fonts_[static_cast<size_t>(op.font)]))) {
+        target_.SetFont(fonts_[static_cast<size_t>(op.font)]);
+        targetFont_ = op.font;
+    }
+}
+
+void CullingCanvas::Draw(const Op& op) {
+    switch (op.kind) {
+        case Kind::Line: target_.Line({op.rect.left, op.rect.top}, {op.rect.right, op.rect.bottom}); break;
+        case Kind::Polyline: target_.Polyline(points_.data() + op.first, op.count); break;
+        case Kind::Polygon: target_.Polygon(points_.data() + op.first, op.count); break;
+        case Kind::Rectangle: target_.Rectangle(op.rect); break;
+        case Kind::Ellipse: target_.Ellipse(op.rect); break;
+        case Kind::FillRect: target_.FillRect(op.rect, op.fill); break;
+        case Kind::Text:
+            target_.Text({op.rect.left, op.rect.top}, std::string_view(text_).substr(op.first, op.count));
+            break;
+    }
+}
+
+void CullingCanvas::Flush() {
+    if (!ops_.empty()) {
+        const Rect picture =
+            clipped_ ? clip_.Intersect({0, 0, size_.width, size_.height}) : Rect{0, 0, size_.width, size_.height};
+        std::fill(covered_.begin(), covered_.end(), 0);
+        keep_.assign(ops_.size(), 0);
+        for (size_t i = ops_.size(); i-- > 0;) {
+            const Op& op = ops_[i];
+            const Rect touched = op.touched.Intersect(picture);
+            if (touched.IsEmpty() || Covered(touched)) continue;
+            keep_[i] = 1;
+            Mark(op);
+        }
+        for (size_t i = 0; i < ops_.size(); ++i) {
+            if (!keep_[i]) continue;
+            Apply(ops_[i]);
+            Draw(ops_[i]);
+            ++drawn_;
+        }
+        ops_.clear();
+        points_.clear();
+        text_.clear();
+        textWithoutFont_ = false;
+    }
+    // The target is left as the whole drawing would have left it.
+    Op last{};
+    last.kind = Kind::Polygon;
+    last.pen = pen_;
+    last.brush = brush_;
+    last.font = -1;
+    last.textColor = textColor_;
+    last.textBack = textBack_;
+    last.textOpaque = textOpaque_;
+    last.textColorSet = textColorSet_;
+    last.textBackSet = textBackSet_;
+    Apply(last);
+    if (font_ >= 0 && targetFont_ != font_ &&
+        (targetFont_ < 0 || !(fonts_[static_cast<size_t>(targetFont_)] == fonts_[static_cast<size_t>(font_)]))) {
+        target_.SetFont(fonts_[static_cast<size_t>(font_)]);
+        targetFont_ = font_;
+    }
+}

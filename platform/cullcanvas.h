@@ -1,0 +1,115 @@
+#pragma once
+// A canvas that holds back what it is asked to draw and hands to its target only what the final
+// picture shows: a shape, line or text whose every pixel later painting covers with an opaque
+// fill is skipped, and so is whatever lies wholly outside the target's picture. A dense map (tens
+// of thousands of labelled sites on one view, every pixel under a score of label boxes) then costs
+// the drawing of its visible labels, not of all of them, and the picture is the same pixel for
+// pixel as drawing everything in order.
+//
+// The rule that keeps it exact: walking the drawing from last to first, a primitive is drawn unless
+// every pixel it can touch (its antialiased edge, its pen, its text, with a margin) lies inside the
+// surely opaque interior of primitives drawn after it. Only solid brushes mark an interior (a
+// rectangle, an ellipse or a convex polygon less its pen and a margin; a fill rectangle less a
+// margin); lines, texts, hatched and hollow brushes mark nothing. The kept primitives are drawn in
+// their original order, each in the pen, brush, font and text colours it was asked in. Pens,
+// brushes and text colours have no transparency, so a solid fill hides whatever was under it.
+//
+// Texts are measured through the target at once (the label code lays out by them). Clipping and
+// images are drawn at once, after everything held back so far. Flush (or the destructor) draws
+// what is held back.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas.h"
+
+class CullingCanvas : public Canvas {
+public:
+    explicit CullingCanvas(Canvas& target);
+    ~CullingCanvas() override;
+    CullingCanvas(const CullingCanvas&) = delete;
+    CullingCanvas& operator=(const CullingCanvas&) = delete;
+
+    void SetPen(const Pen& pen) override;
+    void SetBrush(const Brush& brush) override;
+    void SetFont(const FontSpec& font) override;
+    void SetTextColor(ColorRef color) override;
+    void SetTextBackground(ColorRef color, bool opaque) override;
+    void Line(Point from, Point to) override;
+    void Polyline(const Point* points, size_t count) override;
+    void Polygon(const Point* points, size_t count) override;
+    void Rectangle(const Rect& rect) override;
+    void Ellipse(const Rect& rect) override;
+    void FillRect(const Rect& rect, ColorRef color) override;
+    void Text(Point at, std::string_view utf8) override;
+    Size TextExtent(std::string_view utf8) override;
+    int TextDescent(std::string_view utf8) override;
+    void IndexedImage(const Rect& dest, const uint8_t* pixels, int width, int height, size_t stride,
+                      const ColorRef* palette) override;
+    void SetClip(const Rect& rect) override;
+    void ResetClip() override;
+    int DpiY() const override;
+    Size GetSize() const override;
+
+    // Draws what is held back and leaves the target in the pen, brush and text colours last asked.
+    void Flush();
+    // Primitives asked for and drawn so far (a flush counts what it drew).
+    size_t AskedCount() const { return asked_; }
+    size_t DrawnCount() const { return drawn_; }
+
+private:
+    enum class Kind : uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, FillRect, Text };
+    struct Op {
+        Kind kind;
+        bool textOpaque;
+        int32_t pen, brush, font;  // indexes into the kept states; -1: never asked
+        ColorRef textColor, textBack;
+        bool textColorSet, textBackSet;
+        Rect rect;              // shape or fill; a line's ends as (left, top) - (right, bottom); a text's corner
+        ColorRef fill;          // FillRect
+        uint32_t first, count;  // points or text bytes
+        Rect touched;           // every pixel the primitive can change, clipped to the picture
+    };
+    Op& Add(Kind kind);
+    Rect PenBound(const Rect& box) const;  // box grown by the current pen
+    void Mark(const Op& op);               // marks the op's opaque interior as covered
+    bool Covered(const Rect& r) const;
+    void MarkRow(int y, int x0, int x1);
+    struct Span {
+        int dy, x0, x1;  // a row of pixels relative to a polygon's first point, x1 exclusive
+    };
+    void MarkPolygon(const Op& op, int inset);
+    const std::vector<Span>& PolygonSpans(const Point* points, size_t count, int inset);
+    void Apply(const Op& op);  // brings the target's state to the op's
+    void Draw(const Op& op);
+
+    Canvas& target_;
+    Size size_;
+    std::vector<Op> ops_;
+    std::vector<Point> points_;
+    std::string text_;
+    std::vector<Pen> pens_;
+    std::vector<Brush> brushes_;
+    std::vector<FontSpec> fonts_;
+    int32_t pen_ = -1, brush_ = -1, font_ = -1;
+    ColorRef textColor_ = 0, textBack_ = 0;
+    bool textColorSet_ = false, textBackSet_ = false, textOpaque_ = false;
+    bool textWithoutFont_ = false;  // a held-back text is in the target's font before any SetFont
+    // The state the target was last given.
+    int32_t appliedPen_ = -1, appliedBrush_ = -1, targetFont_ = -1;
+    ColorRef appliedTextColor_ = 0, appliedTextBack_ = 0;
+    bool appliedTextColorSet_ = false, appliedTextBackSet_ = false, appliedTextOpaque_ = false;
+    // One bit a pixel of the picture: covered by an opaque interior drawn later.
+    size_t words_ = 0;
+    std::vector<uint64_t> covered_;
+    // The interiors of the polygon outlines met, by their points relative to the first one.
+    static constexpr size_t kMaxShapes = 4096, kMaxShapePoints = 256;
+    static constexpr int kMaxShapeSide = 1024;
+    std::unordered_map<std::string, std::vector<Span>> shapes_;
+    std::vector<uint8_t> keep_;
+    Rect clip_;  // the target's clip while clipped_: interiors count only inside it
+    bool clipped_ = false;
+    size_t asked_ = 0, drawn_ = 0;
+};
