@@ -30,7 +30,26 @@ Rect BoundOf(const Point* points, size_t count) {
 
 }  // namespace
 
-CullingCanvas::CullingCanvas(Canvas& target) : target_(target), size_(target.GetSize()) {
+CullingCanvas::CullingCanvas(Canvas& target, CullingBuffers* keep)
+    : target_(target),
+      b_(keep ? *keep : own_),
+      ops_(b_.ops_),
+      points_(b_.points_),
+      text_(b_.text_),
+      pens_(b_.pens_),
+      brushes_(b_.brushes_),
+      fonts_(b_.fonts_),
+      covered_(b_.covered_),
+      keep_(b_.keep_),
+      shapes_(b_.shapes_),
+      size_(target.GetSize()) {
+    // What an earlier paint left: its states index nothing of this one.
+    ops_.clear();
+    points_.clear();
+    text_.clear();
+    pens_.clear();
+    brushes_.clear();
+    fonts_.clear();
     if (size_.width < 0) size_.width = 0;
     if (size_.height < 0) size_.height = 0;
     words_ = (static_cast<size_t>(size_.width) + 63) / 64;
@@ -75,7 +94,7 @@ void CullingCanvas::SetTextBackground(ColorRef color, bool opaque) {
 }
 
 // ---- primitives: held back with what they can touch --------------------------------------------
-CullingCanvas::Op& CullingCanvas::Add(Kind kind) {
+CullingBuffers::Op& CullingCanvas::Add(Kind kind) {
     ++asked_;
     Op& op = ops_.emplace_back();
     op.kind = kind;
@@ -237,7 +256,7 @@ void CullingCanvas::MarkRow(int y, int x0, int x1) {
 // [y - d, y + 1 + d] lies inside it: no edge touches the square and a corner of it lies where the
 // polygon winds once (inside by either fill rule). Labels repeat a few outlines at many places, so
 // the pixels are found once per outline, relative to its first point.
-const std::vector<CullingCanvas::Span>& CullingCanvas::PolygonSpans(const Point* p, size_t n, int d) {
+const std::vector<CullingBuffers::Span>& CullingCanvas::PolygonSpans(const Point* p, size_t n, int d) {
     std::string key(reinterpret_cast<const char*>(&n), sizeof n);
     for (size_t i = 0; i < n; ++i) {
         const int rel[2] = {p[i].x - p[0].x, p[i].y - p[0].y};

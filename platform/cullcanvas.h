@@ -25,9 +25,43 @@
 
 #include "platform/canvas.h"
 
+class CullingCanvas;
+
+// What a culling canvas fills as it goes: a window that paints through one at every repaint keeps
+// it, so that a large drawing does not fetch fresh memory each time.
+class CullingBuffers {
+    friend class CullingCanvas;
+    enum class Kind : uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, FillRect, Text };
+    struct Op {
+        Kind kind;
+        bool textOpaque;
+        bool textColorSet, textBackSet;
+        int32_t pen, brush, font;  // indexes into the kept states; -1: never asked
+        ColorRef textColor, textBack;
+        Rect rect;              // shape or fill; a line's ends as (left, top) - (right, bottom); a text's corner
+        ColorRef fill;          // FillRect
+        uint32_t first, count;  // points or text bytes
+        Rect touched;           // every pixel the primitive can change
+    };
+    struct Span {
+        int dy, x0, x1;  // a row of pixels relative to a polygon's first point, x1 exclusive
+    };
+    std::vector<Op> ops_;
+    std::vector<Point> points_;
+    std::string text_;
+    std::vector<Pen> pens_;
+    std::vector<Brush> brushes_;
+    std::vector<FontSpec> fonts_;
+    std::vector<uint64_t> covered_;
+    std::vector<uint8_t> keep_;
+    // The interiors of the polygon outlines met, by their points relative to the first one.
+    std::unordered_map<std::string, std::vector<Span>> shapes_;
+};
+
 class CullingCanvas : public Canvas {
 public:
-    explicit CullingCanvas(Canvas& target);
+    // With buffers: they are used and kept, else the canvas has its own.
+    explicit CullingCanvas(Canvas& target, CullingBuffers* keep = nullptr);
     ~CullingCanvas() override;
     CullingCanvas(const CullingCanvas&) = delete;
     CullingCanvas& operator=(const CullingCanvas&) = delete;
@@ -60,39 +94,32 @@ public:
     size_t DrawnCount() const { return drawn_; }
 
 private:
-    enum class Kind : uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, FillRect, Text };
-    struct Op {
-        Kind kind;
-        bool textOpaque;
-        int32_t pen, brush, font;  // indexes into the kept states; -1: never asked
-        ColorRef textColor, textBack;
-        bool textColorSet, textBackSet;
-        Rect rect;              // shape or fill; a line's ends as (left, top) - (right, bottom); a text's corner
-        ColorRef fill;          // FillRect
-        uint32_t first, count;  // points or text bytes
-        Rect touched;           // every pixel the primitive can change, clipped to the picture
-    };
+    using Kind = CullingBuffers::Kind;
+    using Op = CullingBuffers::Op;
+    using Span = CullingBuffers::Span;
     Op& Add(Kind kind);
     Rect PenBound(const Rect& box) const;  // box grown by the current pen
     void Mark(const Op& op);               // marks the op's opaque interior as covered
     bool Covered(const Rect& r) const;
     void MarkRow(int y, int x0, int x1);
-    struct Span {
-        int dy, x0, x1;  // a row of pixels relative to a polygon's first point, x1 exclusive
-    };
     void MarkPolygon(const Op& op, int inset);
     const std::vector<Span>& PolygonSpans(const Point* points, size_t count, int inset);
     void Apply(const Op& op);  // brings the target's state to the op's
     void Draw(const Op& op);
 
     Canvas& target_;
+    CullingBuffers own_;
+    CullingBuffers& b_;
+    std::vector<CullingBuffers::Op>& ops_;
+    std::vector<Point>& points_;
+    std::string& text_;
+    std::vector<Pen>& pens_;
+    std::vector<Brush>& brushes_;
+    std::vector<FontSpec>& fonts_;
+    std::vector<uint64_t>& covered_;
+    std::vector<uint8_t>& keep_;
+    std::unordered_map<std::string, std::vector<Span>>& shapes_;
     Size size_;
-    std::vector<Op> ops_;
-    std::vector<Point> points_;
-    std::string text_;
-    std::vector<Pen> pens_;
-    std::vector<Brush> brushes_;
-    std::vector<FontSpec> fonts_;
     int32_t pen_ = -1, brush_ = -1, font_ = -1;
     ColorRef textColor_ = 0, textBack_ = 0;
     bool textColorSet_ = false, textBackSet_ = false, textOpaque_ = false;
@@ -103,12 +130,8 @@ private:
     bool appliedTextColorSet_ = false, appliedTextBackSet_ = false, appliedTextOpaque_ = false;
     // One bit a pixel of the picture: covered by an opaque interior drawn later.
     size_t words_ = 0;
-    std::vector<uint64_t> covered_;
-    // The interiors of the polygon outlines met, by their points relative to the first one.
     static constexpr size_t kMaxShapes = 4096, kMaxShapePoints = 256;
     static constexpr int kMaxShapeSide = 1024;
-    std::unordered_map<std::string, std::vector<Span>> shapes_;
-    std::vector<uint8_t> keep_;
     Rect clip_;  // the target's clip while clipped_: interiors count only inside it
     bool clipped_ = false;
     size_t asked_ = 0, drawn_ = 0;

@@ -88,7 +88,7 @@ public:
         wxMemoryDC dc(composed);
         dc.DrawBitmap(base, 0, 0, false);
         WxCanvas canvas(dc, texts);
-        CullingCanvas culled(canvas);
+        CullingCanvas culled(canvas, &held);
         DrawMapObjects(culled, kClient, 1);
         culled.Flush();
         asked = culled.AskedCount();
@@ -108,6 +108,7 @@ public:
 
     wxBitmap base;
     wxBitmap composed;
+    CullingBuffers held;          // kept from repaint to repaint, as the view keeps it
     size_t asked = 0, drawn = 0;  // primitives of the last repaint
 };
 

@@ -27,7 +27,6 @@
 #include "map/vectlayers.h"
 #include "map/viewstate.h"
 #include "model/network.h"
-#include "platform/cullcanvas.h"
 #include "platform/error.h"
 #include "platform/ui/wxcanvas.h"
 #include "services/dib.h"
@@ -272,6 +271,7 @@ void TMapWindow::CloseProjectView() {
     baseValid_ = false;
     composedValid_ = false;
     texts_.Clear();
+    culling_ = CullingBuffers();
     ResetRedrawLevel();
 }
 
@@ -327,7 +327,7 @@ bool TMapWindow::Compose(Size client) {
         dc.DrawBitmap(base_, 0, 0, false);
         WxCanvas canvas(dc, texts_);
         // What the objects' labels cover wholly is not drawn at all.
-        CullingCanvas culled(canvas);
+        CullingCanvas culled(canvas, &culling_);
         DrawOverCache(culled, rect);
     }
     if (overCacheEcho_) DrawOverCache(*overCacheEcho_, rect);

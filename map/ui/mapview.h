@@ -20,6 +20,7 @@
 #include "map/layercache.h"
 #include "map/mapids.h"
 #include "map/viewmath.h"
+#include "platform/cullcanvas.h"
 #include "platform/geometry.h"
 #include "platform/ui/wxcanvas.h"
 #include "services/cmdids.h"
@@ -176,7 +177,8 @@ private:
     bool baseValid_ = false;
     wxBitmap composed_;
     bool composedValid_ = false;
-    WxTextCache texts_;  // fonts and text extents of the composed picture, kept from paint to paint
+    WxTextCache texts_;       // fonts and text extents of the composed picture, kept from paint to paint
+    CullingBuffers culling_;  // what composing held back, kept for the next paint
     unsigned composeCount_ = 0;
     Canvas* overCacheEcho_ = nullptr;
     wxBitmap startup_;
