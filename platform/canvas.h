@@ -4,6 +4,7 @@
 // a RecordingCanvas.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,17 @@ struct FontSpec {
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
+// A picture's pixels in memory: rows top-down, `pixelBytes` bytes a pixel with its red, green and
+// blue bytes at the given offsets.
+struct PixelRows {
+    uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    ptrdiff_t stride = 0;
+    int pixelBytes = 0;
+    int red = 0, green = 0, blue = 0;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -81,4 +93,14 @@ public:
 
     virtual int DpiY() const = 0;
     virtual Size GetSize() const = 0;
+
+    // The pixels of the picture, where the canvas draws into one in memory with no clip: they hold
+    // all drawn so far, and what is written into them stays under what is drawn after EndPixels.
+    // Nothing may be drawn between the two. False where there is no such picture (printers,
+    // recordings).
+    virtual bool BeginPixels(PixelRows&) { return false; }
+    virtual void EndPixels() {}
+    // A canvas of the same kind over a new picture of its own of the given size, whose pixels it
+    // opens; null where the canvas cannot make one.
+    virtual std::unique_ptr<Canvas> NewPicture(Size) { return nullptr; }
 };

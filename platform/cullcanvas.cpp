@@ -4,12 +4,13 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace {
-// Antialiasing, the half-pixel shift of odd pens and a glyph's reach beyond its box: every bound
-// and interior keeps this many pixels of margin.
-constexpr int kMargin = 2;
+// The toolkit draws odd pens half a pixel off the path and antialiases every edge over one more
+// pixel: every bound reaches, and every interior keeps off its outline, this much further.
+constexpr int kMargin = 1;
 
 int Clamp(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 4, INT_MAX / 4)); }
 
@@ -112,9 +113,9 @@ CullingBuffers::Op& CullingCanvas::Add(Kind kind) {
 }
 
 Rect CullingCanvas::PenBound(const Rect& box) const {
-    // A pen's round caps and joins reach half its width beyond the path; a whole width is margin.
-    const int width = pen_ >= 0 ? std::max(1, pens_[static_cast<size_t>(pen_)].width) : 1;
-    return Grow(box, std::min(width, 1 << 20) + kMargin);
+    // A pen's round caps and joins reach half its width beyond the path.
+    const int width = pen_ >= 0 ? std::clamp(pens_[static_cast<size_t>(pen_)].width, 1, 1 << 20) : 1;
+    return Grow(box, (width + 1) / 2 + kMargin);
 }
 
 void CullingCanvas::Line(Point from, Point to) {
@@ -167,10 +168,10 @@ void CullingCanvas::Text(Point at, std::string_view utf8) {
     op.first = static_cast<uint32_t>(text_.size());
     op.count = static_cast<uint32_t>(utf8.size());
     text_.append(utf8);
-    // Glyphs may reach beyond the measured box (italic overhangs, accents, descenders): a third of
-    // the height more on every side. A turned text stays within its diagonal around the corner.
+    // Glyphs may reach beyond the measured box (italic overhangs, accents): a quarter of the height
+    // more on every side. A turned text stays within its diagonal around the corner.
     const int w = std::max(0, extent.width), h = std::max(0, extent.height);
-    const int reach = h / 3 + kMargin + 1;
+    const int reach = h / 4 + kMargin + 1;
     const int escapement = font_ >= 0 ? fonts_[static_cast<size_t>(font_)].escapement : 0;
     if (escapement % 3600 == 0) {
         op.touched = Grow(Rect{at.x, at.y, Clamp(1LL * at.x + w), Clamp(1LL * at.y + h)}, reach);
@@ -410,6 +411,199 @@ void CullingCanvas::Apply(const Op& op) {
     }
 }
 
+// ---- stamps ----------------------------------------------------------------------------------
+namespace {
+template <typename T>
+void Put(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Noise for the check of a stamp: the same every time.
+uint8_t Noise(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<uint8_t>(state >> 24);
+}
+}  // namespace
+
+bool CullingCanvas::StampKey(const Op& op, const Rect& picture, std::string& key) const {
+    if (op.kind == Kind::FillRect || op.kind == Kind::Text || op.pen < 0) return false;
+    const bool usesBrush = op.kind == Kind::Polygon || op.kind == Kind::Rectangle || op.kind == Kind::Ellipse;
+    if (usesBrush && op.brush < 0) return false;
+    const Rect& t = op.touched;
+    if (t.IsEmpty() || t.Width() > kMaxStampSide || t.Height() > kMaxStampSide) return false;
+    if (t.left < picture.left || t.top < picture.top || t.right > picture.right || t.bottom > picture.bottom)
+        return false;
+    key.clear();
+    Put(key, op.kind);
+    const Pen& pen = pens_[static_cast<size_t>(op.pen)];
+    Put(key, pen.color);
+    Put(key, pen.width);
+    Put(key, pen.style);
+    if (usesBrush) {
+        const Brush& brush = brushes_[static_cast<size_t>(op.brush)];
+        Put(key, brush.color);
+        Put(key, brush.hollow);
+        Put(key, brush.hatch);
+    }
+    auto point = [&](int x, int y) {
+        Put(key, x - t.left);
+        Put(key, y - t.top);
+    };
+    switch (op.kind) {
+        case Kind::Line:
+        case Kind::Rectangle:
+        case Kind::Ellipse:
+            point(op.rect.left, op.rect.top);
+            point(op.rect.right, op.rect.bottom);
+            break;
+        case Kind::Polyline:
+        case Kind::Polygon:
+            Put(key, op.count);
+            for (uint32_t i = 0; i < op.count; ++i) point(points_[op.first + i].x, points_[op.first + i].y);
+            break;
+        default: return false;
+    }
+    return true;
+}
+
+// The primitive is drawn over each of the 256 greys, one tile each, and over noise on more tiles,
+// on a picture of the target's kind. A pixel's channel becomes what it became over the grey of its
+// value; the red, green and blue of a pixel are blended each on its own. The stamp is good only if
+// it foretells every noise tile exactly and the primitive left the ring round its box alone.
+CullingBuffers::Stamp CullingCanvas::MakeStamp(const Op& op) {
+    CullingBuffers::Stamp stamp;
+    constexpr int kGreys = 256, kChecks = 16, kColumns = 17, kRing = 2;
+    const int tw = op.touched.Width(), th = op.touched.Height();
+    const int pw = tw + 2 * kRing, ph = th + 2 * kRing;
+    const int rowsOfTiles = (kGreys + kChecks + kColumns - 1) / kColumns;
+    std::unique_ptr<Canvas> picture = target_.NewPicture({kColumns * pw, rowsOfTiles * ph});
+    if (!picture) return stamp;
+    auto corner = [&](int tile) { return Point{tile % kColumns * pw + kRing, tile / kColumns * ph + kRing}; };
+    auto pixel = [](const PixelRows& rows, int x, int y) {
+        return rows.data + static_cast<ptrdiff_t>(y) * rows.stride + static_cast<ptrdiff_t>(x) * rows.pixelBytes;
+    };
+    // The grounds: the greys, then noise, each with its ring.
+    PixelRows rows;
+    if (!picture->BeginPixels(rows)) return stamp;
+    uint32_t noise = 12345;
+    for (int tile = 0; tile < kGreys + kChecks; ++tile) {
+        const Point c = corner(tile);
+        for (int y = c.y - kRing; y < c.y + th + kRing; ++y)
+            for (int x = c.x - kRing; x < c.x + tw + kRing; ++x) {
+                uint8_t* p = pixel(rows, x, y);
+                if (tile < kGreys) {
+                    p[rows.red] = p[rows.green] = p[rows.blue] = static_cast<uint8_t>(tile);
+                } else {
+                    p[rows.red] = Noise(noise);
+                    p[rows.green] = Noise(noise);
+                    p[rows.blue] = Noise(noise);
+                }
+            }
+    }
+    // The checks' grounds, to foretell them.
+    std::vector<uint8_t> grounds;
+    for (int tile = kGreys; tile < kGreys + kChecks; ++tile) {
+        const Point c = corner(tile);
+        for (int y = c.y - kRing; y < c.y + th + kRing; ++y)
+            for (int x = c.x - kRing; x < c.x + tw + kRing; ++x) {
+                const uint8_t* p = pixel(rows, x, y);
+                grounds.insert(grounds.end(), {p[rows.red], p[rows.green], p[rows.blue]});
+            }
+    }
+    picture->EndPixels();
+    picture->SetPen(pens_[static_cast<size_t>(op.pen)]);
+    if (op.brush >= 0) picture->SetBrush(brushes_[static_cast<size_t>(op.brush)]);
+    for (int tile = 0; tile < kGreys + kChecks; ++tile) {
+        const Point c = corner(tile);
+        DrawOn(*picture, op, c.x - op.touched.left, c.y - op.touched.top);
+    }
+    if (!picture->BeginPixels(rows)) return stamp;
+    // Every pixel of the box over every grey; the ring must stay as it was.
+    std::vector<uint8_t> table(768);
+    for (int y = -kRing; y < th + kRing; ++y)
+        for (int x = -kRing; x < tw + kRing; ++x) {
+            const bool inside = x >= 0 && y >= 0 && x < tw && y < th;
+            bool same = true;
+            for (int v = 0; v < kGreys; ++v) {
+                const Point c = corner(v);
+                const uint8_t* p = pixel(rows, c.x + x, c.y + y);
+                table[static_cast<size_t>(v)] = p[rows.red];
+                table[256 + static_cast<size_t>(v)] = p[rows.green];
+                table[512 + static_cast<size_t>(v)] = p[rows.blue];
+                same = same && p[rows.red] == v && p[rows.green] == v && p[rows.blue] == v;
+            }
+            if (same) continue;
+            if (!inside) {
+                picture->EndPixels();
+                return stamp;
+            }
+            stamp.offsets.push_back(static_cast<uint32_t>(y) * 65536u + static_cast<uint32_t>(x));
+            stamp.tables.insert(stamp.tables.end(), table.begin(), table.end());
+        }
+    // The noise tiles, foretold.
+    size_t g = 0;
+    bool good = true;
+    for (int tile = kGreys; tile < kGreys + kChecks && good; ++tile) {
+        const Point c = corner(tile);
+        size_t next = 0;  // the next changed pixel of the stamp
+        for (int y = -kRing; y < th + kRing; ++y)
+            for (int x = -kRing; x < tw + kRing; ++x, g += 3) {
+                const uint8_t r = grounds[g], gr = grounds[g + 1], b = grounds[g + 2];
+                uint8_t er = r, eg = gr, eb = b;
+                const uint32_t at = static_cast<uint32_t>(y) * 65536u + static_cast<uint32_t>(x);
+                if (y >= 0 && x >= 0 && next < stamp.offsets.size() && stamp.offsets[next] == at) {
+                    const uint8_t* t = stamp.tables.data() + next * 768;
+                    er = t[r];
+                    eg = t[256 + gr];
+                    eb = t[512 + b];
+                    ++next;
+                }
+                const uint8_t* p = pixel(rows, c.x + x, c.y + y);
+                if (p[rows.red] != er || p[rows.green] != eg || p[rows.blue] != eb) good = false;
+            }
+    }
+    picture->EndPixels();
+    stamp.valid = good;
+    if (!good) {
+        stamp.offsets.clear();
+        stamp.tables.clear();
+    }
+    return stamp;
+}
+
+void CullingCanvas::ApplyStamp(const PixelRows& rows, const Op& op, const CullingBuffers::Stamp& stamp) {
+    const uint8_t* table = stamp.tables.data();
+    for (uint32_t at : stamp.offsets) {
+        const int x = op.touched.left + static_cast<int>(at & 0xFFFF), y = op.touched.top + static_cast<int>(at >> 16);
+        uint8_t* p = rows.data + static_cast<ptrdiff_t>(y) * rows.stride + static_cast<ptrdiff_t>(x) * rows.pixelBytes;
+        p[rows.red] = table[p[rows.red]];
+        p[rows.green] = table[256 + p[rows.green]];
+        p[rows.blue] = table[512 + p[rows.blue]];
+        table += 768;
+    }
+}
+
+void CullingCanvas::DrawOn(Canvas& canvas, const Op& op, int dx, int dy) {
+    auto move = [&](Point p) { return Point{p.x + dx, p.y + dy}; };
+    const Rect r{op.rect.left + dx, op.rect.top + dy, op.rect.right + dx, op.rect.bottom + dy};
+    switch (op.kind) {
+        case Kind::Line: canvas.Line({r.left, r.top}, {r.right, r.bottom}); break;
+        case Kind::Rectangle: canvas.Rectangle(r); break;
+        case Kind::Ellipse: canvas.Ellipse(r); break;
+        case Kind::Polyline:
+        case Kind::Polygon: {
+            std::vector<Point> moved(op.count);
+            for (uint32_t i = 0; i < op.count; ++i) moved[i] = move(points_[op.first + i]);
+            if (op.kind == Kind::Polyline)
+                canvas.Polyline(moved.data(), moved.size());
+            else
+                canvas.Polygon(moved.data(), moved.size());
+            break;
+        }
+        default: break;
+    }
+}
+
 void CullingCanvas::Draw(const Op& op) {
     switch (op.kind) {
         case Kind::Line: target_.Line({op.rect.left, op.rect.top}, {op.rect.right, op.rect.bottom}); break;
@@ -437,12 +631,67 @@ void CullingCanvas::Flush() {
             keep_[i] = 1;
             Mark(op);
         }
+        // Primitives kept many times over with the same look (the symbols of a large network) are
+        // stamped into the target's pixels instead.
+        b_.keyIndex_.clear();
+        b_.keyOf_.assign(ops_.size(), -1);
+        b_.repeats_.clear();
+        if (!clipped_ && !stampsFailed_) {
+            if (b_.stamps_.size() >= kMaxStamps) b_.stamps_.clear();
+            std::string key;
+            for (size_t i = 0; i < ops_.size(); ++i) {
+                if (!keep_[i] || !StampKey(ops_[i], picture, key)) continue;
+                auto [it, added] = b_.keyIndex_.try_emplace(key, static_cast<int32_t>(b_.repeats_.size()));
+                if (added) b_.repeats_.push_back(0);
+                ++b_.repeats_[static_cast<size_t>(it->second)];
+                b_.keyOf_[i] = it->second;
+            }
+        }
+        b_.stampOf_.assign(b_.repeats_.size(), nullptr);
+        b_.lookedUp_.assign(b_.repeats_.size(), 0);
+        std::vector<const std::string*> keys(b_.repeats_.size());
+        for (const auto& [key, index] : b_.keyIndex_) keys[static_cast<size_t>(index)] = &key;
+        PixelRows rows;
+        bool open = false;
         for (size_t i = 0; i < ops_.size(); ++i) {
             if (!keep_[i]) continue;
-            Apply(ops_[i]);
-            Draw(ops_[i]);
+            const Op& op = ops_[i];
+            CullingBuffers::Stamp* stamp = nullptr;
+            if (b_.keyOf_[i] >= 0 && !stampsFailed_) {
+                const size_t k = static_cast<size_t>(b_.keyOf_[i]);
+                if (!b_.lookedUp_[k]) {
+                    b_.lookedUp_[k] = 1;
+                    auto it = b_.stamps_.find(*keys[k]);
+                    if (it == b_.stamps_.end() && b_.repeats_[k] >= kMinRepeats) {
+                        if (open) {
+                            target_.EndPixels();
+                            open = false;
+                        }
+                        it = b_.stamps_.emplace(*keys[k], MakeStamp(op)).first;
+                    }
+                    if (it != b_.stamps_.end() && it->second.valid) b_.stampOf_[k] = &it->second;
+                }
+                stamp = b_.stampOf_[k];
+            }
+            if (stamp && !open) {
+                open = target_.BeginPixels(rows);
+                if (!open) stampsFailed_ = true;
+            }
+            if (stamp && open) {
+                ApplyStamp(rows, op, *stamp);
+                ++drawn_;
+                ++stamped_;
+                continue;
+            }
+            if (open) {
+                target_.EndPixels();
+                open = false;
+            }
+            Apply(op);
+            Draw(op);
             ++drawn_;
         }
+        if (open) target_.EndPixels();
         ops_.clear();
         points_.clear();
         text_.clear();

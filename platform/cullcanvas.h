@@ -17,6 +17,15 @@
 // Texts are measured through the target at once (the label code lays out by them). Clipping and
 // images are drawn at once, after everything held back so far. Flush (or the destructor) draws
 // what is held back.
+//
+// A primitive kept many times over with the same look (the symbols of a large network: the same
+// circle and strokes at thousands of places) is stamped into the target's pixels where the target
+// opens them (Canvas::BeginPixels) and the primitive lies wholly on the picture. Its stamp says, for
+// each pixel it can change, what each value of that pixel's red, green and blue becomes: it is
+// made by drawing the primitive through the toolkit over every grey, on a picture of the target's
+// own kind, and used only when it foretells the same drawing over noise exactly. Antialiased
+// drawing in solid colours blends each channel of each pixel on its own, so a stamp gives the
+// toolkit's own pixels.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +65,21 @@ class CullingBuffers {
     std::vector<uint8_t> keep_;
     // The interiors of the polygon outlines met, by their points relative to the first one.
     std::unordered_map<std::string, std::vector<Span>> shapes_;
+    // What a primitive drawn many times over does to each pixel it can touch, by its pen, brush
+    // and shape relative to its touched box: for every pixel it changes, the red, green and blue
+    // that each value of the pixel's own becomes (768 bytes). Found by drawing the primitive over
+    // every grey on a picture of the target's kind, and checked over noise.
+    struct Stamp {
+        bool valid = false;
+        std::vector<uint32_t> offsets;  // dy * 65536 + dx of each pixel it changes
+        std::vector<uint8_t> tables;
+    };
+    std::unordered_map<std::string, Stamp> stamps_;
+    std::unordered_map<std::string, int32_t> keyIndex_;  // this flush's repeated primitives
+    std::vector<int32_t> keyOf_;                         // per op: its index there, or -1
+    std::vector<uint32_t> repeats_;                      // per index: how many kept ops
+    std::vector<Stamp*> stampOf_;                        // per index: its stamp, once looked up
+    std::vector<uint8_t> lookedUp_;
 };
 
 class CullingCanvas : public Canvas {
@@ -92,6 +116,8 @@ public:
     // Primitives asked for and drawn so far (a flush counts what it drew).
     size_t AskedCount() const { return asked_; }
     size_t DrawnCount() const { return drawn_; }
+    // Of those drawn, how many were stamped.
+    size_t StampedCount() const { return stamped_; }
 
 private:
     using Kind = CullingBuffers::Kind;
@@ -106,6 +132,11 @@ private:
     const std::vector<Span>& PolygonSpans(const Point* points, size_t count, int inset);
     void Apply(const Op& op);  // brings the target's state to the op's
     void Draw(const Op& op);
+    void DrawOn(Canvas& canvas, const Op& op, int dx, int dy);  // moved by (dx, dy)
+    // The key of a primitive that a stamp may draw, or false.
+    bool StampKey(const Op& op, const Rect& picture, std::string& key) const;
+    CullingBuffers::Stamp MakeStamp(const Op& op);
+    static void ApplyStamp(const PixelRows& rows, const Op& op, const CullingBuffers::Stamp& stamp);
 
     Canvas& target_;
     CullingBuffers own_;
@@ -132,7 +163,11 @@ private:
     size_t words_ = 0;
     static constexpr size_t kMaxShapes = 4096, kMaxShapePoints = 256;
     static constexpr int kMaxShapeSide = 1024;
-    Rect clip_;  // the target's clip while clipped_: interiors count only inside it
+    static constexpr size_t kMaxStamps = 128;
+    static constexpr uint32_t kMinRepeats = 24;  // a stamp costs some 300 drawings of its primitive
+    static constexpr int kMaxStampSide = 64;
+    bool stampsFailed_ = false;  // the target has no pixels to stamp on
+    Rect clip_;                  // the target's clip while clipped_: interiors count only inside it
     bool clipped_ = false;
-    size_t asked_ = 0, drawn_ = 0;
+    size_t asked_ = 0, drawn_ = 0, stamped_ = 0;
 };

@@ -93,6 +93,7 @@ public:
         culled.Flush();
         asked = culled.AskedCount();
         drawn = culled.DrawnCount();
+        stamped = culled.StampedCount();
     }
     // The plain drawing: every object pass by pass, every font made and every text measured.
     void PaintPlain() {
@@ -108,8 +109,8 @@ public:
 
     wxBitmap base;
     wxBitmap composed;
-    CullingBuffers held;          // kept from repaint to repaint, as the view keeps it
-    size_t asked = 0, drawn = 0;  // primitives of the last repaint
+    CullingBuffers held;                       // kept from repaint to repaint, as the view keeps it
+    size_t asked = 0, drawn = 0, stamped = 0;  // primitives of the last repaint
 };
 
 // The plain picture of a scene, made once per size.
@@ -135,6 +136,7 @@ void BM_RepaintLabels(benchmark::State& state) {
     state.counters["fonts"] = static_cast<double>(texts.FontCount());
     state.counters["asked"] = static_cast<double>(scene.asked);
     state.counters["drawn"] = static_cast<double>(scene.drawn);
+    state.counters["stamped"] = static_cast<double>(scene.stamped);
     if (scene.Pixels() != plain) state.SkipWithError("the repaint differs from the plain drawing");
 }
 BENCHMARK(BM_RepaintLabels)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);

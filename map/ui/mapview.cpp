@@ -326,7 +326,8 @@ bool TMapWindow::Compose(Size client) {
         wxMemoryDC dc(composed_);
         dc.DrawBitmap(base_, 0, 0, false);
         WxCanvas canvas(dc, texts_);
-        // What the objects' labels cover wholly is not drawn at all.
+        // What the objects' labels cover wholly is not drawn at all, and symbols repeated all over
+        // a large network are stamped.
         CullingCanvas culled(canvas, &culling_);
         DrawOverCache(culled, rect);
     }

@@ -1,8 +1,13 @@
 #include "platform/ui/wxcanvas.h"
 
+#include <cairo/cairo.h>
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/fontenum.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
+
+#include <bit>
 
 #include <map>
 #include <string>
@@ -241,4 +246,70 @@ int WxCanvas::DpiY() const { return dc_.GetPPI().y > 0 ? dc_.GetPPI().y : 96; }
 Size WxCanvas::GetSize() const {
     wxSize s = dc_.GetSize();
     return {s.x, s.y};
+}
+
+// ---------------------------------------------------------------------------------------------
+bool WxCanvas::BeginPixels(PixelRows& rows) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (pixels_) return false;
+    wxGraphicsContext* gc = dc_.GetGraphicsContext();
+    wxGraphicsRenderer* renderer = gc ? gc->GetRenderer() : nullptr;
+    if (!renderer || renderer->GetName() != "cairo") return false;
+    auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+    if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_surface_t* surface = cairo_get_target(cr);
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+    // Pixels are where the device draws them: no transformation, no offset, no clip.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(surface, &ox, &oy);
+    if (ox != 0 || oy != 0) return false;
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    if (x0 > 0 || y0 > 0 || x1 < width || y1 < height) return false;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data) return false;
+    // 32 bits a pixel, 0xAARRGGBB in the machine's order: blue first.
+    rows = {data, width, height, cairo_image_surface_get_stride(surface), 4, 2, 1, 0};
+    if (format == CAIRO_FORMAT_ARGB32) {
+        // Premultiplied alpha: only a picture opaque everywhere reads as plain colours.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (data[static_cast<size_t>(y) * rows.stride + 4 * static_cast<size_t>(x) + 3] != 255) return false;
+    }
+    pixels_ = surface;
+    return true;
+}
+
+void WxCanvas::EndPixels() {
+    if (!pixels_) return;
+    cairo_surface_mark_dirty(static_cast<cairo_surface_t*>(pixels_));
+    pixels_ = nullptr;
+}
+
+namespace {
+// A picture of its own and the memory device context that draws on it.
+struct OwnPicture {
+    explicit OwnPicture(Size size) : bitmap(size.width, size.height, 24), dc(bitmap) {}
+    wxBitmap bitmap;
+    wxMemoryDC dc;
+};
+
+class PictureCanvas : private OwnPicture, public WxCanvas {
+public:
+    explicit PictureCanvas(Size size) : OwnPicture(size), WxCanvas(OwnPicture::dc) {}
+};
+}  // namespace
+
+std::unique_ptr<Canvas> WxCanvas::NewPicture(Size size) {
+    if (size.width < 1 || size.height < 1 || size.width > 4096 || size.height > 4096) return nullptr;
+    auto canvas = std::make_unique<PictureCanvas>(size);
+    if (!canvas->Dc().IsOk()) return nullptr;
+    return canvas;
 }

@@ -4,6 +4,7 @@
 #include <wx/font.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,6 +76,10 @@ public:
     void ResetClip() override;
     int DpiY() const override;
     Size GetSize() const override;
+    // The pixels of a memory device context drawn through cairo into an image in memory.
+    bool BeginPixels(PixelRows& rows) override;
+    void EndPixels() override;
+    std::unique_ptr<Canvas> NewPicture(Size size) override;
 
     wxDC& Dc() { return dc_; }
 
@@ -84,4 +89,5 @@ private:
     WxTextCache* cache_ = nullptr;
     FontSpec font_;           // the font selected last through the cache
     bool fontKnown_ = false;  // font_ is the device's font
+    void* pixels_ = nullptr;  // the cairo surface whose pixels are open
 };

@@ -86,7 +86,9 @@ TEST(CullingCanvas, SkipsWhatLaterSolidFillsCoverWholly) {
         {"a wide pen reaches further",
          [&](Canvas& c) {
              c.SetPen({Rgb(0, 0, 0), 9, PenStyle::Solid});
-             c.Line({110, 150}, {200, 150});
+             c.Line({105, 150}, {200, 150});
+             c.SetPen(kThin);
+             c.Line({105, 160}, {200, 160});
              c.SetPen(kThin);
              c.SetBrush(kSolid);
              c.Rectangle(big);
@@ -203,4 +205,15 @@ TEST(CullingCanvas, TextBeforeAnyFontKeepsTheTargetsFont) {
     ASSERT_EQ(Drawn(target), "TT");
     EXPECT_EQ(target.ops[0].font, own);
     EXPECT_EQ(target.ops[1].font.face, "Other");
+}
+
+// A target without pixels of its own draws every repeated primitive itself.
+TEST(CullingCanvas, WithoutPixelsNothingIsStamped) {
+    RecordingCanvas target({800, 600});
+    CullingCanvas c(target);
+    c.SetPen(kThin);
+    for (int i = 0; i < 100; ++i) c.Line({10 + 5 * i, 10}, {14 + 5 * i, 20});
+    c.Flush();
+    EXPECT_EQ(target.ops.size(), 100u);
+    EXPECT_EQ(c.StampedCount(), 0u);
 }

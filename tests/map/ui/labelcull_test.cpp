@@ -1,7 +1,7 @@
 // Labels, connectors and symbols drawn through the culling canvas on the toolkit's memory device
 // context: the picture equals the plain drawing pixel for pixel on dense scenes of mixed shapes,
 // fonts, colours, turned texts, transparent labels and symbols, partly off the picture, at two
-// sizes; and most of a dense scene is really skipped.
+// sizes, with symbols drawn by the toolkit or stamped; and most of a dense scene is really skipped.
 #include <gtest/gtest.h>
 
 #include <wx/bitmap.h>
@@ -29,8 +29,9 @@ struct Site {
 };
 
 // `count` sites at random over (and a little beyond) the picture; `zoom` scales positions,
-// symbols, connectors and fonts as a closer view does.
-std::vector<Site> Scene(int count, int zoom, uint32_t seed) {
+// symbols, connectors and fonts as a closer view does. With `sameSymbols` the sites share a few
+// symbols, as a large network does, and their symbols are stamped.
+std::vector<Site> Scene(int count, int zoom, uint32_t seed, bool sameSymbols = false) {
     uint32_t random = seed;
     auto next = [&random](uint32_t n) {
         random = random * 1664525u + 1013904223u;
@@ -72,6 +73,14 @@ std::vector<Site> Scene(int count, int zoom, uint32_t seed) {
             s.category = 3;
             s.icon.kind = static_cast<int>(next(3));
         }
+        if (sameSymbols) {
+            s.icon = IconData();
+            s.icon.size *= zoom;
+            s.icon.kind = static_cast<int>(next(4));  // omni, directional, 2 and 3 sectors
+            s.icon.transparent = static_cast<uint8_t>(next(2));
+            s.azimuth = 30 * static_cast<int>(next(2));
+            s.category = kSiteIconCategory;
+        }
         sites.push_back(s);
     }
     return sites;
@@ -86,7 +95,7 @@ void PaintSites(Canvas& canvas, const std::vector<Site>& sites) {
 }
 
 struct Counts {
-    size_t asked = 0, drawn = 0;
+    size_t asked = 0, drawn = 0, stamped = 0;
 };
 
 // The scene over a striped picture, plain or through the culling canvas; the pixels.
@@ -104,7 +113,7 @@ std::vector<unsigned char> Paint(const std::vector<Site>& sites, bool culled, Co
             CullingCanvas culling(canvas);
             PaintSites(culling, sites);
             culling.Flush();
-            if (counts) *counts = {culling.AskedCount(), culling.DrawnCount()};
+            if (counts) *counts = {culling.AskedCount(), culling.DrawnCount(), culling.StampedCount()};
         } else {
             PaintSites(canvas, sites);
         }
@@ -118,14 +127,21 @@ TEST(LabelCulling, DenseScenesDrawThePlainPixels) {
     struct {
         int count, zoom;
         uint32_t seed;
-    } const scenes[] = {{40, 1, 1}, {400, 1, 2}, {1500, 1, 3}, {300, 2, 5}, {1000, 2, 6}};
+        bool sameSymbols;
+    } const scenes[] = {{40, 1, 1, false},   {400, 1, 2, false}, {1500, 1, 3, false}, {300, 2, 5, false},
+                        {1000, 2, 6, false}, {1000, 1, 8, true}, {400, 2, 9, true}};
     for (const auto& scene : scenes) {
-        const std::vector<Site> sites = Scene(scene.count, scene.zoom, scene.seed);
+        const std::vector<Site> sites = Scene(scene.count, scene.zoom, scene.seed, scene.sameSymbols);
         const std::vector<unsigned char> plain = Paint(sites, false);
-        const std::vector<unsigned char> culled = Paint(sites, true);
+        Counts counts;
+        const std::vector<unsigned char> culled = Paint(sites, true, &counts);
         size_t differ = 0;
         for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != culled[i];
         EXPECT_EQ(differ, 0u) << scene.count << " sites at zoom " << scene.zoom;
+        // Shared symbols are stamped, all but those on the picture's edge.
+        if (scene.sameSymbols) {
+            EXPECT_GT(counts.stamped, static_cast<size_t>(scene.count));
+        }
     }
 }
 
