@@ -40,13 +40,26 @@ std::vector<Point> RoundRectOutline(const Rect& box, int ew, int eh) {
     const double l = box.left, t = box.top, r = box.right - 1, b = box.bottom - 1;
     const double centres[4][2] = {{r - rx, t + ry}, {r - rx, b - ry}, {l + rx, b - ry}, {l + rx, t + ry}};
     constexpr int kSteps = 6;  // segments a quarter
+    // Clockwise from the top of the right edge's arc: angles measured from straight up. The sines
+    // and cosines are the same for every box.
+    struct Turns {
+        double sin[4][kSteps + 1], cos[4][kSteps + 1];
+        Turns() {
+            for (int corner = 0; corner < 4; ++corner)
+                for (int s = 0; s <= kSteps; ++s) {
+                    const double a = (corner * 90.0 + s * 90.0 / kSteps) * std::numbers::pi / 180.0;
+                    sin[corner][s] = std::sin(a);
+                    cos[corner][s] = std::cos(a);
+                }
+        }
+    };
+    static const Turns turns;
     std::vector<Point> points;
     points.reserve(4 * (kSteps + 1));
     for (int corner = 0; corner < 4; ++corner) {
         for (int s = 0; s <= kSteps; ++s) {
-            // Clockwise from the top of the right edge's arc: angles measured from straight up.
-            double a = (corner * 90.0 + s * 90.0 / kSteps) * std::numbers::pi / 180.0;
-            double x = centres[corner][0] + rx * std::sin(a), y = centres[corner][1] - ry * std::cos(a);
+            double x = centres[corner][0] + rx * turns.sin[corner][s],
+                   y = centres[corner][1] - ry * turns.cos[corner][s];
             points.push_back({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
         }
     }

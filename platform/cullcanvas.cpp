@@ -162,7 +162,9 @@ void CullingCanvas::FillRect(const Rect& rect, ColorRef color) {
 
 void CullingCanvas::Text(Point at, std::string_view utf8) {
     if (font_ < 0) textWithoutFont_ = true;
-    const Size extent = target_.TextExtent(utf8);
+    // A label measures its text just before it draws it.
+    const Size extent =
+        measuredFont_ == font_ && font_ >= 0 && measured_ == utf8 ? measuredExtent_ : target_.TextExtent(utf8);
     Op& op = Add(Kind::Text);
     op.rect = {at.x, at.y, at.x, at.y};
     op.first = static_cast<uint32_t>(text_.size());
@@ -181,7 +183,12 @@ void CullingCanvas::Text(Point at, std::string_view utf8) {
     }
 }
 
-Size CullingCanvas::TextExtent(std::string_view utf8) { return target_.TextExtent(utf8); }
+Size CullingCanvas::TextExtent(std::string_view utf8) {
+    measuredExtent_ = target_.TextExtent(utf8);
+    measured_.assign(utf8);
+    measuredFont_ = font_;
+    return measuredExtent_;
+}
 
 int CullingCanvas::TextDescent(std::string_view utf8) { return target_.TextDescent(utf8); }
 
@@ -637,7 +644,10 @@ void CullingCanvas::Flush() {
         b_.keyOf_.assign(ops_.size(), -1);
         b_.repeats_.clear();
         if (!clipped_ && !stampsFailed_) {
-            if (b_.stamps_.size() >= kMaxStamps) b_.stamps_.clear();
+            if (b_.stamps_.size() >= kMaxStamps || b_.stampBytes_ > kMaxStampBytes) {
+                b_.stamps_.clear();
+                b_.stampBytes_ = 0;
+            }
             std::string key;
             for (size_t i = 0; i < ops_.size(); ++i) {
                 if (!keep_[i] || !StampKey(ops_[i], picture, key)) continue;
@@ -653,6 +663,7 @@ void CullingCanvas::Flush() {
         for (const auto& [key, index] : b_.keyIndex_) keys[static_cast<size_t>(index)] = &key;
         PixelRows rows;
         bool open = false;
+        int made = 0;
         for (size_t i = 0; i < ops_.size(); ++i) {
             if (!keep_[i]) continue;
             const Op& op = ops_[i];
@@ -662,12 +673,14 @@ void CullingCanvas::Flush() {
                 if (!b_.lookedUp_[k]) {
                     b_.lookedUp_[k] = 1;
                     auto it = b_.stamps_.find(*keys[k]);
-                    if (it == b_.stamps_.end() && b_.repeats_[k] >= kMinRepeats) {
+                    if (it == b_.stamps_.end() && b_.repeats_[k] >= kMinRepeats && made < kMaxStampsMade) {
                         if (open) {
                             target_.EndPixels();
                             open = false;
                         }
+                        ++made;
                         it = b_.stamps_.emplace(*keys[k], MakeStamp(op)).first;
+                        b_.stampBytes_ += it->second.tables.size() + 4 * it->second.offsets.size();
                     }
                     if (it != b_.stamps_.end() && it->second.valid) b_.stampOf_[k] = &it->second;
                 }

@@ -75,6 +75,7 @@ class CullingBuffers {
         std::vector<uint8_t> tables;
     };
     std::unordered_map<std::string, Stamp> stamps_;
+    size_t stampBytes_ = 0;
     std::unordered_map<std::string, int32_t> keyIndex_;  // this flush's repeated primitives
     std::vector<int32_t> keyOf_;                         // per op: its index there, or -1
     std::vector<uint32_t> repeats_;                      // per index: how many kept ops
@@ -155,6 +156,9 @@ private:
     ColorRef textColor_ = 0, textBack_ = 0;
     bool textColorSet_ = false, textBackSet_ = false, textOpaque_ = false;
     bool textWithoutFont_ = false;  // a held-back text is in the target's font before any SetFont
+    std::string measured_;          // the text measured last, in measuredFont_
+    int32_t measuredFont_ = -2;
+    Size measuredExtent_;
     // The state the target was last given.
     int32_t appliedPen_ = -1, appliedBrush_ = -1, targetFont_ = -1;
     ColorRef appliedTextColor_ = 0, appliedTextBack_ = 0;
@@ -163,8 +167,11 @@ private:
     size_t words_ = 0;
     static constexpr size_t kMaxShapes = 4096, kMaxShapePoints = 256;
     static constexpr int kMaxShapeSide = 1024;
-    static constexpr size_t kMaxStamps = 128;
-    static constexpr uint32_t kMinRepeats = 24;  // a stamp costs some 300 drawings of its primitive
+    // A stamp costs some 300 drawings of its primitive, and is kept from paint to paint within
+    // these bounds. A paint makes only a few, so that a first paint never waits long for them.
+    static constexpr size_t kMaxStamps = 256, kMaxStampBytes = size_t{32} << 20;
+    static constexpr uint32_t kMinRepeats = 64;
+    static constexpr int kMaxStampsMade = 16;
     static constexpr int kMaxStampSide = 64;
     bool stampsFailed_ = false;  // the target has no pixels to stamp on
     Rect clip_;                  // the target's clip while clipped_: interiors count only inside it

@@ -122,7 +122,7 @@ const wxFont& WxTextCache::Font(const FontSpec& desc) {
 const Size* WxTextCache::FindExtent(const FontSpec& font, std::string_view utf8) const {
     const Entry* e = Find(font);
     if (!e || e->extents.empty()) return nullptr;
-    auto it = e->extents.find(std::string(utf8));
+    auto it = e->extents.find(utf8);
     return it == e->extents.end() ? nullptr : &it->second;
 }
 
@@ -259,8 +259,8 @@ bool WxCanvas::BeginPixels(PixelRows& rows) {
     if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
     cairo_surface_t* surface = cairo_get_target(cr);
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    const cairo_format_t format = cairo_image_surface_get_format(surface);
-    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+    // Opaque pixels only: a picture with alpha holds premultiplied colours.
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) return false;
     // Pixels are where the device draws them: no transformation, no offset, no clip.
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -275,14 +275,8 @@ bool WxCanvas::BeginPixels(PixelRows& rows) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     if (!data) return false;
-    // 32 bits a pixel, 0xAARRGGBB in the machine's order: blue first.
+    // 32 bits a pixel, 0x00RRGGBB in the machine's order: blue first.
     rows = {data, width, height, cairo_image_surface_get_stride(surface), 4, 2, 1, 0};
-    if (format == CAIRO_FORMAT_ARGB32) {
-        // Premultiplied alpha: only a picture opaque everywhere reads as plain colours.
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (data[static_cast<size_t>(y) * rows.stride + 4 * static_cast<size_t>(x) + 3] != 255) return false;
-    }
     pixels_ = surface;
     return true;
 }

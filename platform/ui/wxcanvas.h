@@ -4,6 +4,7 @@
 #include <wx/font.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,11 +37,16 @@ public:
 private:
     static constexpr size_t kMaxFonts = 256;
     static constexpr size_t kMaxExtents = 1u << 18;
+    // Texts are looked up as they come, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
     // The fonts, each with the extents of its texts.
     struct Entry {
         FontSpec desc;
         wxFont font;
-        std::unordered_map<std::string, Size> extents;
+        std::unordered_map<std::string, Size, TextHash, std::equal_to<>> extents;
     };
     Entry* Find(const FontSpec& desc);
     const Entry* Find(const FontSpec& desc) const;
