@@ -425,6 +425,12 @@ void Put(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// v x k / 255, rounded as the toolkit's blending rounds it.
+inline int Blend(uint8_t v, int k) {
+    const int t = v * k + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
 // Noise for the check of a stamp: the same every time.
 uint8_t Noise(uint32_t& state) {
     state = state * 1664525u + 1013904223u;
@@ -574,11 +580,40 @@ CullingBuffers::Stamp CullingCanvas::MakeStamp(const Op& op) {
     if (!good) {
         stamp.offsets.clear();
         stamp.tables.clear();
+        return stamp;
     }
+    // A table that is a blend over all 256 values is kept as the blend: four bytes, no look-ups.
+    std::vector<uint32_t> offsets;
+    std::vector<uint8_t> tables;
+    for (size_t i = 0; i < stamp.offsets.size(); ++i) {
+        const uint8_t* t = stamp.tables.data() + i * 768;
+        const int left = 255 - (t[255] - t[0]);
+        bool blend = left >= 0 && left <= 255;
+        for (int c = 0; c < 3 && blend; ++c)
+            for (int v = 0; v < 256 && blend; ++v)
+                blend = t[c * 256 + v] == std::min(255, t[c * 256] + Blend(static_cast<uint8_t>(v), left));
+        if (blend) {
+            stamp.blends.push_back({stamp.offsets[i], static_cast<uint8_t>(left), t[0], t[256], t[512]});
+        } else {
+            offsets.push_back(stamp.offsets[i]);
+            tables.insert(tables.end(), t, t + 768);
+        }
+    }
+    stamp.offsets = std::move(offsets);
+    stamp.tables = std::move(tables);
     return stamp;
 }
 
 void CullingCanvas::ApplyStamp(const PixelRows& rows, const Op& op, const CullingBuffers::Stamp& stamp) {
+    uint8_t* corner = rows.data + static_cast<ptrdiff_t>(op.touched.top) * rows.stride +
+                      static_cast<ptrdiff_t>(op.touched.left) * rows.pixelBytes;
+    for (const CullingBuffers::Stamp::Blend& b : stamp.blends) {
+        uint8_t* p = corner + static_cast<ptrdiff_t>(b.at >> 16) * rows.stride +
+                     static_cast<ptrdiff_t>(b.at & 0xFFFF) * rows.pixelBytes;
+        p[rows.red] = static_cast<uint8_t>(std::min(255, b.red + Blend(p[rows.red], b.left)));
+        p[rows.green] = static_cast<uint8_t>(std::min(255, b.green + Blend(p[rows.green], b.left)));
+        p[rows.blue] = static_cast<uint8_t>(std::min(255, b.blue + Blend(p[rows.blue], b.left)));
+    }
     const uint8_t* table = stamp.tables.data();
     for (uint32_t at : stamp.offsets) {
         const int x = op.touched.left + static_cast<int>(at & 0xFFFF), y = op.touched.top + static_cast<int>(at >> 16);
@@ -680,7 +715,8 @@ void CullingCanvas::Flush() {
                         }
                         ++made;
                         it = b_.stamps_.emplace(*keys[k], MakeStamp(op)).first;
-                        b_.stampBytes_ += it->second.tables.size() + 4 * it->second.offsets.size();
+                        b_.stampBytes_ +=
+                            it->second.tables.size() + 4 * it->second.offsets.size() + 8 * it->second.blends.size();
                     }
                     if (it != b_.stamps_.end() && it->second.valid) b_.stampOf_[k] = &it->second;
                 }

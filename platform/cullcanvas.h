@@ -71,8 +71,15 @@ class CullingBuffers {
     // every grey on a picture of the target's kind, and checked over noise.
     struct Stamp {
         bool valid = false;
-        std::vector<uint32_t> offsets;  // dy * 65536 + dx of each pixel it changes
-        std::vector<uint8_t> tables;
+        // Pixels whose every value blends as a solid colour over it: channel v becomes
+        // base + v x left / 255, rounded as the toolkit rounds (checked for all 256 values).
+        struct Blend {
+            uint32_t at;  // dy * 65536 + dx
+            uint8_t left, red, green, blue;
+        };
+        std::vector<Blend> blends;
+        std::vector<uint32_t> offsets;  // the other pixels it changes, dy * 65536 + dx
+        std::vector<uint8_t> tables;    // with their tables
     };
     std::unordered_map<std::string, Stamp> stamps_;
     size_t stampBytes_ = 0;
