@@ -184,6 +184,7 @@ void CullingCanvas::Text(Point at, std::string_view utf8) {
 }
 
 Size CullingCanvas::TextExtent(std::string_view utf8) {
+    if (measuredFont_ == font_ && font_ >= 0 && measured_ == utf8) return measuredExtent_;
     measuredExtent_ = target_.TextExtent(utf8);
     measured_.assign(utf8);
     measuredFont_ = font_;

@@ -159,3 +159,39 @@ TEST(LabelCulling, CoveredLabelsAreNotDrawn) {
     ASSERT_GT(counts.asked, 0u);
     EXPECT_LT(counts.drawn, counts.asked / 2) << counts.drawn << " of " << counts.asked;
 }
+
+// Shapes repeated at many places in hatched fills (the hatch keeps to the picture's grid) and
+// dashed pens: the same pixels as drawn one by one.
+TEST(LabelCulling, RepeatedHatchedAndDashedShapesDrawThePlainPixels) {
+    auto paint = [](Canvas& canvas) {
+        for (int i = 0; i < 300; ++i) {
+            const Point at{(i * 37) % (kWidth - 30), (i * 53) % (kHeight - 30)};
+            canvas.SetPen({Rgb(0, 0, 160), 1 + i % 2, i % 3 == 0 ? PenStyle::Dash : PenStyle::Solid});
+            canvas.SetBrush({Rgb(200, 0, 0), false, i % 2 == 0 ? 4 : 2});
+            canvas.Rectangle({at.x, at.y, at.x + 17, at.y + 11});
+            canvas.Line({at.x, at.y + 15}, {at.x + 20, at.y + 25});
+        }
+    };
+    auto pixels = [&](bool culled, Counts* counts) {
+        wxBitmap bitmap(kWidth, kHeight, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(wxColour(230, 240, 200)));
+            dc.Clear();
+            WxCanvas canvas(dc);
+            if (culled) {
+                CullingCanvas culling(canvas);
+                paint(culling);
+                culling.Flush();
+                *counts = {culling.AskedCount(), culling.DrawnCount(), culling.StampedCount()};
+            } else {
+                paint(canvas);
+            }
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        return std::vector<unsigned char>(image.GetData(), image.GetData() + static_cast<size_t>(kWidth) * kHeight * 3);
+    };
+    Counts counts;
+    EXPECT_EQ(pixels(true, &counts), pixels(false, nullptr));
+    EXPECT_GT(counts.stamped, 0u);  // the dashed lines
+}
