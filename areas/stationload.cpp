@@ -286,6 +286,14 @@ public:
         return Weight(r, c) * subscribers * e / sum_;
     }
 
+    // The traffic of every cell, summed row by row: the load offered to the run.
+    double Total() const {
+        double total = 0;
+        for (int r = 0; r < height_; ++r)
+            for (int c = 0; c < width_; ++c) total += At(r, c);
+        return total;
+    }
+
 private:
     double Weight(int r, int c) const {
         const double dy = r - oy_;  // southward
@@ -362,8 +370,7 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     if (laws) {
         offered_ = 0;
         if (!traffic.Prepare()) return false;
-        for (int r = 0; r < height_; ++r)
-            for (int c = 0; c < width_; ++c) offered_ += traffic.At(r, c);
+        offered_ = traffic.Total();
     } else if (!DistributeSubscribers(cells, laws)) {
         return false;
     }
@@ -474,8 +481,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
     if (laws) {
         offered_ = 0;
         if (!traffic.Prepare()) return false;
-        for (int r = 0; r < height_; ++r)
-            for (int c = 0; c < width_; ++c) offered_ += traffic.At(r, c);
+        offered_ = traffic.Total();
     } else if (!DistributeSubscribers(cells, laws)) {
         return false;
     }
