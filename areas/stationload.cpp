@@ -235,8 +235,7 @@ bool TSectorLoad::Compute() {
 // the subscribers' load; with the land types, the density of the cell's type over its area.
 // Computed where it is needed, as often as needed, always by the same expressions: a region of
 // millions of cells need not keep a value for each.
-namespace {
-class CellTraffic {
+class TSectorLoad::CellTraffic {
 public:
     CellTraffic(const ChannelCalcParams& p, Point origin, int width, int height, bool laws)
         : p_(p), origin_(origin), width_(width), height_(height), laws_(laws) {}
@@ -313,7 +312,6 @@ private:
     AxisLaw fx_, fy_;
     double sum_ = 1;
 };
-}  // namespace
 
 bool TSectorLoad::DistributeSubscribers(std::vector<double>& cells, bool laws) {
     const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
@@ -361,19 +359,21 @@ bool TSectorLoad::ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_
     return false;
 }
 
+bool TSectorLoad::SpreadTraffic(CellTraffic& traffic, bool laws, std::vector<double>& cells) {
+    if (!laws) return DistributeSubscribers(cells, laws);
+    offered_ = 0;
+    if (!traffic.Prepare()) return false;
+    offered_ = traffic.Total();
+    return true;
+}
+
 bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     unserved_ = 0;
     // With the laws a cell's traffic is computed again where it is summed (cheaper than keeping
     // millions of them); the land types' look-up costs more, so their values are kept.
     std::vector<double> cells;
     CellTraffic traffic(params_, origin_, width_, height_, laws);
-    if (laws) {
-        offered_ = 0;
-        if (!traffic.Prepare()) return false;
-        offered_ = traffic.Total();
-    } else if (!DistributeSubscribers(cells, laws)) {
-        return false;
-    }
+    if (!SpreadTraffic(traffic, laws, cells)) return false;
     ClearLoads();
     const double threshold = gSubscriber.transceiver.threshold;
     std::vector<int16_t> best, level;
@@ -478,13 +478,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
     // shared out, with the land types it is kept.
     std::vector<double> cells;
     CellTraffic traffic(params_, origin_, width_, height_, laws);
-    if (laws) {
-        offered_ = 0;
-        if (!traffic.Prepare()) return false;
-        offered_ = traffic.Total();
-    } else if (!DistributeSubscribers(cells, laws)) {
-        return false;
-    }
+    if (!SpreadTraffic(traffic, laws, cells)) return false;
     auto trafficAt = [&](int x, int y, size_t cell) {
         return laws ? traffic.At(y - origin_.y, x - origin_.x) : cells[cell];
     };

@@ -115,6 +115,11 @@ private:
     static size_t Index(int site, int sector) { return static_cast<size_t>(site) * kMaxLoadSectors + sector; }
     void ClearLoads();
     bool ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_t>& level) const;
+    class CellTraffic;
+    // The run's traffic as both allocations take it: with the laws, traffic prepared to give each
+    // cell's value where it is used and offered_ their total; with the land types, cells filled.
+    // False when the distribution cannot spread anything.
+    bool SpreadTraffic(CellTraffic& traffic, bool laws, std::vector<double>& cells);
 
     RegionData region_;
     ChannelCalcParams params_;
