@@ -1,6 +1,7 @@
 #include "areas/stationload.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -89,6 +90,129 @@ struct BearingTables {
 };
 
 bool SoundSigma(int law, float sigma) { return law == kLawUniform || (std::isfinite(sigma) && sigma > 0); }
+
+// The sums of a run (the laws' weights, every sector's load) must come out as one loop over the
+// cells in row-major order adds them, whatever the number of threads, so that every load, channel
+// count and availability keeps its bits. What they add is computed on the worker threads a block
+// of cells at a time; the blocks are then added in their order. A dependent add costs about a
+// nanosecond a cell, the values several times that, so the adding of some blocks overlaps the
+// computing of the next ones.
+//
+// No worker waits for its turn (a turn handed from thread to thread stalls whenever the thread
+// next in line is descheduled): a worker leaves its finished block ready and, when no other worker
+// is adding, adds every ready block in order; the worker that is adding takes the others' ready
+// blocks too and looks again after it stops, so no ready block is left behind. Blocks not added
+// yet are kept; a block that never became ready (a stopped or failed run, whose sums are not used)
+// stops the adding there.
+template <class Block, class Add>
+class InOrderAdder {
+public:
+    InOrderAdder(int32_t count, Add add)
+        : add_(std::move(add)), blocks_(static_cast<size_t>(count)), ready_(static_cast<size_t>(count)) {}
+
+    // Called by the worker of a block once, when its values are ready.
+    void Ready(int32_t index, std::unique_ptr<Block> block) {
+        blocks_[static_cast<size_t>(index)] = std::move(block);
+        ready_[static_cast<size_t>(index)].store(true, std::memory_order_seq_cst);
+        const int32_t count = static_cast<int32_t>(blocks_.size());
+        for (;;) {
+            if (adding_.exchange(true, std::memory_order_seq_cst)) return;  // the adder looks again
+            while (next_ < count && ready_[static_cast<size_t>(next_)].load(std::memory_order_acquire)) {
+                add_(*blocks_[static_cast<size_t>(next_)]);
+                blocks_[static_cast<size_t>(next_)].reset();
+                ++next_;
+            }
+            const int32_t at = next_;
+            adding_.store(false, std::memory_order_seq_cst);
+            if (at >= count || !ready_[static_cast<size_t>(at)].load(std::memory_order_seq_cst)) return;
+        }
+    }
+
+private:
+    Add add_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<std::atomic<bool>> ready_;
+    std::atomic<bool> adding_{false};
+    int32_t next_ = 0;  // the next block to add; touched only by the worker that is adding
+};
+
+// About 4096 cells a block: its values are still in the cache when they are added.
+int RowsPerBlock(int width) { return std::max(1, 4096 / std::max(1, width)); }
+
+// The values of a block of cells, and for each the sum it goes to: room for a block's cells, each
+// written before it is read.
+struct CellValues {
+    explicit CellValues(size_t capacity)
+        : values(std::make_unique_for_overwrite<double[]>(capacity)),
+          targets(std::make_unique_for_overwrite<int16_t[]>(capacity)) {}
+    void Add(int target, double value) {
+        targets[count] = static_cast<int16_t>(target);
+        values[count++] = value;
+    }
+    std::unique_ptr<double[]> values;
+    std::unique_ptr<int16_t[]> targets;
+    size_t count = 0;
+};
+
+// Adds values[i] into sums[targets[i]] for i < count, in order. A run of cells bound for the same
+// sum is added in a register: the same additions in the same order.
+void AddInOrder(const double* values, const int16_t* targets, size_t count, double* sums) {
+    for (size_t i = 0; i < count;) {
+        const int16_t target = targets[i];
+        double sum = sums[target];
+        do sum += values[i++];
+        while (i < count && targets[i] == target);
+        sums[target] = sum;
+    }
+}
+
+// The sum of value(row, column) over a width x height block of cells, added in row-major order.
+template <class Value>
+double SumInCellOrder(int width, int height, const Value& value) {
+    const int rows = RowsPerBlock(width);
+    const int32_t blocks = (height + rows - 1) / rows;
+    double total = 0;
+    auto add = [&total](const std::vector<double>& values) {
+        double sum = total;
+        for (const double x : values) sum += x;
+        total = sum;
+    };
+    InOrderAdder<std::vector<double>, decltype(add)> adder(blocks, add);
+    QuietRun quiet;
+    ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
+        const int top = block * rows, bottom = std::min(height, top + rows);
+        auto values = std::make_unique<std::vector<double>>(static_cast<size_t>(bottom - top) * width);
+        double* v = values->data();
+        for (int r = top; r < bottom; ++r)
+            for (int c = 0; c < width; ++c) *v++ = value(r, c);
+        adder.Ready(block, std::move(values));
+    });
+    return total;
+}
+
+// The number of cells of a width x height block for which inside(row, column) holds.
+template <class Inside>
+int64_t CountCells(int width, int height, const Inside& inside) {
+    const int rows = RowsPerBlock(width);
+    const int32_t blocks = (height + rows - 1) / rows;
+    std::vector<int64_t> counts(static_cast<size_t>(blocks), 0);
+    QuietRun quiet;
+    ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
+        int64_t n = 0;
+        for (int r = block * rows; r < std::min(height, (block + 1) * rows); ++r)
+            for (int c = 0; c < width; ++c) n += inside(r, c) ? 1 : 0;
+        counts[static_cast<size_t>(block)] = n;
+    });
+    int64_t total = 0;
+    for (const int64_t n : counts) total += n;
+    return total;
+}
+
+// The rows of a level file decoded by a worker, kept from block to block.
+std::vector<uint8_t>& ThreadRowBuffer() {
+    thread_local std::vector<uint8_t> row;
+    return row;
+}
 }  // namespace
 
 ChannelCalcParams FirstRunChannelParams() {
@@ -265,8 +389,13 @@ public:
                                         std::max(std::abs(oy_), std::abs(height_ - oy_)) + 1.0);
         if (!fx_.Prepare(p_.lawX, xp, xm, sx, reach) || !fy_.Prepare(p_.lawY, yp, ym, sy, reach)) return false;
         double S = 0;
-        for (int r = 0; r < height_; ++r)
-            for (int c = 0; c < width_; ++c) S += Weight(r, c);
+        if (p_.lawX == kLawUniform && p_.lawY == kLawUniform) {
+            // Every weight is 0 or 1 and every partial sum a whole number far below 2^53: each
+            // addition is exact, so the sum is the number of cells inside, counted in any order.
+            S = static_cast<double>(CountCells(width_, height_, [this](int r, int c) { return Weight(r, c) != 0; }));
+        } else {
+            S = SumInCellOrder(width_, height_, [this](int r, int c) { return Weight(r, c); });
+        }
         if (!std::isfinite(S) || !(S > 0)) return false;
         sum_ = S;
         return true;
@@ -283,14 +412,6 @@ public:
         const double subscribers = p_.subscribers;
         const double e = p_.loadPerSubscriber_Erl;
         return Weight(r, c) * subscribers * e / sum_;
-    }
-
-    // The traffic of every cell, summed row by row: the load offered to the run.
-    double Total() const {
-        double total = 0;
-        for (int r = 0; r < height_; ++r)
-            for (int c = 0; c < width_; ++c) total += At(r, c);
-        return total;
     }
 
 private:
@@ -313,70 +434,74 @@ private:
     double sum_ = 1;
 };
 
-bool TSectorLoad::DistributeSubscribers(std::vector<double>& cells, bool laws) {
-    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-    cells.assign(count, 0.0);
+bool TSectorLoad::DistributeSubscribers(Grid<double>& cells, bool laws) {
+    cells.Assign(width_, height_, 0.0);
     offered_ = 0;
     CellTraffic traffic(params_, origin_, width_, height_, laws);
     if (!traffic.Prepare()) return false;
-    for (int r = 0; r < height_; ++r)
+    for (int r = 0; r < height_; ++r) {
+        double* row = cells.Row(r);
         for (int c = 0; c < width_; ++c) {
             const double t = traffic.At(r, c);
-            cells[static_cast<size_t>(r) * width_ + c] = t;
+            row[c] = t;
             offered_ += t;
         }
+    }
     return true;
 }
 
-bool TSectorLoad::ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_t>& level) const {
-    const std::string rg3 = RegionFilePath(region_.name, ".rg3"), rg1 = RegionFilePath(region_.name, ".rg1");
-    // The grids hold the region's whole rectangle; the run takes the cells on the map area.
-    const Rect whole = RegionGridRect(region_);
-    const uint64_t bytes = RegionGridBytes(whole.Width(), whole.Height());
-    auto read = [&](const std::string& path, std::vector<int16_t>& grid) {
-        // A grid of another size (the region resized since, a damaged file) is no grid of this region.
-        std::string data;
-        std::vector<int16_t> all;
-        if (RegionGridTooLarge(region_) || !IsSafeFileName(region_.name) ||
-            ReadFileBytes(path, data, bytes + 1) != TextReadStatus::Ok ||
-            !DecodeRegionGrid(data, static_cast<size_t>(bytes / 2), all))
-            return false;
-        if (origin_.x == whole.left && origin_.y == whole.top && width_ == whole.Width() && height_ == whole.Height()) {
-            grid = std::move(all);  // the whole rectangle lies on the area
-            return true;
-        }
-        grid.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-        for (int r = 0; r < height_; ++r) {
-            const size_t from = static_cast<size_t>(origin_.y + r - whole.top) * static_cast<size_t>(whole.Width()) +
-                                static_cast<size_t>(origin_.x - whole.left);
-            std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(from), width_,
-                        grid.begin() + static_cast<std::ptrdiff_t>(r) * width_);
-        }
+// A region grid file read where it lies (little-endian int16 values over the region's grid
+// rectangle, row by row): the run reads the window of it that holds its own cells, the region's
+// cells on the map area. Mapped, not copied: the run's workers read its rows directly.
+class TSectorLoad::GridFile {
+public:
+    // False when the file is missing or not exactly the grid of the rectangle whole.
+    bool Open(const std::string& path, const Rect& whole, Point origin) {
+        if (!file_.Open(path) || file_.Size() != RegionGridBytes(whole.Width(), whole.Height())) return false;
+        columns_ = whole.Width();
+        left_ = origin.x - whole.left;
+        top_ = origin.y - whole.top;
         return true;
-    };
-    if (read(rg3, best) && read(rg1, level)) return true;
+    }
+    // The values of the run's row, from its first column on.
+    const uint8_t* Row(int32_t row) const {
+        return file_.Data() +
+               2 * (static_cast<size_t>(top_ + row) * static_cast<size_t>(columns_) + static_cast<size_t>(left_));
+    }
+    static int16_t In(const uint8_t* row, int32_t column) { return LoadLEInt16(row + 2 * static_cast<size_t>(column)); }
+
+private:
+    MappedFile file_;
+    int32_t columns_ = 0, left_ = 0, top_ = 0;
+};
+
+bool TSectorLoad::ReadRegionGrids(GridFile& best, GridFile& level) const {
+    const std::string rg3 = RegionFilePath(region_.name, ".rg3"), rg1 = RegionFilePath(region_.name, ".rg1");
+    // The grids hold the region's whole rectangle; the run takes the cells on the map area. A grid
+    // of another size (the region resized since, a damaged file) is no grid of this region.
+    const Rect whole = RegionGridRect(region_);
+    if (!RegionGridTooLarge(region_) && IsSafeFileName(region_.name) && best.Open(rg3, whole, origin_) &&
+        level.Open(rg1, whole, origin_))
+        return true;
     run_.Warn(std::string(tr("File was not found...")) + rg3 + " or " + rg1);
     return false;
 }
 
-bool TSectorLoad::SpreadTraffic(CellTraffic& traffic, bool laws, std::vector<double>& cells) {
-    if (!laws) return DistributeSubscribers(cells, laws);
+bool TSectorLoad::SpreadTraffic(CellTraffic& traffic, bool laws, Grid<double>& cells) {
     offered_ = 0;
-    if (!traffic.Prepare()) return false;
-    offered_ = traffic.Total();
-    return true;
+    return laws ? traffic.Prepare() : DistributeSubscribers(cells, laws);
 }
 
 bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     unserved_ = 0;
     // With the laws a cell's traffic is computed again where it is summed (cheaper than keeping
     // millions of them); the land types' look-up costs more, so their values are kept.
-    std::vector<double> cells;
+    Grid<double> cells;
     CellTraffic traffic(params_, origin_, width_, height_, laws);
     if (!SpreadTraffic(traffic, laws, cells)) return false;
     ClearLoads();
     const double threshold = gSubscriber.transceiver.threshold;
-    std::vector<int16_t> best, level;
+    GridFile best, level;
     if (!ReadRegionGrids(best, level)) return false;
 
     // The position of a site id among the first station-count ids of the region (first wins).
@@ -385,8 +510,25 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
         const int32_t id = region_.siteIds[static_cast<size_t>(i)];
         if (id >= -32768 && id <= 32767) indexOfId[static_cast<size_t>(id + 32768)] = static_cast<int16_t>(i);
     }
-    // The sites met in the grid, in the order first met, each with its bearings from the antenna
-    // by column (read by every worker).
+    // The site ids of the grid, found by the workers (the order they are met in does not matter).
+    std::vector<uint8_t> seen(65536, 0);
+    const int rowsPerBlock = RowsPerBlock(width_);
+    QuietRun quiet;
+    ParallelFor(quiet, (height_ + rowsPerBlock - 1) / rowsPerBlock, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
+        const int top = block * rowsPerBlock, bottom = std::min(height_, top + rowsPerBlock);
+        int16_t last = 0;
+        for (int r = top; r < bottom; ++r) {
+            const uint8_t* row = best.Row(r);
+            for (int c = 0; c < width_; ++c) {
+                const int16_t id = GridFile::In(row, c);
+                if (id == last) continue;
+                last = id;
+                std::atomic_ref<uint8_t> flag(seen[static_cast<size_t>(id + 32768)]);
+                if (flag.load(std::memory_order_relaxed) == 0) flag.store(1, std::memory_order_relaxed);
+            }
+        }
+    });
+    // Each site of the grid with its bearings from the antenna by column (read by every worker).
     struct SiteBearings {
         const TSite* site = nullptr;
         int stations = 0;
@@ -396,11 +538,9 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     };
     std::vector<SiteBearings> met;
     std::vector<int32_t> slotOfId(65536, -1);
-    for (int16_t id : best) {
-        if (id == 0) continue;
-        int32_t& slot = slotOfId[static_cast<size_t>(id + 32768)];
-        if (slot >= 0) continue;
-        slot = static_cast<int32_t>(met.size());
+    for (int32_t id = -32768; id <= 32767; ++id) {
+        if (id == 0 || !seen[static_cast<size_t>(id + 32768)]) continue;
+        slotOfId[static_cast<size_t>(id + 32768)] = static_cast<int32_t>(met.size());
         SiteBearings& fresh = met.emplace_back();
         fresh.site = network_.FindSite(id);
         if (!fresh.site) continue;
@@ -415,24 +555,44 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
         }
     }
 
-    // The serving sector of every cell, row by row on the worker threads (each row writes only its
-    // own cells); then the loads summed here in the order of the cells, whatever the threads.
-    // Sectors beyond the loads' 12 are all refused alike: kept as 127 in a byte.
-    std::vector<int8_t> sectorOf(best.size(), -1);
+    // Each cell's traffic goes to a sector's load or to the unserved load; a cell that stops the
+    // run is met by the adding only after every cell before it has been added.
+    constexpr int kUnserved = kMaxLoadSites * kMaxLoadSectors;
+    enum Stop : int { kGoesOn, kUnknownSite, kBadSector, kSiteNotInRun };
+    struct RowValues : CellValues {
+        using CellValues::CellValues;
+        Stop stop = kGoesOn;  // at the cell after the last value
+        int32_t id = 0;       // of that cell's site
+    };
+    std::array<double, kMaxLoadSites * kMaxLoadSectors + 1> sums{};
+    Stop stop = kGoesOn;
+    int32_t stopId = 0;
+    auto add = [&](const RowValues& row) {
+        if (stop != kGoesOn) return;
+        AddInOrder(row.values.get(), row.targets.get(), row.count, sums.data());
+        stop = row.stop;
+        stopId = row.id;
+    };
+    InOrderAdder<RowValues, decltype(add)> adder(height_, add);
+    // Every row's cells on the workers: their traffic, serving sector and load.
     run_.Open(N_("Sector Load [Erl]"), 0, height_);
     const RunAnswer swept = ParallelFor(run_, height_, CancelQuestion::Stop, 0, [&](int32_t r, Run&) {
+        auto values = std::make_unique<RowValues>(static_cast<size_t>(width_));
         const int y = origin_.y + r;
+        const uint8_t* bestRow = best.Row(r);
+        const uint8_t* levelRow = level.Row(r);
+        const double* cellsRow = laws ? nullptr : cells.Row(r);
         std::vector<int> rowOf(met.size(), std::numeric_limits<int>::min());
         std::vector<FastBearing::Row> rowTerms(met.size());
         std::vector<int> hints(met.size(), 0);
         for (int c = 0; c < width_; ++c) {
-            const size_t cell = static_cast<size_t>(r) * width_ + c;
-            const int id = best[cell];
-            if (id == 0) continue;
+            const int id = GridFile::In(bestRow, c);
+            if (id == 0) continue;  // no server
             const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)]);
             const SiteBearings& s = met[slot];
+            int sector = -1;
             if (s.stations == 1) {
-                sectorOf[cell] = 0;
+                sector = 0;
             } else if (s.stations > 1) {
                 if (rowOf[slot] != y) {
                     rowOf[slot] = y;
@@ -440,35 +600,33 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
                 }
                 const int b = s.bearing->ToAlong({origin_.x + c, y}, rowTerms[slot], s.columns[static_cast<size_t>(c)],
                                                  hints[slot]);
-                sectorOf[cell] = static_cast<int8_t>(std::min<int>(s.tables.sector[BearingTables::Slot(b)], 127));
+                sector = s.tables.sector[BearingTables::Slot(b)];
             }
+            const int k = indexOfId[static_cast<size_t>(id + 32768)];
+            values->stop = !s.site                                   ? kUnknownSite
+                           : sector < 0 || sector >= kMaxLoadSectors ? kBadSector
+                           : k < 0                                   ? kSiteNotInRun
+                                                                     : kGoesOn;
+            if (values->stop != kGoesOn) {
+                values->id = id;
+                break;
+            }
+            const double t = laws ? traffic.At(r, c) : cellsRow[c];
+            values->Add(GridFile::In(levelRow, c) >= threshold ? static_cast<int>(Index(k, sector)) : kUnserved, t);
         }
+        adder.Ready(r, std::move(values));
     });
     run_.Close();
     if (swept == RunAnswer::Stop) return false;
-    for (size_t cell = 0; cell < best.size(); ++cell) {
-        const int id = best[cell];
-        if (id == 0) continue;
-        const int r = static_cast<int>(cell / static_cast<size_t>(width_)), c = static_cast<int>(cell % width_);
-        if (!met[static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)])].site) {
-            run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
-            return false;
-        }
-        const int sector = sectorOf[cell];
-        if (sector < 0 || sector >= kMaxLoadSectors) {
-            run_.Warn(tr("Invalid sector number"));
-            return false;
-        }
-        const int k = indexOfId[static_cast<size_t>(id + 32768)];
-        if (k < 0) {
-            run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), id));
-            return false;
-        }
-        const double t = laws ? traffic.At(r, c) : cells[cell];
-        if (level[cell] >= threshold)
-            load_[Index(k, sector)] += t;
-        else
-            unserved_ += t;
+    std::copy_n(sums.begin(), load_.size(), load_.begin());
+    unserved_ = sums[kUnserved];
+    if (stop == kBadSector) {
+        run_.Warn(tr("Invalid sector number"));
+        return false;
+    }
+    if (stop != kGoesOn) {
+        run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), stopId));
+        return false;
     }
     return CountChannels(model);
 }
@@ -476,15 +634,17 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
 bool TSectorLoad::LoadByRandom(bool laws, int model) {
     // As for the maximal signal: with the laws a cell's traffic is computed again where it is
     // shared out, with the land types it is kept.
-    std::vector<double> cells;
+    Grid<double> cells;
     CellTraffic traffic(params_, origin_, width_, height_, laws);
     if (!SpreadTraffic(traffic, laws, cells)) return false;
-    auto trafficAt = [&](int x, int y, size_t cell) {
-        return laws ? traffic.At(y - origin_.y, x - origin_.x) : cells[cell];
-    };
     // The sites whose level reaches each cell: at most kMaxLoadSites.
     static_assert(kMaxLoadSites <= 255);
-    std::vector<uint8_t> covering(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    Grid<uint8_t> covering(width_, height_, 0);
+    // A cell's share of its traffic for each site that reaches it (x, y on the map).
+    auto shareAt = [&](int x, int y) {
+        const int c = x - origin_.x, r = y - origin_.y;
+        return (laws ? traffic.At(r, c) : cells.At(c, r)) / covering.At(c, r);
+    };
     ClearLoads();
     const double threshold = gSubscriber.transceiver.threshold;
     const double subscriberGain = FindAntenna(gSubscriber.antenna.model).gain;
@@ -506,16 +666,33 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
     // What the counting pass finds for each site on its part of the region (1 + the serving station
     // where the level reaches the threshold, else 0), kept for the sharing pass while memory allows:
     // the sharing pass then needs neither the level file nor a bearing.
-    std::vector<std::vector<uint8_t>> found(static_cast<size_t>(stationCount_));
+    std::vector<Grid<uint8_t>> found(static_cast<size_t>(stationCount_));
     std::vector<Rect> part(static_cast<size_t>(stationCount_));
     size_t kept = 0;
     constexpr size_t kMaxKept = size_t{256} << 20;
 
+    // The sharing pass adds each block's shares of a site (from shares(top, bottom, values)) to
+    // the site's loads in the order of the cells, as one loop would.
+    auto shareBlocks = [&](double* loads, const Rect& common, const auto& shares) {
+        auto add = [loads](const CellValues& block) {
+            AddInOrder(block.values.get(), block.targets.get(), block.count, loads);
+        };
+        const int rowsPerBlock = RowsPerBlock(common.Width());
+        const int blocks = (common.Height() + rowsPerBlock - 1) / rowsPerBlock;
+        InOrderAdder<CellValues, decltype(add)> adder(blocks, add);
+        QuietRun quiet;
+        ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
+            const int top = common.top + block * rowsPerBlock, bottom = std::min(common.bottom, top + rowsPerBlock);
+            auto values = std::make_unique<CellValues>(static_cast<size_t>(bottom - top) * common.Width());
+            shares(top, bottom, *values);
+            adder.Ready(block, std::move(values));
+        });
+    };
+
     run_.Open(N_("Calculation"), 0, 2 * steps);
     int32_t position = 0;
-    std::vector<uint8_t> row;
-    std::vector<FastBearing::Column> columns;
     BearingTables tables;
+    std::vector<FastBearing::Column> columns;
     for (int pass = 1; pass <= 2; ++pass) {
         for (int k = 0; k < stationCount_; ++k) {
             const TSite& site = *sites[static_cast<size_t>(k)];
@@ -525,19 +702,18 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
                 return false;
             }
             const int stations = site.GetStationCount();
-            std::vector<uint8_t>& mine = found[static_cast<size_t>(k)];
-            if (pass == 2 && !mine.empty()) {
+            double* loads = &load_[Index(k, 0)];
+            Grid<uint8_t>& mine = found[static_cast<size_t>(k)];
+            if (pass == 2 && !mine.Empty()) {
                 position += stations;
                 const Rect& common = part[static_cast<size_t>(k)];
-                const uint8_t* f = mine.data();
-                for (int y = common.top; y < common.bottom; ++y) {
-                    const size_t regionRow = static_cast<size_t>(y - origin_.y) * width_;
-                    for (int x = common.left; x < common.right; ++x, ++f) {
-                        if (*f == 0) continue;
-                        const size_t cell = regionRow + static_cast<size_t>(x - origin_.x);
-                        load_[Index(k, *f - 1)] += trafficAt(x, y, cell) / covering[cell];
+                shareBlocks(loads, common, [&](int top, int bottom, CellValues& shares) {
+                    for (int y = top; y < bottom; ++y) {
+                        const uint8_t* f = mine.Row(y - common.top);
+                        for (int x = common.left; x < common.right; ++x, ++f)
+                            if (*f != 0) shares.Add(*f - 1, shareAt(x, y));
                     }
-                }
+                });
                 continue;
             }
             const std::string path = GetFilePath(DirKind::Project, network_.CoverageFileName(site.GetId(), "lev"));
@@ -572,29 +748,29 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
                 txLoss[static_cast<size_t>(x)] = GetStationTxHardwareLoss(site, x);
             }
             const size_t area = static_cast<size_t>(common.Width()) * static_cast<size_t>(common.Height());
-            uint8_t* keep = nullptr;
+            bool keep = false;
             if (pass == 1 && kept + area <= kMaxKept) {
                 try {
-                    mine.assign(area, 0);
+                    mine.Assign(common.Width(), common.Height(), 0);
                     kept += area;
                     part[static_cast<size_t>(k)] = common;
-                    keep = mine.data();
+                    keep = true;
                 } catch (const std::bad_alloc&) {
-                    mine.clear();
+                    mine = {};
                 }
             }
             const FastBearing bearing(antenna);
             columns.resize(static_cast<size_t>(common.Width()));
             for (int x = common.left; x < common.right; ++x)
                 columns[static_cast<size_t>(x - common.left)] = bearing.ColumnOf(x);
-            // Each cell belongs to one station of the site: one sweep adds into every station's load
-            // in the row-major order that a sweep per station would.
-            auto sweepRows = [&](int top, int bottom, std::vector<uint8_t>& row) {
+            // Each cell belongs to one station of the site: one sweep finds every station's cells in
+            // the row-major order that a sweep per station would. reach(x, y, station) is told of each
+            // cell whose level reaches the threshold.
+            auto sweepRows = [&](int top, int bottom, std::vector<uint8_t>& row, auto&& reach) {
                 row.resize(static_cast<size_t>(side));
                 for (int y = top; y < bottom; ++y) {
                     DecodeCoverageRow(file.Data(), file.Size(), y - square.top, side, row.data());
                     const FastBearing::Row rowTerms = bearing.RowOf(y);
-                    const size_t regionRow = static_cast<size_t>(y - origin_.y) * width_;
                     int hint = 0;
                     for (int x = common.left; x < common.right; ++x) {
                         const int b = row[static_cast<size_t>(x - square.left)];
@@ -606,33 +782,30 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
                         const double sum = base[static_cast<size_t>(sector)] - b - tables.patternLoss[slot] -
                                            txLoss[static_cast<size_t>(sector)] - subscriberLoss;
                         const double level = std::clamp(std::trunc(sum), -32768.0, 32767.0);
-                        if (!(level >= threshold)) continue;
-                        const size_t cell = regionRow + static_cast<size_t>(x - origin_.x);
-                        if (pass == 1) {
-                            ++covering[cell];
-                            if (keep)
-                                keep[static_cast<size_t>(y - common.top) * common.Width() + (x - common.left)] =
-                                    static_cast<uint8_t>(sector + 1);
-                        } else {
-                            load_[Index(k, sector)] += trafficAt(x, y, cell) / covering[cell];
-                        }
+                        if (level >= threshold) reach(x, y, sector);
                     }
                 }
             };
+            // The site's rows are swept in blocks on the worker threads (Cancel is seen between
+            // sites, as before). The counting pass writes only the cells of its rows.
             if (pass == 1) {
-                // The counting pass writes only the cells of its rows: its rows are swept apart on
-                // the worker threads (Cancel is seen between sites, as before).
-                QuietRun rows;
                 constexpr int kRowsPerBlock = 16;
                 const int blocks = (common.Height() + kRowsPerBlock - 1) / kRowsPerBlock;
-                ParallelFor(rows, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
-                    std::vector<uint8_t> buffer;
+                QuietRun quiet;
+                ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
                     const int top = common.top + block * kRowsPerBlock;
-                    sweepRows(top, std::min(common.bottom, top + kRowsPerBlock), buffer);
+                    sweepRows(top, std::min(common.bottom, top + kRowsPerBlock), ThreadRowBuffer(),
+                              [&](int x, int y, int sector) {
+                                  ++covering.At(x - origin_.x, y - origin_.y);
+                                  if (keep) mine.At(x - common.left, y - common.top) = static_cast<uint8_t>(sector + 1);
+                              });
                 });
-            } else {
-                sweepRows(common.top, common.bottom, row);  // the loads are summed in the cells' order
+                continue;
             }
+            shareBlocks(loads, common, [&](int top, int bottom, CellValues& shares) {
+                sweepRows(top, bottom, ThreadRowBuffer(),
+                          [&](int x, int y, int sector) { shares.Add(sector, shareAt(x, y)); });
+            });
         }
     }
     run_.Close();

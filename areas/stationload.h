@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "platform/grid.h"
 #include "services/report.h"
 #include "services/run.h"
 
@@ -95,7 +96,7 @@ public:
 
     // The parts of Compute.
     bool ParametersAreSound() const;
-    bool DistributeSubscribers(std::vector<double>& cells, bool laws);
+    bool DistributeSubscribers(Grid<double>& cells, bool laws);
     bool LoadByMaxSignal(bool laws, int model);
     bool LoadByRandom(bool laws, int model);
     bool CountChannels(int model);
@@ -106,20 +107,19 @@ public:
     double SectorLoad(int site, int sector) const { return load_[Index(site, sector)]; }
     int Channels(int site, int sector) const { return channels_[Index(site, sector)]; }
     double UnservedLoad() const { return unserved_; }
-    // The traffic the distribution spread over the region (the sum of the cells).
-    double OfferedLoad() const { return offered_; }
     double Availability() const;
     const ChannelCalcParams& Params() const { return params_; }
 
 private:
     static size_t Index(int site, int sector) { return static_cast<size_t>(site) * kMaxLoadSectors + sector; }
     void ClearLoads();
-    bool ReadRegionGrids(std::vector<int16_t>& best, std::vector<int16_t>& level) const;
+    class GridFile;
+    bool ReadRegionGrids(GridFile& best, GridFile& level) const;
     class CellTraffic;
     // The run's traffic as both allocations take it: with the laws, traffic prepared to give each
-    // cell's value where it is used and offered_ their total; with the land types, cells filled.
+    // cell's value where it is used; with the land types, cells filled and offered_ their total.
     // False when the distribution cannot spread anything.
-    bool SpreadTraffic(CellTraffic& traffic, bool laws, std::vector<double>& cells);
+    bool SpreadTraffic(CellTraffic& traffic, bool laws, Grid<double>& cells);
 
     RegionData region_;
     ChannelCalcParams params_;
@@ -132,6 +132,6 @@ private:
     std::array<double, kMaxLoadSites * kMaxLoadSectors> load_{};
     std::array<int, kMaxLoadSites * kMaxLoadSectors> channels_{};
     double unserved_ = 0;
-    double offered_ = 0;
+    double offered_ = 0;  // the land types' traffic over the region (the laws spread subscribers x load)
     bool computed_ = false;
 };

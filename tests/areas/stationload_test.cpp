@@ -201,9 +201,9 @@ std::vector<double> Spread(const RegionData& region, const ChannelCalcParams& p,
     TestProject project(kCellular);
     QuietRun progress;
     TSectorLoad load(region, p, project.Network(), progress);
-    std::vector<double> cells;
+    Grid<double> cells;
     if (!load.DistributeSubscribers(cells, laws)) return {};
-    return cells;
+    return cells.Values();
 }
 }  // namespace
 
