@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #include "areas/regionfiles.h"
@@ -103,12 +104,29 @@ bool SoundSigma(int law, float sigma) { return law == kLawUniform || (std::isfin
 // is adding, adds every ready block in order; the worker that is adding takes the others' ready
 // blocks too and looks again after it stops, so no ready block is left behind. Blocks not added
 // yet are kept; a block that never became ready (a stopped or failed run, whose sums are not used)
-// stops the adding there.
+// stops the adding there. Blocks that have been added are handed out again to be filled: freed and
+// allocated again, they would make the allocator give back and map again fresh pages, each a page
+// fault, all through the run.
 template <class Block, class Add>
 class InOrderAdder {
 public:
     InOrderAdder(int32_t count, Add add)
         : add_(std::move(add)), blocks_(static_cast<size_t>(count)), ready_(static_cast<size_t>(count)) {}
+
+    // A block to fill: one that has been added, emptied, or a new one of Block(capacity). Every
+    // block of a run is given the same capacity.
+    std::unique_ptr<Block> Fresh(size_t capacity) {
+        std::unique_lock<std::mutex> lock(spareMutex_);
+        if (spare_.empty()) {
+            lock.unlock();
+            return std::make_unique<Block>(capacity);
+        }
+        std::unique_ptr<Block> block = std::move(spare_.back());
+        spare_.pop_back();
+        lock.unlock();
+        block->Empty();
+        return block;
+    }
 
     // Called by the worker of a block once, when its values are ready.
     void Ready(int32_t index, std::unique_ptr<Block> block) {
@@ -119,7 +137,11 @@ public:
             if (adding_.exchange(true, std::memory_order_seq_cst)) return;  // the adder looks again
             while (next_ < count && ready_[static_cast<size_t>(next_)].load(std::memory_order_acquire)) {
                 add_(*blocks_[static_cast<size_t>(next_)]);
-                blocks_[static_cast<size_t>(next_)].reset();
+                std::unique_ptr<Block> done = std::move(blocks_[static_cast<size_t>(next_)]);
+                {
+                    std::lock_guard<std::mutex> lock(spareMutex_);
+                    spare_.push_back(std::move(done));
+                }
                 ++next_;
             }
             const int32_t at = next_;
@@ -134,6 +156,8 @@ private:
     std::vector<std::atomic<bool>> ready_;
     std::atomic<bool> adding_{false};
     int32_t next_ = 0;  // the next block to add; touched only by the worker that is adding
+    std::mutex spareMutex_;
+    std::vector<std::unique_ptr<Block>> spare_;
 };
 
 // About 4096 cells a block: its values are still in the cache when they are added.
@@ -149,6 +173,7 @@ struct CellValues {
         targets[count] = static_cast<int16_t>(target);
         values[count++] = value;
     }
+    void Empty() { count = 0; }
     std::unique_ptr<double[]> values;
     std::unique_ptr<int16_t[]> targets;
     size_t count = 0;
@@ -172,19 +197,20 @@ double SumInCellOrder(int width, int height, const Value& value) {
     const int rows = RowsPerBlock(width);
     const int32_t blocks = (height + rows - 1) / rows;
     double total = 0;
-    auto add = [&total](const std::vector<double>& values) {
+    auto add = [&total](const CellValues& block) {
         double sum = total;
-        for (const double x : values) sum += x;
+        for (size_t i = 0; i < block.count; ++i) sum += block.values[i];
         total = sum;
     };
-    InOrderAdder<std::vector<double>, decltype(add)> adder(blocks, add);
+    InOrderAdder<CellValues, decltype(add)> adder(blocks, add);
     QuietRun quiet;
     ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
         const int top = block * rows, bottom = std::min(height, top + rows);
-        auto values = std::make_unique<std::vector<double>>(static_cast<size_t>(bottom - top) * width);
-        double* v = values->data();
+        std::unique_ptr<CellValues> values = adder.Fresh(static_cast<size_t>(rows) * static_cast<size_t>(width));
+        double* v = values->values.get();
         for (int r = top; r < bottom; ++r)
             for (int c = 0; c < width; ++c) *v++ = value(r, c);
+        values->count = static_cast<size_t>(v - values->values.get());
         adder.Ready(block, std::move(values));
     });
     return total;
@@ -561,6 +587,11 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     enum Stop : int { kGoesOn, kUnknownSite, kBadSector, kSiteNotInRun };
     struct RowValues : CellValues {
         using CellValues::CellValues;
+        void Empty() {
+            CellValues::Empty();
+            stop = kGoesOn;
+            id = 0;
+        }
         Stop stop = kGoesOn;  // at the cell after the last value
         int32_t id = 0;       // of that cell's site
     };
@@ -577,7 +608,7 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     // Every row's cells on the workers: their traffic, serving sector and load.
     run_.Open(N_("Sector Load [Erl]"), 0, height_);
     const RunAnswer swept = ParallelFor(run_, height_, CancelQuestion::Stop, 0, [&](int32_t r, Run&) {
-        auto values = std::make_unique<RowValues>(static_cast<size_t>(width_));
+        std::unique_ptr<RowValues> values = adder.Fresh(static_cast<size_t>(width_));
         const int y = origin_.y + r;
         const uint8_t* bestRow = best.Row(r);
         const uint8_t* levelRow = level.Row(r);
@@ -683,7 +714,8 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
         QuietRun quiet;
         ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
             const int top = common.top + block * rowsPerBlock, bottom = std::min(common.bottom, top + rowsPerBlock);
-            auto values = std::make_unique<CellValues>(static_cast<size_t>(bottom - top) * common.Width());
+            std::unique_ptr<CellValues> values =
+                adder.Fresh(static_cast<size_t>(rowsPerBlock) * static_cast<size_t>(common.Width()));
             shares(top, bottom, *values);
             adder.Ready(block, std::move(values));
         });
