@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "areas/regioncalc.h"
@@ -644,9 +645,11 @@ TEST(StationLoad, Random) {
               (std::vector<std::string>{"Invalid site ID #5", "Error: frequency channels calculation "}));
 }
 
-// The station load of the demo's region "Downtown" on its own grids, both allocations: the same
-// loads, channels and unserved traffic, to the last bit, on 1, 2 and 8 threads; Cancel on 8
-// threads answered Yes ends the run without a report.
+// The station load of the demo's region "Downtown" on its own grids, both allocations, with the
+// laws (weights counted, weights summed, turned, truncated), the land types and a run that stops
+// at a site left out: the same loads, channels, unserved traffic, availability and warnings, to
+// the last bit, on 1, 2 and 8 threads; Cancel on 8 threads answered Yes ends the run without a
+// report.
 TEST(StationLoad, DemoOnAnyNumberOfThreads) {
     DemoProjectCopy demo;
     ASSERT_TRUE(demo.loaded);
@@ -663,31 +666,73 @@ TEST(StationLoad, DemoOnAnyNumberOfThreads) {
         QuietRun run;
         ASSERT_TRUE(RunRegionAnalysis(run, data, false));
     }
-    ChannelCalcParams p = FirstRunChannelParams();
-    p.bsNumber = static_cast<int32_t>(data.siteIds.size());
-    p.origin = {700, 560};
-    for (int allocation : {kAllocateMaxSignal, kAllocateRandom}) {
-        p.allocation = allocation;
-        std::vector<double> first;
-        for (int threads : {1, 2, 8}) {
-            ScopedThreads scoped(threads);
-            QuietRun run;
-            TSectorLoad load(data, p, *gCurrentNetwork, run);
-            ASSERT_TRUE(load.Compute()) << allocation << " " << threads;
-            std::vector<double> values{load.UnservedLoad()};
-            for (int site = 0; site < load.StationCount(); ++site)
-                for (int sector = 0; sector < kMaxLoadSectors; ++sector) {
-                    values.push_back(load.SectorLoad(site, sector));
-                    values.push_back(load.Channels(site, sector));
+    const auto savedLandTypes = gLandTypes;
+    for (size_t i = 0; i < gLandTypes.size(); ++i) gLandTypes[i].traffic = 0.37f * static_cast<float>(i % 5) + 0.11f;
+    ChannelCalcParams base = FirstRunChannelParams();
+    base.bsNumber = static_cast<int32_t>(data.siteIds.size());
+    base.origin = {700, 560};
+    const struct {
+        const char* what;
+        std::function<void(ChannelCalcParams&)> change;
+    } spreads[] = {
+        {"uniform", [](ChannelCalcParams&) {}},
+        {"normal, turned",
+         [](ChannelCalcParams& p) {
+             p.lawX = p.lawY = kLawNormal;
+             p.sigmaX_km = 3;
+             p.sigmaY_km = 5;
+             p.rotation_deg = 33;
+         }},
+        {"Rayleigh and truncated normal",
+         [](ChannelCalcParams& p) {
+             p.lawX = kLawRayleigh;
+             p.lawY = kLawNormal;
+             p.sigmaX_km = 4;
+             p.sigmaY_km = 2;
+             p.yPlus_km = 2;
+             p.yMinus_km = 4;
+             p.rotation_deg = 200;
+             p.trafficModel = kModelErlangB;
+         }},
+        {"land types", [](ChannelCalcParams& p) { p.densitySource = kDensityTerrain; }},
+        {"a serving site left out", [](ChannelCalcParams& p) { p.bsNumber -= 1; }},
+    };
+    for (const auto& spread : spreads)
+        for (int allocation : {kAllocateMaxSignal, kAllocateRandom}) {
+            ChannelCalcParams p = base;
+            spread.change(p);
+            p.allocation = allocation;
+            std::vector<double> first;
+            std::vector<std::string> firstWarnings;
+            for (int threads : {1, 2, 8}) {
+                ScopedThreads scoped(threads);
+                QuietRun run;
+                TSectorLoad load(data, p, *gCurrentNetwork, run);
+                std::vector<double> values{load.Compute() ? 1.0 : 0.0, load.UnservedLoad(), load.Availability()};
+                for (int site = 0; site < load.StationCount(); ++site)
+                    for (int sector = 0; sector < kMaxLoadSectors; ++sector) {
+                        values.push_back(load.SectorLoad(site, sector));
+                        values.push_back(load.Channels(site, sector));
+                    }
+                if (threads == 1) {
+                    first = values;
+                    firstWarnings = run.Warnings();
+                    EXPECT_GT(*std::max_element(first.begin() + 3, first.end()), 0) << spread.what << " " << allocation;
+                } else {
+                    // Compared as bits: a load that differs in its last place must fail.
+                    ASSERT_EQ(values.size(), first.size());
+                    EXPECT_EQ(std::memcmp(values.data(), first.data(), first.size() * sizeof(double)), 0)
+                        << spread.what << " " << allocation << " " << threads;
+                    EXPECT_EQ(run.Warnings(), firstWarnings) << spread.what << " " << allocation << " " << threads;
                 }
-            if (threads == 1) {
-                first = values;
-                EXPECT_GT(*std::max_element(first.begin() + 1, first.end()), 0) << allocation;
-            } else {
-                EXPECT_EQ(values, first) << allocation << " " << threads;
             }
+            if (spread.what == std::string("a serving site left out") && allocation == kAllocateMaxSignal)
+                EXPECT_EQ(first[0], 0.0) << "the maximal signal meets a cell of the site left out";
+            else
+                EXPECT_EQ(first[0], 1.0) << spread.what << " " << allocation;
         }
-    }
+    gLandTypes = savedLandTypes;
+    ChannelCalcParams p = base;
     ScopedThreads scoped(8);
     p.allocation = kAllocateMaxSignal;
     demo.prompts.shown.clear();
