@@ -160,8 +160,12 @@ private:
     std::vector<std::unique_ptr<Block>> spare_;
 };
 
-// About 4096 cells a block: its values are still in the cache when they are added.
-int RowsPerBlock(int width) { return std::max(1, 4096 / std::max(1, width)); }
+// Whole rows of about `cells` cells a block. A block is worth handing to a worker when it takes a
+// few tens of microseconds: the hand-out and hand-back of a block cost a few microseconds; a block
+// whose values are added keeps them in the cache until then (256 kB for 32768 cells).
+constexpr int kCellsPerValuesBlock = 32768;
+constexpr int kCellsPerScanBlock = 65536;
+int RowsPerBlock(int width, int cells) { return std::max(1, cells / std::max(1, width)); }
 
 // The values of a block of cells, and for each the sum it goes to: room for a block's cells, each
 // written before it is read.
@@ -194,7 +198,7 @@ void AddInOrder(const double* values, const int16_t* targets, size_t count, doub
 // The sum of value(row, column) over a width x height block of cells, added in row-major order.
 template <class Value>
 double SumInCellOrder(int width, int height, const Value& value) {
-    const int rows = RowsPerBlock(width);
+    const int rows = RowsPerBlock(width, kCellsPerValuesBlock);
     const int32_t blocks = (height + rows - 1) / rows;
     double total = 0;
     auto add = [&total](const CellValues& block) {
@@ -219,7 +223,7 @@ double SumInCellOrder(int width, int height, const Value& value) {
 // The number of cells of a width x height block for which inside(row, column) holds.
 template <class Inside>
 int64_t CountCells(int width, int height, const Inside& inside) {
-    const int rows = RowsPerBlock(width);
+    const int rows = RowsPerBlock(width, kCellsPerScanBlock);
     const int32_t blocks = (height + rows - 1) / rows;
     std::vector<int64_t> counts(static_cast<size_t>(blocks), 0);
     QuietRun quiet;
@@ -538,7 +542,7 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     }
     // The site ids of the grid, found by the workers (the order they are met in does not matter).
     std::vector<uint8_t> seen(65536, 0);
-    const int rowsPerBlock = RowsPerBlock(width_);
+    const int rowsPerBlock = RowsPerBlock(width_, kCellsPerScanBlock);
     QuietRun quiet;
     ParallelFor(quiet, (height_ + rowsPerBlock - 1) / rowsPerBlock, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
         const int top = block * rowsPerBlock, bottom = std::min(height_, top + rowsPerBlock);
@@ -595,14 +599,18 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
         Stop stop = kGoesOn;  // at the cell after the last value
         int32_t id = 0;       // of that cell's site
     };
-    std::array<double, kMaxLoadSites * kMaxLoadSectors + 1> sums{};
-    Stop stop = kGoesOn;
-    int32_t stopId = 0;
-    auto add = [&](const RowValues& row) {
-        if (stop != kGoesOn) return;
-        AddInOrder(row.values.get(), row.targets.get(), row.count, sums.data());
-        stop = row.stop;
-        stopId = row.id;
+    // What the adding writes, on cache lines of its own: a line that the workers read for every
+    // cell would be taken from them at every row added.
+    struct alignas(64) Sums {
+        std::array<double, kMaxLoadSites * kMaxLoadSectors + 1> loads{};
+        Stop stop = kGoesOn;
+        int32_t stopId = 0;
+    } sums;
+    auto add = [&sums](const RowValues& row) {
+        if (sums.stop != kGoesOn) return;
+        AddInOrder(row.values.get(), row.targets.get(), row.count, sums.loads.data());
+        sums.stop = row.stop;
+        sums.stopId = row.id;
     };
     InOrderAdder<RowValues, decltype(add)> adder(height_, add);
     // Every row's cells on the workers: their traffic, serving sector and load.
@@ -649,14 +657,14 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     });
     run_.Close();
     if (swept == RunAnswer::Stop) return false;
-    std::copy_n(sums.begin(), load_.size(), load_.begin());
-    unserved_ = sums[kUnserved];
-    if (stop == kBadSector) {
+    std::copy_n(sums.loads.begin(), load_.size(), load_.begin());
+    unserved_ = sums.loads[kUnserved];
+    if (sums.stop == kBadSector) {
         run_.Warn(tr("Invalid sector number"));
         return false;
     }
-    if (stop != kGoesOn) {
-        run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), stopId));
+    if (sums.stop != kGoesOn) {
+        run_.Warn(StrPrintf("%s #%d", tr("Invalid site ID"), sums.stopId));
         return false;
     }
     return CountChannels(model);
@@ -705,10 +713,16 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
     // The sharing pass adds each block's shares of a site (from shares(top, bottom, values)) to
     // the site's loads in the order of the cells, as one loop would.
     auto shareBlocks = [&](double* loads, const Rect& common, const auto& shares) {
-        auto add = [loads](const CellValues& block) {
-            AddInOrder(block.values.get(), block.targets.get(), block.count, loads);
+        // Added on cache lines of their own (the loads lie beside what the workers read for every
+        // cell), then kept.
+        struct alignas(64) SiteLoads {
+            std::array<double, kMaxLoadSectors> loads;
+        } sums;
+        std::copy_n(loads, kMaxLoadSectors, sums.loads.begin());
+        auto add = [&sums](const CellValues& block) {
+            AddInOrder(block.values.get(), block.targets.get(), block.count, sums.loads.data());
         };
-        const int rowsPerBlock = RowsPerBlock(common.Width());
+        const int rowsPerBlock = RowsPerBlock(common.Width(), kCellsPerValuesBlock);
         const int blocks = (common.Height() + rowsPerBlock - 1) / rowsPerBlock;
         InOrderAdder<CellValues, decltype(add)> adder(blocks, add);
         QuietRun quiet;
@@ -719,6 +733,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
             shares(top, bottom, *values);
             adder.Ready(block, std::move(values));
         });
+        std::copy_n(sums.loads.begin(), kMaxLoadSectors, loads);
     };
 
     run_.Open(N_("Calculation"), 0, 2 * steps);
