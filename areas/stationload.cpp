@@ -534,12 +534,6 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
     GridFile best, level;
     if (!ReadRegionGrids(best, level)) return false;
 
-    // The position of a site id among the first station-count ids of the region (first wins).
-    std::vector<int16_t> indexOfId(65536, -1);
-    for (int i = stationCount_ - 1; i >= 0; --i) {
-        const int32_t id = region_.siteIds[static_cast<size_t>(i)];
-        if (id >= -32768 && id <= 32767) indexOfId[static_cast<size_t>(id + 32768)] = static_cast<int16_t>(i);
-    }
     // The site ids of the grid, found by the workers (the order they are met in does not matter).
     std::vector<uint8_t> seen(65536, 0);
     const int rowsPerBlock = RowsPerBlock(width_, kCellsPerScanBlock);
@@ -558,10 +552,12 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
             }
         }
     });
-    // Each site of the grid with its bearings from the antenna by column (read by every worker).
+    // Each site of the grid: its position among the first station-count ids of the region (first
+    // wins; -1 when it is not there) and its bearings from the antenna by column.
     struct SiteBearings {
         const TSite* site = nullptr;
         int stations = 0;
+        int k = -1;
         BearingTables tables;
         std::unique_ptr<FastBearing> bearing;
         std::vector<FastBearing::Column> columns;
@@ -573,17 +569,22 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
         slotOfId[static_cast<size_t>(id + 32768)] = static_cast<int32_t>(met.size());
         SiteBearings& fresh = met.emplace_back();
         fresh.site = network_.FindSite(id);
-        if (!fresh.site) continue;
-        fresh.stations = fresh.site->GetStationCount();
-        // A single station serves every bearing: its site needs no bearings.
-        if (fresh.stations > 1) {
-            fresh.tables.Make(fresh.stations, fresh.site->GetStation(0)->GetData().antenna.azimuth, nullptr);
-            fresh.bearing = std::make_unique<FastBearing>(fresh.site->GetData().mapPosition);
-            fresh.columns.resize(static_cast<size_t>(width_));
-            for (int k = 0; k < width_; ++k)
-                fresh.columns[static_cast<size_t>(k)] = fresh.bearing->ColumnOf(origin_.x + k);
-        }
+        for (int i = 0; i < stationCount_ && fresh.k < 0; ++i)
+            if (region_.siteIds[static_cast<size_t>(i)] == id) fresh.k = i;
     }
+    // The bearings on the workers, a site each (a column's terms take a sine and a cosine).
+    ParallelFor(quiet, static_cast<int32_t>(met.size()), CancelQuestion::Stop, 0, [&](int32_t slot, Run&) {
+        SiteBearings& s = met[static_cast<size_t>(slot)];
+        if (!s.site) return;
+        s.stations = s.site->GetStationCount();
+        // A single station serves every bearing: its site needs no bearings.
+        if (s.stations > 1) {
+            s.tables.Make(s.stations, s.site->GetStation(0)->GetData().antenna.azimuth, nullptr);
+            s.bearing = std::make_unique<FastBearing>(s.site->GetData().mapPosition);
+            s.columns.resize(static_cast<size_t>(width_));
+            for (int c = 0; c < width_; ++c) s.columns[static_cast<size_t>(c)] = s.bearing->ColumnOf(origin_.x + c);
+        }
+    });
 
     // Each cell's traffic goes to a sector's load or to the unserved load; a cell that stops the
     // run is met by the adding only after every cell before it has been added.
@@ -641,7 +642,7 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
                                                  hints[slot]);
                 sector = s.tables.sector[BearingTables::Slot(b)];
             }
-            const int k = indexOfId[static_cast<size_t>(id + 32768)];
+            const int k = s.k;
             values->stop = !s.site                                   ? kUnknownSite
                            : sector < 0 || sector >= kMaxLoadSectors ? kBadSector
                            : k < 0                                   ? kSiteNotInRun
