@@ -238,6 +238,32 @@ int64_t CountCells(int width, int height, const Inside& inside) {
     return total;
 }
 
+// A grid made without filling it, whose workers write every cell of their rows first; otherwise
+// as Grid (At, Row). Grid fills every cell on the thread that makes it, and a fresh megabyte
+// filled there is a quarter of a thousand page faults taken one after another on that thread.
+template <class T>
+class WorkerFilledGrid {
+public:
+    void Make(int32_t columns, int32_t rows) {
+        cells_ = std::make_unique_for_overwrite<T[]>(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+        columns_ = columns;
+        rows_ = rows;
+    }
+    void Clear() { cells_.reset(); }
+    bool Empty() const { return !cells_; }
+    int32_t Columns() const { return columns_; }
+    int32_t Rows() const { return rows_; }
+    T* Row(int32_t row) { return cells_.get() + static_cast<size_t>(row) * static_cast<size_t>(columns_); }
+    const T* Row(int32_t row) const { return cells_.get() + static_cast<size_t>(row) * static_cast<size_t>(columns_); }
+    T& At(int32_t column, int32_t row) { return Row(row)[column]; }
+    const T& At(int32_t column, int32_t row) const { return Row(row)[column]; }
+
+private:
+    std::unique_ptr<T[]> cells_;
+    int32_t columns_ = 0;
+    int32_t rows_ = 0;
+};
+
 // The rows of a level file decoded by a worker, kept from block to block.
 std::vector<uint8_t>& ThreadRowBuffer() {
     thread_local std::vector<uint8_t> row;
@@ -679,7 +705,17 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
     if (!SpreadTraffic(traffic, laws, cells)) return false;
     // The sites whose level reaches each cell: at most kMaxLoadSites.
     static_assert(kMaxLoadSites <= 255);
-    Grid<uint8_t> covering(width_, height_, 0);
+    WorkerFilledGrid<uint8_t> covering;
+    covering.Make(width_, height_);
+    {
+        const int rowsPerBlock = RowsPerBlock(width_, kCellsPerScanBlock);
+        QuietRun quiet;
+        ParallelFor(quiet, (height_ + rowsPerBlock - 1) / rowsPerBlock, CancelQuestion::Stop, 0,
+                    [&](int32_t block, Run&) {
+                        const int top = block * rowsPerBlock, bottom = std::min(height_, top + rowsPerBlock);
+                        std::fill_n(covering.Row(top), static_cast<size_t>(bottom - top) * width_, 0);
+                    });
+    }
     // A cell's share of its traffic for each site that reaches it (x, y on the map).
     auto shareAt = [&](int x, int y) {
         const int c = x - origin_.x, r = y - origin_.y;
@@ -706,7 +742,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
     // What the counting pass finds for each site on its part of the region (1 + the serving station
     // where the level reaches the threshold, else 0), kept for the sharing pass while memory allows:
     // the sharing pass then needs neither the level file nor a bearing.
-    std::vector<Grid<uint8_t>> found(static_cast<size_t>(stationCount_));
+    std::vector<WorkerFilledGrid<uint8_t>> found(static_cast<size_t>(stationCount_));
     std::vector<Rect> part(static_cast<size_t>(stationCount_));
     size_t kept = 0;
     constexpr size_t kMaxKept = size_t{256} << 20;
@@ -751,7 +787,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
             }
             const int stations = site.GetStationCount();
             double* loads = &load_[Index(k, 0)];
-            Grid<uint8_t>& mine = found[static_cast<size_t>(k)];
+            WorkerFilledGrid<uint8_t>& mine = found[static_cast<size_t>(k)];
             if (pass == 2 && !mine.Empty()) {
                 position += stations;
                 const Rect& common = part[static_cast<size_t>(k)];
@@ -799,12 +835,12 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
             bool keep = false;
             if (pass == 1 && kept + area <= kMaxKept) {
                 try {
-                    mine.Assign(common.Width(), common.Height(), 0);
+                    mine.Make(common.Width(), common.Height());
                     kept += area;
                     part[static_cast<size_t>(k)] = common;
                     keep = true;
                 } catch (const std::bad_alloc&) {
-                    mine = {};
+                    mine.Clear();
                 }
             }
             const FastBearing bearing(antenna);
@@ -842,11 +878,14 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
                 QuietRun quiet;
                 ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
                     const int top = common.top + block * kRowsPerBlock;
-                    sweepRows(top, std::min(common.bottom, top + kRowsPerBlock), ThreadRowBuffer(),
-                              [&](int x, int y, int sector) {
-                                  ++covering.At(x - origin_.x, y - origin_.y);
-                                  if (keep) mine.At(x - common.left, y - common.top) = static_cast<uint8_t>(sector + 1);
-                              });
+                    const int bottom = std::min(common.bottom, top + kRowsPerBlock);
+                    if (keep)
+                        std::fill_n(mine.Row(top - common.top),
+                                    static_cast<size_t>(bottom - top) * static_cast<size_t>(common.Width()), 0);
+                    sweepRows(top, bottom, ThreadRowBuffer(), [&](int x, int y, int sector) {
+                        ++covering.At(x - origin_.x, y - origin_.y);
+                        if (keep) mine.At(x - common.left, y - common.top) = static_cast<uint8_t>(sector + 1);
+                    });
                 });
                 continue;
             }
