@@ -589,10 +589,11 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
         std::vector<FastBearing::Column> columns;
     };
     std::vector<SiteBearings> met;
-    std::vector<int32_t> slotOfId(65536, -1);
+    // The place in met of each site id met; read only for the ids met, so never filled.
+    const auto slotOfId = std::make_unique_for_overwrite<uint16_t[]>(65536);
     for (int32_t id = -32768; id <= 32767; ++id) {
         if (id == 0 || !seen[static_cast<size_t>(id + 32768)]) continue;
-        slotOfId[static_cast<size_t>(id + 32768)] = static_cast<int32_t>(met.size());
+        slotOfId[static_cast<size_t>(id + 32768)] = static_cast<uint16_t>(met.size());
         SiteBearings& fresh = met.emplace_back();
         fresh.site = network_.FindSite(id);
         for (int i = 0; i < stationCount_ && fresh.k < 0; ++i)
@@ -654,7 +655,7 @@ bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
         for (int c = 0; c < width_; ++c) {
             const int id = GridFile::In(bestRow, c);
             if (id == 0) continue;  // no server
-            const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)]);
+            const size_t slot = slotOfId[static_cast<size_t>(id + 32768)];
             const SiteBearings& s = met[slot];
             int sector = -1;
             if (s.stations == 1) {
