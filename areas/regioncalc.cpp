@@ -136,16 +136,19 @@ bool ForEachBlock(Run& run, int count, int32_t first, const std::function<void(i
 // The frame every computation shares: per site of the region, in its order, the caption, the
 // Cancel question, the site's level file, and every cell of the grid its square covers with a
 // loss, given to cell(index in the grid, loss, bearing from the site) after begin(site) prepared
-// the site's tables. The rows of a site are swept apart on the worker threads, so cell may be
+// the site's tables; the index is that of the cell in grids of the shape `cells`. The rows of a
+// site are swept apart on the worker threads, so cell may be
 // called for different rows at once (never for the same cell); the sites follow one another, so
 // that every cell sees the sites in the region's order. False when the run was cancelled.
 class SiteSweep {
 public:
-    SiteSweep(Run& run, int32_t type, const char* caption, const Rect& grid, const std::vector<const TSite*>& sites)
+    SiteSweep(Run& run, int32_t type, const char* caption, const Rect& grid, const Grid<int16_t>& cells,
+              const std::vector<const TSite*>& sites)
         : run_(run),
           title_(RegionResultCaption(type)),
           caption_(caption),
           grid_(grid),
+          cells_(cells),
           onMap_(OnMapArea(grid)),
           sites_(sites) {}
 
@@ -185,7 +188,7 @@ public:
                     if (!CoverageRowRuns(level.file.Data(), level.file.Size(), y - level.square.top, level.side, runs))
                         continue;  // a damaged row reads as a row without values
                     walker.SetRow(y);
-                    const size_t rowIndex = static_cast<size_t>(y - grid_.top) * static_cast<size_t>(grid_.Width());
+                    const size_t rowIndex = cells_.Index(0, y - grid_.top);
                     for (const CoverageRun& r : runs) {
                         const int from = std::max(r.start, first), to = std::min(r.start + r.length, last);
                         for (int c = from; c < to; ++c) {
@@ -209,6 +212,7 @@ private:
     const char* title_;
     const char* caption_;
     Rect grid_;
+    const Grid<int16_t>& cells_;
     Rect onMap_;  // the cells of the grid that lie on the map area
     const std::vector<const TSite*>& sites_;
 };
@@ -319,13 +323,13 @@ bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
     const std::vector<const TSite*> sites = SitesOf(network, data);
     const Rect grid = GridOf(data);
     const SubscriberTerms sub = CurrentSubscriberTerms();
-    grids.width = grid.Width();
-    grids.height = grid.Height();
-    grids.level.assign(CellCount(grid), kNoGridValue);
-    grids.best.assign(CellCount(grid), 0);
+    grids.level.Assign(grid.Width(), grid.Height(), kNoGridValue);
+    grids.best.Assign(grid.Width(), grid.Height(), 0);
+    int16_t* const level = grids.level.Data();
+    int16_t* const best = grids.best.Data();
 
     CloseOnExit closing{run};
-    SiteSweep sweep(run, data.type, N_("Site#%d Rx_max"), grid, sites);
+    SiteSweep sweep(run, data.type, N_("Site#%d Rx_max"), grid, grids.level, sites);
     // Per site: the level of every bearing and loss through the sector that serves the bearing,
     // filled for a bearing when a cell first needs it (a site sees a small region under a few
     // bearings only).
@@ -353,9 +357,9 @@ bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
         [&](size_t i, uint8_t loss, int bearing) {
             filled.Ensure(bearing, fill);
             const int16_t l = levels[TableIndex(bearing, loss)];
-            if (l > grids.level[i]) {
-                grids.level[i] = l;
-                grids.best[i] = id;
+            if (l > level[i]) {
+                level[i] = l;
+                best[i] = id;
             }
         });
 }
@@ -372,9 +376,13 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // Logarithms of what is not positive would write infinities into the grid.
     if (cdma) NeedPositive(net.bandwidth > 0 && net.bitRate > 0 && sub.voiceActivity > 0);
     const size_t cells = CellCount(grid);
-    if (grids.width != grid.Width() || grids.height != grid.Height() || grids.level.size() != cells ||
-        grids.best.size() != cells)
+    const auto shaped = [&](const Grid<int16_t>& g) {
+        return g.Columns() == grid.Width() && g.Rows() == grid.Height();
+    };
+    if (!shaped(grids.level) || !shaped(grids.best))
         throw ZelError(tr("File was not found..."), "regioncalc", __LINE__);
+    const int16_t* const level = grids.level.Data();
+    const int16_t* const best = grids.best.Data();
 
     // The first pass: noise, external interference and the serving sector's own channels.
     const double d = net.bitRate * 0.000001 / net.bandwidth;
@@ -383,7 +391,8 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // Written first by the serving pass, every cell by the block of its row.
     const auto sum = std::make_unique_for_overwrite<double[]>(cells);
     const auto servingSector = std::make_unique_for_overwrite<int16_t[]>(cells);
-    grids.cni.assign(cells, kNoGridValue);
+    grids.cni.Assign(grid.Width(), grid.Height(), kNoGridValue);
+    int16_t* const cni = grids.cni.Data();
     // The serving sites, in the order first met, with their bearings over the grid's columns.
     struct Serving {
         const TSite* site;
@@ -396,7 +405,7 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // (a table of the serving sectors, not a group per cell).
     std::vector<size_t> firstGroup;
     std::vector<int32_t> groups;
-    for (int16_t id : grids.best) {
+    for (int16_t id : grids.best.Values()) {
         if (id == 0 || slotOfId[static_cast<size_t>(id + 32768)] >= 0) continue;
         const TSite* site = network.FindSite(id);
         if (!site || site->GetStationCount() == 0) InvalidServingSite();
@@ -416,9 +425,9 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         for (const Serving& s : servers) walkers.emplace_back(*s.bearings);
         std::vector<int> walkerRow(servers.size(), grid.top - 1);
         for (int y = top; y < bottom; ++y) {
-            size_t i = static_cast<size_t>(y - grid.top) * static_cast<size_t>(grid.Width());
+            size_t i = grids.best.Index(0, y - grid.top);
             for (int x = grid.left; x < grid.right; ++x, ++i) {
-                const int32_t id = grids.best[i];
+                const int32_t id = best[i];
                 if (id == 0) {
                     sum[i] = 0;
                     servingSector[i] = -1;
@@ -433,11 +442,11 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                 const int j = SectorAtBearing(walkers[slot].At(x), serving.site->GetStationCount(), serving.azimuth);
                 const StationData& station = serving.site->GetStation(j)->GetData();
                 servingSector[i] = static_cast<int16_t>(j);
-                const double c = grids.level[i];
+                const double c = level[i];
                 const double own = cdma ? (station.transceiver.channelsPerBandwidth - 1) * ownFactor : 0;
                 const double noise = std::pow(10.0, (c - (net.cni + c - sub.threshold_dBm)) / 10);
                 sum[i] = std::pow(10.0, c / 10) * own + noise + external;
-                grids.cni[i] = RegionGridValue(c - 10 * std::log10(sum[i]));
+                cni[i] = RegionGridValue(c - 10 * std::log10(sum[i]));
             }
         }
     });
@@ -466,7 +475,7 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         }
     };
     CloseOnExit closing{run};
-    SiteSweep sweep(run, data.type, N_("Site#%d C/(N+I)"), grid, sites);
+    SiteSweep sweep(run, data.type, N_("Site#%d C/(N+I)"), grid, grids.cni, sites);
     const bool done = sweep.Sweep(
         network,
         [&](const TSite& site) {
@@ -486,11 +495,11 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
             filled.Clear();
         },
         [&](size_t i, uint8_t loss, int bearing) {
-            if (grids.best[i] == 0) return;
+            if (best[i] == 0) return;
             filled.Ensure(bearing, fill);
             const size_t t = TableIndex(bearing, loss);
-            const bool servedHere = grids.best[i] == siteId;
-            const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(grids.best[i] + 32768)]);
+            const bool servedHere = best[i] == siteId;
+            const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(best[i] + 32768)]);
             const int32_t group = groups[firstGroup[slot] + static_cast<size_t>(servingSector[i])];
             for (size_t k = 0; k < sectors.size(); ++k) {
                 if (servedHere && static_cast<int>(k) == servingSector[i]) continue;
@@ -500,10 +509,10 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         });
     if (!done) return false;
     return ForEachBlock(run, gridBlocks, 0, [&](int block) {
-        const size_t first = static_cast<size_t>(gridRows.Top(block) - grid.top) * static_cast<size_t>(grid.Width());
-        const size_t last = static_cast<size_t>(gridRows.Bottom(block) - grid.top) * static_cast<size_t>(grid.Width());
+        const size_t first = grids.cni.Index(0, gridRows.Top(block) - grid.top);
+        const size_t last = grids.cni.Index(0, gridRows.Bottom(block) - grid.top);
         for (size_t i = first; i < last; ++i)
-            if (grids.best[i] != 0) grids.cni[i] = RegionGridValue(grids.level[i] - 10 * std::log10(sum[i]));
+            if (best[i] != 0) cni[i] = RegionGridValue(level[i] - 10 * std::log10(sum[i]));
     });
 }
 
@@ -515,9 +524,8 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     const Rect grid = GridOf(data);
     const SubscriberTerms sub = CurrentSubscriberTerms();
     const size_t cells = CellCount(grid);
-    grids.width = grid.Width();
-    grids.height = grid.Height();
-    grids.handoff.assign(cells, 0);
+    grids.handoff.Assign(grid.Width(), grid.Height(), 0);
+    int16_t* const handoff = grids.handoff.Data();
     // The site that last exceeded the threshold at each cell: the code's high byte holds only the
     // low 8 bits of a site id. Cleared on the workers, block by block.
     // Site ids lie within 1..32767 (FindRegionSites).
@@ -526,9 +534,8 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         const RowBlocks rows(grid.top, grid.bottom, grid.Width());
         QuietRun quiet;
         ParallelFor(quiet, rows.Count(), CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
-            const size_t width = static_cast<size_t>(grid.Width());
-            std::fill(&last[static_cast<size_t>(rows.Top(block) - grid.top) * width],
-                      &last[static_cast<size_t>(rows.Bottom(block) - grid.top) * width], 0);
+            std::fill(&last[grids.handoff.Index(0, rows.Top(block) - grid.top)],
+                      &last[grids.handoff.Index(0, rows.Bottom(block) - grid.top)], 0);
         });
     }
     // Per sector: whether the level of a bearing and a loss exceeds the threshold, filled for a
@@ -553,7 +560,7 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         }
     };
     CloseOnExit closing{run};
-    SiteSweep sweep(run, data.type, N_("Handoff Site#%d"), grid, sites);
+    SiteSweep sweep(run, data.type, N_("Handoff Site#%d"), grid, grids.handoff, sites);
     const bool done = sweep.Sweep(
         network,
         [&](const TSite& site) {
@@ -574,8 +581,8 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
             for (const Sector& s : sectors)
                 if (s.exceeds[t]) {
                     // The code's 16 bits kept in the grid's cell as they are.
-                    const uint16_t code = static_cast<uint16_t>(grids.handoff[i]);
-                    grids.handoff[i] = static_cast<int16_t>(NextHandoffCode(code, siteId, last[i] == siteId));
+                    const uint16_t code = static_cast<uint16_t>(handoff[i]);
+                    handoff[i] = static_cast<int16_t>(NextHandoffCode(code, siteId, last[i] == siteId));
                     last[i] = static_cast<int16_t>(siteId);
                 }
         });
@@ -583,10 +590,9 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
 }
 
 namespace {
-void WriteAndRegister(const RegionData& data, const std::vector<int16_t>& grid, int width, int height,
-                      const char* extension) {
+void WriteAndRegister(const RegionData& data, const Grid<int16_t>& grid, const char* extension) {
     const std::string name = data.name + extension;
-    WriteRegionGrid(grid, width, height, name);
+    WriteRegionGrid(grid, name);
     RegisterRegionFile(data, name);
 }
 }  // namespace
@@ -594,7 +600,7 @@ void WriteAndRegister(const RegionData& data, const std::vector<int16_t>& grid, 
 bool ComputeRegionMaxLevel(Run& run, const RegionData& data) {
     RegionGrids grids;
     if (!ComputeLevelGrids(run, data, grids)) return false;
-    WriteRegionGridPair(grids.level, data.name + ".rg1", grids.best, data.name + ".rg3", grids.width, grids.height);
+    WriteRegionGridPair(grids.level, data.name + ".rg1", grids.best, data.name + ".rg3");
     RegisterRegionFile(data, data.name + ".rg1");
     RegisterRegionFile(data, data.name + ".rg3");
     return true;
@@ -609,19 +615,17 @@ bool ComputeRegionCNI(Run& run, const RegionData& data) {
         NeedPositive(network.GetData().bandwidth > 0 && network.GetData().bitRate > 0 && sub.voiceActivity > 0);
     }
     RegionGrids grids;
-    grids.width = grid.Width();
-    grids.height = grid.Height();
-    ReadRegionGrid(grids.width, grids.height, data.name + ".rg1", grids.level);
-    ReadRegionGrid(grids.width, grids.height, data.name + ".rg3", grids.best);
+    ReadRegionGrid(grid.Width(), grid.Height(), data.name + ".rg1", grids.level);
+    ReadRegionGrid(grid.Width(), grid.Height(), data.name + ".rg3", grids.best);
     if (!ComputeCNIGrid(run, data, grids)) return false;
-    WriteAndRegister(data, grids.cni, grids.width, grids.height, ".rg2");
+    WriteAndRegister(data, grids.cni, ".rg2");
     return true;
 }
 
 bool ComputeRegionHandoff(Run& run, const RegionData& data) {
     RegionGrids grids;
     if (!ComputeHandoffGrid(run, data, grids)) return false;
-    WriteAndRegister(data, grids.handoff, grids.width, grids.height, ".rg4");
+    WriteAndRegister(data, grids.handoff, ".rg4");
     return true;
 }
 

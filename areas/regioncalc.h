@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "platform/grid.h"
 #include "services/run.h"
 
 class TNetwork;
@@ -62,13 +63,13 @@ bool ComputeRegionHandoff(Run& run, const RegionData& data);
 // computation fails (ZelError) or is cancelled (false).
 bool RunRegionAnalysis(Run& run, const RegionData& data, bool recompute);
 
-// ---- the grids in memory, for the computations above, the tests and the benchmarks
+// ---- the grids in memory, for the computations above, the tests and the benchmarks: each of the
+// shape of the region's grid rectangle, column 0 and row 0 at its top left.
 struct RegionGrids {
-    int width = 0, height = 0;
-    std::vector<int16_t> level;    // ".rg1"
-    std::vector<int16_t> best;     // ".rg3"
-    std::vector<int16_t> cni;      // ".rg2"
-    std::vector<int16_t> handoff;  // ".rg4"
+    Grid<int16_t> level;    // ".rg1"
+    Grid<int16_t> best;     // ".rg3"
+    Grid<int16_t> cni;      // ".rg2"
+    Grid<int16_t> handoff;  // ".rg4"
 };
 // The computations without files for their results: levels and best sites into grids.level and
 // grids.best; C/(N+I) from them into grids.cni; the handoff codes into grids.handoff. Throw

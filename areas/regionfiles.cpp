@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <span>
 
 #include "areas/regions.h"
 #include "model/network.h"
@@ -43,7 +44,7 @@ namespace {
 std::string NetworkName() { return gCurrentNetwork ? gCurrentNetwork->GetData().name : std::string(); }
 
 // Writes a grid into a writer in pieces (a grid of a large region is many megabytes).
-void WriteGridTo(SafeFileWriter& writer, const std::vector<int16_t>& grid) {
+void WriteGridTo(SafeFileWriter& writer, std::span<const int16_t> grid) {
     constexpr size_t kPiece = 32768;
     std::string piece;
     for (size_t start = 0; start < grid.size(); start += kPiece) {
@@ -55,9 +56,11 @@ void WriteGridTo(SafeFileWriter& writer, const std::vector<int16_t>& grid) {
     }
 }
 
-bool GridFits(const std::vector<int16_t>& grid, int width, int height) {
+bool GridFits(std::span<const int16_t> grid, int width, int height) {
     return RegionGridBytes(width, height) == 2 * static_cast<uint64_t>(grid.size());
 }
+
+std::span<const int16_t> CellsOf(const Grid<int16_t>& grid) { return {grid.Data(), grid.Size()}; }
 
 [[noreturn]] void CannotCreate(const std::string& fileName) {
     throw ZelError(std::string(tr("Fail to create file")) + fileName, "regionfiles", __LINE__);
@@ -82,7 +85,8 @@ bool HeaderReadable(const RegionData& data) {
 }
 }  // namespace
 
-void WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, const std::string& fileName) {
+namespace {
+void WriteGrid(std::span<const int16_t> grid, int width, int height, const std::string& fileName) {
     if (!SafeGridName(fileName) || !GridFits(grid, width, height)) CannotCreate(fileName);
     try {
         SafeFileWriter writer(GetFilePath(DirKind::Project, fileName));
@@ -93,11 +97,12 @@ void WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, co
     }
 }
 
-void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& firstName,
-                         const std::vector<int16_t>& second, const std::string& secondName, int width, int height) {
+// sameShape: false for two grids whose shapes differ though their sizes may agree.
+void WriteGridPair(std::span<const int16_t> first, const std::string& firstName, std::span<const int16_t> second,
+                   const std::string& secondName, int width, int height, bool sameShape = true) {
     for (const auto* name : {&firstName, &secondName})
         if (!SafeGridName(*name)) CannotCreate(*name);
-    if (!GridFits(first, width, height) || !GridFits(second, width, height)) CannotCreate(firstName);
+    if (!sameShape || !GridFits(first, width, height) || !GridFits(second, width, height)) CannotCreate(firstName);
     std::unique_ptr<SafeFileWriter> a, b;
     const std::string* current = &firstName;
     try {
@@ -125,19 +130,61 @@ void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& f
     }
 }
 
-void ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid) {
+// The file's values into cells(count), which makes room for them; "File was not found..." unless
+// the file holds exactly width x height values.
+template <class Cells>
+void ReadGrid(int width, int height, const std::string& fileName, Cells&& cells) {
     const uint64_t expected = RegionGridBytes(width, height);
     MappedFile file;
     const bool open = SafeGridName(fileName) && file.Open(GetFilePath(DirKind::Project, fileName));
     if (!open || expected == 0 || file.Size() != expected)
         throw ZelError(std::string(tr("File was not found...")) + fileName, "regionfiles", __LINE__);
+    const size_t count = static_cast<size_t>(expected / 2);
+    int16_t* out = cells(count);
+    for (size_t i = 0; i < count; ++i) out[i] = LoadLEInt16(file.Data() + 2 * i);
+}
+}  // namespace
+
+void WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, const std::string& fileName) {
+    WriteGrid(grid, width, height, fileName);
+}
+
+void WriteRegionGrid(const Grid<int16_t>& grid, const std::string& fileName) {
+    WriteGrid(CellsOf(grid), grid.Columns(), grid.Rows(), fileName);
+}
+
+void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& firstName,
+                         const std::vector<int16_t>& second, const std::string& secondName, int width, int height) {
+    WriteGridPair(first, firstName, second, secondName, width, height);
+}
+
+void WriteRegionGridPair(const Grid<int16_t>& first, const std::string& firstName, const Grid<int16_t>& second,
+                         const std::string& secondName) {
+    WriteGridPair(CellsOf(first), firstName, CellsOf(second), secondName, first.Columns(), first.Rows(),
+                  first.Columns() == second.Columns() && first.Rows() == second.Rows());
+}
+
+void ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid) {
     try {
-        const size_t count = static_cast<size_t>(expected / 2);
-        grid.resize(count);
-        for (size_t i = 0; i < count; ++i) grid[i] = LoadLEInt16(file.Data() + 2 * i);
+        ReadGrid(width, height, fileName, [&](size_t count) {
+            grid.resize(count);
+            return grid.data();
+        });
     } catch (const std::bad_alloc&) {
         grid.clear();
         grid.shrink_to_fit();
+        throw ZelError(tr("Error: Out of memory"), "regionfiles", __LINE__);
+    }
+}
+
+void ReadRegionGrid(int width, int height, const std::string& fileName, Grid<int16_t>& grid) {
+    try {
+        ReadGrid(width, height, fileName, [&](size_t) {
+            grid.Assign(width, height, 0);
+            return grid.Data();
+        });
+    } catch (const std::bad_alloc&) {
+        grid = Grid<int16_t>();
         throw ZelError(tr("Error: Out of memory"), "regionfiles", __LINE__);
     }
 }

@@ -109,7 +109,7 @@ void BM_RegionAnalyses(benchmark::State& state) {
         if (which == 0 || which == 2) ok = ok && ComputeCNIGrid(none, scene.Data(), g);
         if (which == 0 || which == 3) ok = ok && ComputeHandoffGrid(none, scene.Data(), g);
         if (!ok) state.SkipWithError("cancelled");
-        benchmark::DoNotOptimize(g.cni.data());
+        benchmark::DoNotOptimize(g.cni.Data());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double goals[] = {1.5, 0.6, 0.8, 0.6};
@@ -149,7 +149,8 @@ void BM_RegionAnalysesThreads(benchmark::State& state) {
         if (!computeAll(g)) state.SkipWithError("cancelled");
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu_s += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        if (g.level != one.level || g.best != one.best || g.cni != one.cni || g.handoff != one.handoff)
+        if (g.level.Values() != one.level.Values() || g.best.Values() != one.best.Values() ||
+            g.cni.Values() != one.cni.Values() || g.handoff.Values() != one.handoff.Values())
             state.SkipWithError("the grids differ from one thread's");
     }
     if (saved)
@@ -177,7 +178,7 @@ void BM_RegionAnalysesSize(benchmark::State& state) {
         RegionGrids g;
         const bool ok = ComputeLevelGrids(none, d, g) && ComputeCNIGrid(none, d, g) && ComputeHandoffGrid(none, d, g);
         if (!ok) state.SkipWithError("cancelled");
-        benchmark::DoNotOptimize(g.handoff.data());
+        benchmark::DoNotOptimize(g.handoff.Data());
     }
     const double siteCells = static_cast<double>(side) * side * static_cast<double>(d.siteIds.size()) * 3;
     state.counters["ns_per_site_cell"] = benchmark::Counter(

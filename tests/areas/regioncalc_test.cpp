@@ -122,14 +122,14 @@ TEST_F(RegionCalc, InterferenceIsSummedAsPowers) {
         RegionData d = Region({150, 120, 151, 121}, ids);
         RegionGrids g;
         ASSERT_TRUE(ComputeLevelGrids(none, d, g));
-        ASSERT_EQ(g.level, std::vector<int16_t>{-60});
-        ASSERT_EQ(g.best, std::vector<int16_t>{1});
+        ASSERT_EQ(g.level.Values(), std::vector<int16_t>{-60});
+        ASSERT_EQ(g.best.Values(), std::vector<int16_t>{1});
         // Without the interferers: the first pass alone.
         RegionData alone = Region({150, 120, 151, 121}, {1});
         ASSERT_TRUE(ComputeCNIGrid(none, alone, g));
-        EXPECT_EQ(g.cni, std::vector<int16_t>{c.firstPass});
+        EXPECT_EQ(g.cni.Values(), std::vector<int16_t>{c.firstPass});
         ASSERT_TRUE(ComputeCNIGrid(none, d, g));
-        EXPECT_EQ(g.cni, std::vector<int16_t>{c.result});
+        EXPECT_EQ(g.cni.Values(), std::vector<int16_t>{c.result});
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(CdmaRegionCalc, OwnChannelsInTheFirstPass) {
         RegionGrids g;
         ASSERT_TRUE(ComputeLevelGrids(none, d, g));
         ASSERT_TRUE(ComputeCNIGrid(none, d, g));
-        EXPECT_EQ(g.cni, std::vector<int16_t>{c.cni}) << c.channels << " " << int{c.loss};
+        EXPECT_EQ(g.cni.Values(), std::vector<int16_t>{c.cni}) << c.channels << " " << int{c.loss};
     }
     // A sector's power as an interferer, with 20 channels and with 1.
     EXPECT_NEAR(InterfererPower(43, 20, p.Network().GetData(), 0.4), 38.843312, 1e-6);
@@ -206,9 +206,9 @@ TEST_F(RegionCalc, ThresholdIsStrict) {
         RegionData d = Region({cell.x, cell.y, cell.x + 1, cell.y + 1}, {5});
         RegionGrids g;
         ASSERT_TRUE(ComputeLevelGrids(none, d, g));
-        EXPECT_EQ(g.level, std::vector<int16_t>{c.level});
+        EXPECT_EQ(g.level.Values(), std::vector<int16_t>{c.level});
         ASSERT_TRUE(ComputeHandoffGrid(none, d, g));
-        EXPECT_EQ(g.handoff, std::vector<int16_t>{c.code}) << int{c.loss};
+        EXPECT_EQ(g.handoff.Values(), std::vector<int16_t>{c.code}) << int{c.loss};
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(RegionCalc, BearingsFromTheSite) {
         ASSERT_TRUE(ComputeLevelGrids(none, d, *g));
         ASSERT_TRUE(ComputeCNIGrid(none, d, *g));
     }
-    EXPECT_EQ(atSites.cni, atOrigin.cni);
+    EXPECT_EQ(atSites.cni.Values(), atOrigin.cni.Values());
 }
 
 // Each failure warns and writes nothing: the old grids stay readable.
@@ -411,13 +411,16 @@ TEST_F(CdmaRegionCalc, SameAsThePlainEvaluation) {
         ASSERT_TRUE(ComputeCNIGrid(none, d, fast));
         ASSERT_TRUE(ComputeHandoffGrid(none, d, fast));
         const RegionGrids plain = regionref::Evaluate(d);
-        EXPECT_EQ(fast.level, plain.level);
-        EXPECT_EQ(fast.best, plain.best);
-        EXPECT_EQ(fast.cni, plain.cni);
-        EXPECT_EQ(fast.handoff, plain.handoff);
+        EXPECT_EQ(fast.level.Values(), plain.level.Values());
+        EXPECT_EQ(fast.best.Values(), plain.best.Values());
+        EXPECT_EQ(fast.cni.Values(), plain.cni.Values());
+        EXPECT_EQ(fast.handoff.Values(), plain.handoff.Values());
         // The grids are not trivial: served cells, interference and every handoff class.
-        EXPECT_GT(std::count_if(fast.best.begin(), fast.best.end(), [](int16_t b) { return b != 0; }), 3000);
-        EXPECT_GT(std::count_if(fast.handoff.begin(), fast.handoff.end(), [](int16_t h) { return (h & 3) >= 2; }), 100);
+        EXPECT_GT(std::count_if(fast.best.Values().begin(), fast.best.Values().end(), [](int16_t b) { return b != 0; }),
+                  3000);
+        EXPECT_GT(std::count_if(fast.handoff.Values().begin(), fast.handoff.Values().end(),
+                                [](int16_t h) { return (h & 3) >= 2; }),
+                  100);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "areas/regionfiles.h"
 #include "areas/regions.h"
+#include "platform/error.h"
 #include "tests/support/areatest.h"
 #include "tests/support/runtest.h"
 
@@ -186,4 +187,31 @@ TEST(RegionFiles, DeleteRemovesEveryRecord) {
     for (const char* e : {".rg1", ".rg2", ".rg3", ".rg4"}) EXPECT_FALSE(PathExists(p.File(std::string("A") + e)));
     EXPECT_TRUE(PathExists(p.File("A.rg0")));
     EXPECT_EQ(p.LoggedRegionFiles(), (std::vector<std::string>{"Other.rg0", "A.rg0"}));
+}
+
+// The grids in memory are written and read with their shape: a grid read back has the rows and
+// columns asked for, and two grids of the same size but different shapes are no pair.
+TEST(RegionGrid, GridsKeepTheirShape) {
+    RegionProject p;
+    Grid<int16_t> level(3, 2, 0), best(3, 2, 5);
+    level.At(2, 1) = -7;
+    ASSERT_NO_THROW(WriteRegionGrid(level, "A.rg1"));
+    EXPECT_EQ(ReadFile(p.File("A.rg1")), Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf9, 0xff}));
+    Grid<int16_t> read;
+    ASSERT_NO_THROW(ReadRegionGrid(3, 2, "A.rg1", read));
+    EXPECT_EQ(read.Columns(), 3);
+    EXPECT_EQ(read.Rows(), 2);
+    EXPECT_EQ(read.Values(), level.Values());
+    EXPECT_THROW(ReadRegionGrid(2, 2, "A.rg1", read), ZelError);
+
+    const Grid<int16_t> turned(2, 3, 5);
+    EXPECT_FALSE(RunShowing([&](::Run&) {
+        WriteRegionGridPair(level, "B.rg1", turned, "B.rg3");
+        return true;
+    }));
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file" + std::string("B.rg1")});
+    EXPECT_FALSE(PathExists(p.File("B.rg1")));
+    EXPECT_FALSE(PathExists(p.File("B.rg3")));
+    ASSERT_NO_THROW(WriteRegionGridPair(level, "B.rg1", best, "B.rg3"));
+    EXPECT_EQ(ReadFile(p.File("B.rg3")), Bytes({5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0}));
 }

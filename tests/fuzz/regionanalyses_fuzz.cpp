@@ -77,16 +77,16 @@ void ForwardAnalysis(int run, const RegionData& region, int width, int height) {
         switch (run) {
             case kLevels:
                 if (ComputeLevelGrids(progress, region, grids)) {
-                    const size_t cells = static_cast<size_t>(grids.width) * static_cast<size_t>(grids.height);
-                    if (grids.level.size() != cells || grids.best.size() != cells) __builtin_trap();
-                    for (int16_t id : grids.best)
+                    const auto shaped = [&](const Grid<int16_t>& g) {
+                        return g.Columns() == width && g.Rows() == height;
+                    };
+                    if (!shaped(grids.level) || !shaped(grids.best)) __builtin_trap();
+                    for (int16_t id : grids.best.Values())
                         if (id != 0 && id != 1 && (id != 2 || region.siteIds.size() < 2)) __builtin_trap();
                 }
                 break;
             case kCni:
                 // Its best sites and levels as the grid files hold them.
-                grids.width = width;
-                grids.height = height;
                 ReadRegionGrid(width, height, "F.rg1", grids.level);
                 ReadRegionGrid(width, height, "F.rg3", grids.best);
                 ComputeCNIGrid(progress, region, grids);

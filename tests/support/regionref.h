@@ -22,8 +22,8 @@
 
 namespace regionref {
 
-// Calls cell(index, map point, loss) for every cell of the grid on the map area that the site's
-// square covers with a loss, in row order.
+// Calls cell(column, row, map point, loss) for every cell of the grid on the map area that the
+// site's square covers with a loss, in row order; column and row count from the grid's top left.
 template <class Cell>
 void EachCell(const TNetwork& net, const TSite& site, const Rect& grid, Cell&& cell) {
     MappedFile file;
@@ -40,9 +40,7 @@ void EachCell(const TNetwork& net, const TSite& site, const Rect& grid, Cell&& c
         for (int x = part.left; x < part.right; ++x) {
             const uint8_t b = row[static_cast<size_t>(x - square.left)];
             if (b == 0 || b == 254) continue;
-            cell(static_cast<size_t>(y - grid.top) * static_cast<size_t>(grid.Width()) +
-                     static_cast<size_t>(x - grid.left),
-                 Point{x, y}, static_cast<int>(b));
+            cell(x - grid.left, y - grid.top, Point{x, y}, static_cast<int>(b));
         }
     }
 }
@@ -51,15 +49,13 @@ inline RegionGrids Evaluate(const RegionData& data) {
     const TNetwork& net = *gCurrentNetwork;
     const NetworkData& nd = net.GetData();
     const Rect grid = RegionGridRect(data);
-    const size_t cells = static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height());
     const double gs = FindAntenna(gSubscriber.antenna.model).gain, rs = gSubscriber.rxFeeder.hardwareLoss;
     const double thr = gSubscriber.transceiver.threshold, va = gSubscriber.voiceActivity;
     const int pol = gSubscriber.antenna.polarization;
+    const int w = grid.Width(), h = grid.Height();
     RegionGrids g;
-    g.width = grid.Width();
-    g.height = grid.Height();
-    g.level.assign(cells, -32768);
-    g.best.assign(cells, 0);
+    g.level.Assign(w, h, -32768);
+    g.best.Assign(w, h, 0);
     // Maximum level and best site.
     for (int32_t id : data.siteIds) {
         const TSite& site = *net.FindSite(id);
@@ -67,36 +63,36 @@ inline RegionGrids Evaluate(const RegionData& data) {
         site.GetCompositePattern(composite, pol);
         const int az0 = site.GetStation(0)->GetData().antenna.azimuth;
         for (int k = 0; k < site.GetStationCount(); ++k)
-            EachCell(net, site, grid, [&](size_t i, Point c, int b) {
+            EachCell(net, site, grid, [&](int column, int row, Point c, int b) {
                 if (site.GetSectorAt(c) != k) return;
                 const double a = HorizontalPatternLoss(site.GetData().mapPosition, c, az0, composite);
                 const int16_t l = RegionGridValue(GetStationPower(site, k) + site.GetStationAntennaGain(k) + gs - b -
                                                   a - GetStationTxHardwareLoss(site, k) - rs);
-                if (l > g.level[i]) {
-                    g.level[i] = l;
-                    g.best[i] = static_cast<int16_t>(id);
+                if (l > g.level.At(column, row)) {
+                    g.level.At(column, row) = l;
+                    g.best.At(column, row) = static_cast<int16_t>(id);
                 }
             });
     }
     // C/(N+I): the first pass, then every co-channel sector but the serving one.
     const bool cdma = nd.kind == kCDMA;
     const double d = nd.bitRate * 0.000001 / nd.bandwidth;
-    std::vector<double> sum(cells, 0);
-    g.cni.assign(cells, -32768);
+    Grid<double> sum(w, h, 0);
+    g.cni.Assign(w, h, -32768);
     for (int y = grid.top; y < grid.bottom; ++y)
         for (int x = grid.left; x < grid.right; ++x) {
-            const size_t i = static_cast<size_t>(y - grid.top) * static_cast<size_t>(grid.Width()) +
-                             static_cast<size_t>(x - grid.left);
-            if (g.best[i] == 0) continue;
-            const double c = g.level[i];
+            const int column = x - grid.left, row = y - grid.top;
+            const int16_t best = g.best.At(column, row);
+            if (best == 0) continue;
+            const double c = g.level.At(column, row);
             double own = 0;
             if (cdma) {
-                const TSite& serving = *net.FindSite(g.best[i]);
+                const TSite& serving = *net.FindSite(best);
                 const int j = serving.GetSectorAt({x, y});
                 own = (serving.GetStation(j)->GetData().transceiver.channelsPerBandwidth - 1) * (d * d * va);
             }
-            sum[i] = std::pow(10.0, c / 10) * own + std::pow(10.0, (c - (nd.cni + c - thr)) / 10) +
-                     std::pow(10.0, nd.externalInterference / 10);
+            sum.At(column, row) = std::pow(10.0, c / 10) * own + std::pow(10.0, (c - (nd.cni + c - thr)) / 10) +
+                                  std::pow(10.0, nd.externalInterference / 10);
         }
     for (int32_t id : data.siteIds) {
         const TSite& site = *net.FindSite(id);
@@ -108,45 +104,50 @@ inline RegionGrids Evaluate(const RegionData& data) {
                     10 * std::log10(nd.bandwidth * 1000000 / nd.bitRate) - 10 * std::log10(va);
             PatternArray pattern;
             site.GetStation(k)->GetHorizontalPattern(pattern, pol);
-            EachCell(net, site, grid, [&](size_t i, Point c, int b) {
-                if (g.best[i] == 0) return;
-                const TSite& serving = *net.FindSite(g.best[i]);
+            EachCell(net, site, grid, [&](int column, int row, Point c, int b) {
+                const int16_t best = g.best.At(column, row);
+                if (best == 0) return;
+                const TSite& serving = *net.FindSite(best);
                 const int j = serving.GetSectorAt(c);
-                if (j == k && g.best[i] == id) return;
+                if (j == k && best == id) return;
                 if (serving.GetStation(j)->GetData().transceiver.channel != st.transceiver.channel) return;
                 const double a = HorizontalPatternLoss(site.GetData().mapPosition, c, st.antenna.azimuth, pattern);
                 const int16_t q = RegionGridValue(p + site.GetStationAntennaGain(k) + gs - b - a - rs -
                                                   GetStationTxHardwareLoss(site, k));
-                sum[i] += std::pow(10.0, q / 10.0);
+                sum.At(column, row) += std::pow(10.0, q / 10.0);
             });
         }
     }
-    for (size_t i = 0; i < cells; ++i)
-        if (g.best[i] != 0) g.cni[i] = RegionGridValue(g.level[i] - 10 * std::log10(sum[i]));
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column)
+            if (g.best.At(column, row) != 0)
+                g.cni.At(column, row) = RegionGridValue(g.level.At(column, row) - 10 * std::log10(sum.At(column, row)));
     // Handoff.
-    std::vector<uint16_t> code(cells, 0);
-    std::vector<int32_t> last(cells, 0);
+    Grid<uint16_t> code(w, h, 0);
+    Grid<int32_t> last(w, h, 0);
     for (int32_t id : data.siteIds) {
         const TSite& site = *net.FindSite(id);
         for (int k = 0; k < site.GetStationCount(); ++k) {
             PatternArray pattern;
             site.GetStation(k)->GetHorizontalPattern(pattern, pol);
             const int az = site.GetStation(k)->GetData().antenna.azimuth;
-            EachCell(net, site, grid, [&](size_t i, Point c, int b) {
+            EachCell(net, site, grid, [&](int column, int row, Point c, int b) {
                 const double a = HorizontalPatternLoss(site.GetData().mapPosition, c, az, pattern);
                 const int16_t l = RegionGridValue(GetStationPower(site, k) + site.GetStationAntennaGain(k) + gs - b -
                                                   a - GetStationTxHardwareLoss(site, k) - rs);
                 if (!(l > thr)) return;
-                if (last[i] == id) {
-                    code[i] = static_cast<uint16_t>(code[i] | 4);
+                uint16_t& here = code.At(column, row);
+                if (last.At(column, row) == id) {
+                    here = static_cast<uint16_t>(here | 4);
                 } else {
-                    code[i] = static_cast<uint16_t>(id * 256 + (code[i] & 4) + std::min((code[i] & 3) + 1, 3));
-                    last[i] = id;
+                    here = static_cast<uint16_t>(id * 256 + (here & 4) + std::min((here & 3) + 1, 3));
+                    last.At(column, row) = id;
                 }
             });
         }
     }
-    g.handoff.assign(code.begin(), code.end());
+    g.handoff.Assign(w, h, 0);
+    std::copy(code.Values().begin(), code.Values().end(), g.handoff.Data());
     return g;
 }
 
