@@ -17,6 +17,7 @@
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/error.h"
+#include "platform/largeblock.h"
 #include "platform/mappedfile.h"
 #include "platform/strutil.h"
 #include "propagation/covheader.h"
@@ -142,7 +143,7 @@ bool ForEachBlock(Run& run, int count, int32_t first, const std::function<void(i
 // that every cell sees the sites in the region's order. False when the run was cancelled.
 class SiteSweep {
 public:
-    SiteSweep(Run& run, int32_t type, const char* caption, const Rect& grid, const Grid<int16_t>& cells,
+    SiteSweep(Run& run, int32_t type, const char* caption, const Rect& grid, const RegionGrid& cells,
               const std::vector<const TSite*>& sites)
         : run_(run),
           title_(RegionResultCaption(type)),
@@ -212,7 +213,7 @@ private:
     const char* title_;
     const char* caption_;
     Rect grid_;
-    const Grid<int16_t>& cells_;
+    const RegionGrid& cells_;
     Rect onMap_;  // the cells of the grid that lie on the map area
     const std::vector<const TSite*>& sites_;
 };
@@ -376,9 +377,7 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // Logarithms of what is not positive would write infinities into the grid.
     if (cdma) NeedPositive(net.bandwidth > 0 && net.bitRate > 0 && sub.voiceActivity > 0);
     const size_t cells = CellCount(grid);
-    const auto shaped = [&](const Grid<int16_t>& g) {
-        return g.Columns() == grid.Width() && g.Rows() == grid.Height();
-    };
+    const auto shaped = [&](const RegionGrid& g) { return g.Columns() == grid.Width() && g.Rows() == grid.Height(); };
     if (!shaped(grids.level) || !shaped(grids.best))
         throw ZelError(tr("File was not found..."), "regioncalc", __LINE__);
     const int16_t* const level = grids.level.Data();
@@ -389,8 +388,8 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     const double ownFactor = d * d * sub.voiceActivity;
     const double external = std::pow(10.0, net.externalInterference / 10);
     // Written first by the serving pass, every cell by the block of its row.
-    const auto sum = std::make_unique_for_overwrite<double[]>(cells);
-    const auto servingSector = std::make_unique_for_overwrite<int16_t[]>(cells);
+    const auto sum = MakeLargeArrayForOverwrite<double>(cells);
+    const auto servingSector = MakeLargeArrayForOverwrite<int16_t>(cells);
     grids.cni.Assign(grid.Width(), grid.Height(), kNoGridValue);
     int16_t* const cni = grids.cni.Data();
     // The serving sites, in the order first met, with their bearings over the grid's columns.
@@ -529,7 +528,7 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // The site that last exceeded the threshold at each cell: the code's high byte holds only the
     // low 8 bits of a site id. Cleared on the workers, block by block.
     // Site ids lie within 1..32767 (FindRegionSites).
-    const auto last = std::make_unique_for_overwrite<int16_t[]>(cells);
+    const auto last = MakeLargeArrayForOverwrite<int16_t>(cells);
     {
         const RowBlocks rows(grid.top, grid.bottom, grid.Width());
         QuietRun quiet;
@@ -590,7 +589,7 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
 }
 
 namespace {
-void WriteAndRegister(const RegionData& data, const Grid<int16_t>& grid, const char* extension) {
+void WriteAndRegister(const RegionData& data, const RegionGrid& grid, const char* extension) {
     const std::string name = data.name + extension;
     WriteRegionGrid(grid, name);
     RegisterRegionFile(data, name);

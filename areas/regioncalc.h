@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "areas/regionfiles.h"
 #include "model/records.h"
-#include "platform/grid.h"
 #include "services/run.h"
 
 class TNetwork;
@@ -66,10 +66,10 @@ bool RunRegionAnalysis(Run& run, const RegionData& data, bool recompute);
 // ---- the grids in memory, for the computations above, the tests and the benchmarks: each of the
 // shape of the region's grid rectangle, column 0 and row 0 at its top left.
 struct RegionGrids {
-    Grid<int16_t> level;    // ".rg1"
-    Grid<int16_t> best;     // ".rg3"
-    Grid<int16_t> cni;      // ".rg2"
-    Grid<int16_t> handoff;  // ".rg4"
+    RegionGrid level;    // ".rg1"
+    RegionGrid best;     // ".rg3"
+    RegionGrid cni;      // ".rg2"
+    RegionGrid handoff;  // ".rg4"
 };
 // The computations without files for their results: levels and best sites into grids.level and
 // grids.best; C/(N+I) from them into grids.cni; the handoff codes into grids.handoff. Throw

@@ -60,7 +60,7 @@ bool GridFits(std::span<const int16_t> grid, int width, int height) {
     return RegionGridBytes(width, height) == 2 * static_cast<uint64_t>(grid.size());
 }
 
-std::span<const int16_t> CellsOf(const Grid<int16_t>& grid) { return {grid.Data(), grid.Size()}; }
+std::span<const int16_t> CellsOf(const RegionGrid& grid) { return {grid.Data(), grid.Size()}; }
 
 [[noreturn]] void CannotCreate(const std::string& fileName) {
     throw ZelError(std::string(tr("Fail to create file")) + fileName, "regionfiles", __LINE__);
@@ -149,7 +149,7 @@ void WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, co
     WriteGrid(grid, width, height, fileName);
 }
 
-void WriteRegionGrid(const Grid<int16_t>& grid, const std::string& fileName) {
+void WriteRegionGrid(const RegionGrid& grid, const std::string& fileName) {
     WriteGrid(CellsOf(grid), grid.Columns(), grid.Rows(), fileName);
 }
 
@@ -158,7 +158,7 @@ void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& f
     WriteGridPair(first, firstName, second, secondName, width, height);
 }
 
-void WriteRegionGridPair(const Grid<int16_t>& first, const std::string& firstName, const Grid<int16_t>& second,
+void WriteRegionGridPair(const RegionGrid& first, const std::string& firstName, const RegionGrid& second,
                          const std::string& secondName) {
     WriteGridPair(CellsOf(first), firstName, CellsOf(second), secondName, first.Columns(), first.Rows(),
                   first.Columns() == second.Columns() && first.Rows() == second.Rows());
@@ -177,14 +177,14 @@ void ReadRegionGrid(int width, int height, const std::string& fileName, std::vec
     }
 }
 
-void ReadRegionGrid(int width, int height, const std::string& fileName, Grid<int16_t>& grid) {
+void ReadRegionGrid(int width, int height, const std::string& fileName, RegionGrid& grid) {
     try {
         ReadGrid(width, height, fileName, [&](size_t) {
             grid.Assign(width, height, 0);
             return grid.Data();
         });
     } catch (const std::bad_alloc&) {
-        grid = Grid<int16_t>();
+        grid = RegionGrid();
         throw ZelError(tr("Error: Out of memory"), "regionfiles", __LINE__);
     }
 }

@@ -25,8 +25,12 @@
 #include "model/records.h"
 #include "platform/bytes.h"
 #include "platform/grid.h"
+#include "platform/largeblock.h"
 
 inline constexpr int16_t kNoGridValue = -32768;  // ".rg1" and ".rg2": no value at the cell
+
+// A region's grid in memory: its cells made fresh for every run, on large blocks.
+using RegionGrid = Grid<int16_t, LargeBlockAllocator<int16_t>>;
 
 // The extensions of a region's files in the order they are renamed.
 inline constexpr const char* kRegionExtensions[5] = {".rg0", ".rg1", ".rg2", ".rg3", ".rg4"};
@@ -56,19 +60,19 @@ uint64_t RegionGridBytes(int width, int height);
 // project directory. Throws ZelError "Fail to create file<file name>" when it cannot be written or the name cannot be a
 // file name; the previous file is then untouched. Not registered.
 void WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, const std::string& fileName);
-void WriteRegionGrid(const Grid<int16_t>& grid, const std::string& fileName);
+void WriteRegionGrid(const RegionGrid& grid, const std::string& fileName);
 // Two grids committed together (".rg1" and ".rg3"): both are written in full before either
 // replaces its file. When a file cannot be written nothing changes; when the second replacement
 // fails after the first, both files of the pair are removed, so a level grid never stands with
 // the best-site grid of another run. Throws ZelError "Fail to create file<file name>".
 void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& firstName,
                          const std::vector<int16_t>& second, const std::string& secondName, int width, int height);
-void WriteRegionGridPair(const Grid<int16_t>& first, const std::string& firstName, const Grid<int16_t>& second,
+void WriteRegionGridPair(const RegionGrid& first, const std::string& firstName, const RegionGrid& second,
                          const std::string& secondName);
 // Reads a grid of width x height values (a Grid takes that shape). A missing file, or one of another size, throws
 // ZelError "File was not found..." followed by the file name; no memory, "Error: Out of memory".
 void ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid);
-void ReadRegionGrid(int width, int height, const std::string& fileName, Grid<int16_t>& grid);
+void ReadRegionGrid(int width, int height, const std::string& fileName, RegionGrid& grid);
 
 // Registers a region's file in the project's log for the current network.
 void RegisterRegionFile(const RegionData& data, const std::string& fileName);

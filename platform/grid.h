@@ -3,12 +3,16 @@
 // and the cells of the map raster: At(column, row) and Row(row) replace the hand-written
 // row * width + column with its casts, and the sizes multiply in size_t so that no product of two
 // ints overflows. Indexes are not checked: the callers loop within Columns() and Rows().
+// The allocator decides where the cells live (LargeBlockAllocator, platform/largeblock.h, for
+// grids made fresh for each run of a calculation).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
-template <class T>
+template <class T, class Allocator = std::allocator<T>>
 class Grid {
 public:
     Grid() = default;
@@ -43,8 +47,8 @@ public:
     // All cells, row by row (for files that store the grid whole).
     T* Data() { return cells_.data(); }
     const T* Data() const { return cells_.data(); }
-    std::vector<T>& Values() { return cells_; }
-    const std::vector<T>& Values() const { return cells_; }
+    std::vector<T, Allocator>& Values() { return cells_; }
+    const std::vector<T, Allocator>& Values() const { return cells_; }
 
     size_t Index(int32_t column, int32_t row) const {
         return static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
@@ -53,5 +57,5 @@ public:
 private:
     int32_t columns_ = 0;
     int32_t rows_ = 0;
-    std::vector<T> cells_;
+    std::vector<T, Allocator> cells_;
 };

@@ -18,6 +18,9 @@
 #include "tests/support/runtest.h"
 
 namespace {
+// A grid's cells, to compare with the values worked by hand.
+std::vector<int16_t> Cells(const RegionGrid& grid) { return {grid.Values().begin(), grid.Values().end()}; }
+
 // Omni 15 dBi and a sector antenna of 15 dBi (1 within 30 degrees, 0.3 to 90, 0.05 beyond).
 class RegionCalc : public ::testing::Test {
 protected:
@@ -122,14 +125,14 @@ TEST_F(RegionCalc, InterferenceIsSummedAsPowers) {
         RegionData d = Region({150, 120, 151, 121}, ids);
         RegionGrids g;
         ASSERT_TRUE(ComputeLevelGrids(none, d, g));
-        ASSERT_EQ(g.level.Values(), std::vector<int16_t>{-60});
-        ASSERT_EQ(g.best.Values(), std::vector<int16_t>{1});
+        ASSERT_EQ(Cells(g.level), std::vector<int16_t>{-60});
+        ASSERT_EQ(Cells(g.best), std::vector<int16_t>{1});
         // Without the interferers: the first pass alone.
         RegionData alone = Region({150, 120, 151, 121}, {1});
         ASSERT_TRUE(ComputeCNIGrid(none, alone, g));
-        EXPECT_EQ(g.cni.Values(), std::vector<int16_t>{c.firstPass});
+        EXPECT_EQ(Cells(g.cni), std::vector<int16_t>{c.firstPass});
         ASSERT_TRUE(ComputeCNIGrid(none, d, g));
-        EXPECT_EQ(g.cni.Values(), std::vector<int16_t>{c.result});
+        EXPECT_EQ(Cells(g.cni), std::vector<int16_t>{c.result});
     }
 }
 
@@ -147,7 +150,7 @@ TEST_F(CdmaRegionCalc, OwnChannelsInTheFirstPass) {
         RegionGrids g;
         ASSERT_TRUE(ComputeLevelGrids(none, d, g));
         ASSERT_TRUE(ComputeCNIGrid(none, d, g));
-        EXPECT_EQ(g.cni.Values(), std::vector<int16_t>{c.cni}) << c.channels << " " << int{c.loss};
+        EXPECT_EQ(Cells(g.cni), std::vector<int16_t>{c.cni}) << c.channels << " " << int{c.loss};
     }
     // A sector's power as an interferer, with 20 channels and with 1.
     EXPECT_NEAR(InterfererPower(43, 20, p.Network().GetData(), 0.4), 38.843312, 1e-6);
@@ -206,9 +209,9 @@ TEST_F(RegionCalc, ThresholdIsStrict) {
         RegionData d = Region({cell.x, cell.y, cell.x + 1, cell.y + 1}, {5});
         RegionGrids g;
         ASSERT_TRUE(ComputeLevelGrids(none, d, g));
-        EXPECT_EQ(g.level.Values(), std::vector<int16_t>{c.level});
+        EXPECT_EQ(Cells(g.level), std::vector<int16_t>{c.level});
         ASSERT_TRUE(ComputeHandoffGrid(none, d, g));
-        EXPECT_EQ(g.handoff.Values(), std::vector<int16_t>{c.code}) << int{c.loss};
+        EXPECT_EQ(Cells(g.handoff), std::vector<int16_t>{c.code}) << int{c.loss};
     }
 }
 

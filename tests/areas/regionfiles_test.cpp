@@ -193,18 +193,18 @@ TEST(RegionFiles, DeleteRemovesEveryRecord) {
 // columns asked for, and two grids of the same size but different shapes are no pair.
 TEST(RegionGrid, GridsKeepTheirShape) {
     RegionProject p;
-    Grid<int16_t> level(3, 2, 0), best(3, 2, 5);
+    RegionGrid level(3, 2, 0), best(3, 2, 5);
     level.At(2, 1) = -7;
     ASSERT_NO_THROW(WriteRegionGrid(level, "A.rg1"));
     EXPECT_EQ(ReadFile(p.File("A.rg1")), Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf9, 0xff}));
-    Grid<int16_t> read;
+    RegionGrid read;
     ASSERT_NO_THROW(ReadRegionGrid(3, 2, "A.rg1", read));
     EXPECT_EQ(read.Columns(), 3);
     EXPECT_EQ(read.Rows(), 2);
     EXPECT_EQ(read.Values(), level.Values());
     EXPECT_THROW(ReadRegionGrid(2, 2, "A.rg1", read), ZelError);
 
-    const Grid<int16_t> turned(2, 3, 5);
+    const RegionGrid turned(2, 3, 5);
     EXPECT_FALSE(RunShowing([&](::Run&) {
         WriteRegionGridPair(level, "B.rg1", turned, "B.rg3");
         return true;

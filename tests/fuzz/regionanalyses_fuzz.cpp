@@ -77,9 +77,7 @@ void ForwardAnalysis(int run, const RegionData& region, int width, int height) {
         switch (run) {
             case kLevels:
                 if (ComputeLevelGrids(progress, region, grids)) {
-                    const auto shaped = [&](const Grid<int16_t>& g) {
-                        return g.Columns() == width && g.Rows() == height;
-                    };
+                    const auto shaped = [&](const RegionGrid& g) { return g.Columns() == width && g.Rows() == height; };
                     if (!shaped(grids.level) || !shaped(grids.best)) __builtin_trap();
                     for (int16_t id : grids.best.Values())
                         if (id != 0 && id != 1 && (id != 2 || region.siteIds.size() < 2)) __builtin_trap();
