@@ -1,8 +1,13 @@
 #include "areas/regioncalc.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -16,15 +21,17 @@
 #include "equipment/lookupscope.h"
 #include "model/network.h"
 #include "model/sites.h"
+#include "platform/bytes.h"
 #include "platform/error.h"
 #include "platform/largeblock.h"
-#include "platform/mappedfile.h"
+#include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "services/parallel.h"
+#include "services/paths.h"
 #include "services/texts.h"
 
 SubscriberTerms CurrentSubscriberTerms(bool antennaGain) {
@@ -87,21 +94,69 @@ Rect GridOf(const RegionData& data) {
 
 size_t CellCount(const Rect& grid) { return static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height()); }
 
-// One site's level file mapped, with the square it covers.
+// One site's level file, with the square it covers. The sweep reads the file's bytes from a copy
+// in memory of the computation's own, not from a mapping of the file: on virtual machines the
+// first touch of every page of a fresh mapping costs a fault of several microseconds, and those
+// faults hardly overlap across threads, while reading the same bytes into fresh memory (on large
+// blocks) costs a fraction of that. The copy holds the bytes at their offsets in the file, but
+// only those a decoding of the rows the region needs can reach: the header, the row table and
+// the records from the first of those rows to the farthest end the last of them can have. The
+// rest of the copy is never touched.
 struct LevelSquare {
-    MappedFile file;
+    std::string path;
+    std::vector<uint8_t> head;  // the header and the row table
     int side = 0;
     Rect square;
+    size_t size = 0;          // of the file
+    bool swept = false;       // some cells of the grid are read from it
+    size_t from = 0, to = 0;  // the records of the rows read (from == to: none)
+    LargeArray<uint8_t> bytes;
 };
 
-void OpenLevelSquare(const TNetwork& network, const TSite& site, LevelSquare& level) {
-    const std::string path = CoverageFileName(network.GetData().number, site.GetId());
-    if (!MapFileReadOnly(level.file, path))
-        throw ZelError(StrPrintf("%s %s", tr("File was not found..."), path.c_str()), "regioncalc", __LINE__);
+[[noreturn]] void DamagedLevelFile(const std::string& path) {
+    throw ZelError(std::string(tr("Damaged coverage file")) + " " + path, "regioncalc", __LINE__);
+}
+
+// Reads count bytes at offset; false when the file cannot give them all.
+bool ReadAt(int fd, uint8_t* to, size_t count, size_t offset) {
+    while (count > 0) {
+        const ssize_t got = ::pread(fd, to, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got;
+        offset += static_cast<size_t>(got);
+        count -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Reads the header and the row table of a site's level file and finds the records the rows of
+// the part of the grid it covers (on the area) can reach. Throws ZelError "File was not found..."
+// or "Damaged coverage file" with the path.
+void OpenLevelSquare(const TNetwork& network, const TSite& site, const Rect& onMap, LevelSquare& level) {
+    level.path = CoverageFileName(network.GetData().number, site.GetId());
+    const Descriptor file{OpenRegularFile(ResolveExistingPath(level.path))};
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || st.st_size <= 0)
+        throw ZelError(StrPrintf("%s %s", tr("File was not found..."), level.path.c_str()), "regioncalc", __LINE__);
+    level.size = static_cast<size_t>(st.st_size);
+    level.head.resize(std::min(level.size, kCoverageHeaderSize));
     CoverageHeader header;
-    if (!IsLevelFileShape(level.file.Data(), level.file.Size(), &header))
-        throw ZelError(std::string(tr("Damaged coverage file")) + " " + path, "regioncalc", __LINE__);
+    if (!ReadAt(file.fd, level.head.data(), level.head.size(), 0) ||
+        !IsLevelFileShape(level.head.data(), level.size, &header))
+        DamagedLevelFile(level.path);
     level.side = header.side;
+    const size_t table = kCoverageHeaderSize + 4 * static_cast<size_t>(header.side);
+    level.head.resize(table);
+    if (!ReadAt(file.fd, level.head.data() + kCoverageHeaderSize, table - kCoverageHeaderSize, kCoverageHeaderSize))
+        DamagedLevelFile(level.path);
     const Point p = site.GetData().mapPosition;
     const int n = (header.side - 1) / 2;
     const long long left = static_cast<long long>(p.x) - n, top = static_cast<long long>(p.y) - n;
@@ -111,6 +166,35 @@ void OpenLevelSquare(const TNetwork& network, const TSite& site, LevelSquare& le
     else
         level.square = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left) + header.side,
                         static_cast<int>(top) + header.side};
+    const Rect part = level.square.Intersect(onMap);
+    if (part.IsEmpty() || site.GetStationCount() == 0) return;
+    level.swept = true;
+    // A record holds its run count, at most (side + 1) / 2 run entries and at most a row of bytes.
+    const size_t longest = 4 + 4 * (static_cast<size_t>(header.side + 1) / 2) + static_cast<size_t>(header.side);
+    size_t from = level.size, to = 0;
+    for (int y = part.top; y < part.bottom; ++y) {
+        const int32_t offset =
+            LoadLEInt32(&level.head[kCoverageHeaderSize + 4 * static_cast<size_t>(y - level.square.top)]);
+        // Offsets a decoding refuses (no record, inside the table, past the end) are never followed.
+        if (offset < 0 || static_cast<size_t>(offset) < table || static_cast<size_t>(offset) >= level.size) continue;
+        from = std::min(from, static_cast<size_t>(offset));
+        to = std::max(to, std::min(level.size, static_cast<size_t>(offset) + longest));
+    }
+    if (from < to) {
+        level.from = from;
+        level.to = to;
+    }
+}
+
+// The copy of a level file's bytes the sweep reads (OpenLevelSquare); false when the file no
+// longer gives them.
+bool LoadLevelSquare(LevelSquare& level) {
+    if (!level.swept) return true;
+    level.bytes = MakeLargeArrayForOverwrite<uint8_t>(level.size);
+    std::copy(level.head.begin(), level.head.end(), level.bytes.get());
+    if (level.from == level.to) return true;
+    const Descriptor file{OpenRegularFile(ResolveExistingPath(level.path))};
+    return file.fd >= 0 && ReadAt(file.fd, level.bytes.get() + level.from, level.to - level.from, level.from);
 }
 
 // The rows [top, bottom) of a sweep go to the worker threads in blocks: each block walks its own
@@ -160,21 +244,23 @@ public:
         std::vector<Rect> parts(sites_.size());
         int32_t blocks = 0;
         for (size_t s = 0; s < sites_.size(); ++s) {
-            OpenLevelSquare(network, *sites_[s], levels[s]);
+            OpenLevelSquare(network, *sites_[s], onMap_, levels[s]);
             parts[s] = levels[s].square.Intersect(onMap_);
             if (!parts[s].IsEmpty() && sites_[s]->GetStationCount() > 0)
                 blocks += RowBlocks(parts[s].top, parts[s].bottom, parts[s].Width()).Count();
         }
         run_.Open(title_, 0, std::max(blocks, 1));
         int32_t done = 0;
+        size_t loaded = 0;  // the sites before it have their copies
         for (size_t s = 0; s < sites_.size(); ++s) {
             const TSite& site = *sites_[s];
             run_.SetCaption(StrPrintf(tr(caption_), site.GetId()));
             if (run_.Step(done) == RunAnswer::Stop) return false;
             const Rect part = parts[s];
             if (part.IsEmpty() || site.GetStationCount() == 0) continue;
+            if (s >= loaded) loaded = Load(levels, s);
             begin(site);
-            const LevelSquare& level = levels[s];
+            LevelSquare& level = levels[s];
             const SharedBearings bearings(site.GetData().mapPosition, part.left, part.right);
             // The columns of the part within the square: only the stored runs' cells there are
             // visited (a row outside its runs holds no loss).
@@ -186,7 +272,7 @@ public:
                 SharedBearings::Walker walker(bearings);
                 std::vector<CoverageRun> runs;
                 for (int y = top; y < bottom; ++y) {
-                    if (!CoverageRowRuns(level.file.Data(), level.file.Size(), y - level.square.top, level.side, runs))
+                    if (!CoverageRowRuns(level.bytes.get(), level.size, y - level.square.top, level.side, runs))
                         continue;  // a damaged row reads as a row without values
                     walker.SetRow(y);
                     const size_t rowIndex = cells_.Index(0, y - grid_.top);
@@ -203,12 +289,34 @@ public:
             });
             if (!swept) return false;
             done += count;
+            level.bytes.reset();
         }
         run_.Close();
         return true;
     }
 
 private:
+    // The copies of the sites from `first` on, as many as fit in kLoadedBytes together (at least
+    // one), read on the worker threads; the site after the last one read. A file that no longer
+    // gives its bytes fails the computation, the first such site in the region's order named.
+    static size_t Load(std::vector<LevelSquare>& levels, size_t first) {
+        constexpr size_t kLoadedBytes = size_t{512} << 20;
+        size_t end = first, total = 0;
+        for (; end < levels.size(); ++end) {
+            const size_t bytes = levels[end].to - levels[end].from;
+            if (end > first && total + bytes > kLoadedBytes) break;
+            total += bytes;
+        }
+        std::vector<char> read(end - first, 0);
+        QuietRun quiet;
+        ParallelFor(quiet, static_cast<int32_t>(end - first), CancelQuestion::Stop, 0, [&](int32_t i, Run&) {
+            read[static_cast<size_t>(i)] = LoadLevelSquare(levels[first + static_cast<size_t>(i)]);
+        });
+        for (size_t i = 0; i < read.size(); ++i)
+            if (!read[i]) DamagedLevelFile(levels[first + i].path);
+        return end;
+    }
+
     Run& run_;
     const char* title_;
     const char* caption_;
