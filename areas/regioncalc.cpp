@@ -107,6 +107,7 @@ struct LevelSquare {
     std::vector<uint8_t> head;  // the header and the row table
     int side = 0;
     Rect square;
+    Rect part;                // the cells of the grid on the area the square covers
     size_t size = 0;          // of the file
     bool swept = false;       // some cells of the grid are read from it
     size_t from = 0, to = 0;  // the records of the rows read (from == to: none)
@@ -166,7 +167,7 @@ void OpenLevelSquare(const TNetwork& network, const TSite& site, const Rect& onM
     else
         level.square = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(left) + header.side,
                         static_cast<int>(top) + header.side};
-    const Rect part = level.square.Intersect(onMap);
+    const Rect part = level.part = level.square.Intersect(onMap);
     if (part.IsEmpty() || site.GetStationCount() == 0) return;
     level.swept = true;
     // A record holds its run count, at most (side + 1) / 2 run entries and at most a row of bytes.
@@ -239,36 +240,44 @@ public:
 
     template <class Begin, class Cell>
     bool Sweep(const TNetwork& network, Begin&& begin, Cell&& cell) {
-        // Every site's level square first: the run counts the blocks of rows of them all.
+        // Every site's level square first: the run counts the blocks of rows of them all, and
+        // one more item per site.
         std::vector<LevelSquare> levels(sites_.size());
-        std::vector<Rect> parts(sites_.size());
-        int32_t blocks = 0;
+        int32_t items = 0;
         for (size_t s = 0; s < sites_.size(); ++s) {
-            OpenLevelSquare(network, *sites_[s], onMap_, levels[s]);
-            parts[s] = levels[s].square.Intersect(onMap_);
-            if (!parts[s].IsEmpty() && sites_[s]->GetStationCount() > 0)
-                blocks += RowBlocks(parts[s].top, parts[s].bottom, parts[s].Width()).Count();
+            LevelSquare& level = levels[s];
+            OpenLevelSquare(network, *sites_[s], onMap_, level);
+            if (level.swept) items += 1 + RowBlocks(level.part.top, level.part.bottom, level.part.Width()).Count();
         }
-        run_.Open(title_, 0, std::max(blocks, 1));
+        const auto nextSwept = [&](size_t s) {
+            while (s < levels.size() && !levels[s].swept) ++s;
+            return s;
+        };
+        run_.Open(title_, 0, std::max(items, 1));
         int32_t done = 0;
-        size_t loaded = 0;  // the sites before it have their copies
+        if (const size_t first = nextSwept(0); first < levels.size()) Load(levels[first]);
         for (size_t s = 0; s < sites_.size(); ++s) {
             const TSite& site = *sites_[s];
             run_.SetCaption(StrPrintf(tr(caption_), site.GetId()));
             if (run_.Step(done) == RunAnswer::Stop) return false;
-            const Rect part = parts[s];
-            if (part.IsEmpty() || site.GetStationCount() == 0) continue;
-            if (s >= loaded) loaded = Load(levels, s);
-            begin(site);
             LevelSquare& level = levels[s];
+            if (!level.swept) continue;
+            begin(site);
+            const Rect part = level.part;
             const SharedBearings bearings(site.GetData().mapPosition, part.left, part.right);
             // The columns of the part within the square: only the stored runs' cells there are
             // visited (a row outside its runs holds no loss).
             const int first = part.left - level.square.left, last = part.right - level.square.left;
             const RowBlocks rows(part.top, part.bottom, part.Width());
             const int count = rows.Count();
-            const bool swept = ForEachBlock(run_, count, done, [&](int block) {
-                const int top = rows.Top(block), bottom = rows.Bottom(block);
+            const size_t following = nextSwept(s + 1);
+            // Item 0 reads the next site's file while the other workers sweep this site's rows.
+            const bool swept = ForEachBlock(run_, count + 1, done, [&](int item) {
+                if (item == 0) {
+                    if (following < levels.size()) Load(levels[following]);
+                    return;
+                }
+                const int top = rows.Top(item - 1), bottom = rows.Bottom(item - 1);
                 SharedBearings::Walker walker(bearings);
                 std::vector<CoverageRun> runs;
                 for (int y = top; y < bottom; ++y) {
@@ -288,7 +297,7 @@ public:
                 }
             });
             if (!swept) return false;
-            done += count;
+            done += count + 1;
             level.bytes.reset();
         }
         run_.Close();
@@ -296,25 +305,9 @@ public:
     }
 
 private:
-    // The copies of the sites from `first` on, as many as fit in kLoadedBytes together (at least
-    // one), read on the worker threads; the site after the last one read. A file that no longer
-    // gives its bytes fails the computation, the first such site in the region's order named.
-    static size_t Load(std::vector<LevelSquare>& levels, size_t first) {
-        constexpr size_t kLoadedBytes = size_t{512} << 20;
-        size_t end = first, total = 0;
-        for (; end < levels.size(); ++end) {
-            const size_t bytes = levels[end].to - levels[end].from;
-            if (end > first && total + bytes > kLoadedBytes) break;
-            total += bytes;
-        }
-        std::vector<char> read(end - first, 0);
-        QuietRun quiet;
-        ParallelFor(quiet, static_cast<int32_t>(end - first), CancelQuestion::Stop, 0, [&](int32_t i, Run&) {
-            read[static_cast<size_t>(i)] = LoadLevelSquare(levels[first + static_cast<size_t>(i)]);
-        });
-        for (size_t i = 0; i < read.size(); ++i)
-            if (!read[i]) DamagedLevelFile(levels[first + i].path);
-        return end;
+    // A site's copy of its file; a file that no longer gives its bytes fails the computation.
+    static void Load(LevelSquare& level) {
+        if (!LoadLevelSquare(level)) DamagedLevelFile(level.path);
     }
 
     Run& run_;
