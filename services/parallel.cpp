@@ -145,6 +145,11 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
     std::condition_variable changed;
     int32_t done = 0;
     const int32_t stride = std::max<int32_t>(1, count / 32);
+    // At most one such wake per kWakeGap: a region analysis hands the workers a short sweep per
+    // site, and a wake for every 32nd of each (thousands per run) cost the calling thread and the
+    // workers more processor time than the steps were worth.
+    constexpr auto kWakeGap = std::chrono::milliseconds(5);
+    auto lastWake = std::chrono::steady_clock::now();
     int running = threads;
     std::exception_ptr failure;
 
@@ -162,13 +167,20 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
                 answer.store(static_cast<int>(RunAnswer::Stop), std::memory_order_relaxed);
                 break;
             }
-            // The calling thread is woken each time another 32nd of the items is done (and looks
-            // every 50 ms besides), not for every item: the progress moves on and Cancel meets the
-            // items under way, without a wake for each of thousands of short items.
+            // The calling thread is woken each time another 32nd of the items is done, at most
+            // once per kWakeGap (and looks every 50 ms besides), not for every item: the progress
+            // moves on and Cancel meets the items under way, without a wake for each of
+            // thousands of short items.
             std::lock_guard<std::mutex> lock(mutex);
             itemRuns[static_cast<size_t>(item)] = std::move(itemRun);
             finished[static_cast<size_t>(item)] = 1;
-            if (++done % stride == 0) changed.notify_one();
+            if (++done % stride == 0) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - lastWake >= kWakeGap) {
+                    lastWake = now;
+                    changed.notify_one();
+                }
+            }
         }
         std::lock_guard<std::mutex> lock(mutex);
         if (--running == 0) changed.notify_one();

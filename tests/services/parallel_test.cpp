@@ -118,6 +118,27 @@ TEST(ParallelFor, TheRunIsSteppedWhileALongItemRuns) {
     EXPECT_TRUE(sawSteps.load());
 }
 
+// Thousands of short items (a region's sweep per site): the calling thread is woken for the
+// progress at most once per 5 ms besides its 50 ms tick, not for every 32nd of the items, so that
+// the wakes do not cost the workers more than the items. The bound follows the call's own time,
+// whatever else the machine runs.
+TEST(ParallelFor, ShortItemsWakeTheCallingThreadAtMostEveryFewMilliseconds) {
+    for (int round = 0; round < 3; ++round) {
+        ScriptedRun run;
+        const auto start = std::chrono::steady_clock::now();
+        ParallelFor(
+            run, 3200, CancelQuestion::Stop, 0,
+            [](int32_t, ::Run&) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+                while (std::chrono::steady_clock::now() < until) {}
+            },
+            4);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // Every 5 ms, every 50 ms tick, the last worker's wake and the closing step.
+        EXPECT_LE(run.steps.load(), static_cast<int>(ms / 5) + static_cast<int>(ms / 50) + 3) << ms << " ms";
+    }
+}
+
 TEST(ParallelFor, AnItemsFailureIsRethrownOnceAllWorkersEnded) {
     for (int threads : {1, 8}) {
         std::atomic<int> running{0};
