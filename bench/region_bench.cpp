@@ -23,6 +23,7 @@
 #include "areas/regionfiles.h"
 #include "areas/regions.h"
 #include "bench/regionunit.h"
+#include "bench/threadspeed.h"
 #include "bench/workunit.h"
 #include "equipment/antenna.h"
 #include "map/coords.h"
@@ -130,36 +131,10 @@ void BM_RegionAnalysesThreads(benchmark::State& state) {
         return ComputeLevelGrids(none, scene.Data(), g) && ComputeCNIGrid(none, scene.Data(), g) &&
                ComputeHandoffGrid(none, scene.Data(), g);
     };
-    const char* saved = std::getenv("ZEL_THREADS");
-    const std::string savedText = saved ? saved : "";
-    setenv("ZEL_THREADS", "1", 1);
-    RegionGrids one;
-    auto start = std::chrono::steady_clock::now();
-    std::clock_t cpuStart = std::clock();
-    if (!computeAll(one)) state.SkipWithError("one thread");
-    const double oneThread_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double oneThreadCpu_s = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    double cpu_s = 0;
-    setenv("ZEL_THREADS", std::to_string(threads).c_str(), 1);
-    double total = 0;
-    for (auto _ : state) {
-        start = std::chrono::steady_clock::now();
-        cpuStart = std::clock();
-        RegionGrids g;
-        if (!computeAll(g)) state.SkipWithError("cancelled");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpu_s += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        if (g.level.Values() != one.level.Values() || g.best.Values() != one.best.Values() ||
-            g.cni.Values() != one.cni.Values() || g.handoff.Values() != one.handoff.Values())
-            state.SkipWithError("the grids differ from one thread's");
-    }
-    if (saved)
-        setenv("ZEL_THREADS", savedText.c_str(), 1);
-    else
-        unsetenv("ZEL_THREADS");
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["speedup"] = oneThread_s / (total / iterations);
-    state.counters["cpu_ratio"] = cpu_s / iterations / oneThreadCpu_s;
+    TimeAgainstOneThread<RegionGrids>(state, threads, computeAll, [](const RegionGrids& a, const RegionGrids& b) {
+        return a.level.Values() == b.level.Values() && a.best.Values() == b.best.Values() &&
+               a.cni.Values() == b.cni.Values() && a.handoff.Values() == b.handoff.Values();
+    });
 }
 BENCHMARK(BM_RegionAnalysesThreads)->Arg(1)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -16,6 +16,7 @@
 
 #include "areas/regions.h"
 #include "areas/stationload.h"
+#include "bench/threadspeed.h"
 #include "bench/workunit.h"
 #include "map/coords.h"
 #include "model/network.h"
@@ -213,33 +214,9 @@ void BM_StationLoadThreads(benchmark::State& state) {
         values = Results(load);
         return ok;
     };
-    const char* saved = std::getenv("ZEL_THREADS");
-    const std::string savedText = saved ? saved : "";
-    setenv("ZEL_THREADS", "1", 1);
-    std::vector<double> one, values;
-    auto start = std::chrono::steady_clock::now();
-    std::clock_t cpuStart = std::clock();
-    if (!compute(one)) state.SkipWithError("one thread");
-    const double oneThread_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double oneThreadCpu_s = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    setenv("ZEL_THREADS", std::to_string(threads).c_str(), 1);
-    double total = 0, cpu_s = 0;
-    for (auto _ : state) {
-        start = std::chrono::steady_clock::now();
-        cpuStart = std::clock();
-        if (!compute(values)) state.SkipWithError("failed");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpu_s += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        if (values.size() != one.size() || std::memcmp(values.data(), one.data(), one.size() * sizeof(double)) != 0)
-            state.SkipWithError("the loads differ from one thread's");
-    }
-    if (saved)
-        setenv("ZEL_THREADS", savedText.c_str(), 1);
-    else
-        unsetenv("ZEL_THREADS");
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["speedup"] = oneThread_s / (total / iterations);
-    state.counters["cpu_ratio"] = cpu_s / iterations / oneThreadCpu_s;
+    TimeAgainstOneThread<std::vector<double>>(state, threads, compute, [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    });
 }
 BENCHMARK(BM_StationLoadThreads)
     ->ArgsProduct({{kAllocateMaxSignal, kAllocateRandom}, {0, 1}, {1, 8}})
