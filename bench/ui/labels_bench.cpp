@@ -141,6 +141,23 @@ void BM_RepaintLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintLabels)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);
 
+// Arg: the number of sites. The first paint after opening a project: no font made, no text
+// measured, no stamp made and no buffer filled yet. Each one is timed whole.
+void BM_FirstPaintLabels(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    LabelScene scene(count);
+    const std::vector<unsigned char>& plain = PlainPicture(scene, count);
+    for (auto _ : state) {
+        WxTextCache texts;
+        scene.held = CullingBuffers();
+        scene.Repaint(texts);
+    }
+    state.counters["drawn"] = static_cast<double>(scene.drawn);
+    state.counters["stamped"] = static_cast<double>(scene.stamped);
+    if (scene.Pixels() != plain) state.SkipWithError("the first paint differs from the plain drawing");
+}
+BENCHMARK(BM_FirstPaintLabels)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);
+
 // The floor: the same objects drawn pass by pass with one font per distinct label description,
 // made before, and every text measured before: what is left is the toolkit's drawing itself.
 void BM_RepaintLabels_Floor(benchmark::State& state) {
