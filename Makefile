@@ -18,7 +18,7 @@ export NO_AT_BRIDGE := 1
 export DEBIAN_FRONTEND := noninteractive
 
 PACKAGES := g++ make cmake ninja-build pkg-config ccache git ca-certificates \
-            libwxgtk3.2-dev libcairo2-dev libproj-dev libgtest-dev libbenchmark-dev gettext \
+            libwxgtk3.2-dev libcairo2-dev libpango1.0-dev libproj-dev libgtest-dev libbenchmark-dev gettext \
             xvfb xauth fonts-dejavu-core clang-14 libclang-rt-14-dev clang-format gdal-bin
 XRUN := xvfb-run -a -s "-screen 0 1600x1200x24"
 

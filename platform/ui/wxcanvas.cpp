@@ -1,16 +1,24 @@
 #include "platform/ui/wxcanvas.h"
 
 #include <cairo/cairo.h>
+#include <dlfcn.h>
+#include <pango/pangocairo.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/fontenum.h>
+#include <wx/fontutil.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <bit>
-
+#include <cstdint>
 #include <map>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
 #include <vector>
 
 wxColour ToWx(ColorRef c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
@@ -97,6 +105,100 @@ void WxCanvas::SetBrush(const Brush& brush) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The toolkit measures and draws a text in a font by making a pango layout on the device's cairo
+// context, giving it the font's description (scaled by the desktop's text scaling, where its
+// version does) and the text, and asking its size in pixels or showing it at the point. The cache
+// keeps one layout per font on a context of its own, brought up to date with the device's cairo
+// context at every canvas: the same font map, options and transformation, so the same glyphs.
+struct WxTextCache::Layouts {
+    PangoContext* context = nullptr;
+    ~Layouts() {
+        if (context) g_object_unref(context);
+    }
+};
+
+struct WxTextCache::FontLayout {
+    PangoFontDescription* font = nullptr;
+    PangoLayout* layout = nullptr;
+    ~FontLayout() {
+        if (layout) g_object_unref(layout);
+        if (font) pango_font_description_free(font);
+    }
+};
+
+namespace {
+// A text in the fonts' widths and heights, Latin and Cyrillic: a font laid out at another size or
+// with other glyphs measures it otherwise.
+constexpr std::string_view kSampleText = "Hamburgefonstiv 0123456789 Живые (Wg)";
+
+// The desktop's text scaling as the toolkit reads it (the screen's font resolution over 96 dpi).
+// GDK is loaded with the toolkit but its headers are not among the program's build dependencies.
+float ScreenTextScale() {
+    static const float scale = [] {
+        using ScreenFn = void* (*)();
+        using ResolutionFn = double (*)(void*);
+        auto screen = reinterpret_cast<ScreenFn>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+        auto resolution = reinterpret_cast<ResolutionFn>(dlsym(RTLD_DEFAULT, "gdk_screen_get_resolution"));
+        void* s = screen ? screen() : nullptr;
+        return s && resolution ? static_cast<float>(resolution(s) / 96.0) : 1.0f;
+    }();
+    return scale;
+}
+
+// Texts the toolkit hands to pango as they are: valid UTF-8 (else it converts them to nothing)
+// on one line (else it draws them line by line), and not empty (it measures no size for them).
+bool PlainText(std::string_view utf8) {
+    if (utf8.empty()) return false;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    return g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr);
+}
+
+Size LayoutSize(PangoLayout* layout, std::string_view utf8) {
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    return {w, h};
+}
+
+// The device's cairo context where the toolkit draws texts through one with no transformation.
+cairo_t* TextCairo(wxDC& dc) {
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    wxGraphicsRenderer* renderer = gc ? gc->GetRenderer() : nullptr;
+    if (!renderer || renderer->GetName() != "cairo") return nullptr;
+    auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+    if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return nullptr;
+    return cr;
+}
+
+// A layout on the context of the font's description, scaled as the toolkit may scale it, that
+// measures the sample text as the device's toolkit does; null where none does.
+std::shared_ptr<WxTextCache::FontLayout> MatchingLayout(PangoContext* context, const wxFont& font, Size sample) {
+    const float scale = ScreenTextScale();
+    std::vector<wxFont> candidates;
+    if (scale > 0 && scale != 1.0f) candidates.push_back(font.Scaled(scale));
+    candidates.push_back(font);
+    for (const wxFont& f : candidates) {
+        const wxNativeFontInfo* info = f.GetNativeFontInfo();
+        if (!info || !info->description) continue;
+        auto own = std::make_shared<WxTextCache::FontLayout>();
+        own->font = pango_font_description_copy(info->description);
+        own->layout = pango_layout_new(context);
+        pango_layout_set_font_description(own->layout, own->font);
+        const Size s = LayoutSize(own->layout, kSampleText);
+        if (s.width == sample.width && s.height == sample.height) return own;
+    }
+    return nullptr;
+}
+}  // namespace
+
+WxTextCache::WxTextCache() = default;
+WxTextCache::~WxTextCache() = default;
+
+// ---------------------------------------------------------------------------------------------
 WxTextCache::Entry* WxTextCache::Find(const FontSpec& desc) {
     return const_cast<Entry*>(static_cast<const WxTextCache*>(this)->Find(desc));
 }
@@ -114,7 +216,7 @@ const WxTextCache::Entry* WxTextCache::Find(const FontSpec& desc) const {
 const wxFont& WxTextCache::Font(const FontSpec& desc) {
     if (Entry* e = Find(desc)) return e->font;
     if (fonts_.size() >= kMaxFonts) Clear();
-    fonts_.push_back({desc, ToWxFont(desc), {}});
+    fonts_.push_back({desc, ToWxFont(desc), {}, Entry::Layout::Untried, nullptr});
     last_ = fonts_.size() - 1;
     return fonts_.back().font;
 }
@@ -139,6 +241,11 @@ void WxTextCache::KeepExtent(const FontSpec& font, std::string_view utf8, Size e
     if (e->extents.emplace(std::string(utf8), extent).second) ++extentCount_;
 }
 
+size_t WxTextCache::OwnLayoutCount() const {
+    return static_cast<size_t>(
+        std::count_if(fonts_.begin(), fonts_.end(), [](const Entry& e) { return e.layout == Entry::Layout::Own; }));
+}
+
 void WxTextCache::Clear() {
     fonts_.clear();
     extentCount_ = 0;
@@ -146,6 +253,199 @@ void WxTextCache::Clear() {
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+// A canvas that draws nothing and notes the texts a drawing measures that the cache has not kept,
+// by font, each once; it answers them with an empty size.
+class AskedTexts : public Canvas {
+public:
+    AskedTexts(wxDC& dc, const WxTextCache& cache) : dc_(dc), cache_(cache) {}
+    void SetPen(const Pen&) override {}
+    void SetBrush(const Brush&) override {}
+    void SetFont(const FontSpec& font) override {
+        for (font_ = 0; font_ < fonts.size(); ++font_)
+            if (fonts[font_] == font) return;
+        fonts.push_back(font);
+        texts.emplace_back();
+    }
+    void SetTextColor(ColorRef) override {}
+    void SetTextBackground(ColorRef, bool) override {}
+    void Line(Point, Point) override {}
+    void Polyline(const Point*, size_t) override {}
+    void Polygon(const Point*, size_t) override {}
+    void Rectangle(const Rect&) override {}
+    void Ellipse(const Rect&) override {}
+    void FillRect(const Rect&, ColorRef) override {}
+    void Text(Point, std::string_view) override {}
+    Size TextExtent(std::string_view utf8) override {
+        if (font_ >= fonts.size()) return {};
+        if (const Size* kept = cache_.FindExtent(fonts[font_], utf8)) return *kept;
+        if (PlainText(utf8)) texts[font_].emplace(utf8);
+        return {};
+    }
+    void IndexedImage(const Rect&, const uint8_t*, int, int, size_t, const ColorRef*) override {}
+    void SetClip(const Rect&) override {}
+    void ResetClip() override {}
+    int DpiY() const override { return dc_.GetPPI().y > 0 ? dc_.GetPPI().y : 96; }
+    Size GetSize() const override {
+        const wxSize s = dc_.GetSize();
+        return {s.x, s.y};
+    }
+
+    std::vector<FontSpec> fonts;
+    std::vector<std::unordered_set<std::string>> texts;  // per font
+
+private:
+    wxDC& dc_;
+    const WxTextCache& cache_;
+    size_t font_ = 0;
+};
+
+// One thread's share of the texts to measure.
+struct Share {
+    std::vector<std::pair<size_t, std::string_view>> texts;  // font index, text
+    std::vector<Size> extents;
+    bool exact = false;  // its layouts measured the sample text as the toolkit does in every font
+};
+
+// Measures a share on a context of the calling thread's own (pango objects are never shared
+// between threads) over a picture like the device's, with the device's font options.
+void MeasureShare(Share& share, cairo_surface_t* like, const cairo_font_options_t* options,
+                  const std::vector<PangoFontDescription*>& fonts, const std::vector<Size>& samples) {
+    cairo_surface_t* surface = cairo_surface_create_similar_image(like, CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_font_options(cr, options);
+    PangoContext* context = pango_cairo_create_context(cr);
+    std::vector<PangoLayout*> layouts;
+    share.exact = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    for (size_t f = 0; f < fonts.size(); ++f) {
+        layouts.push_back(pango_layout_new(context));
+        pango_layout_set_font_description(layouts.back(), fonts[f]);
+        const Size s = LayoutSize(layouts.back(), kSampleText);
+        if (s.width != samples[f].width || s.height != samples[f].height) share.exact = false;
+    }
+    if (share.exact) {
+        try {
+            share.extents.reserve(share.texts.size());
+            for (const auto& [font, text] : share.texts) share.extents.push_back(LayoutSize(layouts[font], text));
+        } catch (const std::bad_alloc&) {
+            share.exact = false;  // the drawing measures them as it asks
+        }
+    }
+    for (PangoLayout* layout : layouts) g_object_unref(layout);
+    g_object_unref(context);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+}  // namespace
+
+size_t WxTextCache::MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads) {
+    // Fewer texts than this are measured as the drawing asks them: a thread's own font map costs
+    // about as much as laying out a thousand texts.
+    constexpr size_t kTextsPerThread = 2000;
+    AskedTexts asked(dc, *this);
+    draw(asked);
+    size_t count = 0;
+    for (const auto& texts : asked.texts) count += texts.size();
+    threads = static_cast<int>(std::min<size_t>(std::max(threads, 1), count / kTextsPerThread));
+    if (threads < 2) return 0;
+    cairo_t* cr = TextCairo(dc);
+    if (!cr || cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) return 0;
+
+    // The fonts whose own layouts measure as the toolkit does, with the sample text's extent.
+    WxCanvas canvas(dc, *this);
+    std::vector<PangoFontDescription*> fonts;
+    std::vector<Size> samples;
+    std::vector<size_t> fontOf(asked.fonts.size(), SIZE_MAX);
+    for (size_t f = 0; f < asked.fonts.size(); ++f) {
+        if (asked.texts[f].empty()) continue;
+        canvas.SetFont(asked.fonts[f]);
+        if (!canvas.OwnLayout(kSampleText)) continue;
+        const Entry* e = Find(asked.fonts[f]);
+        fontOf[f] = fonts.size();
+        fonts.push_back(e->own->font);
+        samples.push_back(LayoutSize(e->own->layout, kSampleText));
+    }
+    std::vector<Share> shares(static_cast<size_t>(threads));
+    size_t next = 0;
+    for (size_t f = 0; f < asked.fonts.size(); ++f)
+        if (fontOf[f] != SIZE_MAX)
+            for (const std::string& text : asked.texts[f])
+                shares[next++ % shares.size()].texts.emplace_back(fontOf[f], text);
+    // Each thread its own copy of the descriptions and options: the toolkit's stay with it.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_get_font_options(cr, options);
+    std::vector<std::vector<PangoFontDescription*>> copies(shares.size());
+    std::vector<cairo_font_options_t*> optionCopies(shares.size());
+    for (size_t t = 0; t < shares.size(); ++t) {
+        for (PangoFontDescription* f : fonts) copies[t].push_back(pango_font_description_copy(f));
+        optionCopies[t] = cairo_font_options_copy(options);
+    }
+    cairo_surface_t* like = cairo_get_target(cr);
+    std::vector<std::thread> workers;
+    size_t started = 1;
+    try {
+        for (; started < shares.size(); ++started)
+            workers.emplace_back(MeasureShare, std::ref(shares[started]), like, optionCopies[started],
+                                 std::cref(copies[started]), std::cref(samples));
+    } catch (const std::system_error&) {
+        // No more threads to be had: the shares left are measured here.
+    }
+    for (size_t t = started; t < shares.size(); ++t) MeasureShare(shares[t], like, optionCopies[t], copies[t], samples);
+    MeasureShare(shares[0], like, optionCopies[0], copies[0], samples);
+    for (std::thread& w : workers) w.join();
+    for (size_t t = 0; t < shares.size(); ++t) {
+        for (PangoFontDescription* f : copies[t]) pango_font_description_free(f);
+        cairo_font_options_destroy(optionCopies[t]);
+    }
+    cairo_font_options_destroy(options);
+
+    std::vector<const FontSpec*> specOf(fonts.size());
+    for (size_t f = 0; f < asked.fonts.size(); ++f)
+        if (fontOf[f] != SIZE_MAX) specOf[fontOf[f]] = &asked.fonts[f];
+    size_t kept = 0;
+    for (const Share& share : shares) {
+        if (!share.exact) continue;
+        for (size_t i = 0; i < share.texts.size(); ++i) {
+            KeepExtent(*specOf[share.texts[i].first], share.texts[i].second, share.extents[i]);
+            ++kept;
+        }
+    }
+    return kept;
+}
+
+// ---------------------------------------------------------------------------------------------
+bool WxCanvas::OwnTextReady() {
+    if (ownText_ == OwnText::Unknown) {
+        ownText_ = OwnText::No;
+        if (cairo_t* cr = cache_ ? TextCairo(dc_) : nullptr) {
+            auto& layouts = cache_->layouts_;
+            if (!layouts) {
+                layouts = std::make_unique<WxTextCache::Layouts>();
+                layouts->context = pango_cairo_create_context(cr);
+            } else {
+                pango_cairo_update_context(cr, layouts->context);
+            }
+            cairo_ = cr;
+            ownText_ = OwnText::Yes;
+        }
+    }
+    return ownText_ == OwnText::Yes;
+}
+
+void* WxCanvas::OwnLayout(std::string_view utf8) {
+    if (!cache_ || !fontKnown_ || !PlainText(utf8) || !OwnTextReady()) return nullptr;
+    WxTextCache::Entry* e = cache_->Find(font_);
+    if (!e) return nullptr;
+    if (e->layout == WxTextCache::Entry::Layout::Untried) {
+        const wxSize sample = dc_.GetTextExtent(wxString::FromUTF8(kSampleText.data(), kSampleText.size()));
+        e->own = MatchingLayout(cache_->layouts_->context, e->font, {sample.x, sample.y});
+        e->layout = e->own ? WxTextCache::Entry::Layout::Own : WxTextCache::Entry::Layout::Toolkit;
+    }
+    if (e->layout != WxTextCache::Entry::Layout::Own) return nullptr;
+    pango_layout_set_text(e->own->layout, utf8.data(), static_cast<int>(utf8.size()));
+    return e->own->layout;
+}
+
 void WxCanvas::SetFont(const FontSpec& font) {
     escapement_ = font.escapement;
     if (!cache_) {
@@ -161,6 +461,7 @@ void WxCanvas::SetFont(const FontSpec& font) {
 void WxCanvas::SetTextColor(ColorRef color) { dc_.SetTextForeground(ToWx(color)); }
 
 void WxCanvas::SetTextBackground(ColorRef color, bool opaque) {
+    textOpaque_ = opaque;
     dc_.SetTextBackground(ToWx(color));
     dc_.SetBackgroundMode(opaque ? wxBRUSHSTYLE_SOLID : wxBRUSHSTYLE_TRANSPARENT);
 }
@@ -194,6 +495,17 @@ void WxCanvas::FillRect(const Rect& r, ColorRef color) {
 }
 
 void WxCanvas::Text(Point at, std::string_view utf8) {
+    // The toolkit draws an underline or a stroke through with attributes of its own, a turned text
+    // and a text on its background otherwise.
+    if (escapement_ == 0 && !textOpaque_ && !font_.underline && !font_.strikeOut)
+        if (auto* layout = static_cast<PangoLayout*>(OwnLayout(utf8))) {
+            auto* cr = static_cast<cairo_t*>(cairo_);
+            const wxColour& c = dc_.GetTextForeground();
+            cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
+            cairo_move_to(cr, at.x, at.y);
+            pango_cairo_show_layout(cr, layout);
+            return;
+        }
     wxString s = wxString::FromUTF8(utf8.data(), utf8.size());
     if (escapement_ != 0)
         dc_.DrawRotatedText(s, at.x, at.y, escapement_ / 10.0);
@@ -204,9 +516,15 @@ void WxCanvas::Text(Point at, std::string_view utf8) {
 Size WxCanvas::TextExtent(std::string_view utf8) {
     if (cache_ && fontKnown_)
         if (const Size* kept = cache_->FindExtent(font_, utf8)) return *kept;
-    wxSize s = dc_.GetTextExtent(wxString::FromUTF8(utf8.data(), utf8.size()));
-    if (cache_ && fontKnown_) cache_->KeepExtent(font_, utf8, {s.x, s.y});
-    return {s.x, s.y};
+    Size s;
+    if (auto* layout = static_cast<PangoLayout*>(OwnLayout(utf8))) {
+        pango_layout_get_pixel_size(layout, &s.width, &s.height);
+    } else {
+        const wxSize t = dc_.GetTextExtent(wxString::FromUTF8(utf8.data(), utf8.size()));
+        s = {t.x, t.y};
+    }
+    if (cache_ && fontKnown_) cache_->KeepExtent(font_, utf8, s);
+    return s;
 }
 
 int WxCanvas::TextDescent(std::string_view utf8) {

@@ -25,6 +25,11 @@ wxFont ToWxFont(const FontSpec& desc);
 // those of the device the window paints on; a printer's canvas keeps none. Both are bounded.
 class WxTextCache {
 public:
+    WxTextCache();
+    ~WxTextCache();
+    WxTextCache(const WxTextCache&) = delete;
+    WxTextCache& operator=(const WxTextCache&) = delete;
+
     // The font of a description, made when first asked.
     const wxFont& Font(const FontSpec& desc);
     // The kept extent of the text in the font, or null.
@@ -33,8 +38,25 @@ public:
     void Clear();
     size_t FontCount() const { return fonts_.size(); }
     size_t ExtentCount() const { return extentCount_; }
+    // Of the fonts, how many lay texts out on the cache's own layouts.
+    size_t OwnLayoutCount() const;
+
+    // Measures the texts a drawing on the memory device context will ask and that are not kept
+    // yet, spread over up to `threads` threads, and keeps their extents: the first paint of a
+    // large network asks tens of thousands of distinct texts, each laid out in full. `draw` is run
+    // once on a canvas that draws nothing and answers a text not kept with an empty size, to learn
+    // them. Each thread lays out with its own layouts, on a picture of the same kind as the
+    // device's, and keeps what it measured only when it measures the toolkit's own extent of a
+    // sample text in every font. Returns how many extents were kept.
+    size_t MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads);
+
+    // Pango objects of the canvas, opaque elsewhere: a font's own layout, and the context those
+    // layouts share.
+    struct FontLayout;
+    struct Layouts;
 
 private:
+    friend class WxCanvas;
     static constexpr size_t kMaxFonts = 256;
     static constexpr size_t kMaxExtents = 1u << 18;
     // Texts are looked up as they come, without a copy.
@@ -47,12 +69,18 @@ private:
         FontSpec desc;
         wxFont font;
         std::unordered_map<std::string, Size, TextHash, std::equal_to<>> extents;
+        // The toolkit lays out a new pango layout for every text it measures or draws, and that
+        // costs about as much as laying the text out. Where the cache's own layout of the font
+        // measures what the toolkit measures, texts are laid out on it instead.
+        enum class Layout : uint8_t { Untried, Own, Toolkit } layout = Layout::Untried;
+        std::shared_ptr<FontLayout> own;
     };
     Entry* Find(const FontSpec& desc);
     const Entry* Find(const FontSpec& desc) const;
     std::vector<Entry> fonts_;
     size_t extentCount_ = 0;
-    mutable size_t last_ = 0;  // the entry found last
+    mutable size_t last_ = 0;           // the entry found last
+    std::unique_ptr<Layouts> layouts_;  // made at the first text laid out by the cache
 };
 
 class WxCanvas : public Canvas {
@@ -90,10 +118,20 @@ public:
     wxDC& Dc() { return dc_; }
 
 private:
+    friend class WxTextCache;
+    // The cache's layout of the selected font with the text set, where the text can be measured
+    // and drawn on it exactly as the toolkit would; else null.
+    void* OwnLayout(std::string_view utf8);
+    bool OwnTextReady();
     wxDC& dc_;
     int escapement_ = 0;
     WxTextCache* cache_ = nullptr;
     FontSpec font_;           // the font selected last through the cache
     bool fontKnown_ = false;  // font_ is the device's font
     void* pixels_ = nullptr;  // the cairo surface whose pixels are open
+    // Whether the cache's layouts lay out texts on this device (checked at the first text), and
+    // the device's cairo context then.
+    enum class OwnText : uint8_t { Unknown, Yes, No } ownText_ = OwnText::Unknown;
+    void* cairo_ = nullptr;
+    bool textOpaque_ = false;  // texts paint their background
 };
