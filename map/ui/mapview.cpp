@@ -32,6 +32,7 @@
 #include "services/dib.h"
 #include "services/display.h"
 #include "services/messages.h"
+#include "services/parallel.h"
 #include "services/paths.h"
 #include "services/product.h"
 #include "services/texts.h"
@@ -325,6 +326,12 @@ bool TMapWindow::Compose(Size client) {
     {
         wxMemoryDC dc(composed_);
         dc.DrawBitmap(base_, 0, 0, false);
+        // After opening a project, a zoom or a scroll, a large network's labels bring thousands of
+        // texts not measured yet, each laid out in full: they are measured on every core first.
+        measuredAhead_ = 0;
+        if (level != kRedrawObjects)
+            measuredAhead_ = texts_.MeasureAhead(
+                dc, [&rect](Canvas& c) { DrawMapObjects(c, rect, 1); }, WorkerThreads());
         WxCanvas canvas(dc, texts_);
         // What the objects' labels cover wholly is not drawn at all, and symbols repeated all over
         // a large network are stamped.

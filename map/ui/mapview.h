@@ -65,6 +65,8 @@ public:
     // How many times the picture was composed (layers and objects drawn); a paint that only
     // copies it again does not count.
     unsigned ComposeCount() const { return composeCount_; }
+    // How many texts the last composition measured ahead on the cores, before drawing.
+    size_t TextsMeasuredAhead() const { return measuredAhead_; }
     // A second canvas that receives, at every composition, the same drawing of what lies over the
     // cached layers (text labels, traces, region frames, objects, scale bar, legend), so that a
     // test can read what the map shows; null: none.
@@ -180,6 +182,7 @@ private:
     WxTextCache texts_;       // fonts and text extents of the composed picture, kept from paint to paint
     CullingBuffers culling_;  // what composing held back, kept for the next paint
     unsigned composeCount_ = 0;
+    size_t measuredAhead_ = 0;
     Canvas* overCacheEcho_ = nullptr;
     wxBitmap startup_;
     ZoomMenu zoomMenu_;
