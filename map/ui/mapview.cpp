@@ -326,17 +326,24 @@ bool TMapWindow::Compose(Size client) {
     {
         wxMemoryDC dc(composed_);
         dc.DrawBitmap(base_, 0, 0, false);
-        // After opening a project, a zoom or a scroll, a large network's labels bring thousands of
-        // texts not measured yet, each laid out in full: they are measured on every core first.
+        // The first paint of a large network (and a view whose last paint met many new texts)
+        // brings thousands of texts not measured yet, each laid out in full: they are measured on
+        // every core first. Learning which they are costs a drawing of its own, so a view whose
+        // texts are kept (zooms and scrolls keep the labels' fonts) does not.
+        constexpr size_t kManyNewTexts = 1000;
         measuredAhead_ = 0;
-        if (level != kRedrawObjects)
+        if (level != kRedrawObjects && (texts_.ExtentCount() == 0 || measuredInDrawing_ >= kManyNewTexts))
             measuredAhead_ = texts_.MeasureAhead(
                 dc, [&rect](Canvas& c) { DrawMapObjects(c, rect, 1); }, WorkerThreads());
-        WxCanvas canvas(dc, texts_);
-        // What the objects' labels cover wholly is not drawn at all, and symbols repeated all over
-        // a large network are stamped.
-        CullingCanvas culled(canvas, &culling_);
-        DrawOverCache(culled, rect);
+        const size_t measuredBefore = texts_.MeasuredCount();
+        {
+            WxCanvas canvas(dc, texts_);
+            // What the objects' labels cover wholly is not drawn at all, and symbols repeated all
+            // over a large network are stamped.
+            CullingCanvas culled(canvas, &culling_);
+            DrawOverCache(culled, rect);
+        }
+        measuredInDrawing_ = texts_.MeasuredCount() - measuredBefore;
     }
     if (overCacheEcho_) DrawOverCache(*overCacheEcho_, rect);
     composedValid_ = true;

@@ -183,6 +183,7 @@ private:
     CullingBuffers culling_;  // what composing held back, kept for the next paint
     unsigned composeCount_ = 0;
     size_t measuredAhead_ = 0;
+    size_t measuredInDrawing_ = 0;  // texts the last composition measured as it drew
     Canvas* overCacheEcho_ = nullptr;
     wxBitmap startup_;
     ZoomMenu zoomMenu_;

@@ -523,7 +523,10 @@ Size WxCanvas::TextExtent(std::string_view utf8) {
         const wxSize t = dc_.GetTextExtent(wxString::FromUTF8(utf8.data(), utf8.size()));
         s = {t.x, t.y};
     }
-    if (cache_ && fontKnown_) cache_->KeepExtent(font_, utf8, s);
+    if (cache_ && fontKnown_) {
+        cache_->KeepExtent(font_, utf8, s);
+        ++cache_->measured_;
+    }
     return s;
 }
 

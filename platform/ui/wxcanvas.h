@@ -40,6 +40,8 @@ public:
     size_t ExtentCount() const { return extentCount_; }
     // Of the fonts, how many lay texts out on the cache's own layouts.
     size_t OwnLayoutCount() const;
+    // How many texts canvases measured as they were asked (not ahead) since the cache was made.
+    size_t MeasuredCount() const { return measured_; }
 
     // Measures the texts a drawing on the memory device context will ask and that are not kept
     // yet, spread over up to `threads` threads, and keeps their extents: the first paint of a
@@ -79,6 +81,7 @@ private:
     const Entry* Find(const FontSpec& desc) const;
     std::vector<Entry> fonts_;
     size_t extentCount_ = 0;
+    size_t measured_ = 0;
     mutable size_t last_ = 0;           // the entry found last
     std::unique_ptr<Layouts> layouts_;  // made at the first text laid out by the cache
 };

@@ -180,7 +180,8 @@ TEST(MapView, TheLabelsOfALargeNetworkMeasuredOnEveryCoreDrawTheSamePicture) {
     const char* saved = std::getenv("ZEL_THREADS");
     const std::string threads = saved ? saved : "";
     // The picture of 6 000 labelled sites after opening, and after zooming in and out again: on one
-    // thread every text is measured as the drawing asks it; on four, ahead.
+    // thread every text is measured as the drawing asks it; on four, those of the first paint
+    // ahead.
     auto picture = [](const char* count, size_t& ahead) {
         setenv("ZEL_THREADS", count, 1);
         ViewProject p(kRelay, wxSize(1000, 700));
@@ -188,11 +189,13 @@ TEST(MapView, TheLabelsOfALargeNetworkMeasuredOnEveryCoreDrawTheSamePicture) {
         EXPECT_TRUE(p.Paint());
         ahead = p.view->TextsMeasuredAhead();
         std::vector<unsigned char> pixels = Pixels(p.view->Composed());
+        // The zooms keep the labels' fonts, so their texts are kept: nothing to measure ahead.
         p.view->ZoomAt({500, 350}, 1);
         EXPECT_TRUE(p.Paint());
-        ahead += p.view->TextsMeasuredAhead();
+        EXPECT_EQ(p.view->TextsMeasuredAhead(), 0u);
         p.view->ZoomAt({500, 350}, -1);
         EXPECT_TRUE(p.Paint());
+        EXPECT_EQ(p.view->TextsMeasuredAhead(), 0u);
         const std::vector<unsigned char> again = Pixels(p.view->Composed());
         pixels.insert(pixels.end(), again.begin(), again.end());
         return pixels;
