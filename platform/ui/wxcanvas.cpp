@@ -11,10 +11,10 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <map>
-#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -300,36 +300,44 @@ private:
     size_t font_ = 0;
 };
 
-// One thread's share of the texts to measure.
-struct Share {
+// The texts to measure ahead, taken in turns by the threads as each gets through its last ones.
+struct AheadTexts {
     std::vector<std::pair<size_t, std::string_view>> texts;  // font index, text
-    std::vector<Size> extents;
-    bool exact = false;  // its layouts measured the sample text as the toolkit does in every font
+    std::vector<Size> extents;                               // written by the thread that took the text
+    std::atomic<size_t> next{0};
 };
 
-// Measures a share on a context of the calling thread's own (pango objects are never shared
-// between threads) over a picture like the device's, with the device's font options.
-void MeasureShare(Share& share, cairo_surface_t* like, const cairo_font_options_t* options,
-                  const std::vector<PangoFontDescription*>& fonts, const std::vector<Size>& samples) {
+// What one thread measures with: its own copies of the fonts' descriptions and of the device's
+// font options, and whether its layouts measured the sample text as the toolkit does in every font.
+struct AheadThread {
+    std::vector<PangoFontDescription*> fonts;
+    cairo_font_options_t* options = nullptr;
+    bool exact = false;
+};
+
+// Measures texts as long as some are left, on a context of the calling thread's own (pango
+// objects are never shared between threads) over a picture like the device's. A thread whose
+// layouts do not measure the sample texts as the toolkit does takes none.
+void MeasureAheadOnThisThread(AheadTexts& work, AheadThread& own, cairo_surface_t* like,
+                              const std::vector<Size>& samples) {
+    constexpr size_t kTextsATurn = 256;
     cairo_surface_t* surface = cairo_surface_create_similar_image(like, CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_font_options(cr, options);
+    cairo_set_font_options(cr, own.options);
     PangoContext* context = pango_cairo_create_context(cr);
     std::vector<PangoLayout*> layouts;
-    share.exact = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    for (size_t f = 0; f < fonts.size(); ++f) {
+    own.exact = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    for (size_t f = 0; f < own.fonts.size(); ++f) {
         layouts.push_back(pango_layout_new(context));
-        pango_layout_set_font_description(layouts.back(), fonts[f]);
-        const Size s = LayoutSize(layouts.back(), kSampleText);
-        if (s.width != samples[f].width || s.height != samples[f].height) share.exact = false;
+        pango_layout_set_font_description(layouts.back(), own.fonts[f]);
+        if (!(LayoutSize(layouts.back(), kSampleText) == samples[f])) own.exact = false;
     }
-    if (share.exact) {
-        try {
-            share.extents.reserve(share.texts.size());
-            for (const auto& [font, text] : share.texts) share.extents.push_back(LayoutSize(layouts[font], text));
-        } catch (const std::bad_alloc&) {
-            share.exact = false;  // the drawing measures them as it asks
-        }
+    while (own.exact) {
+        const size_t first = work.next.fetch_add(kTextsATurn);
+        if (first >= work.texts.size()) break;
+        const size_t last = std::min(first + kTextsATurn, work.texts.size());
+        for (size_t i = first; i < last; ++i)
+            work.extents[i] = LayoutSize(layouts[work.texts[i].first], work.texts[i].second);
     }
     for (PangoLayout* layout : layouts) g_object_unref(layout);
     g_object_unref(context);
@@ -365,51 +373,42 @@ size_t WxTextCache::MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& d
         fonts.push_back(e->own->font);
         samples.push_back(LayoutSize(e->own->layout, kSampleText));
     }
-    std::vector<Share> shares(static_cast<size_t>(threads));
-    size_t next = 0;
+    AheadTexts work;
     for (size_t f = 0; f < asked.fonts.size(); ++f)
         if (fontOf[f] != SIZE_MAX)
-            for (const std::string& text : asked.texts[f])
-                shares[next++ % shares.size()].texts.emplace_back(fontOf[f], text);
+            for (const std::string& text : asked.texts[f]) work.texts.emplace_back(fontOf[f], text);
+    work.extents.resize(work.texts.size());
     // Each thread its own copy of the descriptions and options: the toolkit's stay with it.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_get_font_options(cr, options);
-    std::vector<std::vector<PangoFontDescription*>> copies(shares.size());
-    std::vector<cairo_font_options_t*> optionCopies(shares.size());
-    for (size_t t = 0; t < shares.size(); ++t) {
-        for (PangoFontDescription* f : fonts) copies[t].push_back(pango_font_description_copy(f));
-        optionCopies[t] = cairo_font_options_copy(options);
+    std::vector<AheadThread> own(static_cast<size_t>(threads));
+    for (AheadThread& t : own) {
+        for (PangoFontDescription* f : fonts) t.fonts.push_back(pango_font_description_copy(f));
+        t.options = cairo_font_options_create();
+        cairo_get_font_options(cr, t.options);
     }
     cairo_surface_t* like = cairo_get_target(cr);
     std::vector<std::thread> workers;
-    size_t started = 1;
     try {
-        for (; started < shares.size(); ++started)
-            workers.emplace_back(MeasureShare, std::ref(shares[started]), like, optionCopies[started],
-                                 std::cref(copies[started]), std::cref(samples));
+        for (size_t t = 1; t < own.size(); ++t)
+            workers.emplace_back(MeasureAheadOnThisThread, std::ref(work), std::ref(own[t]), like, std::cref(samples));
     } catch (const std::system_error&) {
-        // No more threads to be had: the shares left are measured here.
+        // No more threads to be had: those started and this one measure them all.
     }
-    for (size_t t = started; t < shares.size(); ++t) MeasureShare(shares[t], like, optionCopies[t], copies[t], samples);
-    MeasureShare(shares[0], like, optionCopies[0], copies[0], samples);
+    MeasureAheadOnThisThread(work, own[0], like, samples);
     for (std::thread& w : workers) w.join();
-    for (size_t t = 0; t < shares.size(); ++t) {
-        for (PangoFontDescription* f : copies[t]) pango_font_description_free(f);
-        cairo_font_options_destroy(optionCopies[t]);
+    bool measured = false;
+    for (AheadThread& t : own) {
+        measured = measured || t.exact;
+        for (PangoFontDescription* f : t.fonts) pango_font_description_free(f);
+        cairo_font_options_destroy(t.options);
     }
-    cairo_font_options_destroy(options);
-
+    // A thread that measures as the toolkit does takes texts until none is left.
+    if (!measured) return 0;
     std::vector<const FontSpec*> specOf(fonts.size());
     for (size_t f = 0; f < asked.fonts.size(); ++f)
         if (fontOf[f] != SIZE_MAX) specOf[fontOf[f]] = &asked.fonts[f];
     size_t kept = 0;
-    for (const Share& share : shares) {
-        if (!share.exact) continue;
-        for (size_t i = 0; i < share.texts.size(); ++i) {
-            KeepExtent(*specOf[share.texts[i].first], share.texts[i].second, share.extents[i]);
-            ++kept;
-        }
-    }
+    for (size_t i = 0; i < work.texts.size(); ++i, ++kept)
+        KeepExtent(*specOf[work.texts[i].first], work.texts[i].second, work.extents[i]);
     return kept;
 }
 
