@@ -300,6 +300,20 @@ bool TMapWindow::Compose(Size client) {
     retryFromPalette_ = false;
     std::unique_ptr<wxBusyCursor> wait;
     if (level != kRedrawObjects) wait = std::make_unique<wxBusyCursor>();
+    const Rect rect{0, 0, client.width, client.height};
+    // The first paint of a large network (and a view whose last paint met many new texts) brings
+    // thousands of texts not measured yet, each laid out in full: they are measured on every core
+    // while the layers are made. Learning which they are costs a drawing of its own, so a view
+    // whose texts are kept (zooms and scrolls keep the labels' fonts) does not. The extents are
+    // those of any picture in memory, as the composed one.
+    constexpr size_t kManyNewTexts = 1000;
+    std::unique_ptr<WxTextCache::Ahead> ahead;
+    if (level != kRedrawObjects && (texts_.ExtentCount() == 0 || measuredInDrawing_ >= kManyNewTexts)) {
+        wxBitmap picture(8, 8, 24);
+        wxMemoryDC dc(picture);
+        ahead = texts_.StartMeasuringAhead(
+            dc, [&rect](Canvas& c) { DrawMapObjects(c, rect, 1); }, WorkerThreads());
+    }
     LayerCache::Outcome outcome = cache_.Rebuild(level, client, *drawers_);
     if (!outcome.layer) {
         layerFailed_ = true;
@@ -322,19 +336,10 @@ bool TMapWindow::Compose(Size client) {
     }
     if (!composed_.IsOk() || composed_.GetWidth() != client.width || composed_.GetHeight() != client.height)
         composed_ = wxBitmap(client.width, client.height, 24);
-    const Rect rect{0, 0, client.width, client.height};
     {
         wxMemoryDC dc(composed_);
         dc.DrawBitmap(base_, 0, 0, false);
-        // The first paint of a large network (and a view whose last paint met many new texts)
-        // brings thousands of texts not measured yet, each laid out in full: they are measured on
-        // every core first. Learning which they are costs a drawing of its own, so a view whose
-        // texts are kept (zooms and scrolls keep the labels' fonts) does not.
-        constexpr size_t kManyNewTexts = 1000;
-        measuredAhead_ = 0;
-        if (level != kRedrawObjects && (texts_.ExtentCount() == 0 || measuredInDrawing_ >= kManyNewTexts))
-            measuredAhead_ = texts_.MeasureAhead(
-                dc, [&rect](Canvas& c) { DrawMapObjects(c, rect, 1); }, WorkerThreads());
+        measuredAhead_ = ahead ? ahead->Finish() : 0;
         const size_t measuredBefore = texts_.MeasuredCount();
         {
             WxCanvas canvas(dc, texts_);

@@ -302,8 +302,8 @@ private:
 
 // The texts to measure ahead, taken in turns by the threads as each gets through its last ones.
 struct AheadTexts {
-    std::vector<std::pair<size_t, std::string_view>> texts;  // font index, text
-    std::vector<Size> extents;                               // written by the thread that took the text
+    std::vector<std::pair<size_t, std::string>> texts;  // font index, text
+    std::vector<Size> extents;                          // written by the thread that took the text
     std::atomic<size_t> next{0};
 };
 
@@ -316,12 +316,11 @@ struct AheadThread {
 };
 
 // Measures texts as long as some are left, on a context of the calling thread's own (pango
-// objects are never shared between threads) over a picture like the device's. A thread whose
-// layouts do not measure the sample texts as the toolkit does takes none.
-void MeasureAheadOnThisThread(AheadTexts& work, AheadThread& own, cairo_surface_t* like,
-                              const std::vector<Size>& samples) {
+// objects are never shared between threads) over a picture in memory, as the device's. A thread
+// whose layouts do not measure the sample texts as the toolkit does takes none.
+void MeasureAheadOnThisThread(AheadTexts& work, AheadThread& own, const std::vector<Size>& samples) {
     constexpr size_t kTextsATurn = 256;
-    cairo_surface_t* surface = cairo_surface_create_similar_image(like, CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t* cr = cairo_create(surface);
     cairo_set_font_options(cr, own.options);
     PangoContext* context = pango_cairo_create_context(cr);
@@ -346,7 +345,42 @@ void MeasureAheadOnThisThread(AheadTexts& work, AheadThread& own, cairo_surface_
 }
 }  // namespace
 
-size_t WxTextCache::MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads) {
+struct WxTextCache::Ahead::Work {
+    AheadTexts texts;
+    std::vector<FontSpec> fonts;  // by font index
+    std::vector<Size> samples;    // the sample text's extent in each font, as the toolkit measures it
+    std::vector<AheadThread> own;
+    std::vector<std::thread> workers;
+    ~Work() {
+        for (AheadThread& t : own) {
+            for (PangoFontDescription* f : t.fonts) pango_font_description_free(f);
+            if (t.options) cairo_font_options_destroy(t.options);
+        }
+    }
+};
+
+WxTextCache::Ahead::Ahead(WxTextCache& cache, std::unique_ptr<Work> work) : cache_(cache), work_(std::move(work)) {}
+
+WxTextCache::Ahead::~Ahead() { Finish(); }
+
+size_t WxTextCache::Ahead::Finish() {
+    if (!work_) return 0;
+    Work& w = *work_;
+    // This thread takes what is left, then waits for the others.
+    MeasureAheadOnThisThread(w.texts, w.own[0], w.samples);
+    for (std::thread& t : w.workers) t.join();
+    // A thread that measures as the toolkit does takes texts until none is left.
+    const bool measured = std::any_of(w.own.begin(), w.own.end(), [](const AheadThread& t) { return t.exact; });
+    size_t kept = 0;
+    if (measured)
+        for (size_t i = 0; i < w.texts.texts.size(); ++i, ++kept)
+            cache_.KeepExtent(w.fonts[w.texts.texts[i].first], w.texts.texts[i].second, w.texts.extents[i]);
+    work_.reset();
+    return kept;
+}
+
+std::unique_ptr<WxTextCache::Ahead> WxTextCache::StartMeasuringAhead(wxDC& dc, const std::function<void(Canvas&)>& draw,
+                                                                     int threads) {
     // Fewer texts than this are measured as the drawing asks them: a thread's own font map costs
     // about as much as laying out a thousand texts.
     constexpr size_t kTextsPerThread = 2000;
@@ -355,61 +389,47 @@ size_t WxTextCache::MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& d
     size_t count = 0;
     for (const auto& texts : asked.texts) count += texts.size();
     threads = static_cast<int>(std::min<size_t>(std::max(threads, 1), count / kTextsPerThread));
-    if (threads < 2) return 0;
+    if (threads < 2) return nullptr;
     cairo_t* cr = TextCairo(dc);
-    if (!cr || cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) return 0;
+    if (!cr || cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
 
     // The fonts whose own layouts measure as the toolkit does, with the sample text's extent.
-    WxCanvas canvas(dc, *this);
-    std::vector<PangoFontDescription*> fonts;
-    std::vector<Size> samples;
-    std::vector<size_t> fontOf(asked.fonts.size(), SIZE_MAX);
-    for (size_t f = 0; f < asked.fonts.size(); ++f) {
-        if (asked.texts[f].empty()) continue;
-        canvas.SetFont(asked.fonts[f]);
-        if (!canvas.OwnLayout(kSampleText)) continue;
-        const Entry* e = Find(asked.fonts[f]);
-        fontOf[f] = fonts.size();
-        fonts.push_back(e->own->font);
-        samples.push_back(LayoutSize(e->own->layout, kSampleText));
+    auto work = std::make_unique<Ahead::Work>();
+    std::vector<PangoFontDescription*> descriptions;
+    {
+        WxCanvas canvas(dc, *this);
+        for (size_t f = 0; f < asked.fonts.size(); ++f) {
+            if (asked.texts[f].empty()) continue;
+            canvas.SetFont(asked.fonts[f]);
+            if (!canvas.OwnLayout(kSampleText)) continue;
+            const Entry* e = Find(asked.fonts[f]);
+            for (const std::string& text : asked.texts[f]) work->texts.texts.emplace_back(work->fonts.size(), text);
+            work->fonts.push_back(asked.fonts[f]);
+            descriptions.push_back(e->own->font);
+            work->samples.push_back(LayoutSize(e->own->layout, kSampleText));
+        }
     }
-    AheadTexts work;
-    for (size_t f = 0; f < asked.fonts.size(); ++f)
-        if (fontOf[f] != SIZE_MAX)
-            for (const std::string& text : asked.texts[f]) work.texts.emplace_back(fontOf[f], text);
-    work.extents.resize(work.texts.size());
+    work->texts.extents.resize(work->texts.texts.size());
     // Each thread its own copy of the descriptions and options: the toolkit's stay with it.
-    std::vector<AheadThread> own(static_cast<size_t>(threads));
-    for (AheadThread& t : own) {
-        for (PangoFontDescription* f : fonts) t.fonts.push_back(pango_font_description_copy(f));
+    work->own.resize(static_cast<size_t>(threads));
+    for (AheadThread& t : work->own) {
+        for (PangoFontDescription* f : descriptions) t.fonts.push_back(pango_font_description_copy(f));
         t.options = cairo_font_options_create();
         cairo_get_font_options(cr, t.options);
     }
-    cairo_surface_t* like = cairo_get_target(cr);
-    std::vector<std::thread> workers;
     try {
-        for (size_t t = 1; t < own.size(); ++t)
-            workers.emplace_back(MeasureAheadOnThisThread, std::ref(work), std::ref(own[t]), like, std::cref(samples));
+        for (size_t t = 1; t < work->own.size(); ++t)
+            work->workers.emplace_back(MeasureAheadOnThisThread, std::ref(work->texts), std::ref(work->own[t]),
+                                       std::cref(work->samples));
     } catch (const std::system_error&) {
-        // No more threads to be had: those started and this one measure them all.
+        // No more threads to be had: those started and the caller's measure them all.
     }
-    MeasureAheadOnThisThread(work, own[0], like, samples);
-    for (std::thread& w : workers) w.join();
-    bool measured = false;
-    for (AheadThread& t : own) {
-        measured = measured || t.exact;
-        for (PangoFontDescription* f : t.fonts) pango_font_description_free(f);
-        cairo_font_options_destroy(t.options);
-    }
-    // A thread that measures as the toolkit does takes texts until none is left.
-    if (!measured) return 0;
-    std::vector<const FontSpec*> specOf(fonts.size());
-    for (size_t f = 0; f < asked.fonts.size(); ++f)
-        if (fontOf[f] != SIZE_MAX) specOf[fontOf[f]] = &asked.fonts[f];
-    size_t kept = 0;
-    for (size_t i = 0; i < work.texts.size(); ++i, ++kept)
-        KeepExtent(*specOf[work.texts[i].first], work.texts[i].second, work.extents[i]);
-    return kept;
+    return std::unique_ptr<Ahead>(new Ahead(*this, std::move(work)));
+}
+
+size_t WxTextCache::MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads) {
+    std::unique_ptr<Ahead> ahead = StartMeasuringAhead(dc, draw, threads);
+    return ahead ? ahead->Finish() : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

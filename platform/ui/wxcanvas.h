@@ -52,6 +52,27 @@ public:
     // sample text in every font. Returns how many extents were kept.
     size_t MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads);
 
+    // Measuring ahead under way on other threads while the caller does other work (the picture
+    // under the drawing); Finish, or the end of the object, measures what is left on the calling
+    // thread, waits for the others and keeps the extents. The cache is left alone meanwhile.
+    class Ahead {
+    public:
+        struct Work;
+        Ahead(WxTextCache& cache, std::unique_ptr<Work> work);
+        ~Ahead();
+        Ahead(const Ahead&) = delete;
+        Ahead& operator=(const Ahead&) = delete;
+        // How many extents were kept.
+        size_t Finish();
+
+    private:
+        WxTextCache& cache_;
+        std::unique_ptr<Work> work_;
+    };
+    // As MeasureAhead, with the measuring left under way; null where there is nothing to measure
+    // ahead (too few texts, one thread, not a picture in memory).
+    std::unique_ptr<Ahead> StartMeasuringAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads);
+
     // Pango objects of the canvas, opaque elsewhere: a font's own layout, and the context those
     // layouts share.
     struct FontLayout;
