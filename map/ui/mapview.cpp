@@ -311,8 +311,13 @@ bool TMapWindow::Compose(Size client) {
     if (level != kRedrawObjects && (texts_.ExtentCount() == 0 || measuredInDrawing_ >= kManyNewTexts)) {
         wxBitmap picture(8, 8, 24);
         wxMemoryDC dc(picture);
-        ahead = texts_.StartMeasuringAhead(
-            dc, [&rect](Canvas& c) { DrawMapObjects(c, rect, 1); }, WorkerThreads());
+        // Of the objects' drawing, only the label boxes measure texts.
+        auto labels = [&rect](Canvas& c) {
+            PaintInOrder(CollectMapObjects(rect, 1), [&c](TStuff& object, int pass) {
+                if (pass == 3) object.Paint(c, 1, pass);
+            });
+        };
+        ahead = texts_.StartMeasuringAhead(dc, labels, WorkerThreads());
     }
     LayerCache::Outcome outcome = cache_.Rebuild(level, client, *drawers_);
     if (!outcome.layer) {

@@ -403,7 +403,8 @@ std::unique_ptr<WxTextCache::Ahead> WxTextCache::StartMeasuringAhead(wxDC& dc, c
             canvas.SetFont(asked.fonts[f]);
             if (!canvas.OwnLayout(kSampleText)) continue;
             const Entry* e = Find(asked.fonts[f]);
-            for (const std::string& text : asked.texts[f]) work->texts.texts.emplace_back(work->fonts.size(), text);
+            for (auto& texts = asked.texts[f]; !texts.empty();)
+                work->texts.texts.emplace_back(work->fonts.size(), std::move(texts.extract(texts.begin()).value()));
             work->fonts.push_back(asked.fonts[f]);
             descriptions.push_back(e->own->font);
             work->samples.push_back(LayoutSize(e->own->layout, kSampleText));
