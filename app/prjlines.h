@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/error.h"
+#include "platform/largeblock.h"
 
 // A defect of a project file: the message of the field or line that is wrong (translated), the
 // file and the line number. What() adds file and line to the message.
@@ -35,6 +37,11 @@ class ProjectLines {
 public:
     // text: the file's bytes (taken over when they are UTF-8); path: named in failure messages.
     ProjectLines(std::string text, std::string path);
+    ProjectLines(LargeString text, std::string path);
+    ProjectLines(const char* text, std::string path) : ProjectLines(std::string(text), std::move(path)) {}
+    // The lines view the text they keep.
+    ProjectLines(const ProjectLines&) = delete;
+    ProjectLines& operator=(const ProjectLines&) = delete;
 
     // The next line without its line end; "" at the end of the file.
     std::string_view Line();
@@ -58,7 +65,11 @@ public:
 
 private:
     void SkipSpace();
-    std::string text_;
+    template <class Text>
+    void Take(Text& text);
+    std::string owned_;  // the text as given, or decoded from CP1251
+    LargeString large_;  // a large file's text as read
+    std::string_view text_;
     std::string path_;
     size_t pos_ = 0;
     int nextLine_ = 1;  // line number of the character at pos_

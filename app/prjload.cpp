@@ -99,8 +99,8 @@ Point MapPointOf(ProjectLines& lines, double lon, double lat) {
 // ---------------------------------------------------------------------------------------------
 // Header.
 
-std::string ReadProjectBytes(const std::string& path) {
-    std::string bytes;
+LargeString ReadProjectBytes(const std::string& path) {
+    LargeString bytes;
     switch (ReadFileBytes(path, bytes)) {
         case TextReadStatus::Ok: return bytes;
         case TextReadStatus::CannotOpen:

@@ -66,7 +66,7 @@ void SetHeaderDirectoryChooser(HeaderDirectoryChooser chooser);
 
 // The bytes of a project file; throws ProjectLoadError "File was not found...: <path>" when it
 // cannot be opened, "Read Error <path>" when it cannot be read whole.
-std::string ReadProjectBytes(const std::string& path);
+LargeString ReadProjectBytes(const std::string& path);
 
 // Reads a whole project file (header and sections) into the model. A first word other than the
 // current format's asks "Obsolete project file\nProceed with loading?" first.

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 
 // Blocks of at least this size are mapped apart; smaller ones come from operator new.
@@ -63,3 +64,7 @@ LargeArray<T> MakeLargeArrayForOverwrite(size_t count) {
     static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
     return LargeArray<T>(LargeBlockAllocator<T>().allocate(count), LargeArrayDeleter<T>{count});
 }
+
+// Text read whole from a large file (a project of tens of thousands of sites): on a large block,
+// its zero fill and first touch cost a few faults instead of one per 4 KB.
+using LargeString = std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>>;

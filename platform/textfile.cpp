@@ -10,7 +10,9 @@
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 
-TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes) {
+namespace {
+template <class Bytes>
+TextReadStatus ReadBytesInto(const std::string& path, Bytes& bytes, size_t maxBytes) {
     bytes.clear();
     std::FILE* f = OpenRegularStream(path, "rb");
     if (!f) return errno == EISDIR || errno == EINVAL ? TextReadStatus::NotAFile : TextReadStatus::CannotOpen;
@@ -49,6 +51,15 @@ TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t
     std::fclose(f);
     if (status != TextReadStatus::Ok) bytes.clear();
     return status;
+}
+}  // namespace
+
+TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes) {
+    return ReadBytesInto(path, bytes, maxBytes);
+}
+
+TextReadStatus ReadFileBytes(const std::string& path, LargeString& bytes, size_t maxBytes) {
+    return ReadBytesInto(path, bytes, maxBytes);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

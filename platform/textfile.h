@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/largeblock.h"
+
 // Largest text file the program reads (a guard against mistaking a huge binary for text).
 inline constexpr size_t kMaxTextFileBytes = 256u * 1024u * 1024u;
 
@@ -17,6 +19,7 @@ enum class TextReadStatus { Ok, CannotOpen, TooLarge, ReadError, NotAFile };
 
 // Reads a whole file as raw bytes.
 TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes = kMaxTextFileBytes);
+TextReadStatus ReadFileBytes(const std::string& path, LargeString& bytes, size_t maxBytes = kMaxTextFileBytes);
 // Reads and decodes a text file into lines (without line ends). An empty file gives no line;
 // a last line without a line end is a line.
 TextReadStatus ReadTextLines(const std::string& path, std::vector<std::string>& lines);
