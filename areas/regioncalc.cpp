@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 
@@ -219,13 +221,64 @@ bool ForEachBlock(Run& run, int count, int32_t first, const std::function<void(i
            RunAnswer::Stop;
 }
 
-// The frame every computation shares: per site of the region, in its order, the caption, the
-// Cancel question, the site's level file, and every cell of the grid its square covers with a
-// loss, given to cell(index in the grid, loss, bearing from the site) after begin(site) prepared
-// the site's tables; the index is that of the cell in grids of the shape `cells`. The rows of a
-// site are swept apart on the worker threads, so cell may be
-// called for different rows at once (never for the same cell); the sites follow one another, so
-// that every cell sees the sites in the region's order. False when the run was cancelled.
+// Waits until `value` holds at least `wanted`; the one that raises it notifies.
+void AwaitAtLeast(const std::atomic<int32_t>& value, int32_t wanted) {
+    for (int32_t now = value.load(std::memory_order_acquire); now < wanted; now = value.load(std::memory_order_acquire))
+        value.wait(now, std::memory_order_acquire);
+}
+
+void Raise(std::atomic<int32_t>& value, int32_t to) {
+    value.store(to, std::memory_order_release);
+    value.notify_all();
+}
+
+// The run as the sweep's items step it: the caption names the site whose items the position has
+// reached. Only the calling thread steps it.
+class SiteCaptions : public Run {
+public:
+    SiteCaptions(Run& run, const char* caption) : run_(run), caption_(caption) {}
+    // The site's items begin at position `first`; sites are added in their order.
+    void Add(int32_t first, int32_t siteId) { sites_.push_back({first, siteId}); }
+    void Open(const char*, int32_t, int32_t) override {}
+    RunAnswer Step(int32_t position, CancelQuestion question) override {
+        size_t s = shown_ < 0 ? 0 : static_cast<size_t>(shown_);
+        while (s + 1 < sites_.size() && sites_[s + 1].first <= position) ++s;
+        if (!sites_.empty() && static_cast<int>(s) != shown_) {
+            shown_ = static_cast<int>(s);
+            run_.SetCaption(StrPrintf(tr(caption_), sites_[s].id));
+        }
+        return run_.Step(position, question);
+    }
+    void Close() override {}
+
+private:
+    struct Site {
+        int32_t first;
+        int32_t id;
+    };
+    Run& run_;
+    const char* caption_;
+    std::vector<Site> sites_;
+    int shown_ = -1;
+};
+
+// The frame every computation shares: per site of the region, in its order, the site's level
+// file, and every cell of the grid its square covers with a loss, given to cell(slot, index in
+// the grid, loss, bearing from the site); the index is that of the cell in grids of the shape
+// `cells`.
+//
+// The sites' rows go to the worker threads in one sweep, site after site, in blocks of rows
+// aligned on the grid, so that no worker waits at the end of each site for the others: a block
+// of a site starts when the previous site's block of the same rows is done, so every cell still
+// sees the sites in the region's order, and cell may be called for different rows at once (never
+// for the same cell). The blocks are handed out in increasing order, so the block a block waits
+// for is already under way.
+//
+// prepare(site index, site) makes a site's own terms on the calling thread, for every swept site
+// first, in the region's order: its equipment look-ups and their warnings stay there. The tables a
+// site fills while it is swept live in Slots() slots that the sites take in turn: reset(slot, site
+// index) hands a slot to a site once the site before it in that slot is done, and cell's slot is
+// the one of the site it sweeps. False when the run was cancelled.
 class SiteSweep {
 public:
     SiteSweep(Run& run, int32_t type, const char* caption, const Rect& grid, const RegionGrid& cells,
@@ -238,76 +291,163 @@ public:
           onMap_(OnMapArea(grid)),
           sites_(sites) {}
 
-    template <class Begin, class Cell>
-    bool Sweep(const TNetwork& network, Begin&& begin, Cell&& cell) {
-        // Every site's level square first: the run counts the blocks of rows of them all, and
-        // one more item per site.
-        std::vector<LevelSquare> levels(sites_.size());
-        int32_t items = 0;
-        for (size_t s = 0; s < sites_.size(); ++s) {
-            LevelSquare& level = levels[s];
-            OpenLevelSquare(network, *sites_[s], onMap_, level);
-            if (level.swept) items += 1 + RowBlocks(level.part.top, level.part.bottom, level.part.Width()).Count();
-        }
-        const auto nextSwept = [&](size_t s) {
-            while (s < levels.size() && !levels[s].swept) ++s;
-            return s;
+    // Three sites' tables at once keep the workers busy over the ends of short sites; one thread
+    // sweeps the sites one after another.
+    static int Slots() { return WorkerThreads() == 1 ? 1 : 3; }
+
+    template <class Prepare, class Reset, class Cell>
+    bool Sweep(const TNetwork& network, Prepare&& prepare, Reset&& reset, Cell&& cell) {
+        levels_ = std::vector<LevelSquare>(sites_.size());
+        std::vector<LevelSquare>& levels = levels_;
+        for (size_t s = 0; s < sites_.size(); ++s) OpenLevelSquare(network, *sites_[s], onMap_, levels[s]);
+        // The swept sites, with their items: the first reads the next swept site's file while
+        // the others sweep the site's blocks of rows.
+        const RowBlocks blocks(grid_.top, grid_.bottom, grid_.Width());
+        struct Swept {
+            size_t site;
+            int32_t firstItem;
+            int firstBlock, endBlock;
+            std::vector<int32_t> rank;                 // per block: how many swept sites before this one cover it
+            std::unique_ptr<SharedBearings> bearings;  // made with the copy of the file
+            std::atomic<int32_t> loaded{0};
+            std::atomic<int32_t> left{0};  // blocks not yet done
         };
-        run_.Open(title_, 0, std::max(items, 1));
-        int32_t done = 0;
-        if (const size_t first = nextSwept(0); first < levels.size()) Load(levels[first]);
+        std::vector<std::unique_ptr<Swept>> swept;
+        std::vector<int32_t> covering(static_cast<size_t>(std::max(blocks.Count(), 0)), 0);
+        int32_t items = 0;
+        SiteCaptions captions(run_, caption_);
         for (size_t s = 0; s < sites_.size(); ++s) {
-            const TSite& site = *sites_[s];
-            run_.SetCaption(StrPrintf(tr(caption_), site.GetId()));
-            if (run_.Step(done) == RunAnswer::Stop) return false;
-            LevelSquare& level = levels[s];
+            const LevelSquare& level = levels[s];
             if (!level.swept) continue;
-            begin(site);
-            const Rect part = level.part;
-            const SharedBearings bearings(site.GetData().mapPosition, part.left, part.right);
-            // The columns of the part within the square: only the stored runs' cells there are
-            // visited (a row outside its runs holds no loss).
-            const int first = part.left - level.square.left, last = part.right - level.square.left;
-            const RowBlocks rows(part.top, part.bottom, part.Width());
-            const int count = rows.Count();
-            const size_t following = nextSwept(s + 1);
-            // Item 0 reads the next site's file while the other workers sweep this site's rows.
-            const bool swept = ForEachBlock(run_, count + 1, done, [&](int item) {
-                if (item == 0) {
-                    if (following < levels.size()) Load(levels[following]);
-                    return;
-                }
-                const int top = rows.Top(item - 1), bottom = rows.Bottom(item - 1);
-                SharedBearings::Walker walker(bearings);
-                std::vector<CoverageRun> runs;
-                for (int y = top; y < bottom; ++y) {
-                    if (!CoverageRowRuns(level.bytes.get(), level.size, y - level.square.top, level.side, runs))
-                        continue;  // a damaged row reads as a row without values
-                    walker.SetRow(y);
-                    const size_t rowIndex = cells_.Index(0, y - grid_.top);
-                    for (const CoverageRun& r : runs) {
-                        const int from = std::max(r.start, first), to = std::min(r.start + r.length, last);
-                        for (int c = from; c < to; ++c) {
-                            const uint8_t b = r.bytes[c - r.start];
-                            if (NoLoss(b)) continue;
-                            const int x = c + level.square.left;
-                            cell(rowIndex + static_cast<size_t>(x - grid_.left), b, walker.At(x));
-                        }
-                    }
-                }
-            });
-            if (!swept) return false;
-            done += count + 1;
-            level.bytes.reset();
+            auto w = std::make_unique<Swept>();
+            w->site = s;
+            w->firstItem = items;
+            w->firstBlock = (level.part.top - grid_.top) / blocks.rows;
+            w->endBlock = (level.part.bottom - 1 - grid_.top) / blocks.rows + 1;
+            for (int b = w->firstBlock; b < w->endBlock; ++b) w->rank.push_back(covering[static_cast<size_t>(b)]++);
+            w->left.store(w->endBlock - w->firstBlock, std::memory_order_relaxed);
+            captions.Add(items, sites_[s]->GetId());
+            items += 1 + (w->endBlock - w->firstBlock);
+            swept.push_back(std::move(w));
         }
+        run_.Open(title_, 0, std::max(items, 1));
+        if (swept.empty()) {
+            run_.Close();
+            return true;
+        }
+        for (const auto& w : swept) prepare(w->site, *sites_[w->site]);
+        // Per block of rows: how many swept sites are done with it.
+        const std::unique_ptr<std::atomic<int32_t>[]> blockDone(new std::atomic<int32_t>[covering.size()]);
+        for (size_t b = 0; b < covering.size(); ++b) blockDone[b].store(0, std::memory_order_relaxed);
+        // Per slot: the index in `swept` of the site that may use it.
+        const int slots = Slots();
+        const std::unique_ptr<std::atomic<int32_t>[]> slotOwner(new std::atomic<int32_t>[slots]);
+        for (int k = 0; k < slots; ++k) {
+            slotOwner[k].store(k, std::memory_order_relaxed);
+            if (static_cast<size_t>(k) < swept.size()) reset(k, swept[static_cast<size_t>(k)]->site);
+        }
+        Load(*swept[0]);
+        swept[0]->loaded.store(1, std::memory_order_relaxed);
+        // The first failure of an item, thrown once all are done; the items after it do nothing,
+        // but still mark their blocks done, so that no item waits for ever.
+        std::atomic<bool> failed{false};
+        std::exception_ptr failure;
+        std::mutex failureMutex;
+        auto fail = [&] {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+            failed.store(true, std::memory_order_relaxed);
+        };
+        const auto item = [&](int32_t index) {
+            const auto found = std::upper_bound(swept.begin(), swept.end(), index,
+                                                [](int32_t i, const auto& w) { return i < w->firstItem; });
+            const size_t o = static_cast<size_t>(found - swept.begin()) - 1;
+            Swept& w = *swept[o];
+            const int32_t offset = index - w.firstItem;
+            if (offset == 0) {
+                if (o + 1 < swept.size()) {
+                    try {
+                        if (!failed.load(std::memory_order_relaxed)) Load(*swept[o + 1]);
+                    } catch (...) {
+                        fail();
+                    }
+                    Raise(swept[o + 1]->loaded, 1);
+                }
+                return;
+            }
+            const int block = w.firstBlock + offset - 1;
+            const int slot = static_cast<int>(o % static_cast<size_t>(slots));
+            AwaitAtLeast(w.loaded, 1);
+            AwaitAtLeast(slotOwner[slot], static_cast<int32_t>(o));
+            const int32_t rank = w.rank[static_cast<size_t>(offset - 1)];
+            AwaitAtLeast(blockDone[block], rank);
+            LevelSquare& level = levels[w.site];
+            if (!failed.load(std::memory_order_relaxed)) {
+                try {
+                    SweepRows(level, *w.bearings, std::max(blocks.Top(block), level.part.top),
+                              std::min(blocks.Bottom(block), level.part.bottom), slot, cell);
+                } catch (...) {
+                    fail();
+                }
+            }
+            Raise(blockDone[block], rank + 1);
+            if (w.left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                // The site's last block: its file and its slot are no longer needed.
+                level.bytes.reset();
+                if (o + static_cast<size_t>(slots) < swept.size()) {
+                    try {
+                        reset(slot, swept[o + static_cast<size_t>(slots)]->site);
+                    } catch (...) {
+                        fail();
+                    }
+                    Raise(slotOwner[slot], static_cast<int32_t>(o) + slots);
+                }
+            }
+        };
+        const bool done = ParallelFor(captions, items, CancelQuestion::Stop, 0,
+                                      [&](int32_t index, Run&) { item(index); }) != RunAnswer::Stop;
+        for (const std::string& text : captions.TakeWarnings()) run_.Warn(text);
+        if (failure) std::rethrow_exception(failure);
+        if (!done) return false;
         run_.Close();
         return true;
     }
 
 private:
-    // A site's copy of its file; a file that no longer gives its bytes fails the computation.
-    static void Load(LevelSquare& level) {
+    // A site's copy of its file and its bearings; a file that no longer gives its bytes fails the
+    // computation.
+    template <class Swept>
+    void Load(Swept& w) {
+        LevelSquare& level = levels_[w.site];
         if (!LoadLevelSquare(level)) DamagedLevelFile(level.path);
+        w.bearings =
+            std::make_unique<SharedBearings>(sites_[w.site]->GetData().mapPosition, level.part.left, level.part.right);
+    }
+
+    // The cells with a loss of rows [top, bottom) of a site's part.
+    template <class Cell>
+    void SweepRows(const LevelSquare& level, const SharedBearings& bearings, int top, int bottom, int slot,
+                   Cell& cell) const {
+        // The columns of the part within the square: only the stored runs' cells there are
+        // visited (a row outside its runs holds no loss).
+        const int first = level.part.left - level.square.left, last = level.part.right - level.square.left;
+        SharedBearings::Walker walker(bearings);
+        std::vector<CoverageRun> runs;
+        for (int y = top; y < bottom; ++y) {
+            if (!CoverageRowRuns(level.bytes.get(), level.size, y - level.square.top, level.side, runs))
+                continue;  // a damaged row reads as a row without values
+            walker.SetRow(y);
+            const size_t rowIndex = cells_.Index(0, y - grid_.top);
+            for (const CoverageRun& r : runs) {
+                const int from = std::max(r.start, first), to = std::min(r.start + r.length, last);
+                for (int c = from; c < to; ++c) {
+                    const uint8_t b = r.bytes[c - r.start];
+                    if (NoLoss(b)) continue;
+                    const int x = c + level.square.left;
+                    cell(slot, rowIndex + static_cast<size_t>(x - grid_.left), b, walker.At(x));
+                }
+            }
+        }
     }
 
     Run& run_;
@@ -317,6 +457,7 @@ private:
     const RegionGrid& cells_;
     Rect onMap_;  // the cells of the grid that lie on the map area
     const std::vector<const TSite*>& sites_;
+    std::vector<LevelSquare> levels_;
 };
 
 // The run's window closes with every exit of a computation.
@@ -432,36 +573,51 @@ bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
 
     CloseOnExit closing{run};
     SiteSweep sweep(run, data.type, N_("Site#%d Rx_max"), grid, grids.level, sites);
-    // Per site: the level of every bearing and loss through the sector that serves the bearing,
-    // filled for a bearing when a cell first needs it (a site sees a small region under a few
-    // bearings only).
-    std::vector<int16_t> levels(361 * 256);
-    BearingsFilled filled;
-    PatternArray composite;
-    std::vector<SectorTerms> terms;
-    int n = 0, azimuth = 0;
-    int16_t id = 0;
-    auto fill = [&](int b) {
-        const SectorTerms& t = terms[static_cast<size_t>(SectorAtBearing(b, n, azimuth))];
-        const double patternLoss = HorizontalPatternLossAtBearing(b, azimuth, composite);
-        FillLevels(&levels[TableIndex(b, 0)], t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss, sub.rxLoss_dB);
+    // Per site: what its tables take from its stations, looked up ahead on this thread.
+    struct SiteTerms {
+        PatternArray composite;
+        std::vector<SectorTerms> terms;
+        int n = 0, azimuth = 0;
+        int16_t id = 0;
     };
+    std::vector<SiteTerms> sited(sites.size());
+    // Per slot: the level of every bearing and loss through the sector of its site that serves
+    // the bearing, filled for a bearing when a cell first needs it (a site sees a small region
+    // under a few bearings only).
+    struct Slot {
+        std::vector<int16_t> levels = std::vector<int16_t>(361 * 256);
+        BearingsFilled filled;
+        const SiteTerms* site = nullptr;
+    };
+    std::vector<Slot> slots(static_cast<size_t>(SiteSweep::Slots()));
     return sweep.Sweep(
         network,
-        [&](const TSite& site) {
-            site.GetCompositePattern(composite, sub.polarization);
-            n = site.GetStationCount();
-            azimuth = site.GetStation(0)->GetData().antenna.azimuth;
-            terms = SectorTermsOf(site);
-            filled.Clear();
-            id = static_cast<int16_t>(site.GetId());
+        [&](size_t s, const TSite& site) {
+            SiteTerms& t = sited[s];
+            site.GetCompositePattern(t.composite, sub.polarization);
+            t.n = site.GetStationCount();
+            t.azimuth = site.GetStation(0)->GetData().antenna.azimuth;
+            t.terms = SectorTermsOf(site);
+            t.id = static_cast<int16_t>(site.GetId());
         },
-        [&](size_t i, uint8_t loss, int bearing) {
-            filled.Ensure(bearing, fill);
-            const int16_t l = levels[TableIndex(bearing, loss)];
+        [&](int k, size_t s) {
+            Slot& slot = slots[static_cast<size_t>(k)];
+            slot.site = &sited[s];
+            slot.filled.Clear();
+        },
+        [&](int k, size_t i, uint8_t loss, int bearing) {
+            Slot& slot = slots[static_cast<size_t>(k)];
+            const SiteTerms& site = *slot.site;
+            slot.filled.Ensure(bearing, [&](int b) {
+                const SectorTerms& t = site.terms[static_cast<size_t>(SectorAtBearing(b, site.n, site.azimuth))];
+                const double patternLoss = HorizontalPatternLossAtBearing(b, site.azimuth, site.composite);
+                FillLevels(&slot.levels[TableIndex(b, 0)], t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss,
+                           sub.rxLoss_dB);
+            });
+            const int16_t l = slot.levels[TableIndex(bearing, loss)];
             if (l > level[i]) {
                 level[i] = l;
-                best[i] = id;
+                best[i] = site.id;
             }
         });
 }
@@ -558,53 +714,74 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         int32_t group;
         int32_t azimuth;
         double power;
+        double gain;
+        double txLoss;
         PatternArray pattern;
-        std::vector<int16_t> q;  // by bearing and loss
     };
-    std::vector<Interferer> sectors;
-    std::vector<SectorTerms> terms;
-    BearingsFilled filled;
-    int32_t siteId = 0;
-    auto fill = [&](int b) {
-        for (size_t k = 0; k < sectors.size(); ++k) {
-            Interferer& s = sectors[k];
-            const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
-            // The interferer's sum takes the feeders in the other order.
-            FillLevels(&s.q[TableIndex(b, 0)], s.power, terms[k].gain, sub.gain_dBi, patternLoss, sub.rxLoss_dB,
-                       terms[k].txLoss);
-        }
+    // Per site: its sectors, looked up ahead on this thread.
+    struct SiteTerms {
+        int32_t id = 0;
+        std::vector<Interferer> sectors;
     };
+    std::vector<SiteTerms> sited(sites.size());
+    // Per slot: per sector of its site, the interferer's level by bearing and loss, filled for a
+    // bearing when a cell first needs it.
+    struct Slot {
+        std::vector<std::vector<int16_t>> q;
+        BearingsFilled filled;
+        const SiteTerms* site = nullptr;
+    };
+    std::vector<Slot> slots(static_cast<size_t>(SiteSweep::Slots()));
     CloseOnExit closing{run};
     SiteSweep sweep(run, data.type, N_("Site#%d C/(N+I)"), grid, grids.cni, sites);
     const bool done = sweep.Sweep(
         network,
-        [&](const TSite& site) {
-            siteId = site.GetId();
-            terms = SectorTermsOf(site);
-            sectors.resize(static_cast<size_t>(site.GetStationCount()));
+        [&](size_t index, const TSite& site) {
+            SiteTerms& t = sited[index];
+            t.id = site.GetId();
+            const std::vector<SectorTerms> terms = SectorTermsOf(site);
+            t.sectors.resize(static_cast<size_t>(site.GetStationCount()));
             for (int k = 0; k < site.GetStationCount(); ++k) {
                 const StationData& st = site.GetStation(k)->GetData();
-                Interferer& s = sectors[static_cast<size_t>(k)];
+                Interferer& s = t.sectors[static_cast<size_t>(k)];
                 s.power = InterfererPower(terms[static_cast<size_t>(k)].power, st.transceiver.channelsPerBandwidth, net,
                                           sub.voiceActivity);
+                s.gain = terms[static_cast<size_t>(k)].gain;
+                s.txLoss = terms[static_cast<size_t>(k)].txLoss;
                 site.GetStation(k)->GetHorizontalPattern(s.pattern, sub.polarization);
                 s.group = st.transceiver.channel;
                 s.azimuth = st.antenna.azimuth;
-                s.q.resize(361 * 256);
             }
-            filled.Clear();
         },
-        [&](size_t i, uint8_t loss, int bearing) {
+        [&](int k, size_t index) {
+            Slot& slot = slots[static_cast<size_t>(k)];
+            slot.site = &sited[index];
+            if (slot.q.size() < slot.site->sectors.size()) slot.q.resize(slot.site->sectors.size());
+            for (size_t j = 0; j < slot.site->sectors.size(); ++j) slot.q[j].resize(361 * 256);
+            slot.filled.Clear();
+        },
+        [&](int k, size_t i, uint8_t loss, int bearing) {
             if (best[i] == 0) return;
-            filled.Ensure(bearing, fill);
+            Slot& slot = slots[static_cast<size_t>(k)];
+            const SiteTerms& site = *slot.site;
+            const std::vector<Interferer>& sectors = site.sectors;
+            slot.filled.Ensure(bearing, [&](int b) {
+                for (size_t j = 0; j < sectors.size(); ++j) {
+                    const Interferer& s = sectors[j];
+                    const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
+                    // The interferer's sum takes the feeders in the other order.
+                    FillLevels(&slot.q[j][TableIndex(b, 0)], s.power, s.gain, sub.gain_dBi, patternLoss, sub.rxLoss_dB,
+                               s.txLoss);
+                }
+            });
             const size_t t = TableIndex(bearing, loss);
-            const bool servedHere = best[i] == siteId;
-            const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(best[i] + 32768)]);
-            const int32_t group = groups[firstGroup[slot] + static_cast<size_t>(servingSector[i])];
-            for (size_t k = 0; k < sectors.size(); ++k) {
-                if (servedHere && static_cast<int>(k) == servingSector[i]) continue;
-                if (sectors[k].group != group) continue;
-                sum[i] += tenTo[static_cast<size_t>(sectors[k].q[t] + 32768)];
+            const bool servedHere = best[i] == site.id;
+            const size_t slotOfServer = static_cast<size_t>(slotOfId[static_cast<size_t>(best[i] + 32768)]);
+            const int32_t group = groups[firstGroup[slotOfServer] + static_cast<size_t>(servingSector[i])];
+            for (size_t j = 0; j < sectors.size(); ++j) {
+                if (servedHere && static_cast<int>(j) == servingSector[i]) continue;
+                if (sectors[j].group != group) continue;
+                sum[i] += tenTo[static_cast<size_t>(slot.q[j][t] + 32768)];
             }
         });
     if (!done) return false;
@@ -638,52 +815,69 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                       &last[grids.handoff.Index(0, rows.Bottom(block) - grid.top)], 0);
         });
     }
-    // Per sector: whether the level of a bearing and a loss exceeds the threshold, filled for a
-    // bearing when a cell first needs it.
+    // Per site: its sectors' terms, looked up ahead on this thread.
     struct Sector {
         int32_t azimuth = 0;
+        SectorTerms terms;
         PatternArray pattern;
-        std::vector<uint8_t> exceeds;
     };
-    std::vector<Sector> sectors;
-    std::vector<SectorTerms> terms;
-    BearingsFilled filled;
-    int32_t siteId = 0;
-    auto fill = [&](int b) {
-        int16_t levels[256];
-        for (size_t k = 0; k < sectors.size(); ++k) {
-            const SectorTerms& t = terms[k];
-            const double patternLoss = HorizontalPatternLossAtBearing(b, sectors[k].azimuth, sectors[k].pattern);
-            FillLevels(levels, t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss, sub.rxLoss_dB);
-            uint8_t* row = &sectors[k].exceeds[TableIndex(b, 0)];
-            for (int loss = 0; loss < 256; ++loss) row[loss] = levels[loss] > sub.threshold_dBm;
-        }
+    struct SiteTerms {
+        int32_t id = 0;
+        std::vector<Sector> sectors;
     };
+    std::vector<SiteTerms> sited(sites.size());
+    // Per slot: per sector of its site, whether the level of a bearing and a loss exceeds the
+    // threshold, filled for a bearing when a cell first needs it.
+    struct Slot {
+        std::vector<std::vector<uint8_t>> exceeds;
+        BearingsFilled filled;
+        const SiteTerms* site = nullptr;
+    };
+    std::vector<Slot> slots(static_cast<size_t>(SiteSweep::Slots()));
     CloseOnExit closing{run};
     SiteSweep sweep(run, data.type, N_("Handoff Site#%d"), grid, grids.handoff, sites);
     const bool done = sweep.Sweep(
         network,
-        [&](const TSite& site) {
-            siteId = site.GetId();
-            terms = SectorTermsOf(site);
-            sectors.resize(static_cast<size_t>(site.GetStationCount()));
+        [&](size_t index, const TSite& site) {
+            SiteTerms& t = sited[index];
+            t.id = site.GetId();
+            const std::vector<SectorTerms> terms = SectorTermsOf(site);
+            t.sectors.resize(static_cast<size_t>(site.GetStationCount()));
             for (int k = 0; k < site.GetStationCount(); ++k) {
-                Sector& s = sectors[static_cast<size_t>(k)];
+                Sector& s = t.sectors[static_cast<size_t>(k)];
                 site.GetStation(k)->GetHorizontalPattern(s.pattern, sub.polarization);
                 s.azimuth = site.GetStation(k)->GetData().antenna.azimuth;
-                s.exceeds.resize(361 * 256);
+                s.terms = terms[static_cast<size_t>(k)];
             }
-            filled.Clear();
         },
-        [&](size_t i, uint8_t loss, int bearing) {
-            filled.Ensure(bearing, fill);
+        [&](int k, size_t index) {
+            Slot& slot = slots[static_cast<size_t>(k)];
+            slot.site = &sited[index];
+            if (slot.exceeds.size() < slot.site->sectors.size()) slot.exceeds.resize(slot.site->sectors.size());
+            for (size_t j = 0; j < slot.site->sectors.size(); ++j) slot.exceeds[j].resize(361 * 256);
+            slot.filled.Clear();
+        },
+        [&](int k, size_t i, uint8_t loss, int bearing) {
+            Slot& slot = slots[static_cast<size_t>(k)];
+            const SiteTerms& site = *slot.site;
+            slot.filled.Ensure(bearing, [&](int b) {
+                int16_t levels[256];
+                for (size_t j = 0; j < site.sectors.size(); ++j) {
+                    const Sector& s = site.sectors[j];
+                    const SectorTerms& t = s.terms;
+                    const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
+                    FillLevels(levels, t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss, sub.rxLoss_dB);
+                    uint8_t* row = &slot.exceeds[j][TableIndex(b, 0)];
+                    for (int l = 0; l < 256; ++l) row[l] = levels[l] > sub.threshold_dBm;
+                }
+            });
             const size_t t = TableIndex(bearing, loss);
-            for (const Sector& s : sectors)
-                if (s.exceeds[t]) {
+            for (size_t j = 0; j < site.sectors.size(); ++j)
+                if (slot.exceeds[j][t]) {
                     // The code's 16 bits kept in the grid's cell as they are.
                     const uint16_t code = static_cast<uint16_t>(handoff[i]);
-                    handoff[i] = static_cast<int16_t>(NextHandoffCode(code, siteId, last[i] == siteId));
-                    last[i] = static_cast<int16_t>(siteId);
+                    handoff[i] = static_cast<int16_t>(NextHandoffCode(code, site.id, last[i] == site.id));
+                    last[i] = static_cast<int16_t>(site.id);
                 }
         });
     return done;
