@@ -263,9 +263,9 @@ private:
 };
 
 // The frame every computation shares: per site of the region, in its order, the site's level
-// file, and every cell of the grid its square covers with a loss, given to cell(slot, index in
-// the grid, loss, bearing from the site); the index is that of the cell in grids of the shape
-// `cells`.
+// file, and every cell of the grid its square covers with a loss, given to cell(index in the
+// grid, loss, bearing from the site) of cellsOf(slot of the site); the index is that of the cell
+// in grids of the shape `cells`.
 //
 // The sites' rows go to the worker threads in one sweep, site after site, in blocks of rows
 // aligned on the grid, so that no worker waits at the end of each site for the others: a block
@@ -277,8 +277,9 @@ private:
 // prepare(site index, site) makes a site's own terms on the calling thread, for every swept site
 // first, in the region's order: its equipment look-ups and their warnings stay there. The tables a
 // site fills while it is swept live in Slots() slots that the sites take in turn: reset(slot, site
-// index) hands a slot to a site once the site before it in that slot is done, and cell's slot is
-// the one of the site it sweeps. False when the run was cancelled.
+// index) hands a slot to a site once the site before it in that slot is done. cellsOf is asked
+// once per block of rows, so that what a site's cells read is at hand in the loop over them.
+// False when the run was cancelled.
 class SiteSweep {
 public:
     SiteSweep(Run& run, int32_t type, const char* caption, const Rect& grid, const RegionGrid& cells,
@@ -295,8 +296,8 @@ public:
     // sweeps the sites one after another.
     static int Slots() { return WorkerThreads() == 1 ? 1 : 3; }
 
-    template <class Prepare, class Reset, class Cell>
-    bool Sweep(const TNetwork& network, Prepare&& prepare, Reset&& reset, Cell&& cell) {
+    template <class Prepare, class Reset, class CellsOf>
+    bool Sweep(const TNetwork& network, Prepare&& prepare, Reset&& reset, CellsOf&& cellsOf) {
         levels_ = std::vector<LevelSquare>(sites_.size());
         std::vector<LevelSquare>& levels = levels_;
         for (size_t s = 0; s < sites_.size(); ++s) OpenLevelSquare(network, *sites_[s], onMap_, levels[s]);
@@ -385,7 +386,7 @@ public:
             if (!failed.load(std::memory_order_relaxed)) {
                 try {
                     SweepRows(level, *w.bearings, std::max(blocks.Top(block), level.part.top),
-                              std::min(blocks.Bottom(block), level.part.bottom), slot, cell);
+                              std::min(blocks.Bottom(block), level.part.bottom), cellsOf(slot));
                 } catch (...) {
                     fail();
                 }
@@ -426,8 +427,7 @@ private:
 
     // The cells with a loss of rows [top, bottom) of a site's part.
     template <class Cell>
-    void SweepRows(const LevelSquare& level, const SharedBearings& bearings, int top, int bottom, int slot,
-                   Cell& cell) const {
+    void SweepRows(const LevelSquare& level, const SharedBearings& bearings, int top, int bottom, Cell cell) const {
         // The columns of the part within the square: only the stored runs' cells there are
         // visited (a row outside its runs holds no loss).
         const int first = level.part.left - level.square.left, last = level.part.right - level.square.left;
@@ -444,7 +444,7 @@ private:
                     const uint8_t b = r.bytes[c - r.start];
                     if (NoLoss(b)) continue;
                     const int x = c + level.square.left;
-                    cell(slot, rowIndex + static_cast<size_t>(x - grid_.left), b, walker.At(x));
+                    cell(rowIndex + static_cast<size_t>(x - grid_.left), b, walker.At(x));
                 }
             }
         }
@@ -605,20 +605,24 @@ bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
             slot.site = &sited[s];
             slot.filled.Clear();
         },
-        [&](int k, size_t i, uint8_t loss, int bearing) {
-            Slot& slot = slots[static_cast<size_t>(k)];
-            const SiteTerms& site = *slot.site;
-            slot.filled.Ensure(bearing, [&](int b) {
-                const SectorTerms& t = site.terms[static_cast<size_t>(SectorAtBearing(b, site.n, site.azimuth))];
-                const double patternLoss = HorizontalPatternLossAtBearing(b, site.azimuth, site.composite);
-                FillLevels(&slot.levels[TableIndex(b, 0)], t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss,
-                           sub.rxLoss_dB);
-            });
-            const int16_t l = slot.levels[TableIndex(bearing, loss)];
-            if (l > level[i]) {
-                level[i] = l;
-                best[i] = site.id;
-            }
+        [&](int k) {
+            Slot* const slot = &slots[static_cast<size_t>(k)];
+            const SiteTerms* const site = slot->site;
+            int16_t* const table = slot->levels.data();
+            const int16_t id = site->id;
+            return [slot, site, table, id, level, best, &sub](size_t i, uint8_t loss, int bearing) {
+                slot->filled.Ensure(bearing, [&](int b) {
+                    const SectorTerms& t = site->terms[static_cast<size_t>(SectorAtBearing(b, site->n, site->azimuth))];
+                    const double patternLoss = HorizontalPatternLossAtBearing(b, site->azimuth, site->composite);
+                    FillLevels(&table[TableIndex(b, 0)], t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss,
+                               sub.rxLoss_dB);
+                });
+                const int16_t l = table[TableIndex(bearing, loss)];
+                if (l > level[i]) {
+                    level[i] = l;
+                    best[i] = id;
+                }
+            };
         });
 }
 
@@ -760,29 +764,31 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
             for (size_t j = 0; j < slot.site->sectors.size(); ++j) slot.q[j].resize(361 * 256);
             slot.filled.Clear();
         },
-        [&](int k, size_t i, uint8_t loss, int bearing) {
-            if (best[i] == 0) return;
-            Slot& slot = slots[static_cast<size_t>(k)];
-            const SiteTerms& site = *slot.site;
-            const std::vector<Interferer>& sectors = site.sectors;
-            slot.filled.Ensure(bearing, [&](int b) {
-                for (size_t j = 0; j < sectors.size(); ++j) {
-                    const Interferer& s = sectors[j];
-                    const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
-                    // The interferer's sum takes the feeders in the other order.
-                    FillLevels(&slot.q[j][TableIndex(b, 0)], s.power, s.gain, sub.gain_dBi, patternLoss, sub.rxLoss_dB,
-                               s.txLoss);
+        [&](int k) {
+            Slot* const slot = &slots[static_cast<size_t>(k)];
+            const std::vector<Interferer>* const sectors = &slot->site->sectors;
+            const int32_t id = slot->site->id;
+            return [&, slot, sectors, id](size_t i, uint8_t loss, int bearing) {
+                if (best[i] == 0) return;
+                slot->filled.Ensure(bearing, [&](int b) {
+                    for (size_t j = 0; j < sectors->size(); ++j) {
+                        const Interferer& s = (*sectors)[j];
+                        const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
+                        // The interferer's sum takes the feeders in the other order.
+                        FillLevels(&slot->q[j][TableIndex(b, 0)], s.power, s.gain, sub.gain_dBi, patternLoss,
+                                   sub.rxLoss_dB, s.txLoss);
+                    }
+                });
+                const size_t t = TableIndex(bearing, loss);
+                const bool servedHere = best[i] == id;
+                const size_t server = static_cast<size_t>(slotOfId[static_cast<size_t>(best[i] + 32768)]);
+                const int32_t group = groups[firstGroup[server] + static_cast<size_t>(servingSector[i])];
+                for (size_t j = 0; j < sectors->size(); ++j) {
+                    if (servedHere && static_cast<int>(j) == servingSector[i]) continue;
+                    if ((*sectors)[j].group != group) continue;
+                    sum[i] += tenTo[static_cast<size_t>(slot->q[j][t] + 32768)];
                 }
-            });
-            const size_t t = TableIndex(bearing, loss);
-            const bool servedHere = best[i] == site.id;
-            const size_t slotOfServer = static_cast<size_t>(slotOfId[static_cast<size_t>(best[i] + 32768)]);
-            const int32_t group = groups[firstGroup[slotOfServer] + static_cast<size_t>(servingSector[i])];
-            for (size_t j = 0; j < sectors.size(); ++j) {
-                if (servedHere && static_cast<int>(j) == servingSector[i]) continue;
-                if (sectors[j].group != group) continue;
-                sum[i] += tenTo[static_cast<size_t>(slot.q[j][t] + 32768)];
-            }
+            };
         });
     if (!done) return false;
     return ForEachBlock(run, gridBlocks, 0, [&](int block) {
@@ -857,28 +863,31 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
             for (size_t j = 0; j < slot.site->sectors.size(); ++j) slot.exceeds[j].resize(361 * 256);
             slot.filled.Clear();
         },
-        [&](int k, size_t i, uint8_t loss, int bearing) {
-            Slot& slot = slots[static_cast<size_t>(k)];
-            const SiteTerms& site = *slot.site;
-            slot.filled.Ensure(bearing, [&](int b) {
-                int16_t levels[256];
-                for (size_t j = 0; j < site.sectors.size(); ++j) {
-                    const Sector& s = site.sectors[j];
-                    const SectorTerms& t = s.terms;
-                    const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
-                    FillLevels(levels, t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss, sub.rxLoss_dB);
-                    uint8_t* row = &slot.exceeds[j][TableIndex(b, 0)];
-                    for (int l = 0; l < 256; ++l) row[l] = levels[l] > sub.threshold_dBm;
-                }
-            });
-            const size_t t = TableIndex(bearing, loss);
-            for (size_t j = 0; j < site.sectors.size(); ++j)
-                if (slot.exceeds[j][t]) {
-                    // The code's 16 bits kept in the grid's cell as they are.
-                    const uint16_t code = static_cast<uint16_t>(handoff[i]);
-                    handoff[i] = static_cast<int16_t>(NextHandoffCode(code, site.id, last[i] == site.id));
-                    last[i] = static_cast<int16_t>(site.id);
-                }
+        [&](int k) {
+            Slot* const slot = &slots[static_cast<size_t>(k)];
+            const SiteTerms* const site = slot->site;
+            const int32_t id = site->id;
+            return [&, slot, site, id](size_t i, uint8_t loss, int bearing) {
+                slot->filled.Ensure(bearing, [&](int b) {
+                    int16_t levels[256];
+                    for (size_t j = 0; j < site->sectors.size(); ++j) {
+                        const Sector& s = site->sectors[j];
+                        const SectorTerms& t = s.terms;
+                        const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
+                        FillLevels(levels, t.power, t.gain, sub.gain_dBi, patternLoss, t.txLoss, sub.rxLoss_dB);
+                        uint8_t* row = &slot->exceeds[j][TableIndex(b, 0)];
+                        for (int l = 0; l < 256; ++l) row[l] = levels[l] > sub.threshold_dBm;
+                    }
+                });
+                const size_t t = TableIndex(bearing, loss);
+                for (size_t j = 0; j < site->sectors.size(); ++j)
+                    if (slot->exceeds[j][t]) {
+                        // The code's 16 bits kept in the grid's cell as they are.
+                        const uint16_t code = static_cast<uint16_t>(handoff[i]);
+                        handoff[i] = static_cast<int16_t>(NextHandoffCode(code, id, last[i] == id));
+                        last[i] = static_cast<int16_t>(id);
+                    }
+            };
         });
     return done;
 }
