@@ -485,6 +485,14 @@ void FillLevels(int16_t* out, double a, double b, double c, double d, double e, 
         out[loss] = static_cast<int16_t>(static_cast<int32_t>(std::clamp(abc - loss - d - e - f, -32767.0, 32767.0)));
 }
 
+// A site's table by bearing (-180..180) and loss (0..255), left unset: only the rows of the
+// bearings its cells meet are filled (BearingsFilled) and read, so the rest of its pages are never
+// touched, and a run with a table per sector of several sites at once pays for the rows it uses.
+template <class T>
+std::unique_ptr<T[]> NewBearingTable() {
+    return std::unique_ptr<T[]>(new T[361 * 256]);
+}
+
 // Which bearings' rows of a site's tables are filled. The rows are filled when a cell first needs
 // them, by whichever worker meets the bearing first, once: a worker that meets a bearing another
 // is filling waits for that row alone (a few microseconds) and then only reads it; workers that
@@ -585,7 +593,7 @@ bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
     // the bearing, filled for a bearing when a cell first needs it (a site sees a small region
     // under a few bearings only).
     struct Slot {
-        std::vector<int16_t> levels = std::vector<int16_t>(361 * 256);
+        std::unique_ptr<int16_t[]> levels = NewBearingTable<int16_t>();
         BearingsFilled filled;
         const SiteTerms* site = nullptr;
     };
@@ -608,7 +616,7 @@ bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
         [&](int k) {
             Slot* const slot = &slots[static_cast<size_t>(k)];
             const SiteTerms* const site = slot->site;
-            int16_t* const table = slot->levels.data();
+            int16_t* const table = slot->levels.get();
             const int16_t id = site->id;
             return [slot, site, table, id, level, best, &sub](size_t i, uint8_t loss, int bearing) {
                 slot->filled.Ensure(bearing, [&](int b) {
@@ -731,7 +739,7 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // Per slot: per sector of its site, the interferer's level by bearing and loss, filled for a
     // bearing when a cell first needs it.
     struct Slot {
-        std::vector<std::vector<int16_t>> q;
+        std::vector<std::unique_ptr<int16_t[]>> q;
         BearingsFilled filled;
         const SiteTerms* site = nullptr;
     };
@@ -760,8 +768,7 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         [&](int k, size_t index) {
             Slot& slot = slots[static_cast<size_t>(k)];
             slot.site = &sited[index];
-            if (slot.q.size() < slot.site->sectors.size()) slot.q.resize(slot.site->sectors.size());
-            for (size_t j = 0; j < slot.site->sectors.size(); ++j) slot.q[j].resize(361 * 256);
+            while (slot.q.size() < slot.site->sectors.size()) slot.q.push_back(NewBearingTable<int16_t>());
             slot.filled.Clear();
         },
         [&](int k) {
@@ -835,7 +842,7 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // Per slot: per sector of its site, whether the level of a bearing and a loss exceeds the
     // threshold, filled for a bearing when a cell first needs it.
     struct Slot {
-        std::vector<std::vector<uint8_t>> exceeds;
+        std::vector<std::unique_ptr<uint8_t[]>> exceeds;
         BearingsFilled filled;
         const SiteTerms* site = nullptr;
     };
@@ -859,8 +866,7 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         [&](int k, size_t index) {
             Slot& slot = slots[static_cast<size_t>(k)];
             slot.site = &sited[index];
-            if (slot.exceeds.size() < slot.site->sectors.size()) slot.exceeds.resize(slot.site->sectors.size());
-            for (size_t j = 0; j < slot.site->sectors.size(); ++j) slot.exceeds[j].resize(361 * 256);
+            while (slot.exceeds.size() < slot.site->sectors.size()) slot.exceeds.push_back(NewBearingTable<uint8_t>());
             slot.filled.Clear();
         },
         [&](int k) {
