@@ -12,6 +12,7 @@
 #include "areas/regions.h"
 #include "bench/regionunit.h"
 #include "map/coords.h"
+#include "propagation/covheader.h"
 #include "tests/support/areatest.h"
 #include "tests/support/demotest.h"
 #include "tests/support/regionref.h"
@@ -483,5 +484,37 @@ TEST(RegionCalcThreads, DemoGridsOnAnyNumberOfThreads) {
             EXPECT_EQ(files, std::vector<std::string>(4)) << answer;
         else
             EXPECT_EQ(files, one) << answer;
+    }
+}
+
+// A level file that no longer gives its records when its site's turn comes (cut short after the
+// computation has read its header) fails the computation with the file's name on any number of
+// threads: the blocks of rows of the sites after it do not wait for it for ever.
+TEST_F(RegionCalc, LevelFileCutShortDuringTheSweep) {
+    for (int32_t id : {1, 2, 3}) {
+        OmniSite(id, {100 + 10 * id, 100});
+        LevelByColumn(id, {100 + 10 * id, 100}, [](int) { return uint8_t{120}; });
+    }
+    const std::string lev3 = CoverageFileName(p.Network().GetData().number, 3);
+    const std::string bytes3 = ReadFile(lev3);
+    struct Cutting : QuietRun {
+        std::string path;
+        void Open(const char*, int32_t, int32_t) override {
+            std::filesystem::resize_file(path, kCoverageHeaderSize + 4 * 121);
+        }
+    };
+    const RegionData d = Region({100, 60, 140, 140}, {1, 2, 3});
+    for (int threads : {1, 2, 8}) {
+        ScopedThreads scoped(threads);
+        WriteFile(lev3, bytes3);
+        Cutting run;
+        run.path = lev3;
+        RegionGrids grids;
+        try {
+            ComputeLevelGrids(run, d, grids);
+            ADD_FAILURE() << threads;
+        } catch (const ZelError& e) {
+            EXPECT_EQ(std::string(e.what()), "Damaged coverage file " + lev3) << threads;
+        }
     }
 }
