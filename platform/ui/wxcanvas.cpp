@@ -320,11 +320,19 @@ struct AheadThread {
 // whose layouts do not measure the sample texts as the toolkit does takes none.
 void MeasureAheadOnThisThread(AheadTexts& work, AheadThread& own, const std::vector<Size>& samples) {
     constexpr size_t kTextsATurn = 256;
+    // Nothing below throws once the layouts have their room; a thread without it takes no texts
+    // (the others take them all).
+    std::vector<PangoLayout*> layouts;
+    try {
+        layouts.reserve(own.fonts.size());
+    } catch (const std::bad_alloc&) {
+        own.exact = false;
+        return;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t* cr = cairo_create(surface);
     cairo_set_font_options(cr, own.options);
     PangoContext* context = pango_cairo_create_context(cr);
-    std::vector<PangoLayout*> layouts;
     own.exact = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     for (size_t f = 0; f < own.fonts.size(); ++f) {
         layouts.push_back(pango_layout_new(context));
@@ -361,7 +369,13 @@ struct WxTextCache::Ahead::Work {
 
 WxTextCache::Ahead::Ahead(WxTextCache& cache, std::unique_ptr<Work> work) : cache_(cache), work_(std::move(work)) {}
 
-WxTextCache::Ahead::~Ahead() { Finish(); }
+WxTextCache::Ahead::~Ahead() {
+    try {
+        Finish();
+    } catch (const std::bad_alloc&) {
+        // The texts not kept are measured as the drawing asks them.
+    }
+}
 
 size_t WxTextCache::Ahead::Finish() {
     if (!work_) return 0;
@@ -395,7 +409,9 @@ std::unique_ptr<WxTextCache::Ahead> WxTextCache::StartMeasuringAhead(wxDC& dc, c
 
     // The fonts whose own layouts measure as the toolkit does, with the sample text's extent.
     auto work = std::make_unique<Ahead::Work>();
-    std::vector<PangoFontDescription*> descriptions;
+    // The fonts' layouts are held here: setting a later font may clear the cache (and its
+    // entries' layouts) when it is full.
+    std::vector<std::shared_ptr<FontLayout>> layouts;
     {
         WxCanvas canvas(dc, *this);
         for (size_t f = 0; f < asked.fonts.size(); ++f) {
@@ -406,7 +422,7 @@ std::unique_ptr<WxTextCache::Ahead> WxTextCache::StartMeasuringAhead(wxDC& dc, c
             for (auto& texts = asked.texts[f]; !texts.empty();)
                 work->texts.texts.emplace_back(work->fonts.size(), std::move(texts.extract(texts.begin()).value()));
             work->fonts.push_back(asked.fonts[f]);
-            descriptions.push_back(e->own->font);
+            layouts.push_back(e->own);
             work->samples.push_back(LayoutSize(e->own->layout, kSampleText));
         }
     }
@@ -414,18 +430,22 @@ std::unique_ptr<WxTextCache::Ahead> WxTextCache::StartMeasuringAhead(wxDC& dc, c
     // Each thread its own copy of the descriptions and options: the toolkit's stay with it.
     work->own.resize(static_cast<size_t>(threads));
     for (AheadThread& t : work->own) {
-        for (PangoFontDescription* f : descriptions) t.fonts.push_back(pango_font_description_copy(f));
+        for (const auto& layout : layouts) t.fonts.push_back(pango_font_description_copy(layout->font));
         t.options = cairo_font_options_create();
         cairo_get_font_options(cr, t.options);
     }
+    // The measuring is owned before any thread starts, so that its end always waits for them.
+    Ahead::Work& w = *work;
+    auto ahead = std::unique_ptr<Ahead>(new Ahead(*this, std::move(work)));
+    w.workers.reserve(w.own.size());
     try {
-        for (size_t t = 1; t < work->own.size(); ++t)
-            work->workers.emplace_back(MeasureAheadOnThisThread, std::ref(work->texts), std::ref(work->own[t]),
-                                       std::cref(work->samples));
+        for (size_t t = 1; t < w.own.size(); ++t)
+            w.workers.emplace_back(MeasureAheadOnThisThread, std::ref(w.texts), std::ref(w.own[t]),
+                                   std::cref(w.samples));
     } catch (const std::system_error&) {
         // No more threads to be had: those started and the caller's measure them all.
     }
-    return std::unique_ptr<Ahead>(new Ahead(*this, std::move(work)));
+    return ahead;
 }
 
 size_t WxTextCache::MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads) {

@@ -78,9 +78,11 @@ public:
     struct FontLayout;
     struct Layouts;
 
+    // The most fonts kept: a new font beyond them clears the cache.
+    static constexpr size_t kMaxFonts = 256;
+
 private:
     friend class WxCanvas;
-    static constexpr size_t kMaxFonts = 256;
     static constexpr size_t kMaxExtents = 1u << 18;
     // Texts are looked up as they come, without a copy.
     struct TextHash {

@@ -202,3 +202,39 @@ TEST(WxTextCache, MeasuresAheadOnThreadsWhatTheToolkitMeasures) {
     }
     EXPECT_EQ(compared, ahead);
 }
+
+// A cache full of fonts is cleared by the next new one, also while a drawing's fonts are gathered
+// to be measured ahead: the fonts gathered before the clearing are still measured right.
+TEST(WxTextCache, MeasuresAheadWhenTheFontsFillTheCache) {
+    wxBitmap bitmap(kWidth, kHeight, 24);
+    wxMemoryDC dc(bitmap);
+    WxTextCache cache;
+    for (size_t i = 0; i + 2 < WxTextCache::kMaxFonts; ++i) {
+        FontSpec filler;
+        filler.pixelHeight = 100 + static_cast<int>(i);
+        cache.Font(filler);
+    }
+    std::vector<FontSpec> fonts(4);
+    for (size_t f = 0; f < fonts.size(); ++f) fonts[f].pixelHeight = 10 + 3 * static_cast<int>(f);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 9000; ++i) texts.push_back("Site " + std::to_string(i));
+    auto draw = [&](Canvas& canvas) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            canvas.SetFont(fonts[i % fonts.size()]);
+            canvas.TextExtent(texts[i]);
+        }
+    };
+    EXPECT_GT(cache.MeasureAhead(dc, draw, 3), 0u);
+    size_t compared = 0;
+    for (const FontSpec& font : fonts) {
+        dc.SetFont(cache.Font(font));
+        for (const std::string& t : texts)
+            if (const Size* kept = cache.FindExtent(font, t)) {
+                const wxSize s = dc.GetTextExtent(wxString::FromUTF8(t.data(), t.size()));
+                EXPECT_EQ(kept->width, s.x) << t;
+                EXPECT_EQ(kept->height, s.y) << t;
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 0u);
+}
