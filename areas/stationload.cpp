@@ -16,6 +16,7 @@
 #include "model/sites.h"
 #include "platform/clocale.h"
 #include "platform/error.h"
+#include "platform/largeblock.h"
 #include "platform/mappedfile.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -238,14 +239,14 @@ int64_t CountCells(int width, int height, const Inside& inside) {
     return total;
 }
 
-// A grid made without filling it, whose workers write every cell of their rows first; otherwise
-// as Grid (At, Row). Grid fills every cell on the thread that makes it, and a fresh megabyte
-// filled there is a quarter of a thousand page faults taken one after another on that thread.
+// A grid made without filling it, on a large block, whose workers write every cell of their rows
+// first; otherwise as Grid (At, Row). Grid fills every cell on the thread that makes it, and a
+// fresh megabyte filled there is a quarter of a thousand page faults taken one after another.
 template <class T>
 class WorkerFilledGrid {
 public:
     void Make(int32_t columns, int32_t rows) {
-        cells_ = std::make_unique_for_overwrite<T[]>(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+        cells_ = MakeLargeArrayForOverwrite<T>(static_cast<size_t>(columns) * static_cast<size_t>(rows));
         columns_ = columns;
         rows_ = rows;
     }
@@ -259,7 +260,7 @@ public:
     const T& At(int32_t column, int32_t row) const { return Row(row)[column]; }
 
 private:
-    std::unique_ptr<T[]> cells_;
+    LargeArray<T> cells_;
     int32_t columns_ = 0;
     int32_t rows_ = 0;
 };
