@@ -8,8 +8,11 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -25,6 +28,19 @@ int WorkerThreads() {
 }
 
 namespace {
+
+// Starts a thread at the end of `threads`; false when the system gives no new thread.
+template <class Body>
+bool StartThread(std::vector<std::thread>& threads, Body&& body) {
+    try {
+        threads.emplace_back(std::forward<Body>(body));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 // An item's view of the run: keeps the item's warnings for the hand-over in item order, and
 // answers a step with what the run has come to.
@@ -56,16 +72,20 @@ public:
         return *pool;
     }
 
-    // Runs body() on `count` threads of the pool and returns at once; Finish() waits until every
-    // one of them has returned from it. False (nothing started) when the pool is taken.
-    bool Start(int count, const std::function<void()>& body) {
-        if (insideWorker_ || ::getpid() != owner_) return false;
+    // Runs body() on up to `count` threads of the pool and returns at once with how many run it;
+    // Finish() waits until every one of them has returned from it. 0 (nothing started) when the
+    // pool is taken, or when it has no thread and the system gives it none.
+    int Start(int count, const std::function<void()>& body) {
+        if (insideWorker_ || ::getpid() != owner_) return 0;
         std::unique_lock<std::mutex> lock(mutex_);
-        if (busy_) return false;
+        if (busy_) return 0;
         while (threads_.size() < static_cast<size_t>(count)) {
             const size_t index = threads_.size();
-            threads_.emplace_back([this, index] { Serve(index); });
+            // A system out of threads or memory leaves the calculation the threads there are.
+            if (!StartThread(threads_, [this, index] { Serve(index); })) break;
         }
+        count = std::min(count, static_cast<int>(threads_.size()));
+        if (count == 0) return 0;
         busy_ = true;
         body_ = &body;
         wanted_ = count;
@@ -73,7 +93,7 @@ public:
         ++generation_;
         lock.unlock();
         wake_.notify_all();
-        return true;
+        return count;
     }
 
     void Finish() {
@@ -188,11 +208,18 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
     const std::function<void()> body = worker;
 
     WorkerPool& shared = WorkerPool::Instance();
-    const bool pooled = shared.Start(threads, body);
+    int started = shared.Start(threads, body);
+    const bool pooled = started > 0;
     std::vector<std::thread> own;
     if (!pooled) {
         own.reserve(static_cast<size_t>(threads));
-        for (int i = 0; i < threads; ++i) own.emplace_back(worker);
+        while (started < threads && StartThread(own, worker)) ++started;
+    }
+    if (started == 0) return ParallelFor(run, count, question, firstPosition, work, 1);
+    if (started < threads) {
+        // The threads that did not start never end: those that run may already have.
+        std::lock_guard<std::mutex> lock(mutex);
+        running -= threads - started;
     }
 
     // The calling thread steps the run and hands over the warnings of the leading finished items.

@@ -17,7 +17,8 @@
 // of cores.
 int WorkerThreads();
 
-// Runs work(item, itemRun) for every item in [0, count) on up to `threads` threads (0: WorkerThreads()).
+// Runs work(item, itemRun) for every item in [0, count) on up to `threads` threads (0: WorkerThreads();
+// fewer where the system gives no more, and with none the items run on the calling thread, in order).
 // itemRun is the item's own Run: its warnings are handed to `run` in item order when the item's
 // predecessors are done, and its Step returns the answer `run` has come to. `run` is stepped at
 // firstPosition + the number of items done, asking `question` on Cancel; after a Stop or a

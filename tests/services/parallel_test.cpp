@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -272,4 +274,55 @@ TEST(ParallelFor, RunsInAChildProcessForkedAfterTheWorkersStarted) {
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A system that gives fewer threads than asked for, or none: every item still runs once, with its
+// warnings in item order. In a child process whose address space is held to a few megabytes more
+// than it has, where a new thread's stack no longer fits.
+TEST(ParallelFor, EveryItemRunsWhenTheSystemGivesFewerThreadsOrNone) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
+#endif
+    auto addressSpace = [] {
+        long long kb = 0;
+        if (FILE* f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmSize: %lld kB", &kb) == 1) break;
+            std::fclose(f);
+        }
+        return kb * 1024;
+    };
+    for (const long long spare : {2LL << 20, 24LL << 20}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<int32_t> cells(400, 0);
+            std::vector<std::string> expected;
+            for (int32_t item = 0; item < 400; item += 7) expected.push_back("item " + std::to_string(item));
+            expected.reserve(expected.size() + 1);
+            const rlimit held{static_cast<rlim_t>(addressSpace() + spare), static_cast<rlim_t>(addressSpace() + spare)};
+            if (setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(3);
+            QuietRun childRun;
+            RunAnswer answer = RunAnswer::Stop;
+            try {
+                answer = ParallelFor(
+                    childRun, 400, CancelQuestion::Stop, 0,
+                    [&](int32_t item, ::Run& itemRun) {
+                        cells[static_cast<size_t>(item)] += item + 1;
+                        if (item % 7 == 0) itemRun.Warn("item " + std::to_string(item));
+                    },
+                    8);
+            } catch (...) {
+                std::_Exit(2);
+            }
+            bool ok = answer == RunAnswer::GoOn && childRun.Warnings() == expected;
+            for (int32_t item = 0; item < 400; ++item) ok = ok && cells[static_cast<size_t>(item)] == item + 1;
+            std::_Exit(ok ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "spare " << spare << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "spare " << spare;
+    }
 }
