@@ -49,6 +49,46 @@ int RowHalfWidth(double ey, double gx, double r2, int n) {
     while (x > 0 && !inside(x)) --x;
     return x;
 }
+
+// The earth bulge of every sample of a radial's path, in PathBulge's whole metres, for the few
+// sample counts that the radials of one sweep have (a path's length is its count less one times
+// the step). A table is kept only while its values and their sums with a cell's height fit an
+// int32, so that adding them as integers gives what the double sum truncated gives.
+class BulgeTables {
+public:
+    BulgeTables(double step, double kFactor) : step_(step), k_(kFactor) {}
+    // The table of paths of that many samples, or null where one is not worth keeping.
+    const int32_t* For(int32_t count) {
+        for (const Table& t : tables_)
+            if (t.count == count) return t.values.empty() ? nullptr : t.values.data();
+        if (tables_.size() == kKept) tables_.erase(tables_.begin());
+        Table& t = tables_.emplace_back();
+        t.count = count;
+        if (count > kLongest) return nullptr;
+        const PathBulge bulge((count - 1) * step_, k_);
+        t.values.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            const double b = bulge.At(i * step_);
+            if (!(b >= -kBound && b <= kBound)) {
+                t.values.clear();
+                return nullptr;
+            }
+            t.values[static_cast<size_t>(i)] = static_cast<int32_t>(b);
+        }
+        return t.values.data();
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    static constexpr int32_t kLongest = 1 << 20;
+    static constexpr double kBound = 1 << 30;  // and a cell's height, obstacles included, is under 2^17
+    struct Table {
+        int32_t count = 0;
+        std::vector<int32_t> values;  // empty: none kept
+    };
+    double step_, k_;
+    std::vector<Table> tables_;
+};
 }  // namespace
 
 void TLOS::BuildMask() {
@@ -94,20 +134,12 @@ bool TLOS::Sweep(Run& run) {
     // The two-point path of every radial: the heights truncated to whole metres, as given.
     const double heightA = static_cast<int>(hb), heightB = static_cast<int>(hm);
 
-    const int32_t radials = geometry_.radialCount;
-    for (int32_t j = 0; j < radials; ++j) {
-        if (run.Step(j, CancelQuestion::Stop) != RunAnswer::GoOn) return false;
-        const Point end =
-            RadialEndPoint(centre_, geometry_.radius_m, settings_.startAngle + j * geometry_.angularStep_deg);
-        const int32_t count = PathPointCount(MapDistanceAtHeights(centre_, end, heightA, heightB) * 1000, step);
-        const double length = (count - 1) * step;
-        const SampleGeometry geometry(centre_, end, count);
-        const PathBulge bulge(length, k);  // EarthBulge_m's whole metres, inline
+    const size_t centreCell = grid_.Index(n, n);
+    // One radial, the earth bulge of sample i from bulgeAt(i): whole metres, as an int32 from a
+    // table or as PathBulge's double.
+    auto sweepRadial = [&](const SampleGeometry& geometry, int32_t count, auto bulgeAt) {
         // Whole metres of bulge and ground: their sum needs no truncation.
-        auto heightAt = [&](size_t cell, int32_t i) {
-            return static_cast<int32_t>(bulge.At(i * step) + terrain.Height(cell));
-        };
-        const size_t centreCell = grid_.Index(n, n);
+        auto heightAt = [&](size_t cell, int32_t i) { return static_cast<int32_t>(bulgeAt(i) + terrain.Height(cell)); };
         const double base = heightAt(centreCell, 0) + hb;
         double steepest = -100;
         for (int32_t i = 2; i < count; ++i) {
@@ -157,6 +189,22 @@ bool TLOS::Sweep(Run& run) {
                         if (near == kLosToCompute) near = v;
                     }
                 }
+        }
+    };
+
+    BulgeTables bulges(step, k);
+    const int32_t radials = geometry_.radialCount;
+    for (int32_t j = 0; j < radials; ++j) {
+        if (run.Step(j, CancelQuestion::Stop) != RunAnswer::GoOn) return false;
+        const Point end =
+            RadialEndPoint(centre_, geometry_.radius_m, settings_.startAngle + j * geometry_.angularStep_deg);
+        const int32_t count = PathPointCount(MapDistanceAtHeights(centre_, end, heightA, heightB) * 1000, step);
+        const SampleGeometry geometry(centre_, end, count);
+        if (const int32_t* table = bulges.For(count)) {
+            sweepRadial(geometry, count, [table](int32_t i) { return table[i]; });
+        } else {
+            const PathBulge bulge((count - 1) * step, k);  // EarthBulge_m's whole metres, inline
+            sweepRadial(geometry, count, [&](int32_t i) { return bulge.At(i * step); });
         }
     }
     return true;
