@@ -162,11 +162,13 @@ bool TLOS::Sweep(Run& run) {
             const int w = static_cast<int>(spread * i * step / cellSize * 0.5 + 0.5);
             if (w <= 0) continue;
             if (x - w >= 0 && y - w >= 0 && x + w < s && y + w < s) {
-                // All rings inside the grid: no cell needs its own bounds test.
+                // All rings inside the grid: no cell needs its own bounds test. A cell takes the
+                // value when it is still to compute, without a branch (about half of them are).
                 uint8_t* at = grid + cell;
                 const ptrdiff_t stride = s;
                 auto mark = [v](uint8_t* near) {
-                    if (*near == kLosToCompute) *near = v;
+                    const uint8_t c = *near;
+                    *near = c == kLosToCompute ? v : c;
                 };
                 for (int q = 1; q <= w; ++q)
                     for (int p = 0; p <= q; ++p) {
