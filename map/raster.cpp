@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "map/palette.h"
 #include "platform/bytes.h"
 
@@ -37,6 +41,48 @@ struct BlockCells {
         return complete ? Fast(column, row) : Safe(column, row);
     }
 };
+
+// Cells ox .. ox + w - 1 of rows oy .. oy + h - 1 of a block file whose columns are complete
+// (each column bh cells from the bottom row up) into rows `stride` cells apart from out: a
+// transposition, done eight columns by eight rows at a time where the processor has the vector
+// registers for it.
+void CopyCells(const uint8_t* data, long long bh, int ox, int oy, int w, int h, uint16_t* out, size_t stride) {
+    auto cell = [&](int i, int k) { return LoadLE16(data + 2 * ((ox + i) * bh + bh - 1 - (oy + k))); };
+    int k0 = 0;
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; k0 + 8 <= h; k0 += 8) {
+        int i = 0;
+        for (; i + 8 <= w; i += 8) {
+            // Column q's eight cells from row oy + k0 + 7 up to row oy + k0.
+            __m128i c[8];
+            for (int q = 0; q < 8; ++q)
+                c[q] = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(data + 2 * ((ox + i + q) * bh + bh - 1 - (oy + k0 + 7))));
+            const __m128i a0 = _mm_unpacklo_epi16(c[0], c[1]), a1 = _mm_unpackhi_epi16(c[0], c[1]);
+            const __m128i a2 = _mm_unpacklo_epi16(c[2], c[3]), a3 = _mm_unpackhi_epi16(c[2], c[3]);
+            const __m128i a4 = _mm_unpacklo_epi16(c[4], c[5]), a5 = _mm_unpackhi_epi16(c[4], c[5]);
+            const __m128i a6 = _mm_unpacklo_epi16(c[6], c[7]), a7 = _mm_unpackhi_epi16(c[6], c[7]);
+            const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+            const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+            const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+            const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+            // Row e of the result holds the eight columns' cells of row oy + k0 + 7 - e.
+            const __m128i rows[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
+                                     _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+                                     _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+            for (int e = 0; e < 8; ++e)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<size_t>(k0 + 7 - e) * stride + i),
+                                 rows[e]);
+        }
+        for (; i < w; ++i)
+            for (int k = k0; k < k0 + 8; ++k) out[static_cast<size_t>(k) * stride + i] = cell(i, k);
+    }
+#endif
+    for (int k = k0; k < h; ++k) {
+        uint16_t* o = out + static_cast<size_t>(k) * stride;
+        for (int i = 0; i < w; ++i) o[i] = cell(i, k);
+    }
+}
 
 // The cell of map point (x, y) where a block covers it, read as the cell reader reads it (0 in a
 // file that cannot be read or beyond the end of a short one); false outside the area and in holes.
@@ -248,6 +294,10 @@ bool region::ReadBlock(const AreaBlock& block, Point blockAt, int ox, int oy, in
     const BlockCells cells{block.file.Data(), block.file.Size(), gBlockHeight};
     const size_t stride = static_cast<size_t>(cells_.Columns());
     uint16_t* out = cells_.Row(dy, dx);
+    if (zoom_ == 0 && cells.Complete(ox + w)) {
+        CopyCells(cells.data, cells.bh, ox, oy, w, h, out, stride);
+        return true;
+    }
     if (zoom_ <= 0) {
         const long long s = ZoomScale(zoom_);
         const bool complete = cells.Complete(ox + (w - 1) * s + 1);

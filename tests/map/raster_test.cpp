@@ -109,6 +109,34 @@ TEST(MapRaster, ZoomZeroRegionEqualsTheCellReader) {
     EXPECT_EQ(RegionRow(closed, 0), std::vector<int>(4, 0));
 }
 
+TEST(MapRaster, ZoomZeroRegionsOfAnyPlaceAndSizeEqualTheCellReader) {
+    // Blocks of 200 points: pieces that start and end inside blocks, span several, stick out of
+    // the area on every side or are narrower or lower than eight cells.
+    DemoAreaOpen open;
+    struct Case {
+        Point origin;
+        Size size;
+    };
+    const Case cases[] = {
+        {{0, 0}, {1, 1}},       {{0, 0}, {8, 8}},         {{3, 5}, {7, 9}},         {{37, 11}, {61, 45}},
+        {{-5, -3}, {250, 130}}, {{190, 395}, {23, 17}},   {{195, 193}, {210, 217}}, {{1150, 1170}, {80, 60}},
+        {{-9, 600}, {9, 40}},   {{400, -12}, {33, 12}},   {{0, 0}, {1200, 8}},      {{5, 0}, {3, 1200}},
+        {{999, 3}, {202, 199}}, {{1201, 1201}, {16, 16}},
+    };
+    for (const Case& c : cases) {
+        const region r(c.origin.x, c.origin.y, c.size.width, c.size.height, 0);
+        ASSERT_EQ(r.GetWidth(), c.size.width);
+        ASSERT_EQ(r.GetHeight(), c.size.height);
+        for (int j = 0; j < c.size.height; ++j)
+            for (int i = 0; i < c.size.width; ++i)
+                if (r.Cell(i, j) != gAreaView->ReadCell(c.origin.x + i, c.origin.y + j)) {
+                    ADD_FAILURE() << "origin " << c.origin.x << "," << c.origin.y << " cell " << i << "," << j;
+                    j = c.size.height;
+                    break;
+                }
+    }
+}
+
 TEST(MapRaster, ShrunkPixelsShowEveryNthMapPoint) {
     DemoAreaOpen open;
     for (int z : {-1, -2, -3, -6}) {
