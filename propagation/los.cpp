@@ -135,9 +135,13 @@ bool TLOS::Sweep(Run& run) {
     const double heightA = static_cast<int>(hb), heightB = static_cast<int>(hm);
 
     const size_t centreCell = grid_.Index(n, n);
-    // One radial, the earth bulge of sample i from bulgeAt(i): whole metres, as an int32 from a
-    // table or as PathBulge's double.
-    auto sweepRadial = [&](const SampleGeometry& geometry, int32_t count, auto bulgeAt) {
+    // The half width of the square rings around sample i: the angular gap between neighbouring
+    // radials there, in cells.
+    auto ringWidth = [&](int32_t i) { return static_cast<int>(spread * i * step / cellSize * 0.5 + 0.5); };
+    std::vector<int> ringWidths;
+    // One radial, the earth bulge of sample i from bulgeAt(i) (whole metres, as an int32 from a
+    // table or as PathBulge's double) and its rings' width from widthAt(i).
+    auto sweepRadial = [&](const SampleGeometry& geometry, int32_t count, auto bulgeAt, auto widthAt) {
         // Whole metres of bulge and ground: their sum needs no truncation.
         auto heightAt = [&](size_t cell, int32_t i) { return static_cast<int32_t>(bulgeAt(i) + terrain.Height(cell)); };
         const double base = heightAt(centreCell, 0) + hb;
@@ -159,7 +163,7 @@ bool TLOS::Sweep(Run& run) {
             const uint8_t v = (target - base) / distance >= steepest ? kLosVisible : kLosHidden;
             grid[cell] = v;
             // The square rings that the angular gap between neighbouring radials leaves here.
-            const int w = static_cast<int>(spread * i * step / cellSize * 0.5 + 0.5);
+            const int w = widthAt(i);
             if (w <= 0) continue;
             if (x - w >= 0 && y - w >= 0 && x + w < s && y + w < s) {
                 // All rings inside the grid: no cell needs its own bounds test. A cell takes the
@@ -203,10 +207,14 @@ bool TLOS::Sweep(Run& run) {
         const int32_t count = PathPointCount(MapDistanceAtHeights(centre_, end, heightA, heightB) * 1000, step);
         const SampleGeometry geometry(centre_, end, count);
         if (const int32_t* table = bulges.For(count)) {
-            sweepRadial(geometry, count, [table](int32_t i) { return table[i]; });
+            for (auto i = static_cast<int32_t>(ringWidths.size()); i < count; ++i) ringWidths.push_back(ringWidth(i));
+            const int* widths = ringWidths.data();
+            sweepRadial(
+                geometry, count, [table](int32_t i) { return table[i]; }, [widths](int32_t i) { return widths[i]; });
         } else {
             const PathBulge bulge((count - 1) * step, k);  // EarthBulge_m's whole metres, inline
-            sweepRadial(geometry, count, [&](int32_t i) { return bulge.At(i * step); });
+            sweepRadial(
+                geometry, count, [&](int32_t i) { return bulge.At(i * step); }, ringWidth);
         }
     }
     return true;
