@@ -82,8 +82,9 @@ struct SampleGeometry {
     double g = 0;
     SampleGeometry(Point a, Point b, int32_t pointCount);
     Point Offset(int32_t i) const {
+        // -i g uy is -(t uy) to the bit: negation is exact and rounding symmetric.
         const double t = i * g;
-        return {static_cast<int>(t * ux), static_cast<int>(-i * g * uy)};
+        return {static_cast<int>(t * ux), static_cast<int>(-(t * uy))};
     }
     // The index of sample i's cell in a square grid of the given side whose middle cell (half,
     // half) is point A; -1 off the grid.
