@@ -231,6 +231,19 @@ void TLOS::FillGaps() {
             if (!next) break;
             c = static_cast<int>(static_cast<const uint8_t*>(next) - row);
             int ones = 0, twos = 0;
+            if (r > 0 && r < s - 1 && c > 0 && c < s - 1) {
+                // All eight neighbours on the grid: counted without a bounds test.
+                const uint8_t* at = row + c;
+                const ptrdiff_t stride = s;
+                const uint8_t near[8] = {at[-stride - 1], at[-stride],    at[-stride + 1], at[-1],
+                                         at[1],           at[stride - 1], at[stride],      at[stride + 1]};
+                for (const uint8_t v : near) {
+                    ones += v == kLosVisible;
+                    twos += v == kLosHidden;
+                }
+                Cell(c, r) = ones < twos ? kLosHidden : kLosVisible;
+                continue;
+            }
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     if ((dx == 0 && dy == 0) || c + dx < 0 || c + dx >= s || r + dy < 0 || r + dy >= s) continue;
