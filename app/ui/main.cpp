@@ -9,7 +9,7 @@
 #include "services/texts.h"
 
 int main(int argc, char** argv) {
-    EnsureUtf8Locale(argv);
+    EnsureUtf8Locale(argv, true);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "zel2_64: no display to show the program on (DISPLAY is not set)\n");
         return 1;
