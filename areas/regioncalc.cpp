@@ -189,11 +189,11 @@ void OpenLevelSquare(const TNetwork& network, const TSite& site, const Rect& onM
     }
 }
 
-// The copy of a level file's bytes the sweep reads (OpenLevelSquare); false when the file no
-// longer gives them.
-bool LoadLevelSquare(LevelSquare& level) {
+// The copy of a level file's bytes the sweep reads (OpenLevelSquare), into `buffer` (of at least
+// the file's size), which the level then holds; false when the file no longer gives them.
+bool LoadLevelSquare(LevelSquare& level, LargeArray<uint8_t> buffer) {
     if (!level.swept) return true;
-    level.bytes = MakeLargeArrayForOverwrite<uint8_t>(level.size);
+    level.bytes = std::move(buffer);
     std::copy(level.head.begin(), level.head.end(), level.bytes.get());
     if (level.from == level.to) return true;
     const Descriptor file{OpenRegularFile(ResolveExistingPath(level.path))};
@@ -301,6 +301,8 @@ public:
         levels_ = std::vector<LevelSquare>(sites_.size());
         std::vector<LevelSquare>& levels = levels_;
         for (size_t s = 0; s < sites_.size(); ++s) OpenLevelSquare(network, *sites_[s], onMap_, levels[s]);
+        for (const LevelSquare& level : levels)
+            if (level.swept) bufferBytes_ = std::max(bufferBytes_, level.size);
         // The swept sites, with their items: the first reads the next swept site's file while
         // the others sweep the site's blocks of rows.
         const RowBlocks blocks(grid_.top, grid_.bottom, grid_.Width());
@@ -394,7 +396,7 @@ public:
             Raise(blockDone[block], rank + 1);
             if (w.left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                 // The site's last block: its file and its slot are no longer needed.
-                level.bytes.reset();
+                Release(level);
                 if (o + static_cast<size_t>(slots) < swept.size()) {
                     try {
                         reset(slot, swept[o + static_cast<size_t>(slots)]->site);
@@ -420,7 +422,7 @@ private:
     template <class Swept>
     void Load(Swept& w) {
         LevelSquare& level = levels_[w.site];
-        if (!LoadLevelSquare(level)) DamagedLevelFile(level.path);
+        if (!LoadLevelSquare(level, Buffer())) DamagedLevelFile(level.path);
         w.bearings =
             std::make_unique<SharedBearings>(sites_[w.site]->GetData().mapPosition, level.part.left, level.part.right);
     }
@@ -458,6 +460,30 @@ private:
     Rect onMap_;  // the cells of the grid that lie on the map area
     const std::vector<const TSite*>& sites_;
     std::vector<LevelSquare> levels_;
+    // The copies of the level files, each as large as the largest file, kept for the next site
+    // when a site is done: a fresh block per site cost its mapping, the zeroing of every huge page
+    // it touched and, at its unmapping while the other workers ran, a flush of their address
+    // translations; a few blocks reused over the sweep cost that once each.
+    std::mutex buffersMutex_;
+    std::vector<LargeArray<uint8_t>> buffers_;
+    size_t bufferBytes_ = 0;
+
+    LargeArray<uint8_t> Buffer() {
+        {
+            std::lock_guard<std::mutex> lock(buffersMutex_);
+            if (!buffers_.empty()) {
+                LargeArray<uint8_t> buffer = std::move(buffers_.back());
+                buffers_.pop_back();
+                return buffer;
+            }
+        }
+        return MakeLargeArrayForOverwrite<uint8_t>(bufferBytes_);
+    }
+    void Release(LevelSquare& level) {
+        if (!level.bytes) return;
+        std::lock_guard<std::mutex> lock(buffersMutex_);
+        buffers_.push_back(std::move(level.bytes));
+    }
 };
 
 // The run's window closes with every exit of a computation.
