@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <unordered_map>
 
 #include "areas/cellbearing.h"
@@ -296,8 +297,19 @@ public:
     // sweeps the sites one after another.
     static int Slots() { return WorkerThreads() == 1 ? 1 : 3; }
 
-    template <class Prepare, class Reset, class CellsOf>
-    bool Sweep(const TNetwork& network, Prepare&& prepare, Reset&& reset, CellsOf&& cellsOf) {
+    // No work on a block's rows before or after its sites.
+    struct NoRows {
+        void operator()(int, int) const {}
+    };
+
+    // start(top, bottom) and finish(top, bottom), when given, prepare and end the grid's rows
+    // [top, bottom) of every block: start before the first site sweeps them, finish after the
+    // last; both in the item of that site's block, while its cells are at hand.
+    template <class Prepare, class Reset, class CellsOf, class Start = NoRows, class Finish = NoRows>
+    bool Sweep(const TNetwork& network, Prepare&& prepare, Reset&& reset, CellsOf&& cellsOf, Start&& start = {},
+               Finish&& finish = {}) {
+        constexpr bool everyBlock =
+            !std::is_same_v<std::decay_t<Start>, NoRows> || !std::is_same_v<std::decay_t<Finish>, NoRows>;
         levels_ = std::vector<LevelSquare>(sites_.size());
         std::vector<LevelSquare>& levels = levels_;
         for (size_t s = 0; s < sites_.size(); ++s) OpenLevelSquare(network, *sites_[s], onMap_, levels[s]);
@@ -327,11 +339,27 @@ public:
             w->firstItem = items;
             w->firstBlock = (level.part.top - grid_.top) / blocks.rows;
             w->endBlock = (level.part.bottom - 1 - grid_.top) / blocks.rows + 1;
+            if (everyBlock && swept.empty()) {
+                // The first swept site's items start every block, also those it does not cover.
+                w->firstBlock = 0;
+                w->endBlock = blocks.Count();
+            }
             for (int b = w->firstBlock; b < w->endBlock; ++b) w->rank.push_back(covering[static_cast<size_t>(b)]++);
             w->left.store(w->endBlock - w->firstBlock, std::memory_order_relaxed);
             captions.Add(items, sites_[s]->GetId());
             items += 1 + (w->endBlock - w->firstBlock);
             swept.push_back(std::move(w));
+        }
+        if (everyBlock && swept.empty()) {
+            // No site is swept: the blocks are only started and finished.
+            run_.Open(title_, 0, std::max(blocks.Count(), 1));
+            if (!ForEachBlock(run_, blocks.Count(), 0, [&](int block) {
+                    start(blocks.Top(block), blocks.Bottom(block));
+                    finish(blocks.Top(block), blocks.Bottom(block));
+                }))
+                return false;
+            run_.Close();
+            return true;
         }
         run_.Open(title_, 0, std::max(items, 1));
         if (swept.empty()) {
@@ -387,8 +415,11 @@ public:
             LevelSquare& level = levels[w.site];
             if (!failed.load(std::memory_order_relaxed)) {
                 try {
+                    if (o == 0) start(blocks.Top(block), blocks.Bottom(block));
                     SweepRows(level, *w.bearings, std::max(blocks.Top(block), level.part.top),
                               std::min(blocks.Bottom(block), level.part.bottom), cellsOf(slot));
+                    if (rank + 1 == covering[static_cast<size_t>(block)])
+                        finish(blocks.Top(block), blocks.Bottom(block));
                 } catch (...) {
                     fail();
                 }
@@ -710,10 +741,8 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
         for (int j = 0; j < site->GetStationCount(); ++j)
             groups.push_back(site->GetStation(j)->GetData().transceiver.channel);
     }
-    const RowBlocks gridRows(grid.top, grid.bottom, grid.Width());
-    const int gridBlocks = gridRows.Count();
-    const bool served = ForEachBlock(run, gridBlocks, 0, [&](int block) {
-        const int top = gridRows.Top(block), bottom = gridRows.Bottom(block);
+    // Rows [top, bottom) of the grid, before any site's interference reaches them.
+    const auto serve = [&](int top, int bottom) {
         std::vector<SharedBearings::Walker> walkers;
         walkers.reserve(servers.size());
         for (const Serving& s : servers) walkers.emplace_back(*s.bearings);
@@ -743,8 +772,7 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                 cni[i] = RegionGridValue(c - 10 * std::log10(sum[i]));
             }
         }
-    });
-    if (!served) return false;
+    };
 
     // The co-channel sectors of the region's sites, site by site, sector by sector at each cell.
     const std::vector<double>& tenTo = PowerOfTen();
@@ -822,14 +850,15 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                     sum[i] += tenTo[static_cast<size_t>(slot->q[j][t] + 32768)];
                 }
             };
+        },
+        serve,
+        // Rows [top, bottom) once every site's interference is in their sums.
+        [&](int top, int bottom) {
+            const size_t first = grids.cni.Index(0, top - grid.top), last = grids.cni.Index(0, bottom - grid.top);
+            for (size_t i = first; i < last; ++i)
+                if (best[i] != 0) cni[i] = RegionGridValue(level[i] - 10 * std::log10(sum[i]));
         });
-    if (!done) return false;
-    return ForEachBlock(run, gridBlocks, 0, [&](int block) {
-        const size_t first = grids.cni.Index(0, gridRows.Top(block) - grid.top);
-        const size_t last = grids.cni.Index(0, gridRows.Bottom(block) - grid.top);
-        for (size_t i = first; i < last; ++i)
-            if (best[i] != 0) cni[i] = RegionGridValue(level[i] - 10 * std::log10(sum[i]));
-    });
+    return done;
 }
 
 bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
@@ -843,17 +872,9 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     grids.handoff.Assign(grid.Width(), grid.Height(), 0);
     int16_t* const handoff = grids.handoff.Data();
     // The site that last exceeded the threshold at each cell: the code's high byte holds only the
-    // low 8 bits of a site id. Cleared on the workers, block by block.
+    // low 8 bits of a site id. Cleared on the workers, block by block, before the first site.
     // Site ids lie within 1..32767 (FindRegionSites).
     const auto last = MakeLargeArrayForOverwrite<int16_t>(cells);
-    {
-        const RowBlocks rows(grid.top, grid.bottom, grid.Width());
-        QuietRun quiet;
-        ParallelFor(quiet, rows.Count(), CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
-            std::fill(&last[grids.handoff.Index(0, rows.Top(block) - grid.top)],
-                      &last[grids.handoff.Index(0, rows.Bottom(block) - grid.top)], 0);
-        });
-    }
     // Per site: its sectors' terms, looked up ahead on this thread.
     struct Sector {
         int32_t azimuth = 0;
@@ -920,6 +941,10 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                         last[i] = static_cast<int16_t>(id);
                     }
             };
+        },
+        [&](int top, int bottom) {
+            std::fill(&last[grids.handoff.Index(0, top - grid.top)], &last[grids.handoff.Index(0, bottom - grid.top)],
+                      0);
         });
     return done;
 }

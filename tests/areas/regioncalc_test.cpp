@@ -152,6 +152,12 @@ TEST_F(CdmaRegionCalc, OwnChannelsInTheFirstPass) {
         ASSERT_TRUE(ComputeLevelGrids(none, d, g));
         ASSERT_TRUE(ComputeCNIGrid(none, d, g));
         EXPECT_EQ(Cells(g.cni), std::vector<int16_t>{c.cni}) << c.channels << " " << int{c.loss};
+        // The site moved so far that its level square misses the region: no site's rows are
+        // swept, and the level grids computed before still give the first pass's value.
+        p.Network().GetSite(0)->GetData().mapPosition = {250, 250};
+        g.cni = {};
+        ASSERT_TRUE(ComputeCNIGrid(none, d, g));
+        EXPECT_EQ(Cells(g.cni), std::vector<int16_t>{c.cni}) << "moved " << c.channels << " " << int{c.loss};
     }
     // A sector's power as an interferer, with 20 channels and with 1.
     EXPECT_NEAR(InterfererPower(43, 20, p.Network().GetData(), 0.4), 38.843312, 1e-6);
