@@ -296,6 +296,9 @@ public:
     // Three sites' tables at once keep the workers busy over the ends of short sites; one thread
     // sweeps the sites one after another.
     static int Slots() { return WorkerThreads() == 1 ? 1 : 3; }
+    // How many sites ahead of the sweep their files are read: the read of a file on one worker
+    // while the others sweep may fall behind when the machine is busy, and a block then waits.
+    static constexpr size_t kLoadAhead = 2;
 
     // No work on a block's rows before or after its sites.
     struct NoRows {
@@ -315,12 +318,14 @@ public:
         for (size_t s = 0; s < sites_.size(); ++s) OpenLevelSquare(network, *sites_[s], onMap_, levels[s]);
         for (const LevelSquare& level : levels)
             if (level.swept) bufferBytes_ = std::max(bufferBytes_, level.size);
-        // The swept sites, with their items: the first reads the next swept site's file while
-        // the others sweep the site's blocks of rows.
+        // The swept sites, with their items: first those that read the files of sites to come
+        // (below), then the site's blocks of rows.
         const RowBlocks blocks(grid_.top, grid_.bottom, grid_.Width());
         struct Swept {
             size_t site;
             int32_t firstItem;
+            int32_t loads = 0;  // items that read the files of the sites from firstLoad on
+            size_t firstLoad = 0;
             int firstBlock, endBlock;
             std::vector<int32_t> rank;                 // per block: how many swept sites before this one cover it
             std::unique_ptr<SharedBearings> bearings;  // made with the copy of the file
@@ -336,7 +341,6 @@ public:
             if (!level.swept) continue;
             auto w = std::make_unique<Swept>();
             w->site = s;
-            w->firstItem = items;
             w->firstBlock = (level.part.top - grid_.top) / blocks.rows;
             w->endBlock = (level.part.bottom - 1 - grid_.top) / blocks.rows + 1;
             if (everyBlock && swept.empty()) {
@@ -346,9 +350,20 @@ public:
             }
             for (int b = w->firstBlock; b < w->endBlock; ++b) w->rank.push_back(covering[static_cast<size_t>(b)]++);
             w->left.store(w->endBlock - w->firstBlock, std::memory_order_relaxed);
-            captions.Add(items, sites_[s]->GetId());
-            items += 1 + (w->endBlock - w->firstBlock);
             swept.push_back(std::move(w));
+        }
+        // The files of sites to come are read while the others sweep: the first site's items
+        // begin with the reads of the next kLoadAhead sites' files, each later site's with the
+        // read of the file of the site kLoadAhead after it.
+        for (size_t o = 0; o < swept.size(); ++o) {
+            Swept& w = *swept[o];
+            const size_t first = o == 0 ? 1 : o + kLoadAhead;
+            const size_t end = std::min(swept.size(), o + kLoadAhead + 1);
+            w.firstLoad = first;
+            w.loads = first < end ? static_cast<int32_t>(end - first) : 0;
+            w.firstItem = items;
+            captions.Add(items, sites_[w.site]->GetId());
+            items += w.loads + (w.endBlock - w.firstBlock);
         }
         if (everyBlock && swept.empty()) {
             // No site is swept: the blocks are only started and finished.
@@ -395,22 +410,21 @@ public:
             const size_t o = static_cast<size_t>(found - swept.begin()) - 1;
             Swept& w = *swept[o];
             const int32_t offset = index - w.firstItem;
-            if (offset == 0) {
-                if (o + 1 < swept.size()) {
-                    try {
-                        if (!failed.load(std::memory_order_relaxed)) Load(*swept[o + 1]);
-                    } catch (...) {
-                        fail();
-                    }
-                    Raise(swept[o + 1]->loaded, 1);
+            if (offset < w.loads) {
+                Swept& next = *swept[w.firstLoad + static_cast<size_t>(offset)];
+                try {
+                    if (!failed.load(std::memory_order_relaxed)) Load(next);
+                } catch (...) {
+                    fail();
                 }
+                Raise(next.loaded, 1);
                 return;
             }
-            const int block = w.firstBlock + offset - 1;
+            const int block = w.firstBlock + offset - w.loads;
             const int slot = static_cast<int>(o % static_cast<size_t>(slots));
             AwaitAtLeast(w.loaded, 1);
             AwaitAtLeast(slotOwner[slot], static_cast<int32_t>(o));
-            const int32_t rank = w.rank[static_cast<size_t>(offset - 1)];
+            const int32_t rank = w.rank[static_cast<size_t>(block - w.firstBlock)];
             AwaitAtLeast(blockDone[block], rank);
             LevelSquare& level = levels[w.site];
             if (!failed.load(std::memory_order_relaxed)) {
