@@ -202,12 +202,14 @@ bool LoadLevelSquare(LevelSquare& level, LargeArray<uint8_t> buffer) {
 }
 
 // The rows [top, bottom) of a sweep go to the worker threads in blocks: each block walks its own
-// rows and writes only their cells. On several threads a block holds about 4096 cells (1 to 16
-// rows): small enough that the workers end a site's sweep nearly together, large enough that
-// handing it over costs little beside its cells. One thread takes 16 rows at a time.
+// rows and writes only their cells. On several threads a block holds about 16384 cells (1 to 16
+// rows): the workers sweep all sites' blocks in one go, so only the last site's blocks need to end
+// nearly together, and fewer, larger blocks cost less in handing them over (a worker's next
+// block, the waits on the block before it and their counters) than blocks of a few rows. One
+// thread takes 16 rows at a time.
 struct RowBlocks {
     RowBlocks(int first, int end, int width)
-        : top(first), bottom(end), rows(WorkerThreads() == 1 ? 16 : std::clamp(4096 / std::max(width, 1), 1, 16)) {}
+        : top(first), bottom(end), rows(WorkerThreads() == 1 ? 16 : std::clamp(16384 / std::max(width, 1), 1, 16)) {}
     int Count() const { return bottom > top ? (bottom - top + rows - 1) / rows : 0; }
     int Top(int block) const { return top + block * rows; }
     int Bottom(int block) const { return std::min(bottom, Top(block) + rows); }
