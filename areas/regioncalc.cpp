@@ -647,8 +647,10 @@ bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
     const std::vector<const TSite*> sites = SitesOf(network, data);
     const Rect grid = GridOf(data);
     const SubscriberTerms sub = CurrentSubscriberTerms();
-    grids.level.Assign(grid.Width(), grid.Height(), kNoGridValue);
-    grids.best.Assign(grid.Width(), grid.Height(), 0);
+    // Set on the workers, block by block, before the first site: the first touch of the grids'
+    // pages is then spread over them.
+    grids.level.AssignUnset(grid.Width(), grid.Height());
+    grids.best.AssignUnset(grid.Width(), grid.Height());
     int16_t* const level = grids.level.Data();
     int16_t* const best = grids.best.Data();
 
@@ -704,6 +706,11 @@ bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
                     best[i] = id;
                 }
             };
+        },
+        [&](int top, int bottom) {
+            const size_t first = grids.level.Index(0, top - grid.top), last = grids.level.Index(0, bottom - grid.top);
+            std::fill(level + first, level + last, kNoGridValue);
+            std::fill(best + first, best + last, int16_t{0});
         });
 }
 
@@ -732,7 +739,7 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     // Written first by the serving pass, every cell by the block of its row.
     const auto sum = MakeLargeArrayForOverwrite<double>(cells);
     const auto servingSector = MakeLargeArrayForOverwrite<int16_t>(cells);
-    grids.cni.Assign(grid.Width(), grid.Height(), kNoGridValue);
+    grids.cni.AssignUnset(grid.Width(), grid.Height());  // every cell set by the first pass
     int16_t* const cni = grids.cni.Data();
     // The serving sites, in the order first met, with their bearings over the grid's columns.
     struct Serving {
@@ -770,6 +777,7 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                 if (id == 0) {
                     sum[i] = 0;
                     servingSector[i] = -1;
+                    cni[i] = kNoGridValue;
                     continue;
                 }
                 const size_t slot = static_cast<size_t>(slotOfId[static_cast<size_t>(id + 32768)]);
@@ -885,7 +893,7 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     const Rect grid = GridOf(data);
     const SubscriberTerms sub = CurrentSubscriberTerms();
     const size_t cells = CellCount(grid);
-    grids.handoff.Assign(grid.Width(), grid.Height(), 0);
+    grids.handoff.AssignUnset(grid.Width(), grid.Height());  // cleared with `last`, below
     int16_t* const handoff = grids.handoff.Data();
     // The site that last exceeded the threshold at each cell: the code's high byte holds only the
     // low 8 bits of a site id. Cleared on the workers, block by block, before the first site.
@@ -959,8 +967,10 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
             };
         },
         [&](int top, int bottom) {
-            std::fill(&last[grids.handoff.Index(0, top - grid.top)], &last[grids.handoff.Index(0, bottom - grid.top)],
-                      0);
+            const size_t first = grids.handoff.Index(0, top - grid.top),
+                         end = grids.handoff.Index(0, bottom - grid.top);
+            std::fill(&last[first], &last[end], int16_t{0});
+            std::fill(handoff + first, handoff + end, int16_t{0});
         });
     return done;
 }

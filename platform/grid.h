@@ -24,6 +24,15 @@ public:
         rows_ = rows > 0 ? rows : 0;
         cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), fill);
     }
+    // The cells made as the allocator makes them without a value, for grids whose every cell is
+    // written before it is read: left unset on LargeBlockAllocator (the threads that compute them
+    // touch them first), zero on the standard allocator.
+    void AssignUnset(int32_t columns, int32_t rows) {
+        columns_ = columns > 0 ? columns : 0;
+        rows_ = rows > 0 ? rows : 0;
+        cells_.clear();
+        cells_.resize(static_cast<size_t>(columns_) * static_cast<size_t>(rows_));
+    }
     void Fill(T value) { std::fill(cells_.begin(), cells_.end(), value); }
     void Swap(Grid& other) noexcept {
         std::swap(columns_, other.columns_);

@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 // Blocks of at least this size are mapped apart; smaller ones come from operator new.
 inline constexpr size_t kLargeBlockBytes = size_t{1} << 20;
@@ -42,6 +43,16 @@ struct LargeBlockAllocator {
         return static_cast<T*>(AllocateBlock(count * sizeof(T)));
     }
     void deallocate(T* block, size_t count) noexcept { FreeBlock(block, count * sizeof(T)); }
+    // Cells made without a value are left unset (Grid::AssignUnset): the thread that computes them
+    // touches them first. Cells made from a value take it.
+    template <class U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
 
     template <class U>
     bool operator==(const LargeBlockAllocator<U>&) const noexcept {

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/grid.h"
 
@@ -85,6 +87,16 @@ TEST(LargeBlock, GridsAndArraysOnLargeBlocks) {
     small.Swap(grid);
     EXPECT_EQ(grid.Size(), 6u);
     EXPECT_EQ(small.At(999, 999), 7);
+    // Unset cells: the shape and every cell writable; on the standard allocator they are zero.
+    small.AssignUnset(640, 480);
+    ASSERT_EQ(small.Size(), 640u * 480u);
+    std::fill(small.Values().begin(), small.Values().end(), int16_t{5});
+    EXPECT_EQ(small.At(639, 479), 5);
+    EXPECT_EQ(small.Row(1) - small.Row(0), 640);
+    Grid<int16_t> standard(4, 4, 9);
+    standard.AssignUnset(3, 5);
+    EXPECT_EQ(standard.Values(), std::vector<int16_t>(15, 0));
+    EXPECT_EQ(standard.Columns(), 3);
 
     LargeArray<double> sum = MakeLargeArrayForOverwrite<double>(1 << 20);
     for (size_t i = 0; i < (1 << 20); ++i) sum[i] = static_cast<double>(i);
