@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <type_traits>
 #include <unordered_map>
 
 #include "areas/cellbearing.h"
@@ -302,19 +301,17 @@ public:
     // while the others sweep may fall behind when the machine is busy, and a block then waits.
     static constexpr size_t kLoadAhead = 2;
 
-    // No work on a block's rows before or after its sites.
+    // No work on a block's rows after its last site.
     struct NoRows {
         void operator()(int, int) const {}
     };
 
-    // start(top, bottom) and finish(top, bottom), when given, prepare and end the grid's rows
-    // [top, bottom) of every block: start before the first site sweeps them, finish after the
-    // last; both in the item of that site's block, while its cells are at hand.
-    template <class Prepare, class Reset, class CellsOf, class Start = NoRows, class Finish = NoRows>
-    bool Sweep(const TNetwork& network, Prepare&& prepare, Reset&& reset, CellsOf&& cellsOf, Start&& start = {},
-               Finish&& finish = {}) {
-        constexpr bool everyBlock =
-            !std::is_same_v<std::decay_t<Start>, NoRows> || !std::is_same_v<std::decay_t<Finish>, NoRows>;
+    // start(top, bottom) and finish(top, bottom) prepare and end the grid's rows [top, bottom) of
+    // every block: start before the first site sweeps them (the grids' first values), finish after
+    // the last; both in the item of that site's block, while its cells are at hand.
+    template <class Prepare, class Reset, class CellsOf, class Start, class Finish>
+    bool Sweep(const TNetwork& network, Prepare&& prepare, Reset&& reset, CellsOf&& cellsOf, Start&& start,
+               Finish&& finish) {
         levels_ = std::vector<LevelSquare>(sites_.size());
         std::vector<LevelSquare>& levels = levels_;
         for (size_t s = 0; s < sites_.size(); ++s) OpenLevelSquare(network, *sites_[s], onMap_, levels[s]);
@@ -345,7 +342,7 @@ public:
             w->site = s;
             w->firstBlock = (level.part.top - grid_.top) / blocks.rows;
             w->endBlock = (level.part.bottom - 1 - grid_.top) / blocks.rows + 1;
-            if (everyBlock && swept.empty()) {
+            if (swept.empty()) {
                 // The first swept site's items start every block, also those it does not cover.
                 w->firstBlock = 0;
                 w->endBlock = blocks.Count();
@@ -367,7 +364,7 @@ public:
             captions.Add(items, sites_[w.site]->GetId());
             items += w.loads + (w.endBlock - w.firstBlock);
         }
-        if (everyBlock && swept.empty()) {
+        if (swept.empty()) {
             // No site is swept: the blocks are only started and finished.
             run_.Open(title_, 0, std::max(blocks.Count(), 1));
             if (!ForEachBlock(run_, blocks.Count(), 0, [&](int block) {
@@ -379,10 +376,6 @@ public:
             return true;
         }
         run_.Open(title_, 0, std::max(items, 1));
-        if (swept.empty()) {
-            run_.Close();
-            return true;
-        }
         for (const auto& w : swept) prepare(w->site, *sites_[w->site]);
         // Per block of rows: how many swept sites are done with it.
         const std::unique_ptr<std::atomic<int32_t>[]> blockDone(new std::atomic<int32_t>[covering.size()]);
@@ -711,7 +704,8 @@ bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids) {
             const size_t first = grids.level.Index(0, top - grid.top), last = grids.level.Index(0, bottom - grid.top);
             std::fill(level + first, level + last, kNoGridValue);
             std::fill(best + first, best + last, int16_t{0});
-        });
+        },
+        SiteSweep::NoRows{});
 }
 
 bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
@@ -971,7 +965,8 @@ bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids) {
                          end = grids.handoff.Index(0, bottom - grid.top);
             std::fill(&last[first], &last[end], int16_t{0});
             std::fill(handoff + first, handoff + end, int16_t{0});
-        });
+        },
+        SiteSweep::NoRows{});
     return done;
 }
 
