@@ -264,6 +264,32 @@ void ExpandIndexedLayer(const IndexedLayer& layer, RgbLayer& out) {
     }
 }
 
+void CopyLayerToPixels(const RgbLayer& layer, const PixelRows& rows) {
+    const size_t bytes = static_cast<size_t>(rows.pixelBytes);
+    for (int j = 0; j < layer.height; ++j) {
+        const uint8_t* in = layer.rgb.data() + static_cast<size_t>(j) * static_cast<size_t>(layer.width) * 3;
+        uint8_t* px = rows.data + j * rows.stride;
+        for (int i = 0; i < layer.width; ++i, in += 3, px += bytes) {
+            px[rows.red] = in[0];
+            px[rows.green] = in[1];
+            px[rows.blue] = in[2];
+        }
+    }
+}
+
+void CopyPixelsToLayer(const PixelRows& rows, RgbLayer& layer) {
+    const size_t bytes = static_cast<size_t>(rows.pixelBytes);
+    for (int j = 0; j < layer.height; ++j) {
+        uint8_t* out = layer.rgb.data() + static_cast<size_t>(j) * static_cast<size_t>(layer.width) * 3;
+        const uint8_t* px = rows.data + j * rows.stride;
+        for (int i = 0; i < layer.width; ++i, out += 3, px += bytes) {
+            out[0] = px[rows.red];
+            out[1] = px[rows.green];
+            out[2] = px[rows.blue];
+        }
+    }
+}
+
 RgbLayer ExpandIndexedLayer(const IndexedLayer& layer) {
     RgbLayer out;
     ExpandIndexedLayer(layer, out);

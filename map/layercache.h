@@ -51,6 +51,10 @@ bool DecodeRgbLayer(std::string_view bytes, Size expected, RgbLayer& out);
 // The 8-bit layer in colour (the vector level starts from it); the second form reuses out's memory.
 RgbLayer ExpandIndexedLayer(const IndexedLayer& layer);
 void ExpandIndexedLayer(const IndexedLayer& layer, RgbLayer& out);
+// A layer onto the pixels of a picture of the same size (each channel where the rows hold it; other
+// bytes of a pixel are left as they are), and the pixels back into a layer of that size.
+void CopyLayerToPixels(const RgbLayer& layer, const PixelRows& rows);
+void CopyPixelsToLayer(const PixelRows& rows, RgbLayer& layer);
 
 // The underlay "bkground.bmp" of the map directory: one pixel per map point of the area. The
 // part of the view that the area occupies (clipped to the client) shows the map point under each

@@ -56,7 +56,27 @@ DeviceMm ScreenMm() {
     return {ppi.x > 0 ? ppi.x * 10 : 960, 254, ppi.y > 0 ? ppi.y * 10 : 960, 254};
 }
 
+// The layer is written onto the picture's own pixels where the device lets them be written:
+// going through the toolkit's image costs two more copies of the whole picture, in fresh memory
+// on every new size.
 wxBitmap BitmapOf(const RgbLayer& layer) {
+    {
+        wxBitmap bitmap(layer.width, layer.height, 24);
+        if (bitmap.IsOk()) {
+            bool written = false;
+            {
+                wxMemoryDC dc(bitmap);
+                WxCanvas canvas(dc);
+                PixelRows rows;
+                if (canvas.BeginPixels(rows)) {
+                    CopyLayerToPixels(layer, rows);
+                    canvas.EndPixels();
+                    written = true;
+                }
+            }
+            if (written) return bitmap;
+        }
+    }
     wxImage image(layer.width, layer.height, false);
     std::memcpy(image.GetData(), layer.rgb.data(), layer.rgb.size());
     return wxBitmap(image);
@@ -125,14 +145,24 @@ public:
         if (!AnyVectorLayerVisible()) return true;
         wxBitmap bitmap = BitmapOf(out);
         if (!bitmap.IsOk()) return false;
+        bool readBack = false;
         {
             wxMemoryDC dc(bitmap);
             WxCanvas canvas(dc);
             DrawVectorLayers(canvas);
+            // Read back from the picture's own pixels too where they can be read (see BitmapOf).
+            PixelRows rows;
+            if (canvas.BeginPixels(rows)) {
+                CopyPixelsToLayer(rows, out);
+                canvas.EndPixels();
+                readBack = true;
+            }
         }
-        wxImage back = bitmap.ConvertToImage();
-        if (!back.IsOk() || back.GetWidth() != out.width || back.GetHeight() != out.height) return false;
-        std::memcpy(out.rgb.data(), back.GetData(), out.rgb.size());
+        if (!readBack) {
+            wxImage back = bitmap.ConvertToImage();
+            if (!back.IsOk() || back.GetWidth() != out.width || back.GetHeight() != out.height) return false;
+            std::memcpy(out.rgb.data(), back.GetData(), out.rgb.size());
+        }
         drawn_ = bitmap;
         return true;
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,19 +14,23 @@
 #include <string>
 #include <vector>
 
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "areas/regions.h"
 #include "map/coords.h"
+#include "map/layercache.h"
 #include "map/mapids.h"
 #include "map/ui/mapservices.h"
 #include "model/ui/obstacledlg.h"
 #include "model/zellog.h"
 #include "platform/prompts.h"
 #include "platform/recordcanvas.h"
+#include "platform/textfile.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/wxcanvas.h"
 #include "services/display.h"
 #include "tests/support/ui/guiutil.h"
 #include "tests/support/ui/viewtest.h"
@@ -245,6 +250,44 @@ TEST(MapView, EachChangeRebuildsFromItsLayer) {
     p.view->Update();
     EXPECT_EQ(p.view->ComposeCount(), composed);
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+// The vector layer is drawn on the picture's own pixels: it must be what drawing on the results
+// layer through the toolkit's images gives, byte for byte, and the picture the view composes on.
+TEST(MapView, TheVectorLayerIsTheResultsLayerWithTheVectorsDrawnOverIt) {
+    ScriptedPrompts prompts;
+    ViewProject p;
+    int visible = 0;
+    for (auto& layer : gVectorLayers)
+        if (FileExists(GetFilePath(DirKind::MapVector, layer->file))) {
+            layer->visible = 1;
+            ++visible;
+        }
+    ASSERT_GT(visible, 0);
+    ASSERT_TRUE(p.Paint());
+    const wxSize client = p.view->GetClientSize();
+    const Size size{client.x, client.y};
+    std::string bytes;
+    ASSERT_EQ(ReadFileBytes(p.view->Cache().FilePath(LayerCache::kResultsFile), bytes, 1u << 30), TextReadStatus::Ok);
+    IndexedLayer results;
+    ASSERT_TRUE(DecodeIndexedLayer(bytes, size, results));
+    ASSERT_EQ(ReadFileBytes(p.view->Cache().FilePath(LayerCache::kVectorsFile), bytes, 1u << 30), TextReadStatus::Ok);
+    RgbLayer vectors;
+    ASSERT_TRUE(DecodeRgbLayer(bytes, size, vectors));
+
+    const RgbLayer under = ExpandIndexedLayer(results);
+    wxImage image(size.width, size.height, false);
+    std::memcpy(image.GetData(), under.rgb.data(), under.rgb.size());
+    wxBitmap bitmap(image);
+    {
+        wxMemoryDC dc(bitmap);
+        WxCanvas canvas(dc);
+        EXPECT_EQ(DrawVectorLayers(canvas), visible);
+    }
+    const std::vector<unsigned char> expected = Pixels(bitmap);
+    EXPECT_NE(expected, under.rgb);  // the layers drew something
+    EXPECT_TRUE(vectors.rgb == expected);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().front();
 }
 
 TEST(MapView, AFailedLayerShowsTheStartupPictureOnceAndTheNextRequestRebuildsEverything) {
