@@ -129,7 +129,7 @@ void CullingCanvas::Polyline(const Point* points, size_t count) {
     Op& op = Add(Kind::Polyline);
     op.first = static_cast<uint32_t>(points_.size());
     op.count = static_cast<uint32_t>(count);
-    points_.insert(points_.end(), points, points + count);
+    points_.append(points, count);
     op.touched = count ? PenBound(BoundOf(points, count)) : Rect{};
 }
 
@@ -137,7 +137,7 @@ void CullingCanvas::Polygon(const Point* points, size_t count) {
     Op& op = Add(Kind::Polygon);
     op.first = static_cast<uint32_t>(points_.size());
     op.count = static_cast<uint32_t>(count);
-    points_.insert(points_.end(), points, points + count);
+    points_.append(points, count);
     op.touched = count ? PenBound(BoundOf(points, count)) : Rect{};
 }
 
@@ -169,7 +169,7 @@ void CullingCanvas::Text(Point at, std::string_view utf8) {
     op.rect = {at.x, at.y, at.x, at.y};
     op.first = static_cast<uint32_t>(text_.size());
     op.count = static_cast<uint32_t>(utf8.size());
-    text_.append(utf8);
+    text_.append(utf8.data(), utf8.size());
     // Glyphs may reach beyond the measured box (italic overhangs, accents): a quarter of the height
     // more on every side. A turned text stays within its diagonal around the corner.
     const int w = std::max(0, extent.width), h = std::max(0, extent.height);
@@ -656,7 +656,7 @@ void CullingCanvas::Draw(const Op& op) {
         case Kind::Ellipse: target_.Ellipse(op.rect); break;
         case Kind::FillRect: target_.FillRect(op.rect, op.fill); break;
         case Kind::Text:
-            target_.Text({op.rect.left, op.rect.top}, std::string_view(text_).substr(op.first, op.count));
+            target_.Text({op.rect.left, op.rect.top}, std::string_view(text_.data() + op.first, op.count));
             break;
     }
 }

@@ -56,12 +56,13 @@ class CullingBuffers {
     struct Span {
         int dy, x0, x1;  // a row of pixels relative to a polygon's first point, x1 exclusive
     };
-    // The primitives of a dense map fill tens of megabytes, which a first paint touches fresh.
+    // The primitives of a dense map fill tens of megabytes, which a first paint touches fresh:
+    // arrays that grow where they stand touch each byte once.
     template <class T>
-    using Large = std::vector<T, LargeBlockAllocator<T>>;
+    using Large = GrowingArray<T>;
     Large<Op> ops_;
     Large<Point> points_;
-    std::string text_;
+    Large<char> text_;
     std::vector<Pen> pens_;
     std::vector<Brush> brushes_;
     std::vector<FontSpec> fonts_;
@@ -155,7 +156,7 @@ private:
     CullingBuffers& b_;
     CullingBuffers::Large<CullingBuffers::Op>& ops_;
     CullingBuffers::Large<Point>& points_;
-    std::string& text_;
+    CullingBuffers::Large<char>& text_;
     std::vector<Pen>& pens_;
     std::vector<Brush>& brushes_;
     std::vector<FontSpec>& fonts_;
