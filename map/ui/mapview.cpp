@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "app/mapobjects.h"
 #include "map/coords.h"
@@ -324,6 +327,26 @@ void TMapWindow::DrawOverCache(Canvas& canvas, const Rect& rect) {
     DrawLegend(canvas, rect, mm, gCurrentNetwork ? gCurrentNetwork->GetData().frequencyGroups : 0);
 }
 
+std::jthread TMapWindow::PrepareCulling(size_t objects) {
+    // The objects' drawing fills the culling buffers with tens of megabytes when a large network
+    // first shows, and that memory is fresh: it is faulted in on another thread while the texts
+    // are measured and the layers made. A site or a link with its label holds about 6
+    // primitives, 20 points and 12 bytes of text; a view of fewer objects is not worth a thread.
+    constexpr size_t kPrimitives = 6, kPoints = 20, kTextBytes = 12, kFewObjects = 2000;
+    if (objects < kFewObjects) return {};
+    try {
+        return std::jthread([this, objects] {
+            try {
+                culling_.Prepare(objects * kPrimitives, objects * kPoints, objects * kTextBytes);
+            } catch (const std::bad_alloc&) {
+                // The drawing makes its memory as it goes, and says so if there is none.
+            }
+        });
+    } catch (const std::system_error&) {
+        return {};  // no thread: the drawing faults its memory in itself
+    }
+}
+
 bool TMapWindow::Compose(Size client) {
     int level = TakeRedrawLevel();
     if (retryFromPalette_) level = kRedrawPalette;
@@ -337,13 +360,17 @@ bool TMapWindow::Compose(Size client) {
     // whose texts are kept (zooms and scrolls keep the labels' fonts) does not. The extents are
     // those of any picture in memory, as the composed one.
     constexpr size_t kManyNewTexts = 1000;
+    // Joined before the objects are drawn, and on every way out.
+    std::jthread preparing;
     std::unique_ptr<WxTextCache::Ahead> ahead;
     if (level != kRedrawObjects && (texts_.ExtentCount() == 0 || measuredInDrawing_ >= kManyNewTexts)) {
         wxBitmap picture(8, 8, 24);
         wxMemoryDC dc(picture);
         // Of the objects' drawing, only the label boxes measure texts.
-        auto labels = [&rect](Canvas& c) {
-            PaintInOrder(CollectMapObjects(rect, 1), [&c](TStuff& object, int pass) {
+        auto labels = [this, &rect, &preparing](Canvas& c) {
+            const MapObjectsToDraw objects = CollectMapObjects(rect, 1);
+            preparing = PrepareCulling(objects.sites.size() + objects.links.size() + objects.obstacles.size());
+            PaintInOrder(objects, [&c](TStuff& object, int pass) {
                 if (pass == 3) object.Paint(c, 1, pass);
             });
         };
@@ -380,6 +407,7 @@ bool TMapWindow::Compose(Size client) {
             WxCanvas canvas(dc, texts_);
             // What the objects' labels cover wholly is not drawn at all, and symbols repeated all
             // over a large network are stamped.
+            if (preparing.joinable()) preparing.join();
             CullingCanvas culled(canvas, &culling_);
             DrawOverCache(culled, rect);
         }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -144,6 +145,9 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void PaintStartupPicture(wxDC& dc);
     bool Compose(Size client);
+    // Faults in the culling buffers' memory for a drawing of that many map objects on a thread
+    // of its own (none where there are few).
+    std::jthread PrepareCulling(size_t objects);
     // What is drawn over the cached layers at each composition.
     void DrawOverCache(Canvas& canvas, const Rect& rect);
     void DrawFigures(wxDC& dc);
