@@ -14,11 +14,11 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 wxColour ToWx(ColorRef c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
@@ -195,6 +195,58 @@ std::shared_ptr<WxTextCache::FontLayout> MatchingLayout(PangoContext* context, c
 }
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+size_t TextExtentTable::Slot(std::string_view text, size_t hash) const {
+    const size_t mask = index_.size() - 1;
+    const uint64_t tag = TagOf(hash);
+    for (size_t i = (tag >> 32) & mask;; i = (i + 1) & mask) {
+        const uint64_t slot = index_[i];
+        if (slot == 0) return i;
+        if (TagOf(slot) == tag) {
+            const Kept& k = texts_[PositionOf(slot)];
+            if (k.length == text.size() &&
+                (text.empty() || std::memcmp(chars_.data() + k.offset, text.data(), text.size()) == 0))
+                return i;
+        }
+    }
+}
+
+const TextExtentTable::Kept* TextExtentTable::Find(std::string_view text, size_t hash) const {
+    if (texts_.empty()) return nullptr;
+    const uint64_t slot = index_[Slot(text, hash)];
+    return slot ? &texts_[PositionOf(slot)] : nullptr;
+}
+
+std::pair<TextExtentTable::Kept*, bool> TextExtentTable::Add(std::string_view text, size_t hash, Size extent) {
+    if ((texts_.size() + 1) * 4 > index_.size() * 3) Grow();
+    const size_t i = Slot(text, hash);
+    if (index_[i] != 0) return {&texts_[PositionOf(index_[i])], false};
+    constexpr size_t kMaxBytes = 0xffffffff;
+    if (text.size() > kMaxBytes - chars_.size() || texts_.size() >= kMaxBytes - 1) return {nullptr, false};
+    texts_.push_back({static_cast<uint32_t>(chars_.size()), static_cast<uint32_t>(text.size()), extent});
+    chars_.append(text);
+    index_[i] = SlotOf(hash, texts_.size() - 1);
+    return {&texts_.back(), true};
+}
+
+void TextExtentTable::Grow() {
+    decltype(index_) index(std::max<size_t>(index_.size() * 2, 64), 0);
+    const size_t mask = index.size() - 1;
+    for (const uint64_t slot : index_) {
+        if (slot == 0) continue;
+        size_t i = (slot >> 32) & mask;
+        while (index[i] != 0) i = (i + 1) & mask;
+        index[i] = slot;
+    }
+    index_.swap(index);
+}
+
+void TextExtentTable::Clear() {
+    texts_.clear();
+    chars_.clear();
+    index_.clear();
+}
+
 WxTextCache::WxTextCache() = default;
 WxTextCache::~WxTextCache() = default;
 
@@ -223,14 +275,14 @@ const wxFont& WxTextCache::Font(const FontSpec& desc) {
 
 const Size* WxTextCache::FindExtent(const FontSpec& font, std::string_view utf8) const {
     const Entry* e = Find(font);
-    if (!e || e->extents.empty()) return nullptr;
-    auto it = e->extents.find(utf8);
-    return it == e->extents.end() ? nullptr : &it->second;
+    if (!e || e->extents.Empty()) return nullptr;
+    const TextExtentTable::Kept* kept = e->extents.Find(utf8, TextExtentTable::Hash(utf8));
+    return kept ? &kept->extent : nullptr;
 }
 
 void WxTextCache::KeepExtent(const FontSpec& font, std::string_view utf8, Size extent) {
     if (extentCount_ >= kMaxExtents) {
-        for (Entry& e : fonts_) e.extents.clear();
+        for (Entry& e : fonts_) e.extents.Clear();
         extentCount_ = 0;
     }
     Entry* e = Find(font);
@@ -238,7 +290,25 @@ void WxTextCache::KeepExtent(const FontSpec& font, std::string_view utf8, Size e
         Font(font);
         e = Find(font);
     }
-    if (e->extents.emplace(std::string(utf8), extent).second) ++extentCount_;
+    if (e->extents.Add(utf8, TextExtentTable::Hash(utf8), extent).second) ++extentCount_;
+}
+
+size_t WxTextCache::KeepExtents(const FontSpec& font, TextExtentTable& texts) {
+    const size_t count = texts.Count();
+    Entry* e = Find(font);
+    if (!e) {
+        Font(font);
+        e = Find(font);
+    }
+    // A font with no extents yet takes the texts whole where they fit: as kept one by one, each
+    // would be new and none would clear the cache.
+    if (e->extents.Empty() && extentCount_ + count <= kMaxExtents) {
+        e->extents = std::move(texts);
+        extentCount_ += count;
+    } else {
+        for (const TextExtentTable::Kept& k : texts.Texts()) KeepExtent(font, texts.Text(k), k.extent);
+    }
+    return count;
 }
 
 size_t WxTextCache::OwnLayoutCount() const {
@@ -262,6 +332,7 @@ public:
     void SetPen(const Pen&) override {}
     void SetBrush(const Brush&) override {}
     void SetFont(const FontSpec& font) override {
+        if (font_ < fonts.size() && fonts[font_] == font) return;
         for (font_ = 0; font_ < fonts.size(); ++font_)
             if (fonts[font_] == font) return;
         fonts.push_back(font);
@@ -279,7 +350,9 @@ public:
     Size TextExtent(std::string_view utf8) override {
         if (font_ >= fonts.size()) return {};
         if (const Size* kept = cache_.FindExtent(fonts[font_], utf8)) return *kept;
-        if (PlainText(utf8)) texts[font_].emplace(utf8);
+        TextExtentTable& asked = texts[font_];
+        const size_t hash = TextExtentTable::Hash(utf8);
+        if (!asked.Find(utf8, hash) && PlainText(utf8)) asked.Add(utf8, hash, {});
         return {};
     }
     void IndexedImage(const Rect&, const uint8_t*, int, int, size_t, const ColorRef*) override {}
@@ -292,7 +365,7 @@ public:
     }
 
     std::vector<FontSpec> fonts;
-    std::vector<std::unordered_set<std::string>> texts;  // per font
+    std::vector<TextExtentTable> texts;  // per font, in the order first asked
 
 private:
     wxDC& dc_;
@@ -302,8 +375,10 @@ private:
 
 // The texts to measure ahead, taken in turns by the threads as each gets through its last ones.
 struct AheadTexts {
-    std::vector<std::pair<size_t, std::string>> texts;  // font index, text
-    std::vector<Size> extents;                          // written by the thread that took the text
+    // By font index, the texts; each extent is written by the thread that took the text.
+    std::vector<TextExtentTable> tables;
+    // Where each font's texts start in the order they are taken, and after the last font the count.
+    std::vector<size_t> starts{0};
     std::atomic<size_t> next{0};
 };
 
@@ -339,12 +414,18 @@ void MeasureAheadOnThisThread(AheadTexts& work, AheadThread& own, const std::vec
         pango_layout_set_font_description(layouts.back(), own.fonts[f]);
         if (!(LayoutSize(layouts.back(), kSampleText) == samples[f])) own.exact = false;
     }
+    const size_t count = work.starts.back();
+    size_t f = 0;  // turns are taken in order, so a thread's fonts only go forward
     while (own.exact) {
         const size_t first = work.next.fetch_add(kTextsATurn);
-        if (first >= work.texts.size()) break;
-        const size_t last = std::min(first + kTextsATurn, work.texts.size());
-        for (size_t i = first; i < last; ++i)
-            work.extents[i] = LayoutSize(layouts[work.texts[i].first], work.texts[i].second);
+        if (first >= count) break;
+        const size_t last = std::min(first + kTextsATurn, count);
+        for (size_t i = first; i < last; ++i) {
+            while (i >= work.starts[f + 1]) ++f;
+            TextExtentTable& table = work.tables[f];
+            TextExtentTable::Kept& text = table.Texts()[i - work.starts[f]];
+            text.extent = LayoutSize(layouts[f], table.Text(text));
+        }
     }
     for (PangoLayout* layout : layouts) g_object_unref(layout);
     g_object_unref(context);
@@ -387,8 +468,7 @@ size_t WxTextCache::Ahead::Finish() {
     const bool measured = std::any_of(w.own.begin(), w.own.end(), [](const AheadThread& t) { return t.exact; });
     size_t kept = 0;
     if (measured)
-        for (size_t i = 0; i < w.texts.texts.size(); ++i, ++kept)
-            cache_.KeepExtent(w.fonts[w.texts.texts[i].first], w.texts.texts[i].second, w.texts.extents[i]);
+        for (size_t f = 0; f < w.fonts.size(); ++f) kept += cache_.KeepExtents(w.fonts[f], w.texts.tables[f]);
     work_.reset();
     return kept;
 }
@@ -401,7 +481,7 @@ std::unique_ptr<WxTextCache::Ahead> WxTextCache::StartMeasuringAhead(wxDC& dc, c
     AskedTexts asked(dc, *this);
     draw(asked);
     size_t count = 0;
-    for (const auto& texts : asked.texts) count += texts.size();
+    for (const TextExtentTable& texts : asked.texts) count += texts.Count();
     threads = static_cast<int>(std::min<size_t>(std::max(threads, 1), count / kTextsPerThread));
     if (threads < 2) return nullptr;
     cairo_t* cr = TextCairo(dc);
@@ -415,18 +495,17 @@ std::unique_ptr<WxTextCache::Ahead> WxTextCache::StartMeasuringAhead(wxDC& dc, c
     {
         WxCanvas canvas(dc, *this);
         for (size_t f = 0; f < asked.fonts.size(); ++f) {
-            if (asked.texts[f].empty()) continue;
+            if (asked.texts[f].Empty()) continue;
             canvas.SetFont(asked.fonts[f]);
             if (!canvas.OwnLayout(kSampleText)) continue;
             const Entry* e = Find(asked.fonts[f]);
-            for (auto& texts = asked.texts[f]; !texts.empty();)
-                work->texts.texts.emplace_back(work->fonts.size(), std::move(texts.extract(texts.begin()).value()));
+            work->texts.starts.push_back(work->texts.starts.back() + asked.texts[f].Count());
+            work->texts.tables.push_back(std::move(asked.texts[f]));
             work->fonts.push_back(asked.fonts[f]);
             layouts.push_back(e->own);
             work->samples.push_back(LayoutSize(e->own->layout, kSampleText));
         }
     }
-    work->texts.extents.resize(work->texts.texts.size());
     // Each thread its own copy of the descriptions and options: the toolkit's stay with it.
     work->own.resize(static_cast<size_t>(threads));
     for (AheadThread& t : work->own) {

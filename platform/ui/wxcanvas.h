@@ -4,19 +4,60 @@
 #include <wx/font.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/largeblock.h"
 
 wxColour ToWx(ColorRef color);
 ColorRef FromWx(const wxColour& color);
 wxFont ToWxFont(const FontSpec& desc);
+
+// Texts, each with its extent, in the order they were added: their bytes one after the other in
+// one block, found through an open-addressed index. A network's first paint keeps tens of
+// thousands of texts, and a text of its own allocation each costs more than the rest of keeping
+// it; in the order added, a drawing that asks them again in the same order finds them near each
+// other. The arrays of many texts are large blocks, whose first touch costs a few faults instead
+// of one per 4 KB. Texts may hold any bytes, a zero byte too.
+class TextExtentTable {
+public:
+    struct Kept {
+        uint32_t offset = 0;  // of the text's first byte in the block
+        uint32_t length = 0;
+        Size extent;
+    };
+    static size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    // The text's entry (`hash` its Hash), or null; valid until the next text is added.
+    const Kept* Find(std::string_view text, size_t hash) const;
+    // The text's entry, added with the extent where it is new; null where the table cannot hold it
+    // (more than 4 GB of text).
+    std::pair<Kept*, bool> Add(std::string_view text, size_t hash, Size extent);
+    std::string_view Text(const Kept& kept) const { return {chars_.data() + kept.offset, kept.length}; }
+    using KeptTexts = std::vector<Kept, LargeBlockAllocator<Kept>>;
+    KeptTexts& Texts() { return texts_; }
+    const KeptTexts& Texts() const { return texts_; }
+    size_t Count() const { return texts_.size(); }
+    bool Empty() const { return texts_.empty(); }
+    void Clear();
+
+private:
+    // A slot of the index: 0 where empty, else the hash's upper half (which also places the slot)
+    // over the entry's position + 1.
+    static uint64_t TagOf(size_t hash) { return static_cast<uint64_t>(hash) >> 32 << 32; }
+    static uint64_t SlotOf(size_t hash, size_t position) { return TagOf(hash) | (position + 1); }
+    static size_t PositionOf(uint64_t slot) { return (slot & 0xffffffff) - 1; }
+    size_t Slot(std::string_view text, size_t hash) const;
+    void Grow();
+    KeptTexts texts_;
+    LargeString chars_;
+    std::vector<uint64_t, LargeBlockAllocator<uint64_t>> index_;  // a power of two of slots, at most 3/4 used
+};
 
 // What a window keeps from one paint to the next for the canvases it paints with: the fonts made
 // from their descriptions and the extents of the texts measured in them. Making a font from a
@@ -32,7 +73,7 @@ public:
 
     // The font of a description, made when first asked.
     const wxFont& Font(const FontSpec& desc);
-    // The kept extent of the text in the font, or null.
+    // The kept extent of the text in the font, or null; valid until the next extent is kept.
     const Size* FindExtent(const FontSpec& font, std::string_view utf8) const;
     void KeepExtent(const FontSpec& font, std::string_view utf8, Size extent);
     void Clear();
@@ -80,20 +121,16 @@ public:
 
     // The most fonts kept: a new font beyond them clears the cache.
     static constexpr size_t kMaxFonts = 256;
+    // The most extents kept: a new one beyond them clears every font's.
+    static constexpr size_t kMaxExtents = 1u << 18;
 
 private:
     friend class WxCanvas;
-    static constexpr size_t kMaxExtents = 1u << 18;
-    // Texts are looked up as they come, without a copy.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
     // The fonts, each with the extents of its texts.
     struct Entry {
         FontSpec desc;
         wxFont font;
-        std::unordered_map<std::string, Size, TextHash, std::equal_to<>> extents;
+        TextExtentTable extents;
         // The toolkit lays out a new pango layout for every text it measures or draws, and that
         // costs about as much as laying the text out. Where the cache's own layout of the font
         // measures what the toolkit measures, texts are laid out on it instead.
@@ -102,6 +139,9 @@ private:
     };
     Entry* Find(const FontSpec& desc);
     const Entry* Find(const FontSpec& desc) const;
+    // Keeps the extents of texts not kept yet in the font, as KeepExtent one by one; returns how
+    // many. The texts may be taken.
+    size_t KeepExtents(const FontSpec& font, TextExtentTable& texts);
     std::vector<Entry> fonts_;
     size_t extentCount_ = 0;
     size_t measured_ = 0;

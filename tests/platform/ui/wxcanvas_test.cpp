@@ -238,3 +238,123 @@ TEST(WxTextCache, MeasuresAheadWhenTheFontsFillTheCache) {
     }
     EXPECT_GT(compared, 0u);
 }
+
+// Kept extents are found by their text's every byte, in their own font; a text kept twice keeps
+// its first extent; the extent beyond the most kept clears every font's and is kept alone.
+TEST(WxTextCache, KeepsEachTextByItsBytesUpToTheMostExtents) {
+    FontSpec a, b;
+    b.pixelHeight = 20;
+    const std::string_view texts[] = {"",
+                                      "a",
+                                      "ab",
+                                      std::string_view("ab\0", 3),
+                                      std::string_view("ab\0c", 4),
+                                      std::string_view("\0", 1),
+                                      std::string_view("\0\0", 2),
+                                      "Живые",
+                                      "Живые ",
+                                      "\xff\xfe",
+                                      "Site#10",
+                                      "Site#11"};
+    const std::string longText(5000, 'W');
+    WxTextCache cache;
+    int n = 0;
+    for (std::string_view t : texts) {
+        cache.KeepExtent(a, t, {++n, 1});
+        cache.KeepExtent(b, t, {n, 2});
+    }
+    cache.KeepExtent(a, longText, {7777, 1});
+    cache.KeepExtent(a, "a", {999, 999});  // kept already
+    EXPECT_EQ(cache.ExtentCount(), 2 * std::size(texts) + 1);
+    n = 0;
+    for (std::string_view t : texts) {
+        ++n;
+        const Size* inA = cache.FindExtent(a, t);
+        const Size* inB = cache.FindExtent(b, t);
+        ASSERT_TRUE(inA && inB) << n;
+        EXPECT_EQ(inA->width, n);
+        EXPECT_EQ(inA->height, 1);
+        EXPECT_EQ(inB->width, n);
+        EXPECT_EQ(inB->height, 2);
+    }
+    ASSERT_TRUE(cache.FindExtent(a, longText));
+    EXPECT_EQ(cache.FindExtent(a, longText)->width, 7777);
+    EXPECT_FALSE(cache.FindExtent(b, longText));
+    for (std::string_view t :
+         {std::string_view("abc"), std::string_view("b"), std::string_view("\0\0\0", 3), std::string_view("Живы"),
+          std::string_view("Site#1"), std::string_view(longText).substr(1)})
+        EXPECT_FALSE(cache.FindExtent(a, t)) << t;
+
+    // Filled to the most: all kept; one more clears the others.
+    for (size_t i = cache.ExtentCount(); i < WxTextCache::kMaxExtents; ++i)
+        cache.KeepExtent(b, "fill " + std::to_string(i), {static_cast<int>(i), 3});
+    EXPECT_EQ(cache.ExtentCount(), WxTextCache::kMaxExtents);
+    size_t found = 0;
+    for (size_t i = 2 * std::size(texts) + 1; i < WxTextCache::kMaxExtents; ++i)
+        if (const Size* kept = cache.FindExtent(b, "fill " + std::to_string(i));
+            kept && kept->width == static_cast<int>(i))
+            ++found;
+    EXPECT_EQ(found, WxTextCache::kMaxExtents - 2 * std::size(texts) - 1);
+    cache.KeepExtent(a, "one more", {5, 5});
+    EXPECT_EQ(cache.ExtentCount(), 1u);
+    EXPECT_FALSE(cache.FindExtent(a, "a"));
+    EXPECT_FALSE(cache.FindExtent(b, "fill 1000"));
+    ASSERT_TRUE(cache.FindExtent(a, "one more"));
+    EXPECT_EQ(cache.FindExtent(a, "one more")->width, 5);
+}
+
+// The texts measured ahead join what the cache keeps as if kept one by one: into a font with
+// none, into a font with texts of its own, and into a cache that fills on the way and is cleared.
+TEST(WxTextCache, MeasuredAheadJoinTheKeptExtents) {
+    wxBitmap bitmap(kWidth, kHeight, 24);
+    wxMemoryDC dc(bitmap);
+    FontSpec font, other;
+    font.pixelHeight = 13;
+    other.pixelHeight = 30;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 6000; ++i) texts.push_back("Site " + std::to_string(i));
+    auto draw = [&](Canvas& canvas) {
+        canvas.SetFont(font);
+        for (const std::string& t : texts) canvas.TextExtent(t);
+    };
+    const std::vector<wxSize> toolkit = [&] {
+        WxTextCache plain;
+        dc.SetFont(plain.Font(font));
+        std::vector<wxSize> out;
+        for (const std::string& t : texts) out.push_back(dc.GetTextExtent(wxString::FromUTF8(t.data(), t.size())));
+        return out;
+    }();
+    struct Case {
+        const char* name;
+        size_t keptBefore;   // of the drawing's texts, measured by a canvas before
+        size_t otherBefore;  // extents in another font before
+        size_t ahead, countAfter;
+    };
+    const size_t full = WxTextCache::kMaxExtents;
+    const Case cases[] = {
+        {"nothing kept", 0, 0, 6000, 6000},
+        {"some kept", 500, 50, 5500, 6050},
+        // 100 join the full cache, the next clears it, and the 5400 after are kept.
+        {"filling", 0, full - 100, 6000, 5900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WxTextCache cache;
+        {
+            WxCanvas canvas(dc, cache);
+            canvas.SetFont(font);
+            for (size_t i = 0; i < c.keptBefore; ++i) canvas.TextExtent(texts[i]);
+        }
+        for (size_t i = 0; i < c.otherBefore; ++i) cache.KeepExtent(other, std::to_string(i), {1, 1});
+        EXPECT_EQ(cache.MeasureAhead(dc, draw, 3), c.ahead);
+        EXPECT_EQ(cache.ExtentCount(), c.countAfter);
+        size_t found = 0;
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (const Size* kept = cache.FindExtent(font, texts[i])) {
+                EXPECT_EQ(kept->width, toolkit[i].x) << texts[i];
+                EXPECT_EQ(kept->height, toolkit[i].y) << texts[i];
+                ++found;
+            }
+        EXPECT_EQ(found, std::min<size_t>(c.countAfter, texts.size()));
+    }
+}
