@@ -328,7 +328,10 @@ namespace {
 // by font, each once; it answers them with an empty size.
 class AskedTexts : public Canvas {
 public:
-    AskedTexts(wxDC& dc, const WxTextCache& cache) : dc_(dc), cache_(cache) {}
+    // The device's resolution is asked once: a label's font asks it, and the toolkit's answer
+    // costs more than the rest of the label here.
+    AskedTexts(wxDC& dc, const WxTextCache& cache)
+        : dc_(dc), cache_(cache), dpiY_(dc.GetPPI().y > 0 ? dc.GetPPI().y : 96) {}
     void SetPen(const Pen&) override {}
     void SetBrush(const Brush&) override {}
     void SetFont(const FontSpec& font) override {
@@ -349,16 +352,21 @@ public:
     void Text(Point, std::string_view) override {}
     Size TextExtent(std::string_view utf8) override {
         if (font_ >= fonts.size()) return {};
-        if (const Size* kept = cache_.FindExtent(fonts[font_], utf8)) return *kept;
         TextExtentTable& asked = texts[font_];
-        const size_t hash = TextExtentTable::Hash(utf8);
-        if (!asked.Find(utf8, hash) && PlainText(utf8)) asked.Add(utf8, hash, {});
+        // A label measures its text twice, one after the other.
+        if (font_ == lastFont_ && asked.Text(asked.Texts()[last_]) == utf8) return {};
+        if (const Size* kept = cache_.FindExtent(fonts[font_], utf8)) return *kept;
+        if (PlainText(utf8))
+            if (const TextExtentTable::Kept* kept = asked.Add(utf8, TextExtentTable::Hash(utf8), {}).first) {
+                lastFont_ = font_;
+                last_ = static_cast<size_t>(kept - asked.Texts().data());
+            }
         return {};
     }
     void IndexedImage(const Rect&, const uint8_t*, int, int, size_t, const ColorRef*) override {}
     void SetClip(const Rect&) override {}
     void ResetClip() override {}
-    int DpiY() const override { return dc_.GetPPI().y > 0 ? dc_.GetPPI().y : 96; }
+    int DpiY() const override { return dpiY_; }
     Size GetSize() const override {
         const wxSize s = dc_.GetSize();
         return {s.x, s.y};
@@ -370,7 +378,9 @@ public:
 private:
     wxDC& dc_;
     const WxTextCache& cache_;
+    const int dpiY_;
     size_t font_ = 0;
+    size_t lastFont_ = SIZE_MAX, last_ = 0;  // the text asked last, where it is to be measured
 };
 
 // The texts to measure ahead, taken in turns by the threads as each gets through its last ones.

@@ -313,9 +313,13 @@ TEST(WxTextCache, MeasuredAheadJoinTheKeptExtents) {
     other.pixelHeight = 30;
     std::vector<std::string> texts;
     for (int i = 0; i < 6000; ++i) texts.push_back("Site " + std::to_string(i));
+    // As a label box: each text measured twice in a row.
     auto draw = [&](Canvas& canvas) {
         canvas.SetFont(font);
-        for (const std::string& t : texts) canvas.TextExtent(t);
+        for (const std::string& t : texts) {
+            canvas.TextExtent(t);
+            canvas.TextExtent(t);
+        }
     };
     const std::vector<wxSize> toolkit = [&] {
         WxTextCache plain;
