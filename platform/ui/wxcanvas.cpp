@@ -449,7 +449,10 @@ struct WxTextCache::Ahead::Work {
     std::vector<FontSpec> fonts;  // by font index
     std::vector<Size> samples;    // the sample text's extent in each font, as the toolkit measures it
     std::vector<AheadThread> own;
-    std::vector<std::thread> workers;
+    // The caller starts one thread and that one the others: a thread started while others
+    // begin their work takes up to milliseconds to start on some machines.
+    std::thread starter;               // own[1]'s
+    std::vector<std::thread> workers;  // own[2], own[3]...: started by the starter
     ~Work() {
         for (AheadThread& t : own) {
             for (PangoFontDescription* f : t.fonts) pango_font_description_free(f);
@@ -457,6 +460,22 @@ struct WxTextCache::Ahead::Work {
         }
     }
 };
+
+namespace {
+// The first measuring thread: starts the others, then measures with them.
+void StartOthersAndMeasure(WxTextCache::Ahead::Work& w) {
+    try {
+        for (size_t t = 2; t < w.own.size(); ++t)
+            w.workers.emplace_back(MeasureAheadOnThisThread, std::ref(w.texts), std::ref(w.own[t]),
+                                   std::cref(w.samples));
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started, this one and the caller's measure them all.
+    } catch (const std::bad_alloc&) {
+        // Nor the memory to start one: the same.
+    }
+    MeasureAheadOnThisThread(w.texts, w.own[1], w.samples);
+}
+}  // namespace
 
 WxTextCache::Ahead::Ahead(WxTextCache& cache, std::unique_ptr<Work> work) : cache_(cache), work_(std::move(work)) {}
 
@@ -473,6 +492,7 @@ size_t WxTextCache::Ahead::Finish() {
     Work& w = *work_;
     // This thread takes what is left, then waits for the others.
     MeasureAheadOnThisThread(w.texts, w.own[0], w.samples);
+    if (w.starter.joinable()) w.starter.join();
     for (std::thread& t : w.workers) t.join();
     // A thread that measures as the toolkit does takes texts until none is left.
     const bool measured = std::any_of(w.own.begin(), w.own.end(), [](const AheadThread& t) { return t.exact; });
@@ -528,11 +548,9 @@ std::unique_ptr<WxTextCache::Ahead> WxTextCache::StartMeasuringAhead(wxDC& dc, c
     auto ahead = std::unique_ptr<Ahead>(new Ahead(*this, std::move(work)));
     w.workers.reserve(w.own.size());
     try {
-        for (size_t t = 1; t < w.own.size(); ++t)
-            w.workers.emplace_back(MeasureAheadOnThisThread, std::ref(w.texts), std::ref(w.own[t]),
-                                   std::cref(w.samples));
+        if (w.own.size() > 1) w.starter = std::thread(StartOthersAndMeasure, std::ref(w));
     } catch (const std::system_error&) {
-        // No more threads to be had: those started and the caller's measure them all.
+        // No thread to be had: the caller measures them all.
     }
     return ahead;
 }
