@@ -10,17 +10,14 @@
 
 namespace {
 size_t MappedSize(size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
-}  // namespace
 
-void* AllocateBlock(size_t bytes) {
-    if (bytes < kLargeBlockBytes) return ::operator new(bytes);
-    if (bytes > std::numeric_limits<size_t>::max() - 2 * kHugePageBytes) throw std::bad_alloc();
-    const size_t size = MappedSize(bytes);
+// `size` bytes (whole huge pages) mapped on a 2 MB boundary and advised for huge pages, or null.
+void* MapOnHugePageBoundary(size_t size, int protection, int flags) {
     // One huge page more than needed, so that a 2 MB boundary lies within the first; the parts
     // before the boundary and after the block are given back at once.
     const size_t mapped = size + kHugePageBytes;
-    void* area = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED) throw std::bad_alloc();
+    void* area = ::mmap(nullptr, mapped, protection, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+    if (area == MAP_FAILED) return nullptr;
     const uintptr_t start = reinterpret_cast<uintptr_t>(area);
     const uintptr_t aligned = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
     if (aligned > start) ::munmap(area, aligned - start);
@@ -29,6 +26,15 @@ void* AllocateBlock(size_t bytes) {
     void* block = reinterpret_cast<void*>(aligned);
     // Only advice: where the kernel has no huge pages to give, the block stays ordinary memory.
     ::madvise(block, size, MADV_HUGEPAGE);
+    return block;
+}
+}  // namespace
+
+void* AllocateBlock(size_t bytes) {
+    if (bytes < kLargeBlockBytes) return ::operator new(bytes);
+    if (bytes > std::numeric_limits<size_t>::max() - 2 * kHugePageBytes) throw std::bad_alloc();
+    void* block = MapOnHugePageBoundary(MappedSize(bytes), PROT_READ | PROT_WRITE, 0);
+    if (!block) throw std::bad_alloc();
     return block;
 }
 
@@ -43,21 +49,9 @@ void FreeBlock(void* block, size_t bytes) noexcept {
 
 // ---- growing blocks ----------------------------------------------------------------------------
 namespace {
-// Address space of `bytes` (whole huge pages) on a huge page boundary, not usable yet, or null.
-char* Reserve(size_t bytes) {
-    const size_t mapped = bytes + kHugePageBytes;
-    void* area = ::mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (area == MAP_FAILED) return nullptr;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(area);
-    const uintptr_t aligned = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-    if (aligned > start) ::munmap(area, aligned - start);
-    const uintptr_t end = start + mapped, blockEnd = aligned + bytes;
-    if (end > blockEnd) ::munmap(reinterpret_cast<void*>(blockEnd), end - blockEnd);
-    char* block = reinterpret_cast<char*>(aligned);
-    // Only advice, kept by the parts made usable later.
-    ::madvise(block, bytes, MADV_HUGEPAGE);
-    return block;
-}
+// Address space of `bytes` (whole huge pages) on a huge page boundary, not usable yet (the advice
+// is kept by the parts made usable later), or null.
+char* Reserve(size_t bytes) { return static_cast<char*>(MapOnHugePageBoundary(bytes, PROT_NONE, MAP_NORESERVE)); }
 
 size_t PageBytes() {
     static const size_t page = [] {

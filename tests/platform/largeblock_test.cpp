@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "platform/grid.h"
+#include "tests/support/testutil.h"
 
 namespace {
 // The VmFlags of the mapping that holds an address (/proc/self/smaps), or "" when not found.
@@ -182,19 +182,9 @@ TEST(LargeBlock, GrowingArraysWithinAHeldAddressSpace) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
 #endif
-    auto addressSpace = [] {
-        long long kb = 0;
-        if (FILE* f = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "VmSize: %lld kB", &kb) == 1) break;
-            std::fclose(f);
-        }
-        return kb * 1024;
-    };
     const pid_t child = fork();
     if (child == 0) {
-        const rlim_t limit = static_cast<rlim_t>(addressSpace() + (64LL << 20));
+        const rlim_t limit = static_cast<rlim_t>(AddressSpaceBytes() + (64LL << 20));
         const rlimit held{limit, limit};
         if (setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(3);
         try {

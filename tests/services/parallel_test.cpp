@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -18,6 +17,7 @@
 #include <unistd.h>
 
 #include "services/parallel.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -283,16 +283,6 @@ TEST(ParallelFor, EveryItemRunsWhenTheSystemGivesFewerThreadsOrNone) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
 #endif
-    auto addressSpace = [] {
-        long long kb = 0;
-        if (FILE* f = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "VmSize: %lld kB", &kb) == 1) break;
-            std::fclose(f);
-        }
-        return kb * 1024;
-    };
     for (const long long spare : {2LL << 20, 24LL << 20}) {
         const pid_t child = fork();
         if (child == 0) {
@@ -300,7 +290,8 @@ TEST(ParallelFor, EveryItemRunsWhenTheSystemGivesFewerThreadsOrNone) {
             std::vector<std::string> expected;
             for (int32_t item = 0; item < 400; item += 7) expected.push_back("item " + std::to_string(item));
             expected.reserve(expected.size() + 1);
-            const rlimit held{static_cast<rlim_t>(addressSpace() + spare), static_cast<rlim_t>(addressSpace() + spare)};
+            const rlimit held{static_cast<rlim_t>(AddressSpaceBytes() + spare),
+                              static_cast<rlim_t>(AddressSpaceBytes() + spare)};
             if (setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(3);
             QuietRun childRun;
             RunAnswer answer = RunAnswer::Stop;

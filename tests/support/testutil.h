@@ -30,6 +30,8 @@ void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 // Bytes of heap in use by the process now (the sanitizer's count under AddressSanitizer).
 size_t HeapBytesInUse();
+// The process's address space now (what RLIMIT_AS counts), in bytes; 0 where it cannot be read.
+long long AddressSpaceBytes();
 bool PathExists(const std::string& path);
 // The texts of a report's lines, in order.
 std::vector<std::string> ReportTexts(const ZelReport& report);
