@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -59,27 +60,23 @@ DeviceMm ScreenMm() {
     return {ppi.x > 0 ? ppi.x * 10 : 960, 254, ppi.y > 0 ? ppi.y * 10 : 960, 254};
 }
 
-// The layer is written onto the picture's own pixels where the device lets them be written:
-// going through the toolkit's image costs two more copies of the whole picture, in fresh memory
-// on every new size.
+// use(rows) on the bitmap's own pixels, where the device lets them be reached; false where not.
+// Layers go onto a picture and come back from it that way: through the toolkit's images each way
+// costs two more copies of the whole picture, in fresh memory on every new size.
+bool OnOwnPixels(wxBitmap& bitmap, const std::function<void(const PixelRows&)>& use) {
+    wxMemoryDC dc(bitmap);
+    WxCanvas canvas(dc);
+    PixelRows rows;
+    if (!canvas.BeginPixels(rows)) return false;
+    use(rows);
+    canvas.EndPixels();
+    return true;
+}
+
 wxBitmap BitmapOf(const RgbLayer& layer) {
-    {
-        wxBitmap bitmap(layer.width, layer.height, 24);
-        if (bitmap.IsOk()) {
-            bool written = false;
-            {
-                wxMemoryDC dc(bitmap);
-                WxCanvas canvas(dc);
-                PixelRows rows;
-                if (canvas.BeginPixels(rows)) {
-                    CopyLayerToPixels(layer, rows);
-                    canvas.EndPixels();
-                    written = true;
-                }
-            }
-            if (written) return bitmap;
-        }
-    }
+    if (wxBitmap bitmap(layer.width, layer.height, 24);
+        bitmap.IsOk() && OnOwnPixels(bitmap, [&layer](const PixelRows& rows) { CopyLayerToPixels(layer, rows); }))
+        return bitmap;
     wxImage image(layer.width, layer.height, false);
     std::memcpy(image.GetData(), layer.rgb.data(), layer.rgb.size());
     return wxBitmap(image);
@@ -148,20 +145,12 @@ public:
         if (!AnyVectorLayerVisible()) return true;
         wxBitmap bitmap = BitmapOf(out);
         if (!bitmap.IsOk()) return false;
-        bool readBack = false;
         {
             wxMemoryDC dc(bitmap);
             WxCanvas canvas(dc);
             DrawVectorLayers(canvas);
-            // Read back from the picture's own pixels too where they can be read (see BitmapOf).
-            PixelRows rows;
-            if (canvas.BeginPixels(rows)) {
-                CopyPixelsToLayer(rows, out);
-                canvas.EndPixels();
-                readBack = true;
-            }
         }
-        if (!readBack) {
+        if (!OnOwnPixels(bitmap, [&out](const PixelRows& rows) { CopyPixelsToLayer(rows, out); })) {
             wxImage back = bitmap.ConvertToImage();
             if (!back.IsOk() || back.GetWidth() != out.width || back.GetHeight() != out.height) return false;
             std::memcpy(out.rgb.data(), back.GetData(), out.rgb.size());

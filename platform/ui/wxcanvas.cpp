@@ -273,6 +273,11 @@ const wxFont& WxTextCache::Font(const FontSpec& desc) {
     return fonts_.back().font;
 }
 
+WxTextCache::Entry& WxTextCache::EntryOf(const FontSpec& desc) {
+    Font(desc);  // found or made, it is the font found last
+    return fonts_[last_];
+}
+
 const Size* WxTextCache::FindExtent(const FontSpec& font, std::string_view utf8) const {
     const Entry* e = Find(font);
     if (!e || e->extents.Empty()) return nullptr;
@@ -285,25 +290,16 @@ void WxTextCache::KeepExtent(const FontSpec& font, std::string_view utf8, Size e
         for (Entry& e : fonts_) e.extents.Clear();
         extentCount_ = 0;
     }
-    Entry* e = Find(font);
-    if (!e) {
-        Font(font);
-        e = Find(font);
-    }
-    if (e->extents.Add(utf8, TextExtentTable::Hash(utf8), extent).second) ++extentCount_;
+    if (EntryOf(font).extents.Add(utf8, TextExtentTable::Hash(utf8), extent).second) ++extentCount_;
 }
 
 size_t WxTextCache::KeepExtents(const FontSpec& font, TextExtentTable& texts) {
     const size_t count = texts.Count();
-    Entry* e = Find(font);
-    if (!e) {
-        Font(font);
-        e = Find(font);
-    }
+    TextExtentTable& kept = EntryOf(font).extents;
     // A font with no extents yet takes the texts whole where they fit: as kept one by one, each
     // would be new and none would clear the cache.
-    if (e->extents.Empty() && extentCount_ + count <= kMaxExtents) {
-        e->extents = std::move(texts);
+    if (kept.Empty() && extentCount_ + count <= kMaxExtents) {
+        kept = std::move(texts);
         extentCount_ += count;
     } else {
         for (const TextExtentTable::Kept& k : texts.Texts()) KeepExtent(font, texts.Text(k), k.extent);

@@ -139,6 +139,8 @@ private:
     };
     Entry* Find(const FontSpec& desc);
     const Entry* Find(const FontSpec& desc) const;
+    // The font's entry, made where there is none.
+    Entry& EntryOf(const FontSpec& desc);
     // Keeps the extents of texts not kept yet in the font, as KeepExtent one by one; returns how
     // many. The texts may be taken.
     size_t KeepExtents(const FontSpec& font, TextExtentTable& texts);
