@@ -12,6 +12,9 @@
 #include "services/texts.h"
 
 namespace {
+// Wider than any page: a pen of a corrupt width stays drawable.
+constexpr long long kMaxPenWidth = 1 << 16;
+
 int DivUp(int a, int b) { return b > 0 ? (a + b - 1) / b : a; }
 
 // Gives the map view's zoom and view rectangle back however the page ends.
@@ -133,7 +136,11 @@ MapPageResult DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& p
             DrawTextLayers(page, c);
         } else {
             DrawTextLayers(page, c);
-            if (overlays.drawObjects) overlays.drawObjects(page, c, std::max(1, overlays.objectScale));
+            if (overlays.drawObjects) {
+                const int scale = std::max(1, overlays.objectScale);
+                PenScaledCanvas objects(page, scale);
+                overlays.drawObjects(objects, c, scale);
+            }
         }
         page.ResetClip();
         if (device == MapPageDevice::Raster) {
@@ -154,6 +161,12 @@ void OffsetCanvas::Polyline(const Point* points, size_t count) {
 void OffsetCanvas::Polygon(const Point* points, size_t count) {
     const std::vector<Point> moved = Moved(points, count);
     inner_.Polygon(moved.data(), moved.size());
+}
+
+void PenScaledCanvas::SetPen(const Pen& pen) {
+    Pen wide = pen;
+    wide.width = static_cast<int>(std::min<long long>(1LL * std::max(1, pen.width) * scale_, kMaxPenWidth));
+    OffsetCanvas::SetPen(wide);
 }
 
 std::vector<Point> OffsetCanvas::Moved(const Point* points, size_t count) const {

@@ -66,6 +66,7 @@ struct MapPageOverlays {
     std::function<void(MapDib& layer, const Rect& client)> drawCoverages;
     std::function<void(MapDib& layer)> drawRegionResults;
     // Traces, region frames and objects, in that order, inside the image at the drawing scale.
+    // Their pens are widened by the scale on the way (PenScaledCanvas).
     std::function<void(Canvas& page, const Rect& image, int scale)> drawObjects;
     int objectScale = 1;    // the printer's resolution over the screen's
     int serviceGroups = 0;  // the legend of the service zones
@@ -126,4 +127,17 @@ private:
     std::vector<Point> Moved(const Point* points, size_t count) const;
     Canvas& inner_;
     Point d_;
+};
+
+// A canvas drawn through another with every pen widened by a whole factor. The objects drawn over
+// the printed map are made `scale` times larger than on the screen (the printer's resolution over
+// the screen's); their outlines, strokes, frames and leader lines widen with them, so the page
+// shows them as the screen does and not as hairlines of one printer pixel.
+class PenScaledCanvas : public OffsetCanvas {
+public:
+    PenScaledCanvas(Canvas& inner, int scale) : OffsetCanvas(inner, {0, 0}), scale_(scale < 1 ? 1 : scale) {}
+    void SetPen(const Pen& pen) override;
+
+private:
+    int scale_;
 };

@@ -93,6 +93,18 @@ void PrintoutCanvas::Polygon(const Point* points, size_t count) {
     Dc().SetBrush(*wxTRANSPARENT_BRUSH);
     ScaledWxCanvas::Polygon(points, count);
     Dc().SetBrush(brush);
+    ResyncColour();
+}
+
+void PrintoutCanvas::Ellipse(const Rect& rect) {
+    ScaledWxCanvas::Ellipse(rect);
+    ResyncColour();
+}
+
+void PrintoutCanvas::ResyncColour() {
+    const wxBrush brush = Dc().GetBrush();
+    Dc().SetBrush(*wxTRANSPARENT_BRUSH);
+    Dc().SetBrush(brush);
 }
 
 void PrintoutCanvas::Text(Point at, std::string_view utf8) {
@@ -127,6 +139,21 @@ void PrintoutCanvas::IndexedImage(const Rect& dest, const uint8_t* pixels, int w
 }
 
 // ---------------------------------------------------------------------------------------------
+MapPageOverlays PrintoutOverlays(int printerDpiX, int screenDpiX) {
+    MapPageOverlays overlays;
+    overlays.drawCoverages = Services().drawCoverages;
+    overlays.drawRegionResults = Services().drawRegionResults;
+    overlays.drawObjects = [](Canvas& c, const Rect& image, int scale) {
+        DrawTraces(c);
+        DrawRegionFrames(c);
+        DrawMapObjects(c, image, scale);
+    };
+    overlays.objectScale = PrinterDrawScale(printerDpiX, screenDpiX);
+    overlays.serviceGroups = gCurrentNetwork ? gCurrentNetwork->GetData().frequencyGroups : 0;
+    return overlays;
+}
+
+// ---------------------------------------------------------------------------------------------
 MapPrintout::MapPrintout(wxWindow* view, const Rect& area) : wxPrintout(Tr("Map print")), view_(view), area_(area) {}
 
 void MapPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
@@ -155,16 +182,7 @@ bool MapPrintout::OnPrintPage(int page) {
     GetPPIPrinter(&ppiX, &ppiY);
     GetPPIScreen(&screenX, &screenY);
     PrintoutCanvas canvas(*dc, ppiY);
-    MapPageOverlays overlays;
-    overlays.drawCoverages = Services().drawCoverages;
-    overlays.drawRegionResults = Services().drawRegionResults;
-    overlays.drawObjects = [](Canvas& c, const Rect& image, int scale) {
-        DrawTraces(c);
-        DrawRegionFrames(c);
-        DrawMapObjects(c, image, scale);
-    };
-    overlays.objectScale = PrinterDrawScale(ppiX, screenX);
-    overlays.serviceGroups = gCurrentNetwork ? gCurrentNetwork->GetData().frequencyGroups : 0;
+    const MapPageOverlays overlays = PrintoutOverlays(ppiX, screenX);
     MapPageResult result;
     std::vector<std::string> held;
     {

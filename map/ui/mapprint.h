@@ -12,12 +12,14 @@
 
 // The page's canvas on a printer's or a preview's device context. Fonts keep their size on every
 // device (each is measured once and scaled until its text is as high as on a plain bitmap), and
-// the map image is stretched by whole pixels, never blended.
+// the map image is stretched by whole pixels, never blended, and every shape leaves the device
+// drawing in the colours it was given.
 class PrintoutCanvas : public ScaledWxCanvas {
 public:
     PrintoutCanvas(wxDC& dc, int printerDpiY);
     void SetFont(const FontSpec& font) override;
     void Polygon(const Point* points, size_t count) override;
+    void Ellipse(const Rect& rect) override;
     void Text(Point at, std::string_view utf8) override;
     void IndexedImage(const Rect& dest, const uint8_t* pixels, int width, int height, size_t stride,
                       const ColorRef* palette) override;
@@ -25,8 +27,18 @@ public:
     wxFont MadeFont(const FontSpec& font);
 
 private:
+    // The printer's context remembers the colour it drew with last, but an ellipse or a polygon
+    // sets it inside a saved state that it then restores: the context believes its pen's colour
+    // is in force while the brush's (or nothing, after a hollow brush) is. Lines in the same pen
+    // that followed were drawn invisible (the sector strokes of the site symbols). Setting the
+    // brush again, through a colour it cannot hold, makes the two agree.
+    void ResyncColour();
     std::vector<std::pair<FontSpec, wxFont>> fonts_;
 };
+
+// What the printout draws over its map: the program's coverages, region results, traces, region
+// frames and objects, the objects at the printer's resolution over the screen's.
+MapPageOverlays PrintoutOverlays(int printerDpiX, int screenDpiX);
 
 class MapPrintout : public wxPrintout {
 public:

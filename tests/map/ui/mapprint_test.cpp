@@ -5,6 +5,20 @@
 #include <wx/dcmemory.h>
 #include <wx/dcps.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/zstream.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "app/mapobjects.h"
+#include "map/maplabel.h"
+#include "map/siteicon.h"
+#include "model/network.h"
+#include "model/records.h"
+#include "model/sites.h"
+#include "platform/recordcanvas.h"
 
 #include "map/palette.h"
 #include "map/ui/mapprint.h"
@@ -53,6 +67,121 @@ wxWindow* FindPreview() {
     for (wxWindow* w : wxTopLevelWindows)
         if (w->GetLabel() == "Map print preview" && !wxPendingDelete.Member(w)) return w;
     return nullptr;
+}
+
+// The demo project of the build opened in the program, its CDMA network current, and the
+// rectangle of its analysis region "Downtown": the sites that the print of that region draws.
+class DemoDowntown {
+public:
+    DemoDowntown() {
+        for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
+            std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+        window.frame->SetClientSize(900, 700);
+        window.frame->Show();
+        PumpUntil([&] { return App().View()->IsShownOnScreen(); }, 2000);
+        EXPECT_TRUE(App().OpenProject(dir.File("demo.pro")));
+        for (const auto& n : gNetworks)
+            if (n->GetData().kind == kCDMA) gCurrentNetwork = n.get();
+        const TStuff* region = gCurrentNetwork ? gCurrentNetwork->FindRegion("Downtown") : nullptr;
+        EXPECT_NE(region, nullptr);
+        if (region) area = static_cast<const RegionData*>(region->Data())->rect.Normalized();
+        if (gCurrentNetwork)
+            for (const auto& site : gCurrentNetwork->Sites())
+                if (area.Contains(site->GetData().mapPosition)) sites.push_back(site.get());
+    }
+    ScopedPathSettings paths;
+    ScriptedPrompts prompts;
+    TempDir dir;
+    MainWindowFixture window;
+    Rect area;
+    std::vector<const TSite*> sites;  // the CDMA sites inside the region
+};
+
+// The page as a preview shows it: a printer of 600 pixels an inch drawn into a bitmap of an eighth
+// of its size, as the preview window scales it.
+wxImage PreviewedPage(MapPrintout& printout, const MapPagePlan& plan) {
+    const wxSize page(620, 877);
+    wxBitmap bitmap(page, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout.SetDC(&dc);
+        printout.SetPPIPrinter(600, 600);
+        printout.SetPPIScreen(96, 96);
+        printout.SetPageSizePixels(4960, 7016);
+        printout.SetPageSizeMM(210, 297);
+        printout.SetPaperRectPixels(wxRect(0, 0, 4960, 7016));
+        EXPECT_TRUE(printout.OnPrintPage(1));
+        printout.SetDC(nullptr);
+        EXPECT_EQ(printout.Plan().image, plan.image);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// The strokes of a PDF file's pages: every path stroked, with its colour, as a list of its points
+// and whether it has curves (an ellipse) or only straight segments.
+struct PdfStroke {
+    std::string color;  // the operands of the last RG: "0 0 1"
+    bool curved = false;
+    std::vector<std::pair<double, double>> points;
+};
+
+std::string Inflated(const std::string& stream) {
+    wxMemoryInputStream in(stream.data(), stream.size());
+    wxZlibInputStream z(in, wxZLIB_ZLIB);
+    std::string out;
+    char buffer[4096];
+    while (!z.Eof()) {
+        z.Read(buffer, sizeof buffer);
+        if (z.LastRead() == 0) break;
+        out.append(buffer, z.LastRead());
+    }
+    return out;
+}
+
+std::vector<PdfStroke> PdfStrokes(const std::string& pdf) {
+    std::vector<PdfStroke> strokes;
+    for (size_t at = pdf.find("\nstream\n"); at != std::string::npos; at = pdf.find("\nstream\n", at)) {
+        at += 8;
+        const size_t end = pdf.find("endstream", at);
+        if (end == std::string::npos) break;
+        const std::string content = Inflated(pdf.substr(at, end - at));
+        at = end;
+        std::istringstream tokens(content);
+        std::vector<std::string> operands;
+        std::vector<std::string> colors{""};
+        PdfStroke path;
+        bool inText = false;
+        for (std::string t; tokens >> t;) {
+            if (t == "BT") inText = true;
+            if (t == "ET") inText = false;
+            if (inText) continue;
+            const bool number = std::isdigit(static_cast<unsigned char>(t.back())) != 0;
+            if (number) {
+                operands.push_back(t);
+                continue;
+            }
+            auto num = [&](size_t k) { return std::stod(operands[operands.size() - k]); };
+            if (t == "q") colors.push_back(colors.back());
+            if (t == "Q" && colors.size() > 1) colors.pop_back();
+            if (t == "RG" && operands.size() >= 3)
+                colors.back() =
+                    operands[operands.size() - 3] + " " + operands[operands.size() - 2] + " " + operands.back();
+            if ((t == "m" || t == "l") && operands.size() >= 2) path.points.emplace_back(num(2), num(1));
+            if (t == "c" && operands.size() >= 6) {
+                path.curved = true;
+                for (size_t k = 6; k >= 2; k -= 2) path.points.emplace_back(num(k), num(k - 1));
+            }
+            if (t == "S" || t == "B" || t == "B*") {
+                path.color = colors.back();
+                strokes.push_back(path);
+            }
+            if (t == "S" || t == "B" || t == "B*" || t == "f" || t == "f*" || t == "n") path = PdfStroke();
+            operands.clear();
+        }
+    }
+    return strokes;
 }
 }  // namespace
 
@@ -204,4 +333,102 @@ TEST(MapPrintout, PrintsToPdf) {
     EXPECT_NE(bytes.find("/Font"), std::string::npos);  // the labels, the legend and the scale bar
     PrinterData() = wxPrintData();
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(MapPrintout, DemoSitesOnThePreview) {
+    DemoDowntown demo;
+    ASSERT_GE(demo.sites.size(), 7u);
+    const int sites = static_cast<int>(demo.sites.size());
+    MapPrintout printout(App().View(), demo.area);
+    const MapPagePlan plan =
+        PlanMapPage({4960, 7016}, {210, 297}, PageMargins{}, {demo.area.Width(), demo.area.Height()});
+    ASSERT_GE(plan.scale, 1);
+    const int scale = PrinterDrawScale(600, 96);
+    ASSERT_EQ(scale, 6);
+
+    // What the page's canvas is given: each site's symbol, label frame and leader line, their pens
+    // widened as the symbols are enlarged.
+    RecordingCanvas canvas({4960, 7016}, 600);
+    MapPageRaster raster;
+    ASSERT_TRUE(DrawMapPage(canvas, demo.area, plan, PrintoutOverlays(600, 96), raster).drawn);
+    int symbols = 0, frames = 0, leaders = 0;
+    for (const TSite* site : demo.sites) {
+        const SiteData& d = site->GetData();
+        const Point at{plan.mx + (d.mapPosition.x - demo.area.left) * plan.scale,
+                       plan.my + (d.mapPosition.y - demo.area.top) * plan.scale};
+        for (const auto* op : canvas.OfKind(RecordingCanvas::Kind::Ellipse))
+            symbols += op->rect.Contains(at) && op->pen.color == d.icon.color &&
+                       op->pen.width == scale * d.icon.thickness && op->rect.Width() == scale * d.icon.size;
+        for (const auto* op : canvas.OfKind(RecordingCanvas::Kind::Line))
+            leaders += op->points[0] == at && op->pen.color == d.label.frameColor &&
+                       op->pen.width == scale * d.label.frameWidth;
+        ASSERT_EQ(d.label.shape, kLabelRoundRect);
+        for (const auto* op : canvas.OfKind(RecordingCanvas::Kind::Polygon))
+            frames += op->brush.color == d.label.background && op->pen.color == d.label.frameColor &&
+                      op->pen.width == scale * d.label.frameWidth &&
+                      std::abs(op->points[0].x - at.x) < scale * (d.label.length + 200) &&
+                      std::abs(op->points[0].y - at.y) < scale * (d.label.length + 60);
+    }
+    EXPECT_EQ(symbols, sites);
+    EXPECT_EQ(leaders, sites);
+    EXPECT_GE(frames, sites);
+
+    // On the preview's bitmap every symbol shows in its colour, as on the screen.
+    const wxImage page = PreviewedPage(printout, plan);
+    KeepScreenshot(page, "print-preview-downtown.png");
+    int shown = 0;
+    for (const TSite* site : demo.sites) {
+        const SiteData& d = site->GetData();
+        const double k = 620.0 / 4960;
+        const int cx = static_cast<int>((plan.mx + (d.mapPosition.x - demo.area.left) * plan.scale) * k);
+        const int cy = static_cast<int>((plan.my + (d.mapPosition.y - demo.area.top) * plan.scale) * k);
+        const int r = static_cast<int>(scale * d.icon.size * k / 2) + 1;
+        int pixels = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x)
+                if (x >= 0 && y >= 0 && x < page.GetWidth() && y < page.GetHeight() &&
+                    std::abs(int(page.GetRed(x, y)) - int(RedOf(d.icon.color))) < 60 &&
+                    std::abs(int(page.GetGreen(x, y)) - int(GreenOf(d.icon.color))) < 60 &&
+                    std::abs(int(page.GetBlue(x, y)) - int(BlueOf(d.icon.color))) < 60)
+                    ++pixels;
+        shown += pixels >= 10;
+    }
+    EXPECT_EQ(shown, sites);
+    EXPECT_TRUE(demo.prompts.shown.empty());
+}
+
+TEST(MapPrintout, DemoSitesInAPdf) {
+    DemoDowntown demo;
+    ASSERT_GE(demo.sites.size(), 7u);
+    const int sites = static_cast<int>(demo.sites.size());
+    const std::string pdf = demo.dir.File("downtown.pdf");
+    PrintToPdf(PrinterData(), pdf);
+    EXPECT_TRUE(PressPrintInTheDialog([&] { PrintMapArea(App().View(), demo.area); }));
+    PrinterData() = wxPrintData();
+    const std::string bytes = ReadFile(pdf);
+    ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
+    // Each site symbol: its circle, and its sector strokes inside it, in the symbol's colour.
+    const std::vector<PdfStroke> strokes = PdfStrokes(bytes);
+    const ColorRef blue = demo.sites.front()->GetData().icon.color;
+    ASSERT_EQ(blue, Rgb(0, 0, 255));
+    int circles = 0, symbols = 0;
+    for (const PdfStroke& circle : strokes) {
+        if (!circle.curved || circle.color != "0 0 1") continue;
+        ++circles;
+        double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+        for (const auto& [x, y] : circle.points) {
+            l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+        }
+        int inside = 0;
+        for (const PdfStroke& line : strokes) {
+            if (line.curved || line.color != "0 0 1" || line.points.size() != 2) continue;
+            bool in = true;
+            for (const auto& [x, y] : line.points) in &= x >= l - 1 && x <= r + 1 && y >= t - 1 && y <= b + 1;
+            inside += in;
+        }
+        symbols += inside >= 1;  // an omni site's cross, or one stroke a sector
+    }
+    EXPECT_GE(circles, sites);
+    EXPECT_EQ(symbols, circles);
+    EXPECT_TRUE(demo.prompts.shown.empty());
 }
