@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -596,6 +597,15 @@ bool TZelApp::OnExceptionInMainLoop() {
         return false;
     }
     return true;
+}
+
+void TZelApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond, const wxChar* msg) {
+    auto text = [](const wxChar* s) { return s ? wxString(s).utf8_string() : std::string(); };
+    std::string where = text(file) + ":" + std::to_string(line);
+    if (func && *func) where += " in " + text(func) + "()";
+    std::string out = "zel2_64: toolkit check failed at " + where + ": \"" + text(cond) + "\"";
+    if (msg && *msg) out += ": " + text(msg);
+    std::fprintf(stderr, "%s\n", out.c_str());
 }
 
 void TZelApp::OnUnhandledException() {

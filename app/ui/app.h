@@ -23,6 +23,12 @@ public:
     int OnRun() override;
     bool OnExceptionInMainLoop() override;
     void OnUnhandledException() override;
+    // A failed check inside the toolkit (a picture that cairo could not make for want of memory)
+    // is no question for the user, and answering the toolkit's box for it could end the program:
+    // it is written to the standard error as one line, and the program goes on. The drawing that
+    // met it skips its picture and says so.
+    void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                         const wxChar* msg) override;
 
     // Builds the main window and the program-wide defaults, in the program's fixed order.
     void InitMainWindow();

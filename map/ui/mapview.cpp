@@ -32,6 +32,7 @@
 #include "map/viewstate.h"
 #include "model/network.h"
 #include "platform/error.h"
+#include "platform/ui/picture.h"
 #include "platform/ui/wxcanvas.h"
 #include "services/dib.h"
 #include "services/display.h"
@@ -65,6 +66,7 @@ DeviceMm ScreenMm() {
 // costs two more copies of the whole picture, in fresh memory on every new size.
 bool OnOwnPixels(wxBitmap& bitmap, const std::function<void(const PixelRows&)>& use) {
     wxMemoryDC dc(bitmap);
+    if (!PictureReady(dc)) return false;
     WxCanvas canvas(dc);
     PixelRows rows;
     if (!canvas.BeginPixels(rows)) return false;
@@ -78,6 +80,7 @@ wxBitmap BitmapOf(const RgbLayer& layer) {
         bitmap.IsOk() && OnOwnPixels(bitmap, [&layer](const PixelRows& rows) { CopyLayerToPixels(layer, rows); }))
         return bitmap;
     wxImage image(layer.width, layer.height, false);
+    if (!image.IsOk()) return wxBitmap();  // no memory for it: the caller says so
     std::memcpy(image.GetData(), layer.rgb.data(), layer.rgb.size());
     return wxBitmap(image);
 }
@@ -147,6 +150,7 @@ public:
         if (!bitmap.IsOk()) return false;
         {
             wxMemoryDC dc(bitmap);
+            if (!PictureReady(dc)) return false;
             WxCanvas canvas(dc);
             DrawVectorLayers(canvas);
         }
@@ -385,10 +389,15 @@ bool TMapWindow::Compose(Size client) {
         baseGeneration_ = cache_.Generation();
         baseValid_ = base_.IsOk();
     }
+    if (!baseValid_) return SkipPicture();
     if (!composed_.IsOk() || composed_.GetWidth() != client.width || composed_.GetHeight() != client.height)
         composed_ = wxBitmap(client.width, client.height, 24);
     {
         wxMemoryDC dc(composed_);
+        if (!PictureReady(dc)) {
+            dc.SelectObject(wxNullBitmap);
+            return SkipPicture();
+        }
         dc.DrawBitmap(base_, 0, 0, false);
         measuredAhead_ = ahead ? ahead->Finish() : 0;
         const size_t measuredBefore = texts_.MeasuredCount();
@@ -404,9 +413,24 @@ bool TMapWindow::Compose(Size client) {
     }
     if (overCacheEcho_) DrawOverCache(*overCacheEcho_, rect);
     composedValid_ = true;
+    pictureSkipped_ = false;
     ++composeCount_;
     if (LayerWarningsPending()) CallAfter([] { ShowWarnings(TakeLayerWarnings()); });
     return true;
+}
+
+bool TMapWindow::SkipPicture() {
+    // The memory the picture held goes back; the next paint tries again, and says nothing more
+    // until a picture has been made.
+    composed_ = wxBitmap();
+    base_ = wxBitmap();
+    baseValid_ = false;
+    composedValid_ = false;
+    if (!pictureSkipped_) {
+        pictureSkipped_ = true;
+        CallAfter([] { ReportWarning(tr("Error: Out of memory"), kMbIconExclamation); });
+    }
+    return false;
 }
 
 void TMapWindow::OnPaint(wxPaintEvent&) {

@@ -145,6 +145,9 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void PaintStartupPicture(wxDC& dc);
     bool Compose(Size client);
+    // A picture that cannot be made (no memory for its pixels): dropped with a message, once
+    // until a picture is made again. False, for Compose to return.
+    bool SkipPicture();
     // Faults in the culling buffers' memory for a drawing of that many map objects on a thread
     // of its own (none where there are few).
     std::jthread PrepareCulling(size_t objects);
@@ -183,8 +186,9 @@ private:
     bool baseValid_ = false;
     wxBitmap composed_;
     bool composedValid_ = false;
-    WxTextCache texts_;       // fonts and text extents of the composed picture, kept from paint to paint
-    CullingBuffers culling_;  // what composing held back, kept for the next paint
+    bool pictureSkipped_ = false;  // the last composition could not make its picture
+    WxTextCache texts_;            // fonts and text extents of the composed picture, kept from paint to paint
+    CullingBuffers culling_;       // what composing held back, kept for the next paint
     unsigned composeCount_ = 0;
     size_t measuredAhead_ = 0;
     size_t measuredInDrawing_ = 0;  // texts the last composition measured as it drew

@@ -1,10 +1,12 @@
 // The program's start-up, main frame, commands, help and the two languages, under a real X server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -17,6 +19,7 @@
 #include "platform/help.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/picture.h"
 #include "platform/ui/wxprompts.h"
 #include "services/display.h"
 #include "services/help.h"
@@ -135,6 +138,27 @@ TEST(MainWindow, AStrayExceptionInACommandIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"boom in a command"});
     EXPECT_EQ(prompts.shown[0].caption, "Warning");
     EXPECT_EQ(App().Frame(), w.frame);
+}
+
+TEST(MainWindow, AToolkitCheckIsWrittenToTheStandardErrorAndTheProgramGoesOn) {
+    // The program's own route for the toolkit's failed checks, not the tests' one: a picture that
+    // cairo cannot make (as under memory pressure) fails the toolkit's check in CairoCreate().
+    const wxAssertHandler_t tests = wxSetAssertHandler(nullptr);
+    wxSetDefaultAssertHandler();
+    testing::internal::CaptureStderr();
+    bool ready = true;
+    {
+        wxBitmap bitmap(40000, 4, 24);
+        wxMemoryDC dc(bitmap);
+        ready = PictureReady(dc);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    wxSetAssertHandler(tests);
+    EXPECT_FALSE(ready);
+    EXPECT_NE(err.find("zel2_64: toolkit check failed at "), std::string::npos) << err;
+    EXPECT_NE(err.find("CairoCreate()"), std::string::npos) << err;
+    EXPECT_NE(err.find("cairo_status(cr) == 0"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST(MainWindow, HelpViewerIsClosedAtExitOnlyAfterUsingHelp) {
