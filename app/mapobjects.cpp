@@ -22,11 +22,11 @@ Rect Inflate(const Rect& r, int d) {
 }
 
 // How far a label hung on a connector can reach from the point it hangs on.
-int LabelReach(const TLabelAttributes& label) {
+int LabelReach(const TLabelAttributes& label, int scale) {
     const long long fontPixels = std::llabs(static_cast<long long>(label.font.height)) * 2 + 4;
     const long long chars = static_cast<long long>(Utf8Length(label.text.empty() ? std::string("Text") : label.text));
     const long long box = fontPixels * (chars + 2) + 2 * (label.frameWidth > 0 ? label.frameWidth : 0) + 12;
-    return Clamp(std::llabs(static_cast<long long>(label.length)) + box);
+    return Clamp(std::llabs(static_cast<long long>(ScaledConnectorLength(label, scale))) + box);
 }
 
 int ObstacleReach(const TObstacle& o, int scale) {
@@ -47,7 +47,7 @@ int PrinterDrawScale(int printerDpi, int screenDpi) {
 int SiteReach(const TSite& site, int scale) {
     const SiteData& d = site.GetData();
     const int symbol = Clamp(static_cast<long long>(scale) * std::llabs(static_cast<long long>(d.icon.size)) / 2 + 2);
-    return d.label.visible ? std::max(symbol, LabelReach(d.label)) : symbol;
+    return d.label.visible ? std::max(symbol, LabelReach(d.label, scale)) : symbol;
 }
 
 bool SegmentTouchesRect(Point a, Point b, const Rect& rect) {
@@ -104,7 +104,7 @@ MapObjectsToDraw CollectMapObjects(const Rect& paint, int scale) {
             const int width = std::clamp(l->GetData().width, 1, 64);
             const Point mid{Clamp((1LL * pa.x + pb.x) / 2), Clamp((1LL * pa.y + pb.y) / 2)};
             if (SegmentTouchesRect(pa, pb, Inflate(paint, width)) ||
-                Inflate(paint, LabelReach(l->GetData().label)).Contains(mid))
+                Inflate(paint, LabelReach(l->GetData().label, scale)).Contains(mid))
                 out.links.push_back(l.get());
         }
     }

@@ -88,6 +88,10 @@ Point LabelConnectorEnd(Point from, int angle, int length) {
             ClampToInt(from.y + TruncateOffset(-length * std::cos(a)))};
 }
 
+int ScaledConnectorLength(const TLabelAttributes& label, int scale) {
+    return ClampToInt(static_cast<long long>(std::max(1, scale)) * label.length);
+}
+
 Size LabelBoxSize(Canvas& canvas, const TLabelAttributes& label) {
     SelectLogFont(canvas, label.font);
     Size s = canvas.TextExtent(LabelText(label));

@@ -49,6 +49,9 @@ extern TLabelAttributes gDefaultLabel;
 // The end of a connector of `length` pixels leaving `from` in the direction `angle` (degrees
 // clockwise from straight up): each offset truncated towards zero.
 Point LabelConnectorEnd(Point from, int angle, int length);
+// The connector's length in a drawing `scale` times the screen's (a printout): it grows with the
+// symbols it leaves, so that the label stands off them as on the screen.
+int ScaledConnectorLength(const TLabelAttributes& label, int scale);
 
 // The label box: the text measured in the label font ("Text" when empty), made square for the
 // circle shape, then enlarged by 5 pixels on every side.

@@ -46,8 +46,9 @@ std::string TLine::GetLabel() const {
 
 PenStyle LinkPenStyle(int style) { return style >= 0 && style <= 4 ? static_cast<PenStyle>(style) : PenStyle::Solid; }
 
-void TLine::Paint(Canvas& canvas, int /*scale*/, int pass) {
+void TLine::Paint(Canvas& canvas, int scale, int pass) {
     const TLabelAttributes& label = data_.label;
+    const int length = ScaledConnectorLength(label, scale);
     // The midpoint with each half truncated towards zero, as the connector's start.
     const Point m{static_cast<int>((static_cast<long long>(clientA_.x) + clientB_.x) / 2),
                   static_cast<int>((static_cast<long long>(clientA_.y) + clientB_.y) / 2)};
@@ -57,11 +58,10 @@ void TLine::Paint(Canvas& canvas, int /*scale*/, int pass) {
             canvas.Line(clientA_, clientB_);
             break;
         case 2:
-            if (label.connector) DrawLabelConnector(canvas, label, m, LabelConnectorEnd(m, label.angle, label.length));
+            if (label.connector) DrawLabelConnector(canvas, label, m, LabelConnectorEnd(m, label.angle, length));
             break;
         case 3:
-            if (label.connector || label.frame)
-                DrawLabel(canvas, label, LabelConnectorEnd(m, label.angle, label.length));
+            if (label.connector || label.frame) DrawLabel(canvas, label, LabelConnectorEnd(m, label.angle, length));
             break;
         default: break;
     }

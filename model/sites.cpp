@@ -160,11 +160,13 @@ void TSite::Paint(Canvas& canvas, int scale, int pass) {
         }
         case 2:
             if (data_.label.visible)
-                DrawLabelConnector(canvas, data_.label, p, LabelConnectorEnd(p, data_.label.angle, data_.label.length));
+                DrawLabelConnector(canvas, data_.label, p,
+                                   LabelConnectorEnd(p, data_.label.angle, ScaledConnectorLength(data_.label, scale)));
             break;
         case 3:
             if (data_.label.visible)
-                DrawLabel(canvas, data_.label, LabelConnectorEnd(p, data_.label.angle, data_.label.length));
+                DrawLabel(canvas, data_.label,
+                          LabelConnectorEnd(p, data_.label.angle, ScaledConnectorLength(data_.label, scale)));
             break;
         default: break;
     }

@@ -347,7 +347,7 @@ TEST(MapPrintout, DemoSitesOnThePreview) {
     ASSERT_EQ(scale, 6);
 
     // What the page's canvas is given: each site's symbol, label frame and leader line, their pens
-    // widened as the symbols are enlarged.
+    // widened and the leader lengthened as the symbols are enlarged.
     RecordingCanvas canvas({4960, 7016}, 600);
     MapPageRaster raster;
     ASSERT_TRUE(DrawMapPage(canvas, demo.area, plan, PrintoutOverlays(600, 96), raster).drawn);
@@ -359,8 +359,10 @@ TEST(MapPrintout, DemoSitesOnThePreview) {
         for (const auto* op : canvas.OfKind(RecordingCanvas::Kind::Ellipse))
             symbols += op->rect.Contains(at) && op->pen.color == d.icon.color &&
                        op->pen.width == scale * d.icon.thickness && op->rect.Width() == scale * d.icon.size;
+        // The leader line as long as on the screen: the symbol it leaves is as large.
+        const Point end = LabelConnectorEnd(at, d.label.angle, scale * d.label.length);
         for (const auto* op : canvas.OfKind(RecordingCanvas::Kind::Line))
-            leaders += op->points[0] == at && op->pen.color == d.label.frameColor &&
+            leaders += op->points[0] == at && op->points[1] == end && op->pen.color == d.label.frameColor &&
                        op->pen.width == scale * d.label.frameWidth;
         ASSERT_EQ(d.label.shape, kLabelRoundRect);
         for (const auto* op : canvas.OfKind(RecordingCanvas::Kind::Polygon))
