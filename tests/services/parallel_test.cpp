@@ -5,9 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +21,40 @@
 
 #include "services/parallel.h"
 #include "tests/support/testutil.h"
+
+// Built with a sanitizer: its own operator new takes the place of the one below, and its mappings
+// need an unlimited address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZEL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZEL_SANITIZED 1
+#endif
+#endif
+#ifndef ZEL_SANITIZED
+#define ZEL_SANITIZED 0
+#endif
+
+// Allocations that fail on purpose, to meet out of memory wherever a sweep allocates (on the
+// workers and on the calling thread alike): while armed, the allocation numbered
+// gAllocationsLeft from the arming fails, and with gKeepFailing every one after it.
+namespace {
+std::atomic<bool> gFailingArmed{false};
+std::atomic<long> gAllocationsLeft{0};
+std::atomic<bool> gKeepFailing{false};
+}  // namespace
+
+#if !ZEL_SANITIZED
+void* operator new(size_t bytes) {
+    if (gFailingArmed.load(std::memory_order_relaxed)) {
+        const long left = gAllocationsLeft.fetch_sub(1, std::memory_order_relaxed);
+        if (left == 0 || (left < 0 && gKeepFailing.load(std::memory_order_relaxed))) throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(bytes ? bytes : 1)) return block;
+    throw std::bad_alloc();
+}
+// The library's operator new[] comes here, and its operator delete frees with free().
+#endif
 
 namespace {
 
@@ -142,19 +179,125 @@ TEST(ParallelFor, ShortItemsWakeTheCallingThreadAtMostEveryFewMilliseconds) {
 }
 
 TEST(ParallelFor, AnItemsFailureIsRethrownOnceAllWorkersEnded) {
-    for (int threads : {1, 8}) {
-        std::atomic<int> running{0};
+    struct Case {
+        const char* name;
+        void (*fail)();
+        bool (*isIt)(const std::exception&);
+    } cases[] = {
+        {"an error", [] { throw std::runtime_error("bad cell"); },
+         [](const std::exception& e) { return dynamic_cast<const std::runtime_error*>(&e) != nullptr; }},
+        {"out of memory", [] { throw std::bad_alloc(); },
+         [](const std::exception& e) { return dynamic_cast<const std::bad_alloc*>(&e) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        for (int threads : {1, 2, 8}) {
+            SCOPED_TRACE(c.name + std::string(" at ") + std::to_string(threads) + " threads");
+            std::atomic<int> running{0};
+            QuietRun run;
+            bool rethrown = false;
+            try {
+                ParallelFor(
+                    run, 1000, CancelQuestion::Stop, 0,
+                    [&](int32_t item, ::Run&) {
+                        ++running;
+                        if (item == 17) c.fail();
+                        --running;
+                    },
+                    threads);
+            } catch (const std::exception& e) {
+                rethrown = c.isIt(e);
+            }
+            EXPECT_TRUE(rethrown);
+            EXPECT_EQ(running.load(), 1) << "a worker was still running";
+            // The workers serve the next calculation.
+            std::atomic<int> items{0};
+            EXPECT_EQ(ParallelFor(
+                          run, 100, CancelQuestion::Stop, 0, [&](int32_t, ::Run&) { ++items; }, threads),
+                      RunAnswer::GoOn);
+            EXPECT_EQ(items.load(), 100);
+        }
+    }
+}
+
+namespace {
+// Runs a sweep of 120 items that allocate and warn, with every allocation from the calling
+// thread's first to past the sweep's last made to fail in turn, once and from then on. Each sweep
+// either ends whole (every item once, the warnings in item order) or throws std::bad_alloc with no
+// item done twice; the program goes on, and a last sweep with memory runs whole. Exits 0 when
+// all held (a failure that escaped a worker ends the process by std::terminate).
+[[noreturn]] void EveryAllocationFailsInTurn(int threads) {
+    const int32_t count = 120;
+    std::vector<std::string> expected;
+    for (int32_t item = 0; item < count; item += 7) expected.push_back("item " + std::to_string(item));
+    struct Outcome {
+        bool whole = false, threw = false, once = true;
+        long allocations = 0;
+    };
+    // Fails the allocation `at` of the sweep (none when negative), and with `keep` all after it.
+    auto sweep = [&](long at, bool keep) {
+        std::vector<std::atomic<int>> visits(static_cast<size_t>(count));
         QuietRun run;
-        EXPECT_THROW(ParallelFor(
-                         run, 1000, CancelQuestion::Stop, 0,
-                         [&](int32_t item, ::Run&) {
-                             ++running;
-                             if (item == 17) throw std::runtime_error("bad cell");
-                             --running;
-                         },
-                         threads),
-                     std::runtime_error);
-        EXPECT_EQ(running.load(), 1) << "a worker was still running";
+        RunAnswer answer = RunAnswer::Stop;
+        Outcome outcome;
+        const long counted = 1L << 40;
+        gAllocationsLeft = at < 0 ? counted : at;
+        gKeepFailing = keep;
+        gFailingArmed = true;
+        try {
+            answer = ParallelFor(
+                run, count, CancelQuestion::Stop, 0,
+                [&](int32_t item, ::Run& itemRun) {
+                    ++visits[static_cast<size_t>(item)];
+                    std::vector<double> cells(64, item);
+                    if (item % 7 == 0) itemRun.Warn("item " + std::to_string(item));
+                },
+                threads);
+        } catch (const std::bad_alloc&) {
+            outcome.threw = true;
+        }
+        gFailingArmed = false;
+        if (at < 0) outcome.allocations = counted - gAllocationsLeft.load();
+        outcome.whole = !outcome.threw && answer == RunAnswer::GoOn && run.Warnings() == expected;
+        for (const auto& v : visits) {
+            outcome.whole = outcome.whole && v.load() == 1;
+            outcome.once = outcome.once && v.load() <= 1;
+        }
+        return outcome;
+    };
+    // How many allocations a sweep makes, about: the failures are tried up to twice that.
+    const Outcome plain = sweep(-1, false);
+    if (!plain.whole || plain.allocations <= 0) {
+        std::fprintf(stderr, "the sweep with memory did not run whole\n");
+        std::_Exit(1);
+    }
+    int failures = 0;
+    for (bool keep : {false, true})
+        for (long at = 0; at <= 2 * plain.allocations; ++at) {
+            const Outcome o = sweep(at, keep);
+            if (!o.once || (!o.whole && !o.threw)) {
+                std::fprintf(stderr, "allocation %ld failing%s: %s\n", at, keep ? " and all after it" : "",
+                             o.once ? "neither whole nor out of memory" : "an item ran twice");
+                ++failures;
+            }
+        }
+    const bool last = sweep(-1, false).whole;
+    if (!last) std::fprintf(stderr, "the last sweep with memory did not run whole\n");
+    std::_Exit(failures == 0 && last ? 0 : 1);
+}
+}  // namespace
+
+// Out of memory anywhere in a sweep (the set-up of an item on a worker, the item, the bookkeeping
+// after it, the start of the threads, the calling thread's hand-over of warnings) ends the
+// calculation with std::bad_alloc, which the command shows as "Error: Out of memory"; never the
+// program. In a process of its own, so that an escape shows as the signal that ended it.
+TEST(ParallelForDeathTest, OutOfMemoryAnywhereEndsTheCalculationNotTheProgram) {
+#if ZEL_SANITIZED
+    GTEST_SKIP() << "the sanitizer's operator new cannot be made to fail";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int threads : {1, 2, 8}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EXIT(EveryAllocationFailsInTurn(threads), ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -280,7 +423,7 @@ TEST(ParallelFor, RunsInAChildProcessForkedAfterTheWorkersStarted) {
 // warnings in item order. In a child process whose address space is held to a few megabytes more
 // than it has, where a new thread's stack no longer fits.
 TEST(ParallelFor, EveryItemRunsWhenTheSystemGivesFewerThreadsOrNone) {
-#if defined(__SANITIZE_ADDRESS__)
+#if ZEL_SANITIZED
     GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
 #endif
     for (const long long spare : {2LL << 20, 24LL << 20}) {
