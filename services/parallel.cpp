@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -14,7 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+// The main thread's arena and one that the other threads share.
+constexpr int kHeapArenas = 2;
+}  // namespace
 
 int WorkerThreads() {
     if (const char* text = std::getenv("ZEL_THREADS"); text && *text) {
@@ -26,11 +35,50 @@ int WorkerThreads() {
     return cores == 0 ? 1 : static_cast<int>(std::min(cores, 256u));
 }
 
+void LimitHeapArenas() { mallopt(M_ARENA_MAX, kHeapArenas); }
+
 namespace {
 
-// Starts a thread at the end of `threads`; false when the system gives no new thread.
+// The bytes of address space the process maps now (what RLIMIT_AS counts); 0 when unknown.
+size_t AddressSpaceInUse() {
+    size_t pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The address space a new thread maps for its stack (8 MB where the stack limit is the usual).
+size_t ThreadStackBytes() {
+    pthread_attr_t attr;
+    size_t stack = size_t{8} << 20, guard = 0;
+    if (pthread_getattr_default_np(&attr) == 0) {
+        pthread_attr_getstacksize(&attr, &stack);
+        pthread_attr_getguardsize(&attr, &guard);
+        pthread_attr_destroy(&attr);
+    }
+    return stack + guard;
+}
+
+// Under a limit of the address space (ulimit -v), what a worker's stack takes is no longer there
+// for the calculation, nor for the threads the window toolkit starts later (which end the program
+// when they cannot start): a worker starts only where, with its stack, an eighth of the limit and
+// no less than 64 MB stay free.
+bool RoomForAnotherThread() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    const size_t total = static_cast<size_t>(limit.rlim_cur);
+    const size_t inUse = AddressSpaceInUse(), stack = ThreadStackBytes();
+    const size_t keptFree = std::max(total / 8, size_t{64} << 20);
+    return inUse <= total && stack <= total - inUse && keptFree <= total - inUse - stack;
+}
+
+// Starts a thread at the end of `threads`; false when the system gives no new thread, or when
+// its stack would leave too little of a limited address space free.
 template <class Body>
 bool StartThread(std::vector<std::thread>& threads, Body&& body) {
+    if (!RoomForAnotherThread()) return false;
     try {
         threads.emplace_back(std::forward<Body>(body));
         return true;

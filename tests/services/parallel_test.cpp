@@ -460,3 +460,90 @@ TEST(ParallelFor, EveryItemRunsWhenTheSystemGivesFewerThreadsOrNone) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "spare " << spare;
     }
 }
+
+namespace {
+// In a process whose address space is held to `spare` bytes more than it maps: a sweep on 8
+// threads runs every item once, and afterwards two more threads start (as the window toolkit
+// starts its own, and ends the program when it cannot). Exits 0 when both held.
+[[noreturn]] void ToolkitThreadsStartAfterASweepUnderALimit(long long spare) {
+    std::vector<int32_t> cells(400, 0);
+    const rlimit held{static_cast<rlim_t>(AddressSpaceBytes() + spare),
+                      static_cast<rlim_t>(AddressSpaceBytes() + spare)};
+    if (setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(3);
+    QuietRun run;
+    try {
+        ParallelFor(
+            run, 400, CancelQuestion::Stop, 0,
+            [&](int32_t item, ::Run&) {
+                std::vector<char> scratch(size_t{1} << 16, 1);
+                cells[static_cast<size_t>(item)] += item + scratch[7];
+            },
+            8);
+    } catch (...) {
+        std::_Exit(2);
+    }
+    for (int32_t item = 0; item < 400; ++item)
+        if (cells[static_cast<size_t>(item)] != item + 1) std::_Exit(1);
+    std::atomic<int> ran{0};
+    try {
+        std::thread first([&] { ++ran; }), second([&] { ++ran; });
+        first.join();
+        second.join();
+    } catch (const std::system_error&) {
+        std::fprintf(stderr, "no thread could start after the sweep\n");
+        std::_Exit(4);
+    }
+    std::_Exit(ran.load() == 2 ? 0 : 5);
+}
+}  // namespace
+
+// The workers are kept after a calculation, with their stacks: under ulimit -v they start only as
+// far as the address space leaves room for the threads the toolkit starts later. In a fresh
+// process, whose first sweep starts the workers.
+TEST(ParallelForDeathTest, TheToolkitCanStartThreadsAfterASweepUnderAnAddressSpaceLimit) {
+#if ZEL_SANITIZED
+    GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const long long spare : {40LL << 20, 72LL << 20, 100LL << 20, 160LL << 20}) {
+        SCOPED_TRACE(spare >> 20);
+        EXPECT_EXIT(ToolkitThreadsStartAfterASweepUnderALimit(spare), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+namespace {
+// In a fresh process that caps its heap's arenas as the program does at start: a sweep on 8
+// threads whose items allocate at the same time adds the threads' stacks and at most one arena to
+// the address space, not an arena of 64 MB per thread. Exits 0 when it held.
+[[noreturn]] void ASweepOnEightThreadsAddsAtMostOneArena() {
+    LimitHeapArenas();
+    const long long before = AddressSpaceBytes();
+    std::atomic<int> waiting{8};
+    QuietRun run;
+    ParallelFor(
+        run, 8, CancelQuestion::Stop, 0,
+        [&](int32_t, ::Run&) {
+            // All eight allocate while the others hold theirs.
+            std::vector<std::vector<char>> blocks;
+            for (int k = 0; k < 16; ++k) blocks.emplace_back(size_t{64} << 10, 1);
+            --waiting;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (waiting.load() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        },
+        8);
+    const long long added = AddressSpaceBytes() - before;
+    // Eight stacks of the usual 8 MB and one arena's 64 MB, with room to spare; an arena per
+    // thread would add 512 MB more.
+    const long long bound = (8LL * 8 + 64 + 64) << 20;
+    if (added > bound) std::fprintf(stderr, "the sweep added %lld MB\n", added >> 20);
+    std::_Exit(added <= bound ? 0 : 1);
+}
+}  // namespace
+
+TEST(ParallelForDeathTest, ASweepOnEveryCoreAddsTheStacksAndNotAnArenaPerThread) {
+#if ZEL_SANITIZED
+    GTEST_SKIP() << "the sanitizer has an allocator of its own";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ASweepOnEightThreadsAddsAtMostOneArena(), ::testing::ExitedWithCode(0), "");
+}
