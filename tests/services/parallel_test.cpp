@@ -23,11 +23,21 @@
 #include "tests/support/testutil.h"
 
 // Built with a sanitizer: its own operator new takes the place of the one below, and its mappings
-// need an unlimited address space.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// need an unlimited address space. ThreadSanitizer starts no thread in a child of a threaded process.
+#if defined(__SANITIZE_THREAD__)
+#define ZEL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZEL_TSAN 1
+#endif
+#endif
+#ifndef ZEL_TSAN
+#define ZEL_TSAN 0
+#endif
+#if ZEL_TSAN || defined(__SANITIZE_ADDRESS__)
 #define ZEL_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#if __has_feature(address_sanitizer)
 #define ZEL_SANITIZED 1
 #endif
 #endif
@@ -390,6 +400,9 @@ TEST(ParallelFor, CallsFromItemsAndFromTwoCallersAtOnce) {
 // A child process forked after the workers were started has none of them: its calculations still
 // run to the end (on threads of their own), and it exits normally.
 TEST(ParallelFor, RunsInAChildProcessForkedAfterTheWorkersStarted) {
+#if ZEL_TSAN
+    GTEST_SKIP() << "the sanitizer starts no thread in a child of a threaded process";
+#endif
     QuietRun run;
     ParallelFor(
         run, 32, CancelQuestion::Stop, 0, [](int32_t, ::Run&) {}, 4);
