@@ -63,15 +63,16 @@ size_t ThreadStackBytes() {
 
 // Under a limit of the address space (ulimit -v), what a worker's stack takes is no longer there
 // for the calculation, nor for the threads the window toolkit starts later (which end the program
-// when they cannot start): a worker starts only where, with its stack, an eighth of the limit and
-// no less than 64 MB stay free.
+// when they cannot start): a worker starts only where, with its stack and a heap arena (64 MB, in
+// case it is the thread that makes the shared one), an eighth of the limit and no less than 64 MB
+// stay free.
 bool RoomForAnotherThread() {
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
     const size_t total = static_cast<size_t>(limit.rlim_cur);
-    const size_t inUse = AddressSpaceInUse(), stack = ThreadStackBytes();
+    const size_t inUse = AddressSpaceInUse(), taken = ThreadStackBytes() + (size_t{64} << 20);
     const size_t keptFree = std::max(total / 8, size_t{64} << 20);
-    return inUse <= total && stack <= total - inUse && keptFree <= total - inUse - stack;
+    return inUse <= total && taken <= total - inUse && keptFree <= total - inUse - taken;
 }
 
 // Starts a thread at the end of `threads`; false when the system gives no new thread, or when

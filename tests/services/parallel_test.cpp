@@ -479,6 +479,7 @@ namespace {
 // threads runs every item once, and afterwards two more threads start (as the window toolkit
 // starts its own, and ends the program when it cannot). Exits 0 when both held.
 [[noreturn]] void ToolkitThreadsStartAfterASweepUnderALimit(long long spare) {
+    LimitHeapArenas();  // as the program starts
     std::vector<int32_t> cells(400, 0);
     const rlimit held{static_cast<rlim_t>(AddressSpaceBytes() + spare),
                       static_cast<rlim_t>(AddressSpaceBytes() + spare)};
