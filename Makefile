@@ -1,12 +1,16 @@
 # make run    installs what is missing, builds, and starts the program (ZEL_LANG=en|ru) on the demo project
 # make test   installs what is missing, builds both programs and every test, and runs them all:
-#             core and GUI tests (under Xvfb), then the core tests again with ASan and UBSan
+#             core and GUI tests (under Xvfb), then the core tests again with ASan and UBSan, then
+#             make tsan
+# make tsan   the core tests of the threaded modules (the pool, coverage and line of sight, region
+#             analyses, station load, traces) under ThreadSanitizer (clang), at 1, 2 and 8 threads
 # make bench  builds and runs the benchmarks (those that paint through the toolkit under Xvfb)
 # make format formats every source file with the house style (.clang-format)
 SHELL := /bin/bash
 BUILD ?= build
 ASAN_BUILD ?= $(BUILD)/asan
 FUZZ_BUILD ?= $(BUILD)/fuzz
+TSAN_BUILD ?= $(BUILD)/tsan
 FUZZ_SECONDS ?= 60
 ZEL_LANG ?= en
 DEMO ?= $(BUILD)/demo/Projects/demo/demo.pro
@@ -22,7 +26,7 @@ PACKAGES := g++ make cmake ninja-build pkg-config ccache git ca-certificates \
             xvfb xauth fonts-dejavu-core clang-14 libclang-rt-14-dev clang-format gdal-bin
 XRUN := xvfb-run -a -s "-screen 0 1600x1200x24"
 
-.PHONY: deps configure build run test asan fuzz fuzz-build bench bench-deps clean format format-check
+.PHONY: deps configure build run test asan tsan tsan-build fuzz fuzz-build bench bench-deps clean format format-check
 SOURCE_DIRS := platform services map equipment model propagation links areas app tests bench tools resources
 SOURCES = $(shell find $(wildcard $(SOURCE_DIRS)) -name '*.cpp' -o -name '*.h')
 deps:
@@ -46,6 +50,10 @@ $(FUZZ_BUILD)/build.ninja:
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DZEL_GUI=OFF -DZEL_BENCH=OFF
 
+$(TSAN_BUILD)/build.ninja:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSANITIZE_THREAD=ON -DZEL_GUI=OFF -DZEL_BENCH=OFF
+
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -59,6 +67,13 @@ run: build
 
 asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+tsan-build: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
+# Any report of ThreadSanitizer fails its test (tools/tsan.supp: third-party libraries only).
+tsan: tsan-build
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L tsan
 
 fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -75,10 +90,11 @@ format-check: deps
 	@bad=$$(clang-format --dry-run --Werror $(SOURCES) 2>&1 | grep ': error: ' | cut -d: -f1 | sort -u); \
 	if [ -n "$$bad" ]; then echo "Not in the house style (make format fixes them):" $$bad >&2; exit 1; fi
 
-test: format-check build asan fuzz-build
+test: format-check build asan fuzz-build tsan-build
 	cd $(BUILD) && $(XRUN) ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_BUILD) && cmake -DFUZZ_SECONDS=10 . >/dev/null && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory tsan
 
 # The benchmarks also compare with GDAL's viewshed: its development files are installed first
 # (only the benchmark program links GDAL).

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -15,7 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+// The main thread's arena and one that the other threads share.
+constexpr int kHeapArenas = 2;
+}  // namespace
 
 int WorkerThreads() {
     if (const char* text = std::getenv("ZEL_THREADS"); text && *text) {
@@ -27,11 +35,51 @@ int WorkerThreads() {
     return cores == 0 ? 1 : static_cast<int>(std::min(cores, 256u));
 }
 
+void LimitHeapArenas() { mallopt(M_ARENA_MAX, kHeapArenas); }
+
 namespace {
 
-// Starts a thread at the end of `threads`; false when the system gives no new thread.
+// The bytes of address space the process maps now (what RLIMIT_AS counts); 0 when unknown.
+size_t AddressSpaceInUse() {
+    size_t pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The address space a new thread maps for its stack (8 MB where the stack limit is the usual).
+size_t ThreadStackBytes() {
+    pthread_attr_t attr;
+    size_t stack = size_t{8} << 20, guard = 0;
+    if (pthread_getattr_default_np(&attr) == 0) {
+        pthread_attr_getstacksize(&attr, &stack);
+        pthread_attr_getguardsize(&attr, &guard);
+        pthread_attr_destroy(&attr);
+    }
+    return stack + guard;
+}
+
+// Under a limit of the address space (ulimit -v), what a worker's stack takes is no longer there
+// for the calculation, nor for the threads the window toolkit starts later (which end the program
+// when they cannot start): a worker starts only where, with its stack and a heap arena (64 MB, in
+// case it is the thread that makes the shared one), an eighth of the limit and no less than 64 MB
+// stay free.
+bool RoomForAnotherThread() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    const size_t total = static_cast<size_t>(limit.rlim_cur);
+    const size_t inUse = AddressSpaceInUse(), taken = ThreadStackBytes() + (size_t{64} << 20);
+    const size_t keptFree = std::max(total / 8, size_t{64} << 20);
+    return inUse <= total && taken <= total - inUse && keptFree <= total - inUse - taken;
+}
+
+// Starts a thread at the end of `threads`; false when the system gives no new thread, or when
+// its stack would leave too little of a limited address space free.
 template <class Body>
 bool StartThread(std::vector<std::thread>& threads, Body&& body) {
+    if (!RoomForAnotherThread()) return false;
     try {
         threads.emplace_back(std::forward<Body>(body));
         return true;
@@ -115,7 +163,7 @@ private:
             seen = generation_;
             const std::function<void()>* body = body_;
             lock.unlock();
-            (*body)();
+            (*body)();  // ParallelFor's worker: nothing leaves it
             lock.lock();
             if (--active_ == 0) idle_.notify_all();
         }
@@ -158,7 +206,9 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
         return RunAnswer::GoOn;
     }
 
-    std::vector<std::unique_ptr<ItemRun>> itemRuns(static_cast<size_t>(count));
+    // Each item's warnings, kept until the items before it are done; moved in and out, so that
+    // a worker allocates nothing around its items.
+    std::vector<std::vector<std::string>> itemWarnings(static_cast<size_t>(count));
     std::vector<char> finished(static_cast<size_t>(count), 0);
     std::atomic<int32_t> next{0};
     std::mutex mutex;
@@ -172,35 +222,43 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
     auto lastWake = std::chrono::steady_clock::now();
     int running = threads;
     std::exception_ptr failure;
+    // The first failure, of an item or of this thread, ends the calculation: no new item starts.
+    // Called with the mutex held.
+    auto fail = [&]() noexcept {
+        if (!failure) failure = std::current_exception();
+        answer.store(static_cast<int>(RunAnswer::Stop), std::memory_order_relaxed);
+    };
 
-    auto worker = [&] {
-        for (;;) {
-            if (answer.load(std::memory_order_relaxed) != static_cast<int>(RunAnswer::GoOn)) break;
-            int32_t item = next.fetch_add(1, std::memory_order_relaxed);
-            if (item >= count) break;
-            auto itemRun = std::make_unique<ItemRun>(answer);
-            try {
-                work(item, *itemRun);
-            } catch (...) {
+    // Whatever a worker does for an item (its set-up, the item, the bookkeeping after it) is
+    // inside the try: an exception that left a worker thread, out of memory above all, would end
+    // the program instead of the calculation.
+    auto worker = [&]() noexcept {
+        try {
+            for (;;) {
+                if (answer.load(std::memory_order_relaxed) != static_cast<int>(RunAnswer::GoOn)) break;
+                const int32_t item = next.fetch_add(1, std::memory_order_relaxed);
+                if (item >= count) break;
+                ItemRun itemRun(answer);
+                work(item, itemRun);
+                std::vector<std::string> warnings = itemRun.TakeWarnings();
+                // The calling thread is woken each time another 32nd of the items is done, at most
+                // once per kWakeGap (and looks every 50 ms besides), not for every item: the
+                // progress moves on and Cancel meets the items under way, without a wake for each
+                // of thousands of short items.
                 std::lock_guard<std::mutex> lock(mutex);
-                if (!failure) failure = std::current_exception();
-                answer.store(static_cast<int>(RunAnswer::Stop), std::memory_order_relaxed);
-                break;
-            }
-            // The calling thread is woken each time another 32nd of the items is done, at most
-            // once per kWakeGap (and looks every 50 ms besides), not for every item: the progress
-            // moves on and Cancel meets the items under way, without a wake for each of
-            // thousands of short items.
-            std::lock_guard<std::mutex> lock(mutex);
-            itemRuns[static_cast<size_t>(item)] = std::move(itemRun);
-            finished[static_cast<size_t>(item)] = 1;
-            if (++done % stride == 0) {
-                const auto now = std::chrono::steady_clock::now();
-                if (now - lastWake >= kWakeGap) {
-                    lastWake = now;
-                    changed.notify_one();
+                itemWarnings[static_cast<size_t>(item)] = std::move(warnings);
+                finished[static_cast<size_t>(item)] = 1;
+                if (++done % stride == 0) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (now - lastWake >= kWakeGap) {
+                        lastWake = now;
+                        changed.notify_one();
+                    }
                 }
             }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex);
+            fail();
         }
         std::lock_guard<std::mutex> lock(mutex);
         if (--running == 0) changed.notify_one();
@@ -223,36 +281,42 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
     }
 
     // The calling thread steps the run and hands over the warnings of the leading finished items.
+    // What it does while the workers run is inside the try as well: its failure (out of memory in
+    // a warning, a step that throws) stops the workers and is rethrown once they have ended,
+    // never while they still use what this frame holds.
     int32_t handedOver = 0;
     RunAnswer result = RunAnswer::GoOn;
     auto handOver = [&](std::unique_lock<std::mutex>& lock) {
-        std::vector<std::unique_ptr<ItemRun>> ready;
         while (handedOver < count && finished[static_cast<size_t>(handedOver)]) {
-            ready.push_back(std::move(itemRuns[static_cast<size_t>(handedOver)]));
+            std::vector<std::string> texts = std::move(itemWarnings[static_cast<size_t>(handedOver)]);
             ++handedOver;
+            lock.unlock();
+            for (std::string& text : texts) run.Warn(text);
+            lock.lock();
         }
-        lock.unlock();
-        for (auto& itemRun : ready)
-            for (std::string& text : itemRun->TakeWarnings()) run.Warn(text);
-        lock.lock();
     };
     int32_t stepped = -1;
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (running > 0) {
             changed.wait_for(lock, std::chrono::milliseconds(50));
-            handOver(lock);
-            if (result != RunAnswer::GoOn || failure) continue;
-            // Stepped also when nothing new is done, so that the window stays live and Cancel is
-            // seen while long items run.
-            int32_t position = done;
-            stepped = position;
-            lock.unlock();
-            RunAnswer answered = run.Step(firstPosition + position, question);
-            lock.lock();
-            if (answered != RunAnswer::GoOn) {
-                result = answered;
-                answer.store(static_cast<int>(answered), std::memory_order_relaxed);
+            try {
+                handOver(lock);
+                if (result != RunAnswer::GoOn || failure) continue;
+                // Stepped also when nothing new is done, so that the window stays live and Cancel
+                // is seen while long items run.
+                const int32_t position = done;
+                stepped = position;
+                lock.unlock();
+                const RunAnswer answered = run.Step(firstPosition + position, question);
+                lock.lock();
+                if (answered != RunAnswer::GoOn) {
+                    result = answered;
+                    answer.store(static_cast<int>(answered), std::memory_order_relaxed);
+                }
+            } catch (...) {
+                if (!lock.owns_lock()) lock.lock();
+                fail();
             }
         }
     }
@@ -262,10 +326,14 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
         for (std::thread& thread : own) thread.join();
     // The workers may all end before a step has seen the last of them: the run ends at its end.
     if (result == RunAnswer::GoOn && !failure && stepped != done) result = run.Step(firstPosition + done, question);
-    // After a stop the finished items need not be a prefix: the rest of them, still in item order.
-    for (int32_t item = handedOver; item < count; ++item)
-        if (finished[static_cast<size_t>(item)])
-            for (std::string& text : itemRuns[static_cast<size_t>(item)]->TakeWarnings()) run.Warn(text);
+    // After a stop the finished items need not be a prefix: the rest of them, still in item order
+    // (before a failure's own text, which stays the one rethrown).
+    try {
+        for (int32_t item = handedOver; item < count; ++item)
+            for (std::string& text : itemWarnings[static_cast<size_t>(item)]) run.Warn(text);
+    } catch (...) {
+        if (!failure) throw;
+    }
     if (failure) std::rethrow_exception(failure);
     return result;
 }

@@ -17,6 +17,12 @@
 // of cores.
 int WorkerThreads();
 
+// Caps the heap's arenas. glibc's malloc gives a thread that allocates while others do an arena of
+// its own, each reserving 64 MB of address space, up to eight per core: the idle program held five
+// (319 MB) and one coverage on every core held nine. Called first thing in main, before any thread
+// starts.
+void LimitHeapArenas();
+
 // Runs work(item, itemRun) for every item in [0, count) on up to `threads` threads (0: WorkerThreads();
 // fewer where the system gives no more, and with none the items run on the calling thread, in order).
 // itemRun is the item's own Run: its warnings are handed to `run` in item order when the item's

@@ -2,8 +2,13 @@
 // byte for byte at 1, 2 and 8 threads, and Cancel still ends a run or keeps what is done.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "app/project.h"
 #include "model/network.h"
 #include "model/sites.h"
+#include "platform/error.h"
 #include "propagation/ccir.h"
 #include "propagation/hata.h"
 #include "propagation/los.h"
@@ -72,7 +78,7 @@ protected:
 TEST_F(DemoThreads, EveryModelWritesTheSameFileAtEveryThreadCount) {
     using Compute = std::function<bool(const CoverageSettings&, ::Run&)>;
     auto levels = [](auto model) {
-        return [model](const CoverageSettings& s, ::Run& run) {
+        return [](const CoverageSettings& s, ::Run& run) {
             typename decltype(model)::type m(s);
             return m.Compute(run);
         };
@@ -164,4 +170,67 @@ TEST_F(DemoThreads, CancelStopsOrKeepsWhatIsDone) {
     EXPECT_EQ(texts[0], "Are you sure to cancel action?");
     EXPECT_EQ(texts[1], "Do you want to save result?");
     EXPECT_EQ(texts[2], "Do you want to save result?");
+}
+
+namespace {
+// Built with a sanitizer, whose own mappings need an unlimited address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Computes the own model's coverage in a process whose address space is held to `spare` bytes
+// more than it maps. Exits kWritten when the coverage was written whole,
+// kOutOfMemory when it ended with "Error: Out of memory" and no file, another code otherwise.
+constexpr int kWritten = 0, kOutOfMemory = 10;
+[[noreturn]] void OwnModelUnderALimit(TSLP3& model, const std::string& file, long long spare) {
+    const rlimit held{static_cast<rlim_t>(AddressSpaceBytes() + spare),
+                      static_cast<rlim_t>(AddressSpaceBytes() + spare)};
+    if (setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(3);
+    int code = 1;
+    try {
+        QuietRun run;
+        if (model.Compute(run) && PathExists(file)) code = kWritten;
+    } catch (const ZelError& e) {
+        if (std::string(e.what()) == "Error: Out of memory" && !PathExists(file)) code = kOutOfMemory;
+    } catch (const std::bad_alloc&) {
+        if (!PathExists(file)) code = kOutOfMemory;
+    }
+    std::_Exit(code);
+}
+}  // namespace
+
+// A coverage on 8 threads that runs out of address space ends with "Error: Out of memory" and writes
+// nothing, or completes; never does a worker end the process. Each limit in a fresh process, whose
+// first sweep starts the workers; the limits range from no room for a thread's stack to enough.
+TEST_F(DemoThreads, ACoverageOutOfAddressSpaceEndsWithTheErrorNotWithASignal) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CoverageSettings s = Settings(25, MapSamplingStep(), 0x02);
+    s.threads = 8;
+    std::filesystem::remove(File(".lev"));
+    static int written, outOfMemory;
+    written = outOfMemory = 0;
+    for (const long long spare : {1LL << 20, 4LL << 20, 12LL << 20, 24LL << 20, 48LL << 20, 96LL << 20}) {
+        SCOPED_TRACE(spare >> 20);
+        TSLP3 model(s);
+        EXPECT_EXIT(
+            OwnModelUnderALimit(model, File(".lev"), spare),
+            [](int status) {
+                const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                written += code == kWritten;
+                outOfMemory += code == kOutOfMemory;
+                return code == kWritten || code == kOutOfMemory;
+            },
+            "");
+    }
+    EXPECT_GT(written, 0) << "no limit left room for the coverage";
+    EXPECT_GT(outOfMemory, 0) << "no limit was met";
 }

@@ -12,6 +12,7 @@
 #include "app/ui/app.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/modal.h"
+#include "services/parallel.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -22,6 +23,7 @@ void AssertToGtest(const wxString& file, int line, const wxString& func, const w
 }  // namespace
 
 int main(int argc, char** argv) {
+    LimitHeapArenas();  // as the program starts
     EnsureUtf8Locale(argv);
     ::testing::InitGoogleTest(&argc, argv);
     // Keep the user's recent-files list out of the tests.

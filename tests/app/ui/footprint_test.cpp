@@ -1,0 +1,203 @@
+// What the program maps of the address space, and what it does when a limit on it (ulimit -v)
+// is met: with the demo open and the own model's coverage computed on every core, the peak stays
+// within 1.3 times the one-thread run's; and under limits of 512 MB to 1 GB a coverage and a save
+// either complete or end with "Error: Out of memory", and the program goes on. Each case runs in a
+// fresh start of this test program (as the program starts), under its limit from the opening of
+// the project on; what it measured comes back in a file.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/project.h"
+#include "map/ui/mapview.h"
+#include "map/viewstate.h"
+#include "model/network.h"
+#include "model/sites.h"
+#include "platform/prompts.h"
+#include "platform/ui/modal.h"
+#include "propagation/ui/covdlg.h"
+#include "services/cmdids.h"
+#include "tests/support/testutil.h"
+#include "tests/support/ui/guiutil.h"
+
+namespace {
+// Paints the map view and waits for its composed picture, as a person sees it.
+void ShowTheMap() {
+    TMapWindow* view = App().View();
+    view->Refresh(false);
+    view->Update();
+    EXPECT_TRUE(PumpUntil([&] { return view->Composed().IsOk() && !RedrawRequested(); }, 20000));
+}
+
+// The largest address space the process has mapped so far (VmPeak).
+long long PeakAddressSpaceBytes() {
+    long long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmPeak: %lld kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb * 1024;
+}
+
+struct Outcome {
+    bool computed = false;  // the coverage's file is there, whole
+    bool saved = false;     // the project was written and reads back
+    bool outOfMemory = false;
+    long long peak = 0;
+};
+
+// Opens a copy of the demo in the main frame, shows its map, computes the own model's coverage of
+// the first site of the current network with the dialog's values, and saves the project.
+Outcome CoverageAndSave() {
+    Outcome outcome;
+    ScopedPathSettings paths;
+    TempDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+    MainWindowFixture window;
+    window.frame->SetClientSize(800, 600);
+    window.frame->Show();
+    PumpUntil([&] { return App().View()->IsShownOnScreen(); }, 2000);
+    ScriptedPrompts prompts;
+    if (App().OpenProject(dir.File("demo.pro"))) {
+        ShowTheMap();
+        ScopedModalHook hook([](wxObject& object) {
+            auto* d = dynamic_cast<TCoverageDialog*>(&object);
+            if (!d) return static_cast<int>(wxID_CANCEL);
+            d->InitDialog();
+            return PressOk(*d);
+        });
+        const std::string levels = dir.File("n" + std::to_string(gCurrentNetwork->GetData().number) + "s" +
+                                            std::to_string(gCurrentNetwork->GetSite(0)->GetId()) + ".lev");
+        std::filesystem::remove(levels);
+        SendMenu(*window.frame, CM_ZELMODEL);
+        outcome.computed = PathExists(levels) && std::filesystem::file_size(levels) > 48;
+        const auto before = std::filesystem::last_write_time(dir.File("demo.pro"));
+        SendMenu(*window.frame, CM_SAVE);
+        outcome.saved = std::filesystem::last_write_time(dir.File("demo.pro")) != before;
+        ShowTheMap();
+        prompts.Answer(kIdNo);
+        App().CloseProject();
+    }
+    for (const std::string& text : prompts.Texts()) outcome.outOfMemory |= text == "Error: Out of memory";
+    outcome.peak = PeakAddressSpaceBytes();
+    return outcome;
+}
+
+// In the child: under `limitBytes` (none when 0), the coverage and the save; the outcome written to
+// `report` as "computed saved outOfMemory peak". Exits 0 when the program went on to the end.
+[[noreturn]] void CoverageAndSaveUnder(long long limitBytes, const std::string& report) {
+    if (limitBytes > 0) {
+        const rlimit held{static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
+        if (setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(3);
+    }
+    const Outcome o = CoverageAndSave();
+    std::ofstream(report) << o.computed << ' ' << o.saved << ' ' << o.outOfMemory << ' ' << o.peak << '\n';
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+Outcome ReadOutcome(const std::string& report) {
+    Outcome o;
+    std::ifstream in(report);
+    in >> o.computed >> o.saved >> o.outOfMemory >> o.peak;
+    return o;
+}
+
+// The directory of what the children report, made by the test and
+// named to the children it starts through the environment: a child runs the test again from its
+// start, up to its own case.
+class SharedDirectory {
+public:
+    SharedDirectory() {
+        if (const char* path = std::getenv(kName)) {
+            path_ = path;
+        } else {
+            own_.emplace();
+            path_ = own_->Path();
+            setenv(kName, path_.c_str(), 1);
+        }
+    }
+    ~SharedDirectory() {
+        if (own_) unsetenv(kName);
+    }
+    SharedDirectory(const SharedDirectory&) = delete;
+    SharedDirectory& operator=(const SharedDirectory&) = delete;
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    static constexpr char kName[] = "ZEL_TEST_FOOTPRINT_DIR";
+    std::optional<TempDir> own_;
+    std::string path_;
+};
+
+// Sets ZEL_THREADS for the scope (the children take it with the environment).
+class ThreadsInChildren {
+public:
+    explicit ThreadsInChildren(const char* threads) {
+        if (const char* old = std::getenv("ZEL_THREADS")) saved_ = old, had_ = true;
+        if (threads)
+            setenv("ZEL_THREADS", threads, 1);
+        else
+            unsetenv("ZEL_THREADS");
+    }
+    ~ThreadsInChildren() {
+        if (had_)
+            setenv("ZEL_THREADS", saved_.c_str(), 1);
+        else
+            unsetenv("ZEL_THREADS");
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+}  // namespace
+
+// With the demo open and one coverage computed on every core, the address space peaks within 1.3
+// times the one-thread run's: the threads' heap arenas and stacks do not multiply it.
+TEST(FootprintDeathTest, ACoverageOnEveryCorePeaksWithinAThirdMoreThanOnOneThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedDirectory dir;
+    long long peak[2] = {0, 0};
+    const char* threads[2] = {"1", nullptr};
+    for (int k = 0; k < 2; ++k) {
+        ThreadsInChildren scoped(threads[k]);
+        const std::string report = dir.File("outcome" + std::to_string(k));
+        EXPECT_EXIT(CoverageAndSaveUnder(0, report), ::testing::ExitedWithCode(0), "");
+        const Outcome o = ReadOutcome(report);
+        EXPECT_TRUE(o.computed && o.saved) << k;
+        peak[k] = o.peak;
+    }
+    std::printf("peak address space: %lld MB on one thread, %lld MB on every core\n", peak[0] >> 20, peak[1] >> 20);
+    ASSERT_GT(peak[0], 0);
+    EXPECT_LE(static_cast<double>(peak[1]), 1.3 * static_cast<double>(peak[0]))
+        << (peak[1] >> 20) << " MB against " << (peak[0] >> 20) << " MB";
+}
+
+// Under ulimit -v of 512 MB to 1 GB: the coverage and the save are done, or the program says it is
+// out of memory; it never ends (a signal, the toolkit's end when it cannot start a thread).
+TEST(FootprintDeathTest, UnderAnAddressSpaceLimitACoverageAndASaveCompleteOrSayOutOfMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedDirectory dir;
+    for (const long long mb : {512LL, 640LL, 768LL, 1024LL}) {
+        SCOPED_TRACE(mb);
+        const std::string report = dir.File("outcome" + std::to_string(mb));
+        EXPECT_EXIT(CoverageAndSaveUnder(mb << 20, report), ::testing::ExitedWithCode(0), "");
+        const Outcome o = ReadOutcome(report);
+        std::printf("under %lld MB: coverage %d, save %d, out of memory said %d, peak %lld MB\n", mb, o.computed,
+                    o.saved, o.outOfMemory, o.peak >> 20);
+        EXPECT_TRUE((o.computed && o.saved) || o.outOfMemory);
+    }
+}
