@@ -31,15 +31,6 @@ Rect BoundOf(const Point* points, size_t count) {
 
 }  // namespace
 
-void CullingBuffers::Prepare(size_t primitives, size_t points, size_t textBytes) {
-    ops_.Prepare(primitives);
-    points_.Prepare(points);
-    text_.Prepare(textBytes);
-    // What a flush marks per primitive.
-    keep_.Prepare(primitives);
-    keyOf_.Prepare(primitives);
-}
-
 CullingCanvas::CullingCanvas(Canvas& target, CullingBuffers* keep)
     : target_(target),
       b_(keep ? *keep : own_),

@@ -42,13 +42,6 @@ class CullingCanvas;
 class CullingBuffers {
     friend class CullingCanvas;
 
-public:
-    // Makes the memory of a drawing of about this many primitives, points and text bytes ready.
-    // A first paint of a large network fills tens of megabytes that are fresh, and faulting them
-    // in on another thread while the window does other work takes that cost off the drawing. On
-    // one thread, while no canvas uses the buffers; what they hold already is not touched again.
-    void Prepare(size_t primitives, size_t points, size_t textBytes);
-
 private:
     enum class Kind : uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, FillRect, Text };
     struct Op {

@@ -2,8 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -52,14 +50,6 @@ namespace {
 // Address space of `bytes` (whole huge pages) on a huge page boundary, not usable yet (the advice
 // is kept by the parts made usable later), or null.
 char* Reserve(size_t bytes) { return static_cast<char*>(MapOnHugePageBoundary(bytes, PROT_NONE, MAP_NORESERVE)); }
-
-size_t PageBytes() {
-    static const size_t page = [] {
-        const long p = ::sysconf(_SC_PAGESIZE);
-        return p > 0 ? static_cast<size_t>(p) : size_t{4096};
-    }();
-    return page;
-}
 }  // namespace
 
 GrowingBlock::~GrowingBlock() { Release(); }
@@ -76,7 +66,6 @@ GrowingBlock::GrowingBlock(GrowingBlock&& other) noexcept
     : base_(std::exchange(other.base_, nullptr)),
       usable_(std::exchange(other.usable_, 0)),
       reserved_(std::exchange(other.reserved_, 0)),
-      touched_(std::exchange(other.touched_, 0)),
       wanted_(other.wanted_) {}
 
 GrowingBlock& GrowingBlock::operator=(GrowingBlock&& other) noexcept {
@@ -85,7 +74,6 @@ GrowingBlock& GrowingBlock::operator=(GrowingBlock&& other) noexcept {
         base_ = std::exchange(other.base_, nullptr);
         usable_ = std::exchange(other.usable_, 0);
         reserved_ = std::exchange(other.reserved_, 0);
-        touched_ = std::exchange(other.touched_, 0);
         wanted_ = other.wanted_;
     }
     return *this;
@@ -103,7 +91,6 @@ void GrowingBlock::Grow(size_t bytes, size_t used) {
         base_ = block;
         usable_ = size;
         reserved_ = 0;
-        touched_ = used;
         return;
     }
     // Usable in whole huge pages, at least doubling: making memory usable touches none of it, and
@@ -131,20 +118,8 @@ void GrowingBlock::Grow(size_t bytes, size_t used) {
         base_ = block;
         reserved_ = size;
         usable_ = usable;
-        touched_ = used;
         return;
     }
     if (::mprotect(base_ + usable_, want - usable_, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
     usable_ = want;
-}
-
-void GrowingBlock::Touch(size_t from, size_t to) {
-    if (to <= from) return;
-    Grow(to, from);
-    const size_t page = PageBytes();
-    // The page that holds byte `from - 1` was touched when that byte was set.
-    size_t at = (std::max(from, touched_) + page - 1) / page * page;
-    volatile char* bytes = base_;
-    for (; at < to; at += page) bytes[at] = 0;
-    touched_ = std::max(touched_, to);
 }

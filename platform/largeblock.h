@@ -107,21 +107,16 @@ public:
     // Makes at least `bytes` usable; the first `used` bytes keep their values (and, within the
     // reservation, their place). Throws std::bad_alloc when the system gives no memory for it.
     void Grow(size_t bytes, size_t used);
-    // Makes [0, to) usable and faults in the pages of [from, to), whose bytes hold no values yet;
-    // the first `from` bytes keep theirs.
-    void Touch(size_t from, size_t to);
 
 private:
     void Release() noexcept;
     char* base_ = nullptr;
     size_t usable_ = 0, reserved_ = 0;  // reserved_ 0: from operator new
-    size_t touched_ = 0;                // bytes known to be faulted in
     size_t wanted_ = kDefaultReserve;
 };
 
-// A growing array of values copied as bytes, on a GrowingBlock: it never moves what it holds, and
-// its memory can be made ready ahead (Prepare), on another thread, before it is filled. Clearing
-// keeps the memory for the next filling.
+// A growing array of values copied as bytes, on a GrowingBlock: it never moves what it holds.
+// Clearing keeps the memory for the next filling.
 template <class T>
 class GrowingArray {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -166,12 +161,6 @@ public:
         Room(count);
         std::fill(data(), data() + count, value);
         size_ = count;
-    }
-    // Makes room for `count` values and faults their memory in now, so that filling them later
-    // costs no fault. Not while another thread uses the array.
-    void Prepare(size_t count) {
-        if (count > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
-        block_.Touch(size_ * sizeof(T), count * sizeof(T));
     }
 
 private:

@@ -28,7 +28,6 @@
 #include "platform/cullcanvas.h"
 #include "platform/ui/wxcanvas.h"
 #include "services/display.h"
-#include "services/parallel.h"
 
 namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
@@ -84,14 +83,10 @@ public:
     }
 
     // The view's repaint: the map copied, the objects drawn through the view's canvas, skipping
-    // what later label boxes hide wholly. On more than one thread, the texts not kept yet are
-    // measured ahead, as the view does after opening a project, zooming or scrolling.
-    void Repaint(WxTextCache& texts, int threads = 1) {
+    // what later label boxes hide wholly.
+    void Repaint(WxTextCache& texts) {
         wxMemoryDC dc(composed);
         dc.DrawBitmap(base, 0, 0, false);
-        if (threads > 1)
-            texts.MeasureAhead(
-                dc, [](Canvas& c) { DrawMapObjects(c, kClient, 1); }, threads);
         WxCanvas canvas(dc, texts);
         CullingCanvas culled(canvas, &held);
         DrawMapObjects(culled, kClient, 1);
@@ -146,28 +141,22 @@ void BM_RepaintLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintLabels)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);
 
-// Args: the number of sites and of threads (0: as many as the program uses). The first paint
-// after opening a project: no font made, no text measured, no stamp made and no buffer filled
-// yet. Each one is timed whole.
+// Arg: the number of sites. The first paint after opening a project: no font made, no text
+// measured, no stamp made and no buffer filled yet. Each one is timed whole.
 void BM_FirstPaintLabels(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : WorkerThreads();
     LabelScene scene(count);
     const std::vector<unsigned char>& plain = PlainPicture(scene, count);
     for (auto _ : state) {
         WxTextCache texts;
         scene.held = CullingBuffers();
-        scene.Repaint(texts, threads);
+        scene.Repaint(texts);
     }
-    state.counters["threads"] = threads;
     state.counters["drawn"] = static_cast<double>(scene.drawn);
     state.counters["stamped"] = static_cast<double>(scene.stamped);
     if (scene.Pixels() != plain) state.SkipWithError("the first paint differs from the plain drawing");
 }
-BENCHMARK(BM_FirstPaintLabels)
-    ->ArgsProduct({{5000, 50000}, {1, 0}})
-    ->ArgNames({"sites", "threads"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintLabels)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);
 
 // The floor: the same objects drawn pass by pass with one font per distinct label description,
 // made before, and every text measured before: what is left is the toolkit's drawing itself.

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,38 +80,6 @@ public:
     size_t ExtentCount() const { return extentCount_; }
     // Of the fonts, how many lay texts out on the cache's own layouts.
     size_t OwnLayoutCount() const;
-    // How many texts canvases measured as they were asked (not ahead) since the cache was made.
-    size_t MeasuredCount() const { return measured_; }
-
-    // Measures the texts a drawing on the memory device context will ask and that are not kept
-    // yet, spread over up to `threads` threads, and keeps their extents: the first paint of a
-    // large network asks tens of thousands of distinct texts, each laid out in full. `draw` is run
-    // once on a canvas that draws nothing and answers a text not kept with an empty size, to learn
-    // them. Each thread lays out with its own layouts, on a picture of the same kind as the
-    // device's, and keeps what it measured only when it measures the toolkit's own extent of a
-    // sample text in every font. Returns how many extents were kept.
-    size_t MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads);
-
-    // Measuring ahead under way on other threads while the caller does other work (the picture
-    // under the drawing); Finish, or the end of the object, measures what is left on the calling
-    // thread, waits for the others and keeps the extents. The cache is left alone meanwhile.
-    class Ahead {
-    public:
-        struct Work;
-        Ahead(WxTextCache& cache, std::unique_ptr<Work> work);
-        ~Ahead();
-        Ahead(const Ahead&) = delete;
-        Ahead& operator=(const Ahead&) = delete;
-        // How many extents were kept.
-        size_t Finish();
-
-    private:
-        WxTextCache& cache_;
-        std::unique_ptr<Work> work_;
-    };
-    // As MeasureAhead, with the measuring left under way; null where there is nothing to measure
-    // ahead (too few texts, one thread, not a picture in memory).
-    std::unique_ptr<Ahead> StartMeasuringAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads);
 
     // Pango objects of the canvas, opaque elsewhere: a font's own layout, and the context those
     // layouts share.
@@ -135,18 +102,14 @@ private:
         // costs about as much as laying the text out. Where the cache's own layout of the font
         // measures what the toolkit measures, texts are laid out on it instead.
         enum class Layout : uint8_t { Untried, Own, Toolkit } layout = Layout::Untried;
-        std::shared_ptr<FontLayout> own;
+        std::unique_ptr<FontLayout> own;
     };
     Entry* Find(const FontSpec& desc);
     const Entry* Find(const FontSpec& desc) const;
     // The font's entry, made where there is none.
     Entry& EntryOf(const FontSpec& desc);
-    // Keeps the extents of texts not kept yet in the font, as KeepExtent one by one; returns how
-    // many. The texts may be taken.
-    size_t KeepExtents(const FontSpec& font, TextExtentTable& texts);
     std::vector<Entry> fonts_;
     size_t extentCount_ = 0;
-    size_t measured_ = 0;
     mutable size_t last_ = 0;           // the entry found last
     std::unique_ptr<Layouts> layouts_;  // made at the first text laid out by the cache
 };

@@ -148,7 +148,7 @@ TEST(LargeBlock, GrowingArraysKeepTheirValuesAndGrowWhereTheyStand) {
     EXPECT_EQ(values[4], 9u);
 }
 
-TEST(LargeBlock, GrowingArraysPastTheirReservationAndPreparedAhead) {
+TEST(LargeBlock, GrowingArraysPastTheirReservation) {
     // A reservation of 4 MB, outgrown: the values move once into a larger one, and keep growing
     // there.
     GrowingArray<uint64_t> values(size_t{4} << 20);
@@ -156,24 +156,8 @@ TEST(LargeBlock, GrowingArraysPastTheirReservationAndPreparedAhead) {
     for (size_t i = 0; i < count; ++i) values.push_back(i ^ 0x5A5Au);
     ASSERT_EQ(values.size(), count);
     for (size_t i = 0; i < count; ++i) ASSERT_EQ(values[i], i ^ 0x5A5Au) << i;
-    // Prepared memory is usable at once, and preparing keeps what the array holds, here too past
-    // its reservation.
-    GrowingArray<uint16_t> prepared(size_t{2} << 20);
-    const uint16_t some[] = {11, 12, 13};
-    prepared.append(some, 3);
-    prepared.Prepare(size_t{3} << 20);
-    EXPECT_GE(prepared.capacity(), size_t{3} << 20);
-    EXPECT_EQ(std::vector<uint16_t>(prepared.begin(), prepared.end()), (std::vector<uint16_t>{11, 12, 13}));
-    const uint16_t* at = prepared.data();
-    for (uint16_t i = 0; prepared.size() < (size_t{3} << 20); ++i) prepared.push_back(i);
-    EXPECT_EQ(prepared.data(), at);
-    EXPECT_EQ(prepared[2], 13);
-    EXPECT_EQ(prepared[3], 0);
-    prepared.Prepare(10);  // less than it holds: nothing to do
-    EXPECT_EQ(prepared.size(), size_t{3} << 20);
     // No system gives a size near the address space.
-    EXPECT_THROW(prepared.Prepare(~size_t{0} / 4), std::bad_alloc);
-    EXPECT_THROW(values.Prepare(~size_t{0}), std::bad_alloc);
+    EXPECT_THROW(values.assign(~size_t{0} / 4, 0), std::bad_alloc);
 }
 
 // Where the address space is held to little more than the process has (a limit the user set), an
@@ -196,7 +180,8 @@ TEST(LargeBlock, GrowingArraysWithinAHeldAddressSpace) {
             // What the limit cannot hold is refused, not a crash.
             bool refused = false;
             try {
-                values.Prepare(size_t{1} << 30);
+                GrowingArray<uint32_t> more;
+                more.assign(size_t{1} << 28, 0);
             } catch (const std::bad_alloc&) {
                 refused = true;
             }
