@@ -193,57 +193,6 @@ std::unique_ptr<WxTextCache::FontLayout> MatchingLayout(PangoContext* context, c
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-size_t TextExtentTable::Slot(std::string_view text, size_t hash) const {
-    const size_t mask = index_.size() - 1;
-    const uint64_t tag = TagOf(hash);
-    for (size_t i = (tag >> 32) & mask;; i = (i + 1) & mask) {
-        const uint64_t slot = index_[i];
-        if (slot == 0) return i;
-        if (TagOf(slot) == tag) {
-            const Kept& k = texts_[PositionOf(slot)];
-            if (k.length == text.size() &&
-                (text.empty() || std::memcmp(chars_.data() + k.offset, text.data(), text.size()) == 0))
-                return i;
-        }
-    }
-}
-
-const TextExtentTable::Kept* TextExtentTable::Find(std::string_view text, size_t hash) const {
-    if (texts_.empty()) return nullptr;
-    const uint64_t slot = index_[Slot(text, hash)];
-    return slot ? &texts_[PositionOf(slot)] : nullptr;
-}
-
-std::pair<TextExtentTable::Kept*, bool> TextExtentTable::Add(std::string_view text, size_t hash, Size extent) {
-    if ((texts_.size() + 1) * 4 > index_.size() * 3) Grow();
-    const size_t i = Slot(text, hash);
-    if (index_[i] != 0) return {&texts_[PositionOf(index_[i])], false};
-    constexpr size_t kMaxBytes = 0xffffffff;
-    if (text.size() > kMaxBytes - chars_.size() || texts_.size() >= kMaxBytes - 1) return {nullptr, false};
-    texts_.push_back({static_cast<uint32_t>(chars_.size()), static_cast<uint32_t>(text.size()), extent});
-    chars_.append(text);
-    index_[i] = SlotOf(hash, texts_.size() - 1);
-    return {&texts_.back(), true};
-}
-
-void TextExtentTable::Grow() {
-    decltype(index_) index(std::max<size_t>(index_.size() * 2, 64), 0);
-    const size_t mask = index.size() - 1;
-    for (const uint64_t slot : index_) {
-        if (slot == 0) continue;
-        size_t i = (slot >> 32) & mask;
-        while (index[i] != 0) i = (i + 1) & mask;
-        index[i] = slot;
-    }
-    index_.swap(index);
-}
-
-void TextExtentTable::Clear() {
-    texts_.clear();
-    chars_.clear();
-    index_.clear();
-}
-
 WxTextCache::WxTextCache() = default;
 WxTextCache::~WxTextCache() = default;
 
@@ -265,7 +214,7 @@ const WxTextCache::Entry* WxTextCache::Find(const FontSpec& desc) const {
 const wxFont& WxTextCache::Font(const FontSpec& desc) {
     if (Entry* e = Find(desc)) return e->font;
     if (fonts_.size() >= kMaxFonts) Clear();
-    fonts_.push_back({desc, ToWxFont(desc), {}, Entry::Layout::Untried, nullptr});
+    fonts_.push_back({desc, ToWxFont(desc), Extents(&arena_), Entry::Layout::Untried, nullptr});
     last_ = fonts_.size() - 1;
     return fonts_.back().font;
 }
@@ -277,17 +226,24 @@ WxTextCache::Entry& WxTextCache::EntryOf(const FontSpec& desc) {
 
 const Size* WxTextCache::FindExtent(const FontSpec& font, std::string_view utf8) const {
     const Entry* e = Find(font);
-    if (!e || e->extents.Empty()) return nullptr;
-    const TextExtentTable::Kept* kept = e->extents.Find(utf8, TextExtentTable::Hash(utf8));
-    return kept ? &kept->extent : nullptr;
+    if (!e) return nullptr;
+    const auto kept = e->extents.find(utf8);
+    return kept != e->extents.end() ? &kept->second : nullptr;
 }
 
 void WxTextCache::KeepExtent(const FontSpec& font, std::string_view utf8, Size extent) {
     if (extentCount_ >= kMaxExtents) {
-        for (Entry& e : fonts_) e.extents.Clear();
+        // Every font's texts go, and their memory with them: each map lets go of what the arena
+        // gave it before the arena is released.
+        for (Entry& e : fonts_) Extents(&arena_).swap(e.extents);
+        arena_.release();
         extentCount_ = 0;
     }
-    if (EntryOf(font).extents.Add(utf8, TextExtentTable::Hash(utf8), extent).second) ++extentCount_;
+    Extents& extents = EntryOf(font).extents;
+    if (extents.find(utf8) == extents.end()) {
+        extents.emplace(std::pmr::string(utf8, &arena_), extent);
+        ++extentCount_;
+    }
 }
 
 size_t WxTextCache::OwnLayoutCount() const {
@@ -297,6 +253,7 @@ size_t WxTextCache::OwnLayoutCount() const {
 
 void WxTextCache::Clear() {
     fonts_.clear();
+    arena_.release();
     extentCount_ = 0;
     last_ = 0;
 }

@@ -5,58 +5,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/largeblock.h"
 
 wxColour ToWx(ColorRef color);
 ColorRef FromWx(const wxColour& color);
 wxFont ToWxFont(const FontSpec& desc);
-
-// Texts, each with its extent, in the order they were added: their bytes one after the other in
-// one block, found through an open-addressed index. A network's first paint keeps tens of
-// thousands of texts, and a text of its own allocation each costs more than the rest of keeping
-// it; in the order added, a drawing that asks them again in the same order finds them near each
-// other. The arrays of many texts are large blocks, whose first touch costs a few faults instead
-// of one per 4 KB. Texts may hold any bytes, a zero byte too.
-class TextExtentTable {
-public:
-    struct Kept {
-        uint32_t offset = 0;  // of the text's first byte in the block
-        uint32_t length = 0;
-        Size extent;
-    };
-    static size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
-    // The text's entry (`hash` its Hash), or null; valid until the next text is added.
-    const Kept* Find(std::string_view text, size_t hash) const;
-    // The text's entry, added with the extent where it is new; null where the table cannot hold it
-    // (more than 4 GB of text).
-    std::pair<Kept*, bool> Add(std::string_view text, size_t hash, Size extent);
-    std::string_view Text(const Kept& kept) const { return {chars_.data() + kept.offset, kept.length}; }
-    using KeptTexts = std::vector<Kept, LargeBlockAllocator<Kept>>;
-    KeptTexts& Texts() { return texts_; }
-    const KeptTexts& Texts() const { return texts_; }
-    size_t Count() const { return texts_.size(); }
-    bool Empty() const { return texts_.empty(); }
-    void Clear();
-
-private:
-    // A slot of the index: 0 where empty, else the hash's upper half (which also places the slot)
-    // over the entry's position + 1.
-    static uint64_t TagOf(size_t hash) { return static_cast<uint64_t>(hash) >> 32 << 32; }
-    static uint64_t SlotOf(size_t hash, size_t position) { return TagOf(hash) | (position + 1); }
-    static size_t PositionOf(uint64_t slot) { return (slot & 0xffffffff) - 1; }
-    size_t Slot(std::string_view text, size_t hash) const;
-    void Grow();
-    KeptTexts texts_;
-    LargeString chars_;
-    std::vector<uint64_t, LargeBlockAllocator<uint64_t>> index_;  // a power of two of slots, at most 3/4 used
-};
 
 // What a window keeps from one paint to the next for the canvases it paints with: the fonts made
 // from their descriptions and the extents of the texts measured in them. Making a font from a
@@ -93,11 +54,17 @@ public:
 
 private:
     friend class WxCanvas;
+    // A font's texts by their every byte (a zero byte too), with their extents. A network's first
+    // paint keeps tens of thousands of texts: their memory comes from the cache's arena.
+    struct TextHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    using Extents = std::pmr::unordered_map<std::pmr::string, Size, TextHash, std::equal_to<>>;
     // The fonts, each with the extents of its texts.
     struct Entry {
         FontSpec desc;
         wxFont font;
-        TextExtentTable extents;
+        Extents extents;
         // The toolkit lays out a new pango layout for every text it measures or draws, and that
         // costs about as much as laying the text out. Where the cache's own layout of the font
         // measures what the toolkit measures, texts are laid out on it instead.
@@ -108,6 +75,7 @@ private:
     const Entry* Find(const FontSpec& desc) const;
     // The font's entry, made where there is none.
     Entry& EntryOf(const FontSpec& desc);
+    std::pmr::monotonic_buffer_resource arena_;  // the kept texts' memory; declared before the fonts
     std::vector<Entry> fonts_;
     size_t extentCount_ = 0;
     mutable size_t last_ = 0;           // the entry found last
