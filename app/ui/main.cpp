@@ -5,11 +5,13 @@
 #include <wx/app.h>
 
 #include "app/ui/app.h"
+#include "platform/restart.h"
 #include "platform/ui/locale.h"
 #include "services/texts.h"
 
 int main(int argc, char** argv) {
-    EnsureUtf8Locale(argv, true);
+    RestartInUtf8LocaleWithHugePageHeap(argv);
+    EnsureUtf8Locale();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "zel2_64: no display to show the program on (DISPLAY is not set)\n");
         return 1;

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "app/ui/app.h"
+#include "platform/restart.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/modal.h"
 #include "tests/support/testutil.h"
@@ -22,7 +23,8 @@ void AssertToGtest(const wxString& file, int line, const wxString& func, const w
 }  // namespace
 
 int main(int argc, char** argv) {
-    EnsureUtf8Locale(argv);
+    RestartInUtf8LocaleWithHugePageHeap(argv);
+    EnsureUtf8Locale();
     ::testing::InitGoogleTest(&argc, argv);
     // Keep the user's recent-files list out of the tests.
     static TempDir config;
