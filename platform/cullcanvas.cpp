@@ -31,15 +31,6 @@ Rect BoundOf(const Point* points, size_t count) {
 
 }  // namespace
 
-void CullingBuffers::Prepare(size_t primitives, size_t points, size_t textBytes) {
-    ops_.Prepare(primitives);
-    points_.Prepare(points);
-    text_.Prepare(textBytes);
-    // What a flush marks per primitive.
-    keep_.Prepare(primitives);
-    keyOf_.Prepare(primitives);
-}
-
 CullingCanvas::CullingCanvas(Canvas& target, CullingBuffers* keep)
     : target_(target),
       b_(keep ? *keep : own_),
@@ -138,7 +129,7 @@ void CullingCanvas::Polyline(const Point* points, size_t count) {
     Op& op = Add(Kind::Polyline);
     op.first = static_cast<uint32_t>(points_.size());
     op.count = static_cast<uint32_t>(count);
-    points_.append(points, count);
+    points_.insert(points_.end(), points, points + count);
     op.touched = count ? PenBound(BoundOf(points, count)) : Rect{};
 }
 
@@ -146,7 +137,7 @@ void CullingCanvas::Polygon(const Point* points, size_t count) {
     Op& op = Add(Kind::Polygon);
     op.first = static_cast<uint32_t>(points_.size());
     op.count = static_cast<uint32_t>(count);
-    points_.append(points, count);
+    points_.insert(points_.end(), points, points + count);
     op.touched = count ? PenBound(BoundOf(points, count)) : Rect{};
 }
 
@@ -178,7 +169,7 @@ void CullingCanvas::Text(Point at, std::string_view utf8) {
     op.rect = {at.x, at.y, at.x, at.y};
     op.first = static_cast<uint32_t>(text_.size());
     op.count = static_cast<uint32_t>(utf8.size());
-    text_.append(utf8.data(), utf8.size());
+    text_.insert(text_.end(), utf8.begin(), utf8.end());
     // Glyphs may reach beyond the measured box (italic overhangs, accents): a quarter of the height
     // more on every side. A turned text stays within its diagonal around the corner.
     const int w = std::max(0, extent.width), h = std::max(0, extent.height);

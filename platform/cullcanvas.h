@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/largeblock.h"
 
 class CullingCanvas;
 
@@ -41,13 +40,6 @@ class CullingCanvas;
 // it, so that a large drawing does not fetch fresh memory each time.
 class CullingBuffers {
     friend class CullingCanvas;
-
-public:
-    // Makes the memory of a drawing of about this many primitives, points and text bytes ready.
-    // A first paint of a large network fills tens of megabytes that are fresh, and faulting them
-    // in on another thread while the window does other work takes that cost off the drawing. On
-    // one thread, while no canvas uses the buffers; what they hold already is not touched again.
-    void Prepare(size_t primitives, size_t points, size_t textBytes);
 
 private:
     enum class Kind : uint8_t { Line, Polyline, Polygon, Rectangle, Ellipse, FillRect, Text };
@@ -65,18 +57,14 @@ private:
     struct Span {
         int dy, x0, x1;  // a row of pixels relative to a polygon's first point, x1 exclusive
     };
-    // The primitives of a dense map fill tens of megabytes, which a first paint touches fresh:
-    // arrays that grow where they stand touch each byte once.
-    template <class T>
-    using Large = GrowingArray<T>;
-    Large<Op> ops_;
-    Large<Point> points_;
-    Large<char> text_;
+    std::vector<Op> ops_;
+    std::vector<Point> points_;
+    std::vector<char> text_;
     std::vector<Pen> pens_;
     std::vector<Brush> brushes_;
     std::vector<FontSpec> fonts_;
     std::vector<uint64_t> covered_;
-    Large<uint8_t> keep_;
+    std::vector<uint8_t> keep_;
     // The interiors of the polygon outlines met, by their points relative to the first one.
     std::unordered_map<std::string, std::vector<Span>> shapes_;
     // What a primitive drawn many times over does to each pixel it can touch, by its pen, brush
@@ -98,7 +86,7 @@ private:
     std::unordered_map<std::string, Stamp> stamps_;
     size_t stampBytes_ = 0;
     std::unordered_map<std::string, int32_t> keyIndex_;  // this flush's repeated primitives
-    Large<int32_t> keyOf_;                               // per op: its index there, or -1
+    std::vector<int32_t> keyOf_;                         // per op: its index there, or -1
     std::vector<uint32_t> repeats_;                      // per index: how many kept ops
     std::vector<Stamp*> stampOf_;                        // per index: its stamp, once looked up
     std::vector<uint8_t> lookedUp_;
@@ -163,14 +151,14 @@ private:
     Canvas& target_;
     CullingBuffers own_;
     CullingBuffers& b_;
-    CullingBuffers::Large<CullingBuffers::Op>& ops_;
-    CullingBuffers::Large<Point>& points_;
-    CullingBuffers::Large<char>& text_;
+    std::vector<CullingBuffers::Op>& ops_;
+    std::vector<Point>& points_;
+    std::vector<char>& text_;
     std::vector<Pen>& pens_;
     std::vector<Brush>& brushes_;
     std::vector<FontSpec>& fonts_;
     std::vector<uint64_t>& covered_;
-    CullingBuffers::Large<uint8_t>& keep_;
+    std::vector<uint8_t>& keep_;
     std::unordered_map<std::string, std::vector<Span>>& shapes_;
     Size size_;
     int32_t pen_ = -1, brush_ = -1, font_ = -1;

@@ -5,13 +5,15 @@
 #include <wx/app.h>
 
 #include "app/ui/app.h"
+#include "platform/restart.h"
 #include "platform/ui/locale.h"
 #include "services/parallel.h"
 #include "services/texts.h"
 
 int main(int argc, char** argv) {
+    RestartInUtf8LocaleWithHugePageHeap(argv);
+    EnsureUtf8Locale();
     LimitHeapArenas();
-    EnsureUtf8Locale(argv, true);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "zel2_64: no display to show the program on (DISPLAY is not set)\n");
         return 1;

@@ -4,19 +4,22 @@
 // the program's default label (their name in the 8-point label font) and lie at random over a
 // 1920 x 1080 view at zoom 0: a planner's whole network seen at once.
 //
-// Each benchmark checks that its picture equals the plain drawing: every object painted pass by
-// pass on a canvas that makes every font and measures every text through the toolkit.
+// Each repaint checks that its picture equals the plain drawing: every object painted pass by pass
+// on a canvas that makes every font and measures every text through the toolkit.
 #include <benchmark/benchmark.h>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/mapobjects.h"
@@ -26,9 +29,9 @@
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/cullcanvas.h"
+#include "platform/recordcanvas.h"
 #include "platform/ui/wxcanvas.h"
 #include "services/display.h"
-#include "services/parallel.h"
 
 namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
@@ -84,14 +87,10 @@ public:
     }
 
     // The view's repaint: the map copied, the objects drawn through the view's canvas, skipping
-    // what later label boxes hide wholly. On more than one thread, the texts not kept yet are
-    // measured ahead, as the view does after opening a project, zooming or scrolling.
-    void Repaint(WxTextCache& texts, int threads = 1) {
+    // what later label boxes hide wholly.
+    void Repaint(WxTextCache& texts) {
         wxMemoryDC dc(composed);
         dc.DrawBitmap(base, 0, 0, false);
-        if (threads > 1)
-            texts.MeasureAhead(
-                dc, [](Canvas& c) { DrawMapObjects(c, kClient, 1); }, threads);
         WxCanvas canvas(dc, texts);
         CullingCanvas culled(canvas, &held);
         DrawMapObjects(culled, kClient, 1);
@@ -146,47 +145,95 @@ void BM_RepaintLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintLabels)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);
 
-// Args: the number of sites and of threads (0: as many as the program uses). The first paint
-// after opening a project: no font made, no text measured, no stamp made and no buffer filled
-// yet. Each one is timed whole.
+// Arg: the number of sites. The first paint after opening a project: no font made, no text
+// measured, no stamp made and no buffer filled yet. Each one is timed whole.
 void BM_FirstPaintLabels(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : WorkerThreads();
     LabelScene scene(count);
     const std::vector<unsigned char>& plain = PlainPicture(scene, count);
     for (auto _ : state) {
         WxTextCache texts;
         scene.held = CullingBuffers();
-        scene.Repaint(texts, threads);
+        scene.Repaint(texts);
     }
-    state.counters["threads"] = threads;
     state.counters["drawn"] = static_cast<double>(scene.drawn);
     state.counters["stamped"] = static_cast<double>(scene.stamped);
     if (scene.Pixels() != plain) state.SkipWithError("the first paint differs from the plain drawing");
 }
-BENCHMARK(BM_FirstPaintLabels)
-    ->ArgsProduct({{5000, 50000}, {1, 0}})
-    ->ArgNames({"sites", "threads"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintLabels)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);
 
-// The floor: the same objects drawn pass by pass with one font per distinct label description,
-// made before, and every text measured before: what is left is the toolkit's drawing itself.
+// What the culling canvas of a repaint hands on: recorded, each text measured by the view's canvas
+// as the repaint measures it, so that the same label boxes cover the same texts. Without pixels of
+// its own the recording gets every shown primitive drawn, stamps included.
+class ShownPrimitives : public RecordingCanvas {
+public:
+    explicit ShownPrimitives(WxCanvas& measuring) : RecordingCanvas({kWidth, kHeight}), measuring_(measuring) {}
+    void SetFont(const FontSpec& font) override {
+        RecordingCanvas::SetFont(font);
+        measuring_.SetFont(font);
+    }
+    Size TextExtent(std::string_view utf8) override { return measuring_.TextExtent(utf8); }
+
+private:
+    WxCanvas& measuring_;
+};
+
+// Draws recorded primitives through the view's canvas, each in the state it was recorded in;
+// with textsOnly, only the texts. The labels' texts lie on their boxes, never on a background of
+// their own.
+void Replay(const std::vector<RecordingCanvas::Op>& ops, Canvas& canvas, bool textsOnly) {
+    canvas.SetTextBackground(0, false);
+    for (const RecordingCanvas::Op& op : ops) {
+        if (op.kind == RecordingCanvas::Kind::Text) {
+            canvas.SetFont(op.font);
+            canvas.SetTextColor(op.textColor);
+            canvas.Text(op.points[0], op.text);
+            continue;
+        }
+        if (textsOnly) continue;
+        canvas.SetPen(op.pen);
+        canvas.SetBrush(op.brush);
+        switch (op.kind) {
+            case RecordingCanvas::Kind::Line: canvas.Line(op.points[0], op.points[1]); break;
+            case RecordingCanvas::Kind::Polyline: canvas.Polyline(op.points.data(), op.points.size()); break;
+            case RecordingCanvas::Kind::Polygon: canvas.Polygon(op.points.data(), op.points.size()); break;
+            case RecordingCanvas::Kind::Rectangle: canvas.Rectangle(op.rect); break;
+            case RecordingCanvas::Kind::Ellipse: canvas.Ellipse(op.rect); break;
+            case RecordingCanvas::Kind::FillRect: canvas.FillRect(op.rect, op.fillColor); break;
+            default: break;
+        }
+    }
+}
+
+// The floor: the map copied and only the texts that show in the repaint's picture drawn, each in
+// its font made before and its extent measured before: every repaint of the labels does at least
+// this much. The texts that show are those the repaint's culling keeps; the check that they are:
+// everything it keeps, drawn the same way, gives the plain picture.
 void BM_RepaintLabels_Floor(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     LabelScene scene(count);
     const std::vector<unsigned char>& plain = PlainPicture(scene, count);
     WxTextCache texts;
-    const MapObjectsToDraw objects = CollectMapObjects(kClient, 1);
-    auto paint = [&] {
+    auto paint = [&](const std::function<void(Canvas&)>& draw) {
         wxMemoryDC dc(scene.composed);
         dc.DrawBitmap(scene.base, 0, 0, false);
         WxCanvas canvas(dc, texts);
-        PaintInOrder(objects, [&](TStuff& object, int pass) { object.Paint(canvas, 1, pass); });
+        draw(canvas);
     };
-    paint();
-    for (auto _ : state) paint();
-    state.counters["fonts"] = static_cast<double>(texts.FontCount());
-    if (scene.Pixels() != plain) state.SkipWithError("the floor differs from the plain drawing");
+    std::vector<RecordingCanvas::Op> shown;
+    paint([&](Canvas& canvas) {
+        ShownPrimitives recording(static_cast<WxCanvas&>(canvas));
+        {
+            CullingCanvas culled(recording);
+            DrawMapObjects(culled, kClient, 1);
+        }
+        shown = std::move(recording.ops);
+    });
+    paint([&](Canvas& canvas) { Replay(shown, canvas, false); });
+    if (scene.Pixels() != plain) state.SkipWithError("what the culling keeps differs from the plain drawing");
+    for (auto _ : state) paint([&](Canvas& canvas) { Replay(shown, canvas, true); });
+    state.counters["texts"] = static_cast<double>(std::count_if(
+        shown.begin(), shown.end(), [](const auto& op) { return op.kind == RecordingCanvas::Kind::Text; }));
 }
 BENCHMARK(BM_RepaintLabels_Floor)->Arg(5000)->Arg(50000)->ArgName("sites")->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -15,8 +15,6 @@
 #include <cstring>
 #include <functional>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "app/mapobjects.h"
 #include "map/coords.h"
@@ -37,7 +35,6 @@
 #include "services/dib.h"
 #include "services/display.h"
 #include "services/messages.h"
-#include "services/parallel.h"
 #include "services/paths.h"
 #include "services/product.h"
 #include "services/texts.h"
@@ -320,26 +317,6 @@ void TMapWindow::DrawOverCache(Canvas& canvas, const Rect& rect) {
     DrawLegend(canvas, rect, mm, gCurrentNetwork ? gCurrentNetwork->GetData().frequencyGroups : 0);
 }
 
-std::jthread TMapWindow::PrepareCulling(size_t objects) {
-    // The objects' drawing fills the culling buffers with tens of megabytes when a large network
-    // first shows, and that memory is fresh: it is faulted in on another thread while the texts
-    // are measured and the layers made. A site or a link with its label holds about 6
-    // primitives, 20 points and 12 bytes of text; a view of fewer objects is not worth a thread.
-    constexpr size_t kPrimitives = 6, kPoints = 20, kTextBytes = 12, kFewObjects = 2000;
-    if (objects < kFewObjects) return {};
-    try {
-        return std::jthread([this, objects] {
-            try {
-                culling_.Prepare(objects * kPrimitives, objects * kPoints, objects * kTextBytes);
-            } catch (const std::bad_alloc&) {
-                // The drawing makes its memory as it goes, and says so if there is none.
-            }
-        });
-    } catch (const std::system_error&) {
-        return {};  // no thread: the drawing faults its memory in itself
-    }
-}
-
 bool TMapWindow::Compose(Size client) {
     int level = TakeRedrawLevel();
     if (retryFromPalette_) level = kRedrawPalette;
@@ -347,28 +324,6 @@ bool TMapWindow::Compose(Size client) {
     std::unique_ptr<wxBusyCursor> wait;
     if (level != kRedrawObjects) wait = std::make_unique<wxBusyCursor>();
     const Rect rect{0, 0, client.width, client.height};
-    // The first paint of a large network (and a view whose last paint met many new texts) brings
-    // thousands of texts not measured yet, each laid out in full: they are measured on every core
-    // while the layers are made. Learning which they are costs a drawing of its own, so a view
-    // whose texts are kept (zooms and scrolls keep the labels' fonts) does not. The extents are
-    // those of any picture in memory, as the composed one.
-    constexpr size_t kManyNewTexts = 1000;
-    // Joined before the objects are drawn, and on every way out.
-    std::jthread preparing;
-    std::unique_ptr<WxTextCache::Ahead> ahead;
-    if (level != kRedrawObjects && (texts_.ExtentCount() == 0 || measuredInDrawing_ >= kManyNewTexts)) {
-        wxBitmap picture(8, 8, 24);
-        wxMemoryDC dc(picture);
-        // Of the objects' drawing, only the label boxes measure texts.
-        auto labels = [this, &rect, &preparing](Canvas& c) {
-            const MapObjectsToDraw objects = CollectMapObjects(rect, 1);
-            preparing = PrepareCulling(objects.sites.size() + objects.links.size() + objects.obstacles.size());
-            PaintInOrder(objects, [&c](TStuff& object, int pass) {
-                if (pass == 3) object.Paint(c, 1, pass);
-            });
-        };
-        ahead = texts_.StartMeasuringAhead(dc, labels, WorkerThreads());
-    }
     LayerCache::Outcome outcome = cache_.Rebuild(level, client, *drawers_);
     if (!outcome.layer) {
         layerFailed_ = true;
@@ -399,17 +354,11 @@ bool TMapWindow::Compose(Size client) {
             return SkipPicture();
         }
         dc.DrawBitmap(base_, 0, 0, false);
-        measuredAhead_ = ahead ? ahead->Finish() : 0;
-        const size_t measuredBefore = texts_.MeasuredCount();
-        {
-            WxCanvas canvas(dc, texts_);
-            // What the objects' labels cover wholly is not drawn at all, and symbols repeated all
-            // over a large network are stamped.
-            if (preparing.joinable()) preparing.join();
-            CullingCanvas culled(canvas, &culling_);
-            DrawOverCache(culled, rect);
-        }
-        measuredInDrawing_ = texts_.MeasuredCount() - measuredBefore;
+        WxCanvas canvas(dc, texts_);
+        // What the objects' labels cover wholly is not drawn at all, and symbols repeated all over
+        // a large network are stamped.
+        CullingCanvas culled(canvas, &culling_);
+        DrawOverCache(culled, rect);
     }
     if (overCacheEcho_) DrawOverCache(*overCacheEcho_, rect);
     composedValid_ = true;

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -66,8 +65,6 @@ public:
     // How many times the picture was composed (layers and objects drawn); a paint that only
     // copies it again does not count.
     unsigned ComposeCount() const { return composeCount_; }
-    // How many texts the last composition measured ahead on the cores, before drawing.
-    size_t TextsMeasuredAhead() const { return measuredAhead_; }
     // A second canvas that receives, at every composition, the same drawing of what lies over the
     // cached layers (text labels, traces, region frames, objects, scale bar, legend), so that a
     // test can read what the map shows; null: none.
@@ -148,9 +145,6 @@ private:
     // A picture that cannot be made (no memory for its pixels): dropped with a message, once
     // until a picture is made again. False, for Compose to return.
     bool SkipPicture();
-    // Faults in the culling buffers' memory for a drawing of that many map objects on a thread
-    // of its own (none where there are few).
-    std::jthread PrepareCulling(size_t objects);
     // What is drawn over the cached layers at each composition.
     void DrawOverCache(Canvas& canvas, const Rect& rect);
     void DrawFigures(wxDC& dc);
@@ -190,8 +184,6 @@ private:
     WxTextCache texts_;            // fonts and text extents of the composed picture, kept from paint to paint
     CullingBuffers culling_;       // what composing held back, kept for the next paint
     unsigned composeCount_ = 0;
-    size_t measuredAhead_ = 0;
-    size_t measuredInDrawing_ = 0;  // texts the last composition measured as it drew
     Canvas* overCacheEcho_ = nullptr;
     wxBitmap startup_;
     ZoomMenu zoomMenu_;

@@ -11,14 +11,11 @@
 #include <wx/image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 wxColour ToWx(ColorRef c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
@@ -176,7 +173,7 @@ cairo_t* TextCairo(wxDC& dc) {
 
 // A layout on the context of the font's description, scaled as the toolkit may scale it, that
 // measures the sample text as the device's toolkit does; null where none does.
-std::shared_ptr<WxTextCache::FontLayout> MatchingLayout(PangoContext* context, const wxFont& font, Size sample) {
+std::unique_ptr<WxTextCache::FontLayout> MatchingLayout(PangoContext* context, const wxFont& font, Size sample) {
     const float scale = ScreenTextScale();
     std::vector<wxFont> candidates;
     if (scale > 0 && scale != 1.0f) candidates.push_back(font.Scaled(scale));
@@ -184,7 +181,7 @@ std::shared_ptr<WxTextCache::FontLayout> MatchingLayout(PangoContext* context, c
     for (const wxFont& f : candidates) {
         const wxNativeFontInfo* info = f.GetNativeFontInfo();
         if (!info || !info->description) continue;
-        auto own = std::make_shared<WxTextCache::FontLayout>();
+        auto own = std::make_unique<WxTextCache::FontLayout>();
         own->font = pango_font_description_copy(info->description);
         own->layout = pango_layout_new(context);
         pango_layout_set_font_description(own->layout, own->font);
@@ -196,57 +193,6 @@ std::shared_ptr<WxTextCache::FontLayout> MatchingLayout(PangoContext* context, c
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-size_t TextExtentTable::Slot(std::string_view text, size_t hash) const {
-    const size_t mask = index_.size() - 1;
-    const uint64_t tag = TagOf(hash);
-    for (size_t i = (tag >> 32) & mask;; i = (i + 1) & mask) {
-        const uint64_t slot = index_[i];
-        if (slot == 0) return i;
-        if (TagOf(slot) == tag) {
-            const Kept& k = texts_[PositionOf(slot)];
-            if (k.length == text.size() &&
-                (text.empty() || std::memcmp(chars_.data() + k.offset, text.data(), text.size()) == 0))
-                return i;
-        }
-    }
-}
-
-const TextExtentTable::Kept* TextExtentTable::Find(std::string_view text, size_t hash) const {
-    if (texts_.empty()) return nullptr;
-    const uint64_t slot = index_[Slot(text, hash)];
-    return slot ? &texts_[PositionOf(slot)] : nullptr;
-}
-
-std::pair<TextExtentTable::Kept*, bool> TextExtentTable::Add(std::string_view text, size_t hash, Size extent) {
-    if ((texts_.size() + 1) * 4 > index_.size() * 3) Grow();
-    const size_t i = Slot(text, hash);
-    if (index_[i] != 0) return {&texts_[PositionOf(index_[i])], false};
-    constexpr size_t kMaxBytes = 0xffffffff;
-    if (text.size() > kMaxBytes - chars_.size() || texts_.size() >= kMaxBytes - 1) return {nullptr, false};
-    texts_.push_back({static_cast<uint32_t>(chars_.size()), static_cast<uint32_t>(text.size()), extent});
-    chars_.append(text);
-    index_[i] = SlotOf(hash, texts_.size() - 1);
-    return {&texts_.back(), true};
-}
-
-void TextExtentTable::Grow() {
-    decltype(index_) index(std::max<size_t>(index_.size() * 2, 64), 0);
-    const size_t mask = index.size() - 1;
-    for (const uint64_t slot : index_) {
-        if (slot == 0) continue;
-        size_t i = (slot >> 32) & mask;
-        while (index[i] != 0) i = (i + 1) & mask;
-        index[i] = slot;
-    }
-    index_.swap(index);
-}
-
-void TextExtentTable::Clear() {
-    texts_.clear();
-    chars_.clear();
-    index_.clear();
-}
-
 WxTextCache::WxTextCache() = default;
 WxTextCache::~WxTextCache() = default;
 
@@ -268,7 +214,7 @@ const WxTextCache::Entry* WxTextCache::Find(const FontSpec& desc) const {
 const wxFont& WxTextCache::Font(const FontSpec& desc) {
     if (Entry* e = Find(desc)) return e->font;
     if (fonts_.size() >= kMaxFonts) Clear();
-    fonts_.push_back({desc, ToWxFont(desc), {}, Entry::Layout::Untried, nullptr});
+    fonts_.push_back({desc, ToWxFont(desc), Extents(&arena_), Entry::Layout::Untried, nullptr});
     last_ = fonts_.size() - 1;
     return fonts_.back().font;
 }
@@ -280,31 +226,24 @@ WxTextCache::Entry& WxTextCache::EntryOf(const FontSpec& desc) {
 
 const Size* WxTextCache::FindExtent(const FontSpec& font, std::string_view utf8) const {
     const Entry* e = Find(font);
-    if (!e || e->extents.Empty()) return nullptr;
-    const TextExtentTable::Kept* kept = e->extents.Find(utf8, TextExtentTable::Hash(utf8));
-    return kept ? &kept->extent : nullptr;
+    if (!e) return nullptr;
+    const auto kept = e->extents.find(utf8);
+    return kept != e->extents.end() ? &kept->second : nullptr;
 }
 
 void WxTextCache::KeepExtent(const FontSpec& font, std::string_view utf8, Size extent) {
     if (extentCount_ >= kMaxExtents) {
-        for (Entry& e : fonts_) e.extents.Clear();
+        // Every font's texts go, and their memory with them: each map lets go of what the arena
+        // gave it before the arena is released.
+        for (Entry& e : fonts_) Extents(&arena_).swap(e.extents);
+        arena_.release();
         extentCount_ = 0;
     }
-    if (EntryOf(font).extents.Add(utf8, TextExtentTable::Hash(utf8), extent).second) ++extentCount_;
-}
-
-size_t WxTextCache::KeepExtents(const FontSpec& font, TextExtentTable& texts) {
-    const size_t count = texts.Count();
-    TextExtentTable& kept = EntryOf(font).extents;
-    // A font with no extents yet takes the texts whole where they fit: as kept one by one, each
-    // would be new and none would clear the cache.
-    if (kept.Empty() && extentCount_ + count <= kMaxExtents) {
-        kept = std::move(texts);
-        extentCount_ += count;
-    } else {
-        for (const TextExtentTable::Kept& k : texts.Texts()) KeepExtent(font, texts.Text(k), k.extent);
+    Extents& extents = EntryOf(font).extents;
+    if (extents.find(utf8) == extents.end()) {
+        extents.emplace(std::pmr::string(utf8, &arena_), extent);
+        ++extentCount_;
     }
-    return count;
 }
 
 size_t WxTextCache::OwnLayoutCount() const {
@@ -314,246 +253,9 @@ size_t WxTextCache::OwnLayoutCount() const {
 
 void WxTextCache::Clear() {
     fonts_.clear();
+    arena_.release();
     extentCount_ = 0;
     last_ = 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-namespace {
-// A canvas that draws nothing and notes the texts a drawing measures that the cache has not kept,
-// by font, each once; it answers them with an empty size.
-class AskedTexts : public Canvas {
-public:
-    // The device's resolution is asked once: a label's font asks it, and the toolkit's answer
-    // costs more than the rest of the label here.
-    AskedTexts(wxDC& dc, const WxTextCache& cache)
-        : dc_(dc), cache_(cache), dpiY_(dc.GetPPI().y > 0 ? dc.GetPPI().y : 96) {}
-    void SetPen(const Pen&) override {}
-    void SetBrush(const Brush&) override {}
-    void SetFont(const FontSpec& font) override {
-        if (font_ < fonts.size() && fonts[font_] == font) return;
-        for (font_ = 0; font_ < fonts.size(); ++font_)
-            if (fonts[font_] == font) return;
-        fonts.push_back(font);
-        texts.emplace_back();
-    }
-    void SetTextColor(ColorRef) override {}
-    void SetTextBackground(ColorRef, bool) override {}
-    void Line(Point, Point) override {}
-    void Polyline(const Point*, size_t) override {}
-    void Polygon(const Point*, size_t) override {}
-    void Rectangle(const Rect&) override {}
-    void Ellipse(const Rect&) override {}
-    void FillRect(const Rect&, ColorRef) override {}
-    void Text(Point, std::string_view) override {}
-    Size TextExtent(std::string_view utf8) override {
-        if (font_ >= fonts.size()) return {};
-        TextExtentTable& asked = texts[font_];
-        // A label measures its text twice, one after the other.
-        if (font_ == lastFont_ && asked.Text(asked.Texts()[last_]) == utf8) return {};
-        if (const Size* kept = cache_.FindExtent(fonts[font_], utf8)) return *kept;
-        if (PlainText(utf8))
-            if (const TextExtentTable::Kept* kept = asked.Add(utf8, TextExtentTable::Hash(utf8), {}).first) {
-                lastFont_ = font_;
-                last_ = static_cast<size_t>(kept - asked.Texts().data());
-            }
-        return {};
-    }
-    void IndexedImage(const Rect&, const uint8_t*, int, int, size_t, const ColorRef*) override {}
-    void SetClip(const Rect&) override {}
-    void ResetClip() override {}
-    int DpiY() const override { return dpiY_; }
-    Size GetSize() const override {
-        const wxSize s = dc_.GetSize();
-        return {s.x, s.y};
-    }
-
-    std::vector<FontSpec> fonts;
-    std::vector<TextExtentTable> texts;  // per font, in the order first asked
-
-private:
-    wxDC& dc_;
-    const WxTextCache& cache_;
-    const int dpiY_;
-    size_t font_ = 0;
-    size_t lastFont_ = SIZE_MAX, last_ = 0;  // the text asked last, where it is to be measured
-};
-
-// The texts to measure ahead, taken in turns by the threads as each gets through its last ones.
-struct AheadTexts {
-    // By font index, the texts; each extent is written by the thread that took the text.
-    std::vector<TextExtentTable> tables;
-    // Where each font's texts start in the order they are taken, and after the last font the count.
-    std::vector<size_t> starts{0};
-    std::atomic<size_t> next{0};
-};
-
-// What one thread measures with: its own copies of the fonts' descriptions and of the device's
-// font options, and whether its layouts measured the sample text as the toolkit does in every font.
-struct AheadThread {
-    std::vector<PangoFontDescription*> fonts;
-    cairo_font_options_t* options = nullptr;
-    bool exact = false;
-};
-
-// Measures texts as long as some are left, on a context of the calling thread's own (pango
-// objects are never shared between threads) over a picture in memory, as the device's. A thread
-// whose layouts do not measure the sample texts as the toolkit does takes none.
-void MeasureAheadOnThisThread(AheadTexts& work, AheadThread& own, const std::vector<Size>& samples) {
-    constexpr size_t kTextsATurn = 256;
-    // Nothing below throws once the layouts have their room; a thread without it takes no texts
-    // (the others take them all).
-    std::vector<PangoLayout*> layouts;
-    try {
-        layouts.reserve(own.fonts.size());
-    } catch (const std::bad_alloc&) {
-        own.exact = false;
-        return;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_font_options(cr, own.options);
-    PangoContext* context = pango_cairo_create_context(cr);
-    own.exact = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    for (size_t f = 0; f < own.fonts.size(); ++f) {
-        layouts.push_back(pango_layout_new(context));
-        pango_layout_set_font_description(layouts.back(), own.fonts[f]);
-        if (!(LayoutSize(layouts.back(), kSampleText) == samples[f])) own.exact = false;
-    }
-    const size_t count = work.starts.back();
-    size_t f = 0;  // turns are taken in order, so a thread's fonts only go forward
-    while (own.exact) {
-        const size_t first = work.next.fetch_add(kTextsATurn);
-        if (first >= count) break;
-        const size_t last = std::min(first + kTextsATurn, count);
-        for (size_t i = first; i < last; ++i) {
-            while (i >= work.starts[f + 1]) ++f;
-            TextExtentTable& table = work.tables[f];
-            TextExtentTable::Kept& text = table.Texts()[i - work.starts[f]];
-            text.extent = LayoutSize(layouts[f], table.Text(text));
-        }
-    }
-    for (PangoLayout* layout : layouts) g_object_unref(layout);
-    g_object_unref(context);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-}
-}  // namespace
-
-struct WxTextCache::Ahead::Work {
-    AheadTexts texts;
-    std::vector<FontSpec> fonts;  // by font index
-    std::vector<Size> samples;    // the sample text's extent in each font, as the toolkit measures it
-    std::vector<AheadThread> own;
-    // The caller starts one thread and that one the others: a thread started while others
-    // begin their work takes up to milliseconds to start on some machines.
-    std::thread starter;               // own[1]'s
-    std::vector<std::thread> workers;  // own[2], own[3]...: started by the starter
-    ~Work() {
-        for (AheadThread& t : own) {
-            for (PangoFontDescription* f : t.fonts) pango_font_description_free(f);
-            if (t.options) cairo_font_options_destroy(t.options);
-        }
-    }
-};
-
-namespace {
-// The first measuring thread: starts the others, then measures with them.
-void StartOthersAndMeasure(WxTextCache::Ahead::Work& w) {
-    try {
-        for (size_t t = 2; t < w.own.size(); ++t)
-            w.workers.emplace_back(MeasureAheadOnThisThread, std::ref(w.texts), std::ref(w.own[t]),
-                                   std::cref(w.samples));
-    } catch (const std::system_error&) {
-        // No more threads to be had: those started, this one and the caller's measure them all.
-    } catch (const std::bad_alloc&) {
-        // Nor the memory to start one: the same.
-    }
-    MeasureAheadOnThisThread(w.texts, w.own[1], w.samples);
-}
-}  // namespace
-
-WxTextCache::Ahead::Ahead(WxTextCache& cache, std::unique_ptr<Work> work) : cache_(cache), work_(std::move(work)) {}
-
-WxTextCache::Ahead::~Ahead() {
-    try {
-        Finish();
-    } catch (const std::bad_alloc&) {
-        // The texts not kept are measured as the drawing asks them.
-    }
-}
-
-size_t WxTextCache::Ahead::Finish() {
-    if (!work_) return 0;
-    Work& w = *work_;
-    // This thread takes what is left, then waits for the others.
-    MeasureAheadOnThisThread(w.texts, w.own[0], w.samples);
-    if (w.starter.joinable()) w.starter.join();
-    for (std::thread& t : w.workers) t.join();
-    // A thread that measures as the toolkit does takes texts until none is left.
-    const bool measured = std::any_of(w.own.begin(), w.own.end(), [](const AheadThread& t) { return t.exact; });
-    size_t kept = 0;
-    if (measured)
-        for (size_t f = 0; f < w.fonts.size(); ++f) kept += cache_.KeepExtents(w.fonts[f], w.texts.tables[f]);
-    work_.reset();
-    return kept;
-}
-
-std::unique_ptr<WxTextCache::Ahead> WxTextCache::StartMeasuringAhead(wxDC& dc, const std::function<void(Canvas&)>& draw,
-                                                                     int threads) {
-    // Fewer texts than this are measured as the drawing asks them: a thread's own font map costs
-    // about as much as laying out a thousand texts.
-    constexpr size_t kTextsPerThread = 2000;
-    AskedTexts asked(dc, *this);
-    draw(asked);
-    size_t count = 0;
-    for (const TextExtentTable& texts : asked.texts) count += texts.Count();
-    threads = static_cast<int>(std::min<size_t>(std::max(threads, 1), count / kTextsPerThread));
-    if (threads < 2) return nullptr;
-    cairo_t* cr = TextCairo(dc);
-    if (!cr || cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
-
-    // The fonts whose own layouts measure as the toolkit does, with the sample text's extent.
-    auto work = std::make_unique<Ahead::Work>();
-    // The fonts' layouts are held here: setting a later font may clear the cache (and its
-    // entries' layouts) when it is full.
-    std::vector<std::shared_ptr<FontLayout>> layouts;
-    {
-        WxCanvas canvas(dc, *this);
-        for (size_t f = 0; f < asked.fonts.size(); ++f) {
-            if (asked.texts[f].Empty()) continue;
-            canvas.SetFont(asked.fonts[f]);
-            if (!canvas.OwnLayout(kSampleText)) continue;
-            const Entry* e = Find(asked.fonts[f]);
-            work->texts.starts.push_back(work->texts.starts.back() + asked.texts[f].Count());
-            work->texts.tables.push_back(std::move(asked.texts[f]));
-            work->fonts.push_back(asked.fonts[f]);
-            layouts.push_back(e->own);
-            work->samples.push_back(LayoutSize(e->own->layout, kSampleText));
-        }
-    }
-    // Each thread its own copy of the descriptions and options: the toolkit's stay with it.
-    work->own.resize(static_cast<size_t>(threads));
-    for (AheadThread& t : work->own) {
-        for (const auto& layout : layouts) t.fonts.push_back(pango_font_description_copy(layout->font));
-        t.options = cairo_font_options_create();
-        cairo_get_font_options(cr, t.options);
-    }
-    // The measuring is owned before any thread starts, so that its end always waits for them.
-    Ahead::Work& w = *work;
-    auto ahead = std::unique_ptr<Ahead>(new Ahead(*this, std::move(work)));
-    w.workers.reserve(w.own.size());
-    try {
-        if (w.own.size() > 1) w.starter = std::thread(StartOthersAndMeasure, std::ref(w));
-    } catch (const std::system_error&) {
-        // No thread to be had: the caller measures them all.
-    }
-    return ahead;
-}
-
-size_t WxTextCache::MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads) {
-    std::unique_ptr<Ahead> ahead = StartMeasuringAhead(dc, draw, threads);
-    return ahead ? ahead->Finish() : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -666,10 +368,7 @@ Size WxCanvas::TextExtent(std::string_view utf8) {
         const wxSize t = dc_.GetTextExtent(wxString::FromUTF8(utf8.data(), utf8.size()));
         s = {t.x, t.y};
     }
-    if (cache_ && fontKnown_) {
-        cache_->KeepExtent(font_, utf8, s);
-        ++cache_->measured_;
-    }
+    if (cache_ && fontKnown_) cache_->KeepExtent(font_, utf8, s);
     return s;
 }
 

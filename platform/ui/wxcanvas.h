@@ -7,57 +7,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/largeblock.h"
 
 wxColour ToWx(ColorRef color);
 ColorRef FromWx(const wxColour& color);
 wxFont ToWxFont(const FontSpec& desc);
-
-// Texts, each with its extent, in the order they were added: their bytes one after the other in
-// one block, found through an open-addressed index. A network's first paint keeps tens of
-// thousands of texts, and a text of its own allocation each costs more than the rest of keeping
-// it; in the order added, a drawing that asks them again in the same order finds them near each
-// other. The arrays of many texts are large blocks, whose first touch costs a few faults instead
-// of one per 4 KB. Texts may hold any bytes, a zero byte too.
-class TextExtentTable {
-public:
-    struct Kept {
-        uint32_t offset = 0;  // of the text's first byte in the block
-        uint32_t length = 0;
-        Size extent;
-    };
-    static size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
-    // The text's entry (`hash` its Hash), or null; valid until the next text is added.
-    const Kept* Find(std::string_view text, size_t hash) const;
-    // The text's entry, added with the extent where it is new; null where the table cannot hold it
-    // (more than 4 GB of text).
-    std::pair<Kept*, bool> Add(std::string_view text, size_t hash, Size extent);
-    std::string_view Text(const Kept& kept) const { return {chars_.data() + kept.offset, kept.length}; }
-    using KeptTexts = std::vector<Kept, LargeBlockAllocator<Kept>>;
-    KeptTexts& Texts() { return texts_; }
-    const KeptTexts& Texts() const { return texts_; }
-    size_t Count() const { return texts_.size(); }
-    bool Empty() const { return texts_.empty(); }
-    void Clear();
-
-private:
-    // A slot of the index: 0 where empty, else the hash's upper half (which also places the slot)
-    // over the entry's position + 1.
-    static uint64_t TagOf(size_t hash) { return static_cast<uint64_t>(hash) >> 32 << 32; }
-    static uint64_t SlotOf(size_t hash, size_t position) { return TagOf(hash) | (position + 1); }
-    static size_t PositionOf(uint64_t slot) { return (slot & 0xffffffff) - 1; }
-    size_t Slot(std::string_view text, size_t hash) const;
-    void Grow();
-    KeptTexts texts_;
-    LargeString chars_;
-    std::vector<uint64_t, LargeBlockAllocator<uint64_t>> index_;  // a power of two of slots, at most 3/4 used
-};
 
 // What a window keeps from one paint to the next for the canvases it paints with: the fonts made
 // from their descriptions and the extents of the texts measured in them. Making a font from a
@@ -81,38 +41,6 @@ public:
     size_t ExtentCount() const { return extentCount_; }
     // Of the fonts, how many lay texts out on the cache's own layouts.
     size_t OwnLayoutCount() const;
-    // How many texts canvases measured as they were asked (not ahead) since the cache was made.
-    size_t MeasuredCount() const { return measured_; }
-
-    // Measures the texts a drawing on the memory device context will ask and that are not kept
-    // yet, spread over up to `threads` threads, and keeps their extents: the first paint of a
-    // large network asks tens of thousands of distinct texts, each laid out in full. `draw` is run
-    // once on a canvas that draws nothing and answers a text not kept with an empty size, to learn
-    // them. Each thread lays out with its own layouts, on a picture of the same kind as the
-    // device's, and keeps what it measured only when it measures the toolkit's own extent of a
-    // sample text in every font. Returns how many extents were kept.
-    size_t MeasureAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads);
-
-    // Measuring ahead under way on other threads while the caller does other work (the picture
-    // under the drawing); Finish, or the end of the object, measures what is left on the calling
-    // thread, waits for the others and keeps the extents. The cache is left alone meanwhile.
-    class Ahead {
-    public:
-        struct Work;
-        Ahead(WxTextCache& cache, std::unique_ptr<Work> work);
-        ~Ahead();
-        Ahead(const Ahead&) = delete;
-        Ahead& operator=(const Ahead&) = delete;
-        // How many extents were kept.
-        size_t Finish();
-
-    private:
-        WxTextCache& cache_;
-        std::unique_ptr<Work> work_;
-    };
-    // As MeasureAhead, with the measuring left under way; null where there is nothing to measure
-    // ahead (too few texts, one thread, not a picture in memory).
-    std::unique_ptr<Ahead> StartMeasuringAhead(wxDC& dc, const std::function<void(Canvas&)>& draw, int threads);
 
     // Pango objects of the canvas, opaque elsewhere: a font's own layout, and the context those
     // layouts share.
@@ -126,27 +54,30 @@ public:
 
 private:
     friend class WxCanvas;
+    // A font's texts by their every byte (a zero byte too), with their extents. A network's first
+    // paint keeps tens of thousands of texts: their memory comes from the cache's arena.
+    struct TextHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    using Extents = std::pmr::unordered_map<std::pmr::string, Size, TextHash, std::equal_to<>>;
     // The fonts, each with the extents of its texts.
     struct Entry {
         FontSpec desc;
         wxFont font;
-        TextExtentTable extents;
+        Extents extents;
         // The toolkit lays out a new pango layout for every text it measures or draws, and that
         // costs about as much as laying the text out. Where the cache's own layout of the font
         // measures what the toolkit measures, texts are laid out on it instead.
         enum class Layout : uint8_t { Untried, Own, Toolkit } layout = Layout::Untried;
-        std::shared_ptr<FontLayout> own;
+        std::unique_ptr<FontLayout> own;
     };
     Entry* Find(const FontSpec& desc);
     const Entry* Find(const FontSpec& desc) const;
     // The font's entry, made where there is none.
     Entry& EntryOf(const FontSpec& desc);
-    // Keeps the extents of texts not kept yet in the font, as KeepExtent one by one; returns how
-    // many. The texts may be taken.
-    size_t KeepExtents(const FontSpec& font, TextExtentTable& texts);
+    std::pmr::monotonic_buffer_resource arena_;  // the kept texts' memory; declared before the fonts
     std::vector<Entry> fonts_;
     size_t extentCount_ = 0;
-    size_t measured_ = 0;
     mutable size_t last_ = 0;           // the entry found last
     std::unique_ptr<Layouts> layouts_;  // made at the first text laid out by the cache
 };

@@ -1,11 +1,9 @@
 // The culling canvas hands its target only what later solid fills do not hide wholly, in the
 // original order and each in its own pen, brush, font and colours.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/cullcanvas.h"
@@ -218,55 +216,4 @@ TEST(CullingCanvas, WithoutPixelsNothingIsStamped) {
     c.Flush();
     EXPECT_EQ(target.ops.size(), 100u);
     EXPECT_EQ(c.StampedCount(), 0u);
-}
-
-// A window makes its buffers' memory ready on another thread while it makes its layers: the
-// drawing then faults none in, and what reaches the target is what fresh buffers give.
-TEST(CullingCanvas, BuffersMadeReadyAheadFaultNothingInAndDrawTheSame) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's shadow memory faults in on its own";
-#endif
-    constexpr int kSymbols = 20000;
-    auto paint = [](Canvas& c) {
-        c.SetFont({"Sans", 8});
-        for (int i = 0; i < kSymbols; ++i) {
-            const int x = i * 37 % 1500, y = i * 91 % 900;
-            c.SetPen({Rgb(i % 7, 0, 0), 1 + i % 2, PenStyle::Solid});
-            const Point outline[] = {{x, y}, {x + 30, y}, {x + 30, y + 12}, {x + 4, y + 12}, {x, y + 16}};
-            c.Polyline(outline, 5);
-            c.Text({x + 2, y + 1}, "Site#" + std::to_string(i));
-            c.SetBrush(kSolid);
-            c.Rectangle({x + 40, y, x + 46, y + 6});
-        }
-    };
-    auto threadFaults = [] {
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_minflt;
-    };
-    RecordingCanvas fresh({1600, 1000});
-    long freshFaults = 0;
-    {
-        CullingCanvas c(fresh);
-        const long before = threadFaults();
-        paint(c);
-        freshFaults = threadFaults() - before;
-    }
-    CullingBuffers kept;
-    std::thread([&kept] { kept.Prepare(3 * kSymbols, 5 * kSymbols, 10 * kSymbols); }).join();
-    RecordingCanvas ready({1600, 1000});
-    long readyFaults = 0;
-    {
-        CullingCanvas c(ready, &kept);
-        const long before = threadFaults();
-        paint(c);
-        readyFaults = threadFaults() - before;
-    }
-    EXPECT_LE(readyFaults, 2) << "fresh buffers: " << freshFaults;
-    EXPECT_GT(freshFaults, readyFaults);
-    ASSERT_EQ(ready.ops.size(), fresh.ops.size());
-    for (size_t i = 0; i < fresh.ops.size(); ++i) {
-        const RecordingCanvas::Op &a = fresh.ops[i], &b = ready.ops[i];
-        ASSERT_TRUE(a.kind == b.kind && a.points == b.points && a.text == b.text && a.pen == b.pen) << i;
-    }
 }

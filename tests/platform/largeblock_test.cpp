@@ -4,13 +4,9 @@
 #include "platform/largeblock.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -18,7 +14,6 @@
 #include <vector>
 
 #include "platform/grid.h"
-#include "tests/support/testutil.h"
 
 namespace {
 // The VmFlags of the mapping that holds an address (/proc/self/smaps), or "" when not found.
@@ -106,108 +101,4 @@ TEST(LargeBlock, GridsAndArraysOnLargeBlocks) {
     LargeArray<double> sum = MakeLargeArrayForOverwrite<double>(1 << 20);
     for (size_t i = 0; i < (1 << 20); ++i) sum[i] = static_cast<double>(i);
     EXPECT_EQ(sum[(1 << 20) - 1], (1 << 20) - 1);
-}
-
-TEST(LargeBlock, GrowingArraysKeepTheirValuesAndGrowWhereTheyStand) {
-    // Small arrays come from operator new; past a large block's size the array moves once onto its
-    // reservation and stays there as it grows.
-    GrowingArray<uint32_t> values;
-    EXPECT_TRUE(values.empty());
-    const uint32_t* reserved = nullptr;
-    for (uint32_t i = 0; i < (6u << 20) / sizeof(uint32_t); ++i) {
-        values.push_back(i * 7u);
-        if (values.size() * sizeof(uint32_t) > kLargeBlockBytes) {
-            if (!reserved) {
-                reserved = values.data();
-                EXPECT_EQ(reinterpret_cast<uintptr_t>(reserved) % kHugePageBytes, 0u);
-                if (!HugePagesOff()) {
-                    EXPECT_NE(VmFlagsAt(reserved).find(" hg"), std::string::npos);
-                }
-            }
-            ASSERT_EQ(values.data(), reserved) << i;
-        }
-    }
-    for (size_t i = 0; i < values.size(); ++i) ASSERT_EQ(values[i], i * 7u) << i;
-    // Clearing keeps the memory; appending, assigning and made values fill it again in place.
-    const size_t capacity = values.capacity();
-    values.clear();
-    EXPECT_EQ(values.capacity(), capacity);
-    const uint32_t three[] = {1, 2, 3};
-    values.append(three, 3);
-    values.append(three, 0);
-    values.emplace_back() = 4;
-    EXPECT_EQ(std::vector<uint32_t>(values.begin(), values.end()), (std::vector<uint32_t>{1, 2, 3, 4}));
-    values.assign(5, 9);
-    EXPECT_EQ(std::vector<uint32_t>(values.begin(), values.end()), std::vector<uint32_t>(5, 9));
-    EXPECT_EQ(values.data(), reserved);
-    // Moved, the values go along and the source is empty.
-    GrowingArray<uint32_t> moved(std::move(values));
-    EXPECT_EQ(moved.size(), 5u);
-    EXPECT_EQ(moved.data(), reserved);
-    values = std::move(moved);
-    EXPECT_EQ(values[4], 9u);
-}
-
-TEST(LargeBlock, GrowingArraysPastTheirReservationAndPreparedAhead) {
-    // A reservation of 4 MB, outgrown: the values move once into a larger one, and keep growing
-    // there.
-    GrowingArray<uint64_t> values(size_t{4} << 20);
-    const size_t count = (size_t{9} << 20) / sizeof(uint64_t);
-    for (size_t i = 0; i < count; ++i) values.push_back(i ^ 0x5A5Au);
-    ASSERT_EQ(values.size(), count);
-    for (size_t i = 0; i < count; ++i) ASSERT_EQ(values[i], i ^ 0x5A5Au) << i;
-    // Prepared memory is usable at once, and preparing keeps what the array holds, here too past
-    // its reservation.
-    GrowingArray<uint16_t> prepared(size_t{2} << 20);
-    const uint16_t some[] = {11, 12, 13};
-    prepared.append(some, 3);
-    prepared.Prepare(size_t{3} << 20);
-    EXPECT_GE(prepared.capacity(), size_t{3} << 20);
-    EXPECT_EQ(std::vector<uint16_t>(prepared.begin(), prepared.end()), (std::vector<uint16_t>{11, 12, 13}));
-    const uint16_t* at = prepared.data();
-    for (uint16_t i = 0; prepared.size() < (size_t{3} << 20); ++i) prepared.push_back(i);
-    EXPECT_EQ(prepared.data(), at);
-    EXPECT_EQ(prepared[2], 13);
-    EXPECT_EQ(prepared[3], 0);
-    prepared.Prepare(10);  // less than it holds: nothing to do
-    EXPECT_EQ(prepared.size(), size_t{3} << 20);
-    // No system gives a size near the address space.
-    EXPECT_THROW(prepared.Prepare(~size_t{0} / 4), std::bad_alloc);
-    EXPECT_THROW(values.Prepare(~size_t{0}), std::bad_alloc);
-}
-
-// Where the address space is held to little more than the process has (a limit the user set), an
-// array still grows: its reservation shrinks to what the limit leaves. In a child process.
-TEST(LargeBlock, GrowingArraysWithinAHeldAddressSpace) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
-#endif
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlim_t limit = static_cast<rlim_t>(AddressSpaceBytes() + (64LL << 20));
-        const rlimit held{limit, limit};
-        if (setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(3);
-        try {
-            GrowingArray<uint32_t> values;
-            const uint32_t count = (24u << 20) / sizeof(uint32_t);
-            for (uint32_t i = 0; i < count; ++i) values.push_back(i);
-            bool ok = values.size() == count;
-            for (uint32_t i = 0; i < count && ok; ++i) ok = values[i] == i;
-            // What the limit cannot hold is refused, not a crash.
-            bool refused = false;
-            try {
-                values.Prepare(size_t{1} << 30);
-            } catch (const std::bad_alloc&) {
-                refused = true;
-            }
-            std::_Exit(ok && refused ? 0 : 1);
-        } catch (...) {
-            std::_Exit(2);
-        }
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

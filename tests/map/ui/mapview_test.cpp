@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -178,43 +177,6 @@ TEST(MapViewTiming, FullAndObjectRepaintsOfTheDemo) {
     const double full = time(0), raster = time(1), objects = time(4);
     std::printf("[ timing ] 1600x1000 repaint: level 0 %.1f ms, level 1 %.1f ms, level 4 %.1f ms\n", full, raster,
                 objects);
-}
-
-TEST(MapView, TheLabelsOfALargeNetworkMeasuredOnEveryCoreDrawTheSamePicture) {
-    ScriptedPrompts prompts;
-    const char* saved = std::getenv("ZEL_THREADS");
-    const std::string threads = saved ? saved : "";
-    // The picture of 6 000 labelled sites after opening, and after zooming in and out again: on one
-    // thread every text is measured as the drawing asks it; on four, those of the first paint
-    // ahead.
-    auto picture = [](const char* count, size_t& ahead) {
-        setenv("ZEL_THREADS", count, 1);
-        ViewProject p(kRelay, wxSize(1000, 700));
-        for (int i = 0; i < 6000; ++i) p.Site(i + 1, {(i * 7919) % 1000, (i * 104729) % 700});
-        EXPECT_TRUE(p.Paint());
-        ahead = p.view->TextsMeasuredAhead();
-        std::vector<unsigned char> pixels = Pixels(p.view->Composed());
-        // The zooms keep the labels' fonts, so their texts are kept: nothing to measure ahead.
-        p.view->ZoomAt({500, 350}, 1);
-        EXPECT_TRUE(p.Paint());
-        EXPECT_EQ(p.view->TextsMeasuredAhead(), 0u);
-        p.view->ZoomAt({500, 350}, -1);
-        EXPECT_TRUE(p.Paint());
-        EXPECT_EQ(p.view->TextsMeasuredAhead(), 0u);
-        const std::vector<unsigned char> again = Pixels(p.view->Composed());
-        pixels.insert(pixels.end(), again.begin(), again.end());
-        return pixels;
-    };
-    size_t aheadOnOne = 0, aheadOnFour = 0;
-    const std::vector<unsigned char> one = picture("1", aheadOnOne);
-    const std::vector<unsigned char> four = picture("4", aheadOnFour);
-    if (saved)
-        setenv("ZEL_THREADS", threads.c_str(), 1);
-    else
-        unsetenv("ZEL_THREADS");
-    EXPECT_EQ(aheadOnOne, 0u);
-    EXPECT_GT(aheadOnFour, 5000u);
-    EXPECT_TRUE(one == four);
 }
 
 TEST(MapView, EachChangeRebuildsFromItsLayer) {

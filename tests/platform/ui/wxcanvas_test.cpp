@@ -1,5 +1,5 @@
-// Texts measured and drawn by the wx canvas with a text cache, on its own layouts and on threads:
-// every extent the toolkit's own on the same device context, every pixel the toolkit's drawing.
+// Texts measured and drawn by the wx canvas with a text cache, on its own layouts: every extent
+// the toolkit's own on the same device context, every pixel the toolkit's drawing.
 #include <gtest/gtest.h>
 
 #include <wx/bitmap.h>
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,82 +162,6 @@ TEST(WxCanvasText, DrawnTextsAreTheToolkitsPixels) {
     EXPECT_EQ(cache.OwnLayoutCount(), own.size());
 }
 
-TEST(WxTextCache, MeasuresAheadOnThreadsWhatTheToolkitMeasures) {
-    wxBitmap bitmap(kWidth, kHeight, 24);
-    wxMemoryDC dc(bitmap);
-    // A drawing that asks many distinct texts in a few fonts, some twice, and draws them.
-    const std::vector<FontSpec> all = Fonts();
-    const std::vector<FontSpec> fonts(all.begin(), all.begin() + 4);
-    const std::vector<std::string> table = Texts();
-    std::vector<std::string> texts;
-    for (int i = 0; i < 9000; ++i)
-        texts.push_back(table[static_cast<size_t>(i) % table.size()] + std::to_string(i / 7));
-    auto draw = [&](Canvas& canvas) {
-        for (size_t i = 0; i < texts.size(); ++i) {
-            canvas.SetFont(fonts[i % fonts.size()]);
-            const Size s = canvas.TextExtent(texts[i]);
-            canvas.Text({s.width % 50, s.height % 50}, texts[i]);
-            canvas.TextExtent(texts[i / 2]);
-        }
-    };
-    WxTextCache cache;
-    const size_t ahead = cache.MeasureAhead(dc, draw, 3);
-    EXPECT_GT(ahead, 6000u);
-    EXPECT_EQ(ahead, cache.ExtentCount());
-    // Asked again, nothing is left to measure.
-    EXPECT_EQ(cache.MeasureAhead(dc, draw, 3), 0u);
-    // Every kept extent is the toolkit's.
-    size_t compared = 0;
-    for (const FontSpec& font : fonts) {
-        dc.SetFont(cache.Font(font));
-        std::set<std::string> seen;
-        for (const std::string& t : texts)
-            if (const Size* kept = cache.FindExtent(font, t); kept && seen.insert(t).second) {
-                const wxSize s = dc.GetTextExtent(wxString::FromUTF8(t.data(), t.size()));
-                EXPECT_EQ(kept->width, s.x) << t;
-                EXPECT_EQ(kept->height, s.y) << t;
-                ++compared;
-            }
-    }
-    EXPECT_EQ(compared, ahead);
-}
-
-// A cache full of fonts is cleared by the next new one, also while a drawing's fonts are gathered
-// to be measured ahead: the fonts gathered before the clearing are still measured right.
-TEST(WxTextCache, MeasuresAheadWhenTheFontsFillTheCache) {
-    wxBitmap bitmap(kWidth, kHeight, 24);
-    wxMemoryDC dc(bitmap);
-    WxTextCache cache;
-    for (size_t i = 0; i + 2 < WxTextCache::kMaxFonts; ++i) {
-        FontSpec filler;
-        filler.pixelHeight = 100 + static_cast<int>(i);
-        cache.Font(filler);
-    }
-    std::vector<FontSpec> fonts(4);
-    for (size_t f = 0; f < fonts.size(); ++f) fonts[f].pixelHeight = 10 + 3 * static_cast<int>(f);
-    std::vector<std::string> texts;
-    for (int i = 0; i < 9000; ++i) texts.push_back("Site " + std::to_string(i));
-    auto draw = [&](Canvas& canvas) {
-        for (size_t i = 0; i < texts.size(); ++i) {
-            canvas.SetFont(fonts[i % fonts.size()]);
-            canvas.TextExtent(texts[i]);
-        }
-    };
-    EXPECT_GT(cache.MeasureAhead(dc, draw, 3), 0u);
-    size_t compared = 0;
-    for (const FontSpec& font : fonts) {
-        dc.SetFont(cache.Font(font));
-        for (const std::string& t : texts)
-            if (const Size* kept = cache.FindExtent(font, t)) {
-                const wxSize s = dc.GetTextExtent(wxString::FromUTF8(t.data(), t.size()));
-                EXPECT_EQ(kept->width, s.x) << t;
-                EXPECT_EQ(kept->height, s.y) << t;
-                ++compared;
-            }
-    }
-    EXPECT_GT(compared, 0u);
-}
-
 // Kept extents are found by their text's every byte, in their own font; a text kept twice keeps
 // its first extent; the extent beyond the most kept clears every font's and is kept alone.
 TEST(WxTextCache, KeepsEachTextByItsBytesUpToTheMostExtents) {
@@ -301,64 +224,4 @@ TEST(WxTextCache, KeepsEachTextByItsBytesUpToTheMostExtents) {
     EXPECT_FALSE(cache.FindExtent(b, "fill 1000"));
     ASSERT_TRUE(cache.FindExtent(a, "one more"));
     EXPECT_EQ(cache.FindExtent(a, "one more")->width, 5);
-}
-
-// The texts measured ahead join what the cache keeps as if kept one by one: into a font with
-// none, into a font with texts of its own, and into a cache that fills on the way and is cleared.
-TEST(WxTextCache, MeasuredAheadJoinTheKeptExtents) {
-    wxBitmap bitmap(kWidth, kHeight, 24);
-    wxMemoryDC dc(bitmap);
-    FontSpec font, other;
-    font.pixelHeight = 13;
-    other.pixelHeight = 30;
-    std::vector<std::string> texts;
-    for (int i = 0; i < 6000; ++i) texts.push_back("Site " + std::to_string(i));
-    // As a label box: each text measured twice in a row.
-    auto draw = [&](Canvas& canvas) {
-        canvas.SetFont(font);
-        for (const std::string& t : texts) {
-            canvas.TextExtent(t);
-            canvas.TextExtent(t);
-        }
-    };
-    const std::vector<wxSize> toolkit = [&] {
-        WxTextCache plain;
-        dc.SetFont(plain.Font(font));
-        std::vector<wxSize> out;
-        for (const std::string& t : texts) out.push_back(dc.GetTextExtent(wxString::FromUTF8(t.data(), t.size())));
-        return out;
-    }();
-    struct Case {
-        const char* name;
-        size_t keptBefore;   // of the drawing's texts, measured by a canvas before
-        size_t otherBefore;  // extents in another font before
-        size_t ahead, countAfter;
-    };
-    const size_t full = WxTextCache::kMaxExtents;
-    const Case cases[] = {
-        {"nothing kept", 0, 0, 6000, 6000},
-        {"some kept", 500, 50, 5500, 6050},
-        // 100 join the full cache, the next clears it, and the 5400 after are kept.
-        {"filling", 0, full - 100, 6000, 5900},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WxTextCache cache;
-        {
-            WxCanvas canvas(dc, cache);
-            canvas.SetFont(font);
-            for (size_t i = 0; i < c.keptBefore; ++i) canvas.TextExtent(texts[i]);
-        }
-        for (size_t i = 0; i < c.otherBefore; ++i) cache.KeepExtent(other, std::to_string(i), {1, 1});
-        EXPECT_EQ(cache.MeasureAhead(dc, draw, 3), c.ahead);
-        EXPECT_EQ(cache.ExtentCount(), c.countAfter);
-        size_t found = 0;
-        for (size_t i = 0; i < texts.size(); ++i)
-            if (const Size* kept = cache.FindExtent(font, texts[i])) {
-                EXPECT_EQ(kept->width, toolkit[i].x) << texts[i];
-                EXPECT_EQ(kept->height, toolkit[i].y) << texts[i];
-                ++found;
-            }
-        EXPECT_EQ(found, std::min<size_t>(c.countAfter, texts.size()));
-    }
 }

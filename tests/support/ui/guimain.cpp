@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "app/ui/app.h"
+#include "platform/restart.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/modal.h"
 #include "services/parallel.h"
@@ -23,8 +24,9 @@ void AssertToGtest(const wxString& file, int line, const wxString& func, const w
 }  // namespace
 
 int main(int argc, char** argv) {
+    RestartInUtf8LocaleWithHugePageHeap(argv);
+    EnsureUtf8Locale();
     LimitHeapArenas();  // as the program starts
-    EnsureUtf8Locale(argv);
     ::testing::InitGoogleTest(&argc, argv);
     // Keep the user's recent-files list out of the tests.
     static TempDir config;
