@@ -1,7 +1,8 @@
 // What the program maps of the address space, and what it does when a limit on it (ulimit -v)
-// is met: with the demo open and the own model's coverage computed on every core, the peak stays
-// within 1.3 times the one-thread run's; and under limits of 512 MB to 1 GB a coverage and a save
-// either complete or end with "Error: Out of memory", and the program goes on. Each case runs in a
+// is met: a project of 50 000 sites opens within 1 GB; with the demo open and the own model's
+// coverage computed on every core, the peak stays within 1.3 times the one-thread run's; and under
+// limits of 512 MB to 1 GB a coverage and a save either complete or end with "Error: Out of
+// memory", and the program goes on. Each case runs in a
 // fresh start of this test program (as the program starts), under its limit from the opening of
 // the project on; what it measured comes back in a file.
 #include <gtest/gtest.h>
@@ -20,12 +21,14 @@
 #include "app/project.h"
 #include "map/ui/mapview.h"
 #include "map/viewstate.h"
+#include "model/netcommands.h"
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
 #include "propagation/ui/covdlg.h"
 #include "services/cmdids.h"
+#include "services/display.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
 
@@ -115,7 +118,7 @@ Outcome ReadOutcome(const std::string& report) {
     return o;
 }
 
-// The directory of what the children report, made by the test and
+// The directory of what the children report (and of the large project), made by the test and
 // named to the children it starts through the environment: a child runs the test again from its
 // start, up to its own case.
 class SharedDirectory {
@@ -135,12 +138,84 @@ public:
     SharedDirectory(const SharedDirectory&) = delete;
     SharedDirectory& operator=(const SharedDirectory&) = delete;
     std::string File(const std::string& name) const { return path_ + "/" + name; }
+    bool Made() const { return own_.has_value(); }
 
 private:
     static constexpr char kName[] = "ZEL_TEST_FOOTPRINT_DIR";
     std::optional<TempDir> own_;
     std::string path_;
 };
+
+// A copy of the demo with a relay network of 50 000 sites of three stations each and a link between
+// every two neighbours, as a large real network is; written by the project writer, not opened.
+std::string WriteLargeProject(const SharedDirectory& dir) {
+    ScopedPathSettings paths;
+    ScriptedPrompts prompts;
+    for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+    LoadProject(dir.File("demo.pro"), Size{800, 600});
+    NetworkData d;
+    EXPECT_TRUE(PrepareNewNetwork(kRelay, d));
+    d.name = "Large";
+    TNetwork& net = *AddNewNetwork(d);
+    int station = 0;
+    for (int i = 0; i < 50000; ++i) {
+        SiteData s;
+        s.id = i + 1;
+        s.name = "Site " + std::to_string(i + 1);
+        s.mapPosition = {20 + (i % 100) * 11, 20 + (i / 100) % 100 * 11};
+        s.icon = gSiteGeneralOptions.icon;
+        s.label = gSiteGeneralOptions.label;
+        s.label.text = s.name;
+        TSite* site = net.AddSite(s);
+        for (int k = 0; k < 3; ++k) {
+            StationData st;
+            st.id = ++station;
+            st.name = "Station " + std::to_string(station);
+            st.antenna.model = "PAR1.2-7G";
+            st.antenna.height = 30 + k;
+            st.antenna.azimuth = 120 * k;
+            st.transceiver.model = "RRL 7-8 GHz STM-1 128QAM";
+            st.transceiver.channel = 1 + i % 10;
+            site->AddStation(st);
+        }
+    }
+    for (int i = 0; i < 25000; ++i) {
+        LineData line = gLineGeneral;
+        line.label.text = "Hop " + std::to_string(i + 1);
+        net.AddLine(6 * i + 1, 6 * i + 4, line);
+    }
+    const std::string path = dir.File("large.pro");
+    EXPECT_TRUE(SaveProject(path));
+    CloseProjectModel();
+    EXPECT_TRUE(prompts.shown.empty());
+    return path;
+}
+
+// In the child: under `limitBytes`, opens the project at `path` in the main frame and shows its
+// map; writes "opened peak" to `report`. Exits 0 when the program went on to the end.
+[[noreturn]] void OpenUnder(long long limitBytes, const std::string& path, const std::string& report) {
+    const rlimit held{static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
+    if (setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(3);
+    bool opened = false;
+    {
+        ScopedPathSettings paths;
+        MainWindowFixture window;
+        window.frame->SetClientSize(800, 600);
+        window.frame->Show();
+        PumpUntil([&] { return App().View()->IsShownOnScreen(); }, 2000);
+        ScriptedPrompts prompts;
+        if (App().OpenProject(path)) {
+            ShowTheMap();
+            opened = prompts.shown.empty() && !gNetworks.empty() && gNetworks.back()->GetSiteCount() == 50000;
+            prompts.Answer(kIdNo);
+            App().CloseProject();
+        }
+    }
+    std::ofstream(report) << opened << ' ' << PeakAddressSpaceBytes() << '\n';
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
 
 // Sets ZEL_THREADS for the scope (the children take it with the environment).
 class ThreadsInChildren {
@@ -200,4 +275,18 @@ TEST(FootprintDeathTest, UnderAnAddressSpaceLimitACoverageAndASaveCompleteOrSayO
                     o.saved, o.outOfMemory, o.peak >> 20);
         EXPECT_TRUE((o.computed && o.saved) || o.outOfMemory);
     }
+}
+
+// A network of 50 000 sites opens, its map shown, within 1 GB of address space.
+TEST(FootprintDeathTest, AProjectOf50000SitesOpensWithinOneGigabyte) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedDirectory dir;
+    const std::string path = dir.Made() ? WriteLargeProject(dir) : dir.File("large.pro");
+    const std::string report = dir.File("opened");
+    EXPECT_EXIT(OpenUnder(1LL << 30, path, report), ::testing::ExitedWithCode(0), "");
+    bool opened = false;
+    long long peak = 0;
+    std::ifstream(report) >> opened >> peak;
+    std::printf("the project of 50 000 sites: opened %d, peak address space %lld MB\n", opened, peak >> 20);
+    EXPECT_TRUE(opened);
 }
