@@ -13,6 +13,7 @@
 #include "areas/traces.h"
 #include "equipment/antenna.h"
 #include "equipment/dgmfile.h"
+#include "equipment/standards.h"
 #include "equipment/transceiver.h"
 #include "map/areafiles.h"
 #include "map/maparea.h"
@@ -127,6 +128,8 @@ const std::vector<Reader>& Readers() {
          }},
         {"map format", "format", kMaxTextFileBytes, "%s", OpenedArea, AreaWithout(&AreaTexts::format)},
         {"map index", "index", kMaxTextFileBytes, "%s", OpenedArea, AreaWithout(&AreaTexts::index)},
+        {"standard.cfg", "standard.cfg", kMaxTextFileBytes, "%s\nThe built-in radio standards are used.",
+         [](ReaderEnv&, const std::string& path) { return ReadRadioStandardsFile(path); }},
         {"region header", "r.rg0", kMaxTextFileBytes,
          "%s\nThe region \"r\" is kept in the project as it was read, without its rectangle and sites.",
          [](ReaderEnv& env, const std::string&) {
