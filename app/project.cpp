@@ -181,7 +181,7 @@ void LoadProject(const std::string& given, Size client, Run& run) {
     CommitProjectModel(std::move(model), client);
     area.Keep();
     paths.Keep();
-    OpenProjectLog(ProjectLogPath());
+    if (const std::string warning = OpenProjectLog(ProjectLogPath()); !warning.empty()) run.Warn(warning);
 }
 
 void LoadProject(const std::string& path, Size client) {

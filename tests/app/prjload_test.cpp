@@ -630,7 +630,7 @@ TEST(ProjectReader, BlankNamesAndMissingFilesLoseNothing) {
 
 // A named pipe, a directory or a device in the place of a result file or the log: the project
 // opens at once and the reader says that the file is no file, where a missing one is said to be
-// missing (a trace, a region); the log passes over it as over a missing one.
+// missing (a trace, a region) or passed over (the log).
 TEST(ProjectReader, ResultFilesThatAreNoFiles) {
     OpenSample s;
     const auto noFile = [&](const char* file) { return s.env.ProjectFile(file) + " is not a file"; };
@@ -640,7 +640,9 @@ TEST(ProjectReader, ResultFilesThatAreNoFiles) {
     } cases[] = {
         {"Route.trs", {noFile("Route.trs"), "Fail to load trace Route" + KeptTrace("Route")}},
         {"Centre.rg0", {noFile("Centre.rg0") + KeptRegion("Centre")}},
-        {"p.log", {}},
+        {"p.log",
+         {noFile("p.log") + "\nThe log of created files could not be read; it is left as it is, and the results made "
+                            "now are not entered in it."}},
         {"n1s1.lev", {noFile("n1s1.lev")}},
     };
     for (const auto& c : cases) {

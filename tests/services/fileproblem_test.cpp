@@ -20,6 +20,7 @@
 #include "map/textlayers.h"
 #include "model/bsimport.h"
 #include "model/network.h"
+#include "model/zellog.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
@@ -130,6 +131,10 @@ const std::vector<Reader>& Readers() {
         {"map index", "index", kMaxTextFileBytes, "%s", OpenedArea, AreaWithout(&AreaTexts::index)},
         {"standard.cfg", "standard.cfg", kMaxTextFileBytes, "%s\nThe built-in radio standards are used.",
          [](ReaderEnv&, const std::string& path) { return ReadRadioStandardsFile(path); }},
+        {"log of created files", "p.log", kMaxTextFileBytes,
+         "%s\nThe log of created files could not be read; it is left as it is, and the results made now are not "
+         "entered in it.",
+         [](ReaderEnv&, const std::string& path) { return TZELLog(path).Load(); }},
         {"region header", "r.rg0", kMaxTextFileBytes,
          "%s\nThe region \"r\" is kept in the project as it was read, without its rectangle and sites.",
          [](ReaderEnv& env, const std::string&) {
