@@ -17,6 +17,7 @@
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "propagation/covheader.h"
+#include "services/fileproblem.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
@@ -101,12 +102,10 @@ Point MapPointOf(ProjectLines& lines, double lon, double lat) {
 
 LargeString ReadProjectBytes(const std::string& path) {
     LargeString bytes;
-    switch (ReadFileBytes(path, bytes)) {
-        case TextReadStatus::Ok: return bytes;
-        case TextReadStatus::CannotOpen:
-            throw ProjectLoadError(StrPrintf("%s: %s", tr("File was not found..."), path.c_str()), path, 0);
-        default: throw ProjectLoadError(StrPrintf("%s %s", tr("Read Error"), path.c_str()), path, 0);
-    }
+    const FileRead read = ReadFileBytes(path, bytes);
+    if (read == TextReadStatus::Ok) return bytes;
+    throw ProjectLoadError(FileProblemText(path, read, StrPrintf("%s: %s", tr("File was not found..."), path.c_str())),
+                           path, 0);
 }
 
 namespace {
@@ -450,8 +449,9 @@ void ProjectResultFiles::AddRegion(TNetwork& network, RegionData data) {
     }
     const std::string path = RegionFilePath(data.name, ".rg0");
     std::string text;
-    if (ReadFileBytes(ResolveExistingPath(path), text) != TextReadStatus::Ok) {
-        KeepUnreadRegion(network, std::move(data), std::string(tr("File was not found...")) + path);
+    if (const FileRead read = ReadFileBytes(ResolveExistingPath(path), text); read != TextReadStatus::Ok) {
+        KeepUnreadRegion(network, std::move(data),
+                         FileProblemText(path, read, std::string(tr("File was not found...")) + path));
         return;
     }
     RegionHeader header;

@@ -64,8 +64,9 @@ void CheckProjectHeader(const std::string& path, std::string_view bytes);
 using HeaderDirectoryChooser = std::function<bool(std::string& directory)>;
 void SetHeaderDirectoryChooser(HeaderDirectoryChooser chooser);
 
-// The bytes of a project file; throws ProjectLoadError "File was not found...: <path>" when it
-// cannot be opened, "Read Error <path>" when it cannot be read whole.
+// The bytes of a project file; throws ProjectLoadError "File was not found...: <path>" when
+// nothing is there, else what every reader says of a file that does not read
+// (services/fileproblem.h: not a file, the system's reason, too large, "Read Error <path>").
 LargeString ReadProjectBytes(const std::string& path);
 
 // Reads a whole project file (header and sections) into the model. A first word other than the
@@ -84,8 +85,9 @@ public:
     void AddCoverageEntry(TNetwork& network, int32_t owner, int32_t kind);
     // After the entries: the result files of owners without an entry are taken in, hidden.
     void AdoptCoverages(TNetwork& network);
-    // A region from its ".rg0" header. When there is none ("File was not found...<path>"), or
-    // for a name that cannot be a file name, a header that does not read or a site the network
+    // A region from its ".rg0" header. When there is none ("File was not found...<path>"), one
+    // that is there and does not read (services/fileproblem.h), or for a name that cannot be a file
+    // name, a header that does not read or a site the network
     // lacks ("Invalid region"), the region is kept as read, without rectangle and sites
     // (TRectRegion::IsUnread), and the warning says so.
     void AddRegion(TNetwork& network, RegionData data);

@@ -1,9 +1,6 @@
 #include "app/project.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 
 #include "app/prjlines.h"
@@ -13,12 +10,12 @@
 #include "map/raster.h"
 #include "model/sites.h"
 #include "model/zellog.h"
-#include "platform/regularfile.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "propagation/covdraw.h"
 #include "services/earth.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/run.h"
 #include "services/texts.h"
@@ -153,8 +150,9 @@ void WarnIncompleteMapBlocks(Run& run) {
     std::string text;
     for (size_t i = 0; i < blocks.size() && i < kMostNamed; ++i) {
         if (!text.empty()) text += "\n";
-        text += blocks[i].missing ? std::string(tr("File was not found...")) + " " + blocks[i].path
-                                  : std::string(tr("Damaged map block")) + " " + blocks[i].name;
+        text += blocks[i].missing            ? std::string(tr("File was not found...")) + " " + blocks[i].path
+                : !blocks[i].problem.empty() ? blocks[i].problem
+                                             : std::string(tr("Damaged map block")) + " " + blocks[i].name;
     }
     if (blocks.size() > kMostNamed) text += "\n...";
     run.Warn(text);
@@ -177,14 +175,13 @@ void LoadProject(const std::string& given, Size client, Run& run) {
     OpenMapArea(GetDirectory(DirKind::Map));
     WarnIncompleteMapBlocks(run);
     ProjectModel model = MakeProjectModel();
-    for (const std::string& missing : MissingTextLayerFiles(model.textLayers))
-        run.Warn(std::string(tr("File was not found...")) + " " + missing);
+    for (const std::string& warning : TextLayerFileWarnings(model.textLayers)) run.Warn(warning);
     ProjectLines lines(std::move(bytes), path);
     ReadProjectFile(lines, model);
     CommitProjectModel(std::move(model), client);
     area.Keep();
     paths.Keep();
-    OpenProjectLog(ProjectLogPath());
+    if (const std::string warning = OpenProjectLog(ProjectLogPath()); !warning.empty()) run.Warn(warning);
 }
 
 void LoadProject(const std::string& path, Size client) {
@@ -267,15 +264,10 @@ void CloseProjectModel() {
 }
 
 std::string ProjectFileProblem(const std::string& path) {
-    const int fd = OpenRegularFile(path);
-    if (fd >= 0) {
-        ::close(fd);
-        return {};
-    }
-    // Something that is there but no file: saying it was not found would send the user looking
-    // for a file that exists.
-    if (errno == EISDIR || errno == EINVAL) return path + " " + tr("is not a file");
-    return tr("File was not found...");
+    // Something that is there but does not read: saying it was not found would send the user
+    // looking for a file that exists.
+    const FileRead read = CheckRegularFile(path, kMaxTextFileBytes);
+    return read == TextReadStatus::Ok ? std::string() : FileProblemText(path, read, tr("File was not found..."));
 }
 
 TraceImport ImportTraceFile(const std::string& chosen, TNetwork& network, const ReplaceQuestion& replace) {
@@ -286,8 +278,9 @@ TraceImport ImportTraceFile(const std::string& chosen, TNetwork& network, const 
     // trace finds its file again when the project is reopened.
     const std::string name(Trim(FieldText(fs::path(chosen).stem().string(), true)));
     std::string bytes;
-    if (!IsSafeFileName(name) || ReadFileBytes(chosen, bytes) != TextReadStatus::Ok)
-        return refused(tr("File was not found..."));
+    if (!IsSafeFileName(name)) return refused(tr("File was not found..."));
+    if (const FileRead read = ReadFileBytes(chosen, bytes); read != TextReadStatus::Ok)
+        return refused(FileProblemText(chosen, read, tr("File was not found...")));
     if (AnyNetworkHasTrace(name))  // the file would be shared
         return refused(tr("A trace of this name already exists"));
     // The file must hold a trace before it takes the place of anything.

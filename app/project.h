@@ -85,19 +85,20 @@ ProjectModel MakeProjectModel();
 void CommitProjectModel(ProjectModel model, Size client);
 
 // Opens the project file at path (see above). The incomplete blocks of the map area and the
-// text-label files that are missing go to run's warnings, in the order found (before the file's
+// text-label files that cannot be read go to run's warnings, in the order found (before the file's
 // own reading begins); the reader's warnings and questions go to the prompts.
 void LoadProject(const std::string& path, Size client, Run& run);
 // The same where nobody reads the opening's own warnings (tests, benchmarks, tools).
 void LoadProject(const std::string& path, Size client);
-// Why a project path cannot be opened, or "" when it opens as a regular file: "<path> is not a
-// file" for a directory, a named pipe or a device in its place (never waited on), else "File was
-// not found...".
+// Why a project path cannot be opened, or "" when it opens as a regular file: "File was not
+// found..." when nothing is there, else what every reader says of a file that does not read
+// (services/fileproblem.h: "<path> is not a file" for a directory, a named pipe or a device in its
+// place, never waited on; the system's reason; "<path> is too large").
 std::string ProjectFileProblem(const std::string& path);
 // Sets up a new project without a file: the directories checked, the default layers, the map
 // area of the map directory with its default view and land-type display, no objects. Throws as
 // LoadProject does and then leaves everything as it was. The incomplete map blocks and the
-// missing label files of the default text layers go to run's warnings.
+// label files that cannot be read of the default text layers go to run's warnings.
 void StartNewProject(Run& run);
 void StartNewProject();
 // What a save did: whether the file was written, and the warning for the command to show.
@@ -125,8 +126,9 @@ void CloseProjectModel();
 // elsewhere is copied into the project directory (a file of that name there is replaced only
 // after the question "A trace file of this name is in the project directory. Replace it?"). The
 // trace is then read from there and added. The question goes to replace (true replaces). Not
-// added: with the message to show (empty after a No, or when the trace did not read); a file that
-// cannot be read (missing, or a named pipe, a directory, a device) says "File was not found...".
+// added: with the message to show (empty after a No, or when the trace did not read); a missing
+// file says "File was not found...", one that is there and does not read what every reader says
+// of it (services/fileproblem.h).
 struct TraceImport {
     bool added = false;
     std::string refusal;  // translated

@@ -22,6 +22,7 @@
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"
 #include "propagation/pathloss.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/report.h"
 #include "services/texts.h"
@@ -166,8 +167,9 @@ bool TRealThreshold::ComputeSectorLoads() {
     MappedFile level, best;
     for (auto [file, extension] : {std::pair{&level, ".rg1"}, std::pair{&best, ".rg3"}}) {
         const std::string path = RegionFilePath(data_.name, extension);
-        if (!IsSafeFileName(data_.name) || !file->Open(path) || file->Size() != bytes)
-            Throw(StrPrintf("%s %s", tr("File was not found..."), path.c_str()));
+        FileRead read;
+        if (!IsSafeFileName(data_.name) || !file->Open(path, &read) || file->Size() != bytes)
+            Throw(FileProblemText(path, read, StrPrintf("%s %s", tr("File was not found..."), path.c_str())));
     }
     std::unique_ptr<region> raster;
     try {
@@ -220,8 +222,10 @@ void TRealThreshold::ComputeCoupling() {
             if (file) std::fclose(file);
             file = nullptr;
             const std::string path = CoverageFileName(network_.GetData().number, site.GetId());
-            file = OpenRegularStream(path);
-            if (!file) Throw(StrPrintf("%s %s", tr("File was not found..."), path.c_str()));
+            FileRead read;
+            file = OpenRegularStream(path, "rb", &read);
+            if (!file)
+                Throw(FileProblemText(path, read, StrPrintf("%s %s", tr("File was not found..."), path.c_str())));
             if (!ReadCoverageFileHeader(file, header)) Throw(tr("Damaged coverage file"));
             const Point p = site.GetData().mapPosition;
             const int half = (header.side - 1) / 2;

@@ -32,6 +32,7 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "services/fileproblem.h"
 #include "services/parallel.h"
 #include "services/paths.h"
 #include "services/texts.h"
@@ -145,10 +146,13 @@ struct Descriptor {
 // or "Damaged coverage file" with the path.
 void OpenLevelSquare(const TNetwork& network, const TSite& site, const Rect& onMap, LevelSquare& level) {
     level.path = CoverageFileName(network.GetData().number, site.GetId());
-    const Descriptor file{OpenRegularFile(ResolveExistingPath(level.path))};
+    FileRead read;
+    const Descriptor file{OpenRegularFile(ResolveExistingPath(level.path), &read)};
     struct stat st {};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || st.st_size <= 0)
-        throw ZelError(StrPrintf("%s %s", tr("File was not found..."), level.path.c_str()), "regioncalc", __LINE__);
+        throw ZelError(
+            FileProblemText(level.path, read, StrPrintf("%s %s", tr("File was not found..."), level.path.c_str())),
+            "regioncalc", __LINE__);
     level.size = static_cast<size_t>(st.st_size);
     level.head.resize(std::min(level.size, kCoverageHeaderSize));
     CoverageHeader header;

@@ -18,6 +18,7 @@
 #include "platform/mappedfile.h"
 #include "platform/regularfile.h"
 #include "platform/safewrite.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -131,14 +132,18 @@ void WriteGridPair(std::span<const int16_t> first, const std::string& firstName,
 }
 
 // The file's values into cells(count), which makes room for them; "File was not found..." unless
-// the file holds exactly width x height values.
+// the file holds exactly width x height values (what every reader says of a file that is there
+// and does not open, services/fileproblem.h).
 template <class Cells>
 void ReadGrid(int width, int height, const std::string& fileName, Cells&& cells) {
     const uint64_t expected = RegionGridBytes(width, height);
     MappedFile file;
-    const bool open = SafeGridName(fileName) && file.Open(GetFilePath(DirKind::Project, fileName));
+    FileRead read;
+    const std::string path = GetFilePath(DirKind::Project, fileName);
+    const bool open = SafeGridName(fileName) && file.Open(path, &read);
     if (!open || expected == 0 || file.Size() != expected)
-        throw ZelError(std::string(tr("File was not found...")) + fileName, "regionfiles", __LINE__);
+        throw ZelError(FileProblemText(path, read, std::string(tr("File was not found...")) + fileName), "regionfiles",
+                       __LINE__);
     const size_t count = static_cast<size_t>(expected / 2);
     int16_t* out = cells(count);
     for (size_t i = 0; i < count; ++i) out[i] = LoadLEInt16(file.Data() + 2 * i);

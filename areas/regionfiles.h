@@ -70,7 +70,8 @@ void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& f
 void WriteRegionGridPair(const RegionGrid& first, const std::string& firstName, const RegionGrid& second,
                          const std::string& secondName);
 // Reads a grid of width x height values (a Grid takes that shape). A missing file, or one of another size, throws
-// ZelError "File was not found..." followed by the file name; no memory, "Error: Out of memory".
+// ZelError "File was not found..." followed by the file name, one that is there and does not open
+// what every reader says of it (services/fileproblem.h); no memory, "Error: Out of memory".
 void ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid);
 void ReadRegionGrid(int width, int height, const std::string& fileName, RegionGrid& grid);
 

@@ -25,6 +25,7 @@
 #include "propagation/levfile.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
+#include "services/fileproblem.h"
 #include "services/parallel.h"
 #include "services/paths.h"
 #include "services/texts.h"
@@ -512,9 +513,10 @@ bool TSectorLoad::DistributeSubscribers(Grid<double>& cells, bool laws) {
 // cells on the map area. Mapped, not copied: the run's workers read its rows directly.
 class TSectorLoad::GridFile {
 public:
-    // False when the file is missing or not exactly the grid of the rectangle whole.
+    // False when the file is missing or not exactly the grid of the rectangle whole; `opened` tells
+    // how the open ended.
     bool Open(const std::string& path, const Rect& whole, Point origin) {
-        if (!file_.Open(path) || file_.Size() != RegionGridBytes(whole.Width(), whole.Height())) return false;
+        if (!file_.Open(path, &opened) || file_.Size() != RegionGridBytes(whole.Width(), whole.Height())) return false;
         columns_ = whole.Width();
         left_ = origin.x - whole.left;
         top_ = origin.y - whole.top;
@@ -526,6 +528,8 @@ public:
                2 * (static_cast<size_t>(top_ + row) * static_cast<size_t>(columns_) + static_cast<size_t>(left_));
     }
     static int16_t In(const uint8_t* row, int32_t column) { return LoadLEInt16(row + 2 * static_cast<size_t>(column)); }
+
+    FileRead opened;
 
 private:
     MappedFile file_;
@@ -540,7 +544,12 @@ bool TSectorLoad::ReadRegionGrids(GridFile& best, GridFile& level) const {
     if (!RegionGridTooLarge(region_) && IsSafeFileName(region_.name) && best.Open(rg3, whole, origin_) &&
         level.Open(rg1, whole, origin_))
         return true;
-    run_.Warn(std::string(tr("File was not found...")) + rg3 + " or " + rg1);
+    // A grid that is there and does not open is named; otherwise neither is a grid of the region.
+    std::string problem;
+    for (const auto& [grid, path] : {std::pair{&best, &rg3}, std::pair{&level, &rg1}})
+        if (problem.empty() && grid->opened != TextReadStatus::Ok && !grid->opened.Missing())
+            problem = FileProblemText(*path, grid->opened);
+    run_.Warn(problem.empty() ? std::string(tr("File was not found...")) + rg3 + " or " + rg1 : problem);
     return false;
 }
 
@@ -805,9 +814,10 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
             const std::string path = GetFilePath(DirKind::Project, network_.CoverageFileName(site.GetId(), "lev"));
             MappedFile file;
             CoverageHeader header;
-            if (!MapFileReadOnly(file, path) || !IsLevelFileShape(file.Data(), file.Size(), &header)) {
+            FileRead read;
+            if (!MapFileReadOnly(file, path, &read) || !IsLevelFileShape(file.Data(), file.Size(), &header)) {
                 run_.Close();
-                run_.Warn(StrPrintf("%s %s", tr("File was not found..."), path.c_str()));
+                run_.Warn(FileProblemText(path, read, StrPrintf("%s %s", tr("File was not found..."), path.c_str())));
                 return false;
             }
             // The site's stations count in the position as if the site were swept once for each.

@@ -23,6 +23,7 @@
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/warnings.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -333,7 +334,10 @@ void TraceProfileModel::LoadOwnFile(const OtherNodesAnswer& goOn) {
 bool TraceProfileModel::ReadLevelsFile(const std::string& path, const OtherNodesAnswer& goOn) {
     readProblem.clear();
     std::string text;
-    if (ReadFileBytes(path, text) != TextReadStatus::Ok) return false;
+    if (const FileRead read = ReadFileBytes(path, text); read != TextReadStatus::Ok) {
+        if (!read.Missing()) readProblem = FileProblemText(path, read);
+        return false;
+    }
     return ReadLevelsText(text, goOn);
 }
 

@@ -75,7 +75,8 @@ public:
     // Reads a levels file for the load purpose. When its nodes are not the trace's, `goOn` is
     // asked once (the window asks OtherNodesQuestion); false ends the reading with no levels. A key
     // that is not where it belongs gives false with readProblem "Error reading trace data" (the
-    // window shows it after the reading); readProblem is "" after any other reading.
+    // window shows it after the reading), a file that is there and does not read false with what
+    // every reader says of it (services/fileproblem.h); readProblem is "" after any other reading.
     using OtherNodesAnswer = std::function<bool()>;
     bool ReadLevelsFile(const std::string& path, const OtherNodesAnswer& goOn);
     bool ReadLevelsText(std::string_view text, const OtherNodesAnswer& goOn);

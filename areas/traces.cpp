@@ -17,6 +17,7 @@
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "platform/tokens.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -208,7 +209,11 @@ bool TTrace::ReadFile(std::string& problem) {
     if (!IsSafeFileName(data_.name)) return false;
     std::string bytes;
     // A trace file copied from a case-blind system ("HIGHWAY.TRS") is still the trace's file.
-    if (ReadFileBytes(ResolveExistingPath(TraceFilePath(data_.name)), bytes) != TextReadStatus::Ok) return false;
+    const std::string path = ResolveExistingPath(TraceFilePath(data_.name));
+    if (const FileRead read = ReadFileBytes(path, bytes); read != TextReadStatus::Ok) {
+        if (!read.Missing()) problem = FileProblemText(path, read);
+        return false;
+    }
     switch (ParseTraceFile(bytes, data_)) {
         case TraceFileStatus::Ok: return true;
         case TraceFileStatus::BadData: problem = tr("Error reading trace data"); return false;

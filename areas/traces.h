@@ -84,9 +84,10 @@ public:
     // there are none, else the smallest id - 1 when that is at least 1, else the largest id + 1.
     void AssignId(const TNetwork& network);
     // Reads the trace file of the trace's name: loss flags, nodes (appended) and sites
-    // (replacing the list). False with `problem` empty when the file cannot be opened or the name
-    // cannot be a file name; false with `problem` "Error reading trace data" or "Nodes Out" (the
-    // warning the caller shows) when the content is bad.
+    // (replacing the list). False with `problem` empty when the file is missing or the name
+    // cannot be a file name; false with `problem` (the warning the caller shows) what every reader
+    // says of a file that is there and does not read (services/fileproblem.h), or "Error reading
+    // trace data" or "Nodes Out" when the content is bad.
     bool ReadFile(std::string& problem);
     // Writes the trace file with the header's placeholder values, the nodes, the sites and a data
     // section holding "0". False (nothing reported) when it cannot be written.

@@ -8,6 +8,7 @@
 
 #include "platform/regularfile.h"
 #include "platform/strutil.h"
+#include "services/fileproblem.h"
 #include "services/texts.h"
 
 namespace {
@@ -120,8 +121,12 @@ DgmResult ReadDgmStream(std::FILE* stream) {
 DgmResult ReadDgmFile(const std::string& path) {
     DgmResult result;
     // A named pipe or a device would block the program or never end: regular files only.
-    std::FILE* stream = OpenRegularStream(path, "rb");
-    if (!stream) return result;
+    FileRead read;
+    std::FILE* stream = OpenRegularStream(path, "rb", &read);
+    if (!stream) {
+        if (!read.Missing()) result.unopened = FileProblemText(path, read);
+        return result;
+    }
     result = ReadDgmStream(stream);
     std::fclose(stream);
     return result;
@@ -130,7 +135,7 @@ DgmResult ReadDgmFile(const std::string& path) {
 std::string DgmMessage(const DgmResult& result) {
     switch (result.status) {
         case DgmStatus::Ok: return {};
-        case DgmStatus::CannotOpen: return tr("File was not found...");
+        case DgmStatus::CannotOpen: return result.unopened.empty() ? tr("File was not found...") : result.unopened;
         case DgmStatus::UnknownPattern: return tr("Unknown pattern. Must be LINEAR or dB");
         case DgmStatus::WrongLine: return StrPrintf("%s line\n%s", tr("Wrong format of "), result.badLine.c_str());
     }

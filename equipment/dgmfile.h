@@ -14,7 +14,7 @@
 
 enum class DgmStatus {
     Ok,
-    CannotOpen,      // "File was not found..."
+    CannotOpen,      // "File was not found...", or what is said of a file there that does not open
     UnknownPattern,  // "Unknown pattern. Must be LINEAR or dB"
     WrongLine,       // "Wrong format of  line\n" and the line
 };
@@ -27,6 +27,9 @@ struct DgmResult {
     // The line that broke a rule, decoded, with its line feed when it had one (a carriage return
     // before it is not kept). A line too long to be read shows its first kMaxDgmLine characters.
     std::string badLine;
+    // CannotOpen of a file that is there (not a file, no permission): what every reader says of it
+    // (services/fileproblem.h); empty when nothing is there.
+    std::string unopened;
 };
 
 // The longest line the format reads, not counting its line end.

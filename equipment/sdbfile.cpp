@@ -17,6 +17,7 @@
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "services/fieldcheck.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/warnscope.h"
 
@@ -87,13 +88,22 @@ std::string SdbMessage(const char* text, const SdbFormat& format) {
     return StrPrintf("%s %s", tr(text), format.fileName);
 }
 
-void SdbWarn(const char* text, const SdbFormat& format) {
-    const std::string message = SdbMessage(text, format);
+namespace {
+void WarnOnce(const std::string& message) {
     if (ScopedWarningShown(message)) return;
     if (WarnInScope(message)) return;
     // A thread that opened no scope works for nobody who could show it.
     std::fprintf(stderr, "%s\n", message.c_str());
 }
+}  // namespace
+
+void SdbWarn(const char* text, const SdbFormat& format) { WarnOnce(SdbMessage(text, format)); }
+
+std::string SdbUnreadMessage(const SdbFormat& format, const FileRead& read) {
+    return FileProblemText(SdbPath(format), read, SdbMessage(N_("File was not found..."), format));
+}
+
+void SdbWarnUnread(const SdbFormat& format, const FileRead& read) { WarnOnce(SdbUnreadMessage(format, read)); }
 
 namespace {
 int64_t gSdbOpens = 0;
@@ -130,7 +140,7 @@ SdbFile::~SdbFile() {
 
 bool SdbFile::Open() {
     ++gSdbOpens;
-    file_ = OpenRegularStream(SdbPath(format_));
+    file_ = OpenRegularStream(SdbPath(format_), "rb", &opened_);
     return file_ != nullptr;
 }
 
@@ -169,7 +179,7 @@ int SdbCount(const SdbFormat& format) {
 bool SdbContains(const SdbFormat& format, const std::string& name) {
     SdbFile file(format);
     if (!file.Open()) {
-        SdbWarn(N_("File was not found..."), format);
+        SdbWarnUnread(format, file.Opened());
         return false;
     }
     const int count = file.ReadHeader();
@@ -277,10 +287,9 @@ int32_t FindLoaded(const SdbFormat& format, const SdbLoaded& db, const std::stri
 
 bool SdbLoad(const SdbFormat& format, SdbLoaded& db) {
     db.path = SdbPath(format);
-    switch (ReadFileBytes(db.path, db.bytes, kMaxDatabaseBytes)) {
-        case TextReadStatus::Ok: break;
-        case TextReadStatus::CannotOpen: SdbWarn(N_("File was not found..."), format); return false;
-        default: SdbWarn(N_("Read Error"), format); return false;
+    if (const FileRead read = ReadFileBytes(db.path, db.bytes, kMaxDatabaseBytes); read != TextReadStatus::Ok) {
+        SdbWarnUnread(format, read);
+        return false;
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(db.bytes.data());
     switch (CheckSdbHeader(format, bytes, db.bytes.size(), db.count)) {

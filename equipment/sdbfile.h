@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/regularfile.h"
 #include "services/texts.h"
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8);
@@ -70,7 +71,8 @@ public:
     SdbFile(const SdbFile&) = delete;
     SdbFile& operator=(const SdbFile&) = delete;
 
-    bool Open();  // false when the file cannot be opened (no message)
+    bool Open();  // false when the file cannot be opened (no message; Opened() tells why)
+    const FileRead& Opened() const { return opened_; }
     // The record count, or 0 after the warning "Read Error" (short header) or "Wrong format of "
     // (refused header), each with the file name.
     int ReadHeader();
@@ -81,12 +83,19 @@ public:
 private:
     const SdbFormat& format_;
     std::FILE* file_ = nullptr;
+    FileRead opened_;
 };
 
 // Hands "<text> <file name>" to the thread's innermost warning scope (services/warnscope.h: the
 // program shows it at once, a run keeps it, a reading or a drawing holds it; on a thread without
 // one it goes to the standard error); inside an EquipmentLookupScope each distinct text only once.
 void SdbWarn(const char* text, const SdbFormat& format);
+// Why the database did not open or read whole: "File was not found... <file name>" when it is
+// missing, else what every reader says of a file that is there and does not read
+// (services/fileproblem.h, with its path: "<path> is not a file", ...).
+std::string SdbUnreadMessage(const SdbFormat& format, const FileRead& read);
+// Hands that to the warning scope as SdbWarn does.
+void SdbWarnUnread(const SdbFormat& format, const FileRead& read);
 
 // How many times an equipment database was opened since the program started (a look-up that
 // reaches the file inside a loop shows here).
@@ -97,13 +106,13 @@ template <class Record>
 using SdbDecoder = bool (*)(const uint8_t* bytes, Record& record);
 
 // The first record of that name; the given default with an empty name when no record has it
-// or a record cannot be read ("Read Error"); the default itself when the file is missing
-// ("File was not found...") or its header is refused.
+// or a record cannot be read ("Read Error"); the default itself when the file does not open
+// (SdbUnreadMessage: "File was not found..." when it is missing) or its header is refused.
 template <class Record>
 Record SdbFind(const SdbFormat& format, const std::string& name, const Record& defaults, SdbDecoder<Record> decode) {
     SdbFile file(format);
     if (!file.Open()) {
-        SdbWarn(N_("File was not found..."), format);
+        SdbWarnUnread(format, file.Opened());
         return defaults;
     }
     int count = file.ReadHeader();
@@ -127,13 +136,13 @@ Record SdbFind(const SdbFormat& format, const std::string& name, const Record& d
     return absent;
 }
 
-// Record number index; the default after "File was not found...", the index warning (an index
-// outside 0..count-1) or "Read Error".
+// Record number index; the default after the warning of a file that does not open
+// (SdbUnreadMessage), the index warning (an index outside 0..count-1) or "Read Error".
 template <class Record>
 Record SdbReadByIndex(const SdbFormat& format, int index, const Record& defaults, SdbDecoder<Record> decode) {
     SdbFile file(format);
     if (!file.Open()) {
-        SdbWarn(N_("File was not found..."), format);
+        SdbWarnUnread(format, file.Opened());
         return defaults;
     }
     int count = file.ReadHeader();
@@ -245,8 +254,9 @@ struct SdbLoaded {
     std::string_view Tail(const SdbFormat& format) const;
     bool Cut() const { return whole < count; }
 };
-// False after the warning of a missing file ("File was not found..."), one that cannot be read or
-// is too large ("Read Error"), or a refused header ("Wrong format of "). A file that ends before
+// False after the warning of a file that does not read (SdbUnreadMessage: "File was not found..."
+// when it is missing, "... is too large", ...), or of a header that is short ("Read Error") or
+// refused ("Wrong format of "). A file that ends before
 // its count says is loaded; Cut() tells.
 bool SdbLoad(const SdbFormat& format, SdbLoaded& db);
 
@@ -326,15 +336,16 @@ SdbEditResult SdbRemoveDamaged(const SdbFormat& format, const SdbDamage& damage,
 
 [[noreturn]] void SdbThrowReadError(const SdbFormat& format);
 
-// Every record in file order, for the database dialogs. A missing file gives the warning
-// "File was not found..." and no record, a refused header its warning and no record; a record
-// that cannot be read throws ZelError("Read Error <file name>").
+// Every record in file order, for the database dialogs. A file that does not open gives its
+// warning (SdbUnreadMessage: "File was not found..." when it is missing) and no record, a refused
+// header its warning and no record; a record that cannot be read throws ZelError("Read Error
+// <file name>").
 template <class Record>
 std::vector<Record> SdbReadAll(const SdbFormat& format, SdbDecoder<Record> decode) {
     std::vector<Record> records;
     SdbFile file(format);
     if (!file.Open()) {
-        SdbWarn(N_("File was not found..."), format);
+        SdbWarnUnread(format, file.Opened());
         return records;
     }
     int count = file.ReadHeader();

@@ -2,6 +2,7 @@
 
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/texts.h"
 #include "services/units.h"
@@ -129,8 +130,14 @@ std::string ParseRadioStandards(const std::vector<std::string>& lines) {
 
 std::string ReadRadioStandardsFile(const std::string& path) {
     std::vector<std::string> lines;
-    if (ReadTextLines(path, lines) != TextReadStatus::Ok) lines.clear();
-    return ParseRadioStandards(lines);
+    const FileRead read = ReadTextLines(path, lines);
+    if (read == TextReadStatus::Ok) return ParseRadioStandards(lines);
+    lines.clear();
+    ParseRadioStandards(lines);
+    // Without a file the built-in standards serve silently; a file that is there and does not read
+    // is not taken for none without a word.
+    if (read.Missing()) return {};
+    return FileProblemText(path, read) + "\n" + tr("The built-in radio standards are used.");
 }
 
 std::string ReadRadioStandards() {

@@ -31,9 +31,11 @@ extern std::array<std::vector<RadioStandard>, kNetworkKindCount> gRadioStandards
 // current directory; a kind that the file leaves empty gets its built-in default. Returns the
 // reading's warning (empty when there is none) for the caller to show.
 std::string ReadRadioStandards();
-// Reads the given file (a missing file gives the defaults without a warning). Malformed data
-// lines are skipped and said once, in the warning returned: "Invalid file: standard.cfg" with
-// their count and the numbers of the first ten.
+// Reads the given file (a missing file gives the defaults without a warning; one that is there
+// and does not read gives them with the warning what every reader says of it,
+// services/fileproblem.h, and "The built-in radio standards are used."). Malformed data lines are
+// skipped and said once, in the warning returned: "Invalid file: standard.cfg" with their count
+// and the numbers of the first ten.
 std::string ReadRadioStandardsFile(const std::string& path);
 // The same from lines already read.
 std::string ParseRadioStandards(const std::vector<std::string>& lines);

@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/fileproblem.h"
 #include "services/texts.h"
 
 const std::array<const char*, 5> kAreaFileNames{"", "index", "projection", "menu", "format"};
@@ -25,8 +26,12 @@ std::filesystem::path AreaFilePath(const std::filesystem::path& dir, int file) {
 bool HoldsMapArea(const std::string& dir) {
     std::error_code ec;
     if (dir.empty() || !std::filesystem::is_directory(dir, ec)) return false;
+    // Each file is there. One that is there and does not read (a named pipe, no permission) is
+    // said to be so when the area opens: the directory is the right one, and choosing another
+    // would not mend it.
     for (int file : {kAreaFormatFile, kAreaProjectionFile, kAreaIndexFile, kAreaMenuFile})
-        if (!std::filesystem::is_regular_file(AreaFilePath(dir, file), ec)) return false;
+        if (std::filesystem::status(AreaFilePath(dir, file), ec).type() == std::filesystem::file_type::not_found)
+            return false;
     return true;
 }
 
@@ -116,9 +121,20 @@ bool AreaMessageEcho() { return gEcho; }
 void ThrowAreaMessage(int sourceLine) { throw ZelError(gMessage, "libcf", sourceLine); }
 
 // ---------------------------------------------------------------------------------------------
-bool LoadDescriptionText(const std::string& path, DescriptionText& text) {
+FileRead LoadDescriptionText(const std::string& path, DescriptionText& text) {
     text = DescriptionText{};
-    return ReadTextLines(path, text.lines) == TextReadStatus::Ok;
+    return ReadTextLines(path, text.lines);
+}
+
+void ReportUnreadDescription(const std::string& path, const FileRead& read) {
+    if (read.Missing()) {
+        ReportAreaMessage(kAreaMsgCantOpen, path, 0);
+        return;
+    }
+    // Something that is there and does not read: said as every reader says it, under the number
+    // of a file that cannot be opened.
+    ReportAreaText(FileProblemText(path, read));
+    gLastMessage = kAreaMsgCantOpen;
 }
 
 bool IsDescriptionComment(const std::string& line) {
@@ -145,8 +161,8 @@ int ReadDescriptionLine(DescriptionText& text, std::string& line) {
 AreaFormat ReadAreaFormat(const std::string& path) {
     try {
         std::vector<std::string> lines;
-        if (ReadTextLines(path, lines) != TextReadStatus::Ok) {
-            ReportAreaMessage(kAreaMsgCantOpen, path, 0);
+        if (const FileRead read = ReadTextLines(path, lines); read != TextReadStatus::Ok) {
+            ReportUnreadDescription(path, read);
             ThrowAreaMessage(__LINE__);
         }
         if (lines.size() < 3) {
@@ -205,8 +221,8 @@ std::unique_ptr<AreaProjection> ReadAreaProjection(const std::string& path) {
     try {
         auto p = std::make_unique<AreaProjection>();
         std::vector<std::string> lines;
-        if (ReadTextLines(path, lines) != TextReadStatus::Ok) {
-            ReportAreaMessage(kAreaMsgCantOpen, path, 0);
+        if (const FileRead read = ReadTextLines(path, lines); read != TextReadStatus::Ok) {
+            ReportUnreadDescription(path, read);
             ThrowAreaMessage(__LINE__);
         }
         const int count = static_cast<int>(std::min<size_t>(lines.size(), 4));
@@ -273,8 +289,8 @@ std::unique_ptr<AreaIndexReader> OpenAreaIndex(const std::string& path) {
     gLastMessage = -1;
     auto reader = std::make_unique<AreaIndexReader>();
     reader->path = path;
-    if (!LoadDescriptionText(path, reader->text)) {
-        ReportAreaMessage(kAreaMsgCantOpen, path, 0);
+    if (const FileRead read = LoadDescriptionText(path, reader->text); read != TextReadStatus::Ok) {
+        ReportUnreadDescription(path, read);
         return nullptr;
     }
     return reader;
@@ -337,8 +353,8 @@ void CloseAreaIndex(std::unique_ptr<AreaIndexReader>& reader) { reader.reset(); 
 std::unique_ptr<LandTypeMenu> ReadLandTypeMenu(const std::string& path) {
     try {
         DescriptionText text;
-        if (!LoadDescriptionText(path, text)) {
-            ReportAreaMessage(kAreaMsgCantOpen, path, 0);
+        if (const FileRead read = LoadDescriptionText(path, text); read != TextReadStatus::Ok) {
+            ReportUnreadDescription(path, read);
             return nullptr;
         }
         auto menu = std::make_unique<LandTypeMenu>();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "map/projection.h"
+#include "platform/regularfile.h"
 
 // ---------------------------------------------------------------------------------------------
 // Paths.
@@ -24,8 +25,9 @@ enum AreaFile : int { kAreaIndexFile = 1, kAreaProjectionFile = 2, kAreaMenuFile
 extern const std::array<const char*, 5> kAreaFileNames;
 // The description file of that kind inside the area directory.
 std::filesystem::path AreaFilePath(const std::filesystem::path& dir, int file);
-// Whether the directory holds the four description files an area opens from (each a regular
-// file): what a map directory must hold before a project can use it.
+// Whether the directory holds the four description files an area opens from: what a map
+// directory must hold before a project can use it. A file there that does not read (no regular
+// file, no permission) still counts: opening the area says what is wrong with it.
 bool HoldsMapArea(const std::string& dir);
 
 // ---------------------------------------------------------------------------------------------
@@ -76,9 +78,13 @@ struct DescriptionText {
     std::vector<std::string> lines;  // without line ends
     size_t next = 0;
 };
-// Reads a description file whole. False when it cannot be read (missing, unreadable, a
-// directory, larger than any text file the program reads).
-bool LoadDescriptionText(const std::string& path, DescriptionText& text);
+// Reads a description file whole; how the reading ended (missing, unreadable, a directory,
+// larger than any text file the program reads).
+FileRead LoadDescriptionText(const std::string& path, DescriptionText& text);
+// Puts into the message buffer, under kAreaMsgCantOpen, why a description file did not read:
+// "Can't open file <path>" when it is missing, else what every reader says of a file that is
+// there and does not read (services/fileproblem.h: "<path> is not a file", ...).
+void ReportUnreadDescription(const std::string& path, const FileRead& read);
 bool IsDescriptionComment(const std::string& line);
 // Puts the next non-comment line into `line`; returns the number of physical lines consumed
 // (1 or more), or 0 at the end of the text.

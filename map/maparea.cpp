@@ -11,6 +11,7 @@
 #include "map/projection.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -163,7 +164,7 @@ void ReadIndex(const std::filesystem::path& dir, MapAreaState& s) {
         block.name = entries[i].name;
         block.path = BlockPath(dir, entries[i].name);
         block.position = GeoPoint(std::min(entries[i].x1, entries[i].x2), std::max(entries[i].y1, entries[i].y2));
-        block.file.Open(block.path);  // a file that cannot be mapped reads as 0
+        block.file.Open(block.path, &block.opened);  // a file that cannot be mapped reads as 0
         s.blocks.push_back(std::move(block));
     }
 }
@@ -329,9 +330,9 @@ std::vector<IncompleteBlock> IncompleteMapBlocks() {
     const size_t whole = 2 * static_cast<size_t>(gBlockWidth) * static_cast<size_t>(gBlockHeight);
     for (const AreaBlock& block : gAreaBlocks) {
         if (block.file.IsOpen() && block.file.Size() >= whole) continue;
-        std::error_code ec;
-        const bool missing = !block.file.IsOpen() && !std::filesystem::exists(block.path, ec);
-        out.push_back({block.name, block.path, missing});
+        const bool unopened = !block.file.IsOpen(), missing = unopened && block.opened.Missing();
+        out.push_back({block.name, block.path, missing,
+                       unopened && !missing ? FileProblemText(block.path, block.opened) : std::string()});
     }
     return out;
 }

@@ -49,6 +49,7 @@ struct AreaBlock {
     std::string path;
     GeoPoint position;
     MappedFile file;
+    FileRead opened;  // how the mapping's open ended
 };
 
 extern int gHeightBits;         // 12 at start
@@ -131,6 +132,9 @@ struct IncompleteBlock {
     std::string name;  // as the index gives it
     std::string path;
     bool missing = false;  // no file at all (otherwise a file too short or unreadable)
+    // For a file that is there and does not open, what every reader says of it
+    // (services/fileproblem.h); empty for a missing or a short one.
+    std::string problem;
 };
 std::vector<IncompleteBlock> IncompleteMapBlocks();
 // Releases the block table, the index and the projection and zeroes the sizes. Idempotent.

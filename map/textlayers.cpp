@@ -9,6 +9,7 @@
 #include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -36,8 +37,9 @@ struct CachedLabels {
 };
 std::unordered_map<std::string, CachedLabels> gLabelFiles;
 
-// The file's labels, read again only when it changed on disk; null when it cannot be read
-// (missing: silently, since the layers' reset reported it; otherwise reported once).
+// The file's labels, read again only when it changed on disk; null when it cannot be read. What
+// the layers' check (TextLayerFileWarnings) said when they were set up passes silently here; a
+// read that fails is reported once.
 const LabelFile* LoadLabelFile(const std::string& path) {
     CachedLabels& entry = gLabelFiles[path];
     FileStamp stamp = StampOf(path);
@@ -45,9 +47,8 @@ const LabelFile* LoadLabelFile(const std::string& path) {
     entry = CachedLabels();
     if (!stamp.exists) return nullptr;
     std::string bytes;
-    TextReadStatus status = ReadFileBytes(path, bytes);
-    if (status != TextReadStatus::Ok) {
-        if (status != TextReadStatus::CannotOpen) QueueLayerWarning(path, std::string(tr("Read Error")) + " " + path);
+    if (const FileRead read = ReadFileBytes(path, bytes); read != TextReadStatus::Ok) {
+        if (read == TextReadStatus::ReadError) QueueLayerWarning(path, FileProblemText(path, read));
         return nullptr;
     }
     entry.stamp = stamp;
@@ -55,8 +56,6 @@ const LabelFile* LoadLabelFile(const std::string& path) {
     entry.file = ParseLabelFile(bytes);
     return &entry.file;
 }
-
-bool CanOpenForReading(const std::string& path) { return CanOpenRegularFile(path); }
 
 std::string LabelFilePath(const TMapText& layer) { return ResolveLayerFile(GetFilePath(DirKind::MapText, layer.file)); }
 
@@ -76,22 +75,20 @@ TextLayerList MakeDefaultTextLayers() {
     return layers;
 }
 
-std::vector<std::string> MissingTextLayerFiles(const TextLayerList& layers) {
-    std::vector<std::string> missing;
+std::vector<std::string> TextLayerFileWarnings(const TextLayerList& layers) {
+    std::vector<std::string> warnings;
     for (const auto& layer : layers) {
         if (!layer) continue;
-        std::string path = LabelFilePath(*layer);
-        if (!CanOpenForReading(path)) missing.push_back(path);
+        const std::string path = LabelFilePath(*layer);
+        if (const FileRead read = CheckRegularFile(path, kMaxTextFileBytes); read != TextReadStatus::Ok)
+            warnings.push_back(FileProblemText(path, read));
     }
-    return missing;
+    return warnings;
 }
 
 std::vector<std::string> ResetTextLayers() {
     InstallTextLayers(MakeDefaultTextLayers());
-    std::vector<std::string> warnings;
-    for (const std::string& path : MissingTextLayerFiles(gTextLayers))
-        warnings.push_back(std::string(tr("File was not found...")) + " " + path);
-    return warnings;
+    return TextLayerFileWarnings(gTextLayers);
 }
 
 void InstallTextLayers(TextLayerList layers) {

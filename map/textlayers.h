@@ -46,11 +46,12 @@ inline constexpr int kDefaultTextLayerCount = 4;
 // The four default layers: files "4" + code + "0000.txt" for the codes 111, 120, 210, 310, each
 // with a copy of the display font of the general options, black and visible.
 TextLayerList MakeDefaultTextLayers();
-// The full paths of the layers' label files that cannot be opened for reading, in list order.
-std::vector<std::string> MissingTextLayerFiles(const TextLayerList& layers);
+// The warnings of the layers' label files that cannot be read, one per file in list order:
+// "File was not found... <path>" for a missing one, what every reader says of one that is there
+// and does not read (services/fileproblem.h: not a file, the system's reason, too large).
+std::vector<std::string> TextLayerFileWarnings(const TextLayerList& layers);
 // Replaces gTextLayers with the defaults and forgets the files read and reported so far. Returns
-// the warnings to show, "File was not found... <path>" for each label file that cannot be opened,
-// one per file in list order. Called when a project is created.
+// the warnings of their label files (TextLayerFileWarnings). Called when a project is created.
 std::vector<std::string> ResetTextLayers();
 // Puts a list made elsewhere (a project being loaded) in place of gTextLayers, as
 // ResetTextLayers does with the defaults, without checking the files.

@@ -12,6 +12,7 @@
 #include "platform/bytes.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -140,6 +141,7 @@ struct CachedFile {
     FileStamp stamp;
     AreaKey area;
     VectorFileStatus status = VectorFileStatus::CannotOpen;
+    std::string problem;   // what is said of a file that does not read
     bool damaged = false;  // drawn up to or around the damage, and reported
     MapShapes shapes;
 };
@@ -166,16 +168,21 @@ MapShapes ToMapShapes(const VectorShapes& geo) {
     return out;
 }
 
-VectorFileStatus ReadVectorFile(const std::string& path, FileKind kind, VectorShapes& shapes) {
+// The file's shapes; a file that does not read gives its problem, as every reader says it.
+VectorFileStatus ReadVectorFile(const std::string& path, FileKind kind, VectorShapes& shapes, std::string& problem) {
     std::string bytes;
-    switch (ReadFileBytes(path, bytes, kind == FileKind::Binary ? kMaxBinaryVectorBytes : kMaxTextFileBytes)) {
-        case TextReadStatus::Ok: break;
-        case TextReadStatus::CannotOpen: return VectorFileStatus::CannotOpen;
-        default: return VectorFileStatus::ReadError;
+    const FileRead read =
+        ReadFileBytes(path, bytes, kind == FileKind::Binary ? kMaxBinaryVectorBytes : kMaxTextFileBytes);
+    if (read != TextReadStatus::Ok) {
+        problem = FileProblemText(path, read);
+        return read.Missing() ? VectorFileStatus::CannotOpen : VectorFileStatus::ReadError;
     }
     switch (kind) {
         case FileKind::Binary:
-            if (!ParseBinaryVectorFile(bytes, shapes)) return VectorFileStatus::ShortHeader;
+            if (!ParseBinaryVectorFile(bytes, shapes)) {
+                problem = std::string(tr("Read Error")) + " " + path;
+                return VectorFileStatus::ShortHeader;
+            }
             break;
         case FileKind::Text: ParseTextVectorFile(bytes, shapes); break;
         case FileKind::Polygon: ParsePolygonFile(bytes, shapes); break;
@@ -197,10 +204,11 @@ const CachedFile& LoadVectorFile(const std::string& path, FileKind kind) {
     if (!stamp.exists) {
         entry.stamp = FileStamp();
         entry.status = VectorFileStatus::CannotOpen;
+        entry.problem = std::string(tr("File was not found...")) + " " + path;
         return entry;
     }
     VectorShapes shapes;
-    entry.status = ReadVectorFile(path, kind, shapes);
+    entry.status = ReadVectorFile(path, kind, shapes, entry.problem);
     if (entry.status == VectorFileStatus::Ok) {
         entry.shapes = ToMapShapes(shapes);
         entry.damaged = shapes.damaged;
@@ -281,13 +289,13 @@ void ReportDamage(const CachedFile& file, const std::string& path) {
     if (file.damaged) QueueLayerWarning(path, std::string(tr("Damaged vector file...")) + path);
 }
 
-VectorFileStatus DrawVectorFile(Canvas& canvas, const std::string& path, FileKind kind) {
+const CachedFile& DrawVectorFile(Canvas& canvas, const std::string& path, FileKind kind) {
     const CachedFile& file = LoadVectorFile(path, kind);
     if (file.status == VectorFileStatus::Ok) {
         DrawMapShapes(canvas, file.shapes);
         ReportDamage(file, path);
     }
-    return file.status;
+    return file;
 }
 
 int DrawLayers(Canvas& canvas, int widthFactor) {
@@ -297,16 +305,11 @@ int DrawLayers(Canvas& canvas, int widthFactor) {
         canvas.SetPen(VectorLayerPen(*layer, widthFactor));
         std::string path = ResolveLayerFile(GetFilePath(DirKind::MapVector, layer->file));
         FileKind kind = IsBinaryVectorFile(layer->file) ? FileKind::Binary : FileKind::Text;
-        switch (DrawVectorFile(canvas, path, kind)) {
-            case VectorFileStatus::Ok: ++drawn; break;
-            case VectorFileStatus::CannotOpen:
-                QueueLayerWarning(path, std::string(tr("File was not found...")) + " " + path);
-                break;
-            case VectorFileStatus::ShortHeader:
-            case VectorFileStatus::ReadError:
-                QueueLayerWarning(path, std::string(tr("Read Error")) + " " + path);
-                break;
-        }
+        const CachedFile& file = DrawVectorFile(canvas, path, kind);
+        if (file.status == VectorFileStatus::Ok)
+            ++drawn;
+        else
+            QueueLayerWarning(path, file.problem);
     }
     return drawn;
 }
@@ -521,12 +524,11 @@ Point PullPointToView(Point p, Point q, const Rect& view) {
 }
 
 bool DrawBinaryVectorFile(Canvas& canvas, const std::string& path) {
-    VectorFileStatus s = DrawVectorFile(canvas, path, FileKind::Binary);
-    return s == VectorFileStatus::Ok;
+    return DrawVectorFile(canvas, path, FileKind::Binary).status == VectorFileStatus::Ok;
 }
 
 bool DrawTextVectorFile(Canvas& canvas, const std::string& path) {
-    return DrawVectorFile(canvas, path, FileKind::Text) == VectorFileStatus::Ok;
+    return DrawVectorFile(canvas, path, FileKind::Text).status == VectorFileStatus::Ok;
 }
 
 bool DrawPolygonFile(Canvas& canvas, const std::string& path) {

@@ -140,8 +140,9 @@ Pen VectorLayerPen(const TGeneralVectViewMode& layer, int widthFactor = 1);
 
 // Draws every visible layer of gVectorLayers in list order for the screen (the vector level of
 // the map view's cache). A layer whose file is missing or unreadable is skipped and reported
-// once per project ("File was not found... <path>", "Read Error <path>", queued, see
-// layerfiles.h); the other layers are drawn. Returns the number of layers drawn.
+// once per project ("File was not found... <path>", "Read Error <path>" for a binary file
+// shorter than its header, or what every reader says of a file that is there and does not read,
+// services/fileproblem.h; queued, see layerfiles.h); the other layers are drawn. Returns the number of layers drawn.
 int DrawVectorLayers(Canvas& canvas);
 // The same for a printer: the pen width is multiplied by the zoom index (1 when below 1).
 int PrintVectorLayers(Canvas& canvas);

@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/fileproblem.h"
 #include "services/objlist.h"
 #include "services/texts.h"
 
@@ -152,8 +153,9 @@ std::vector<ImportedStation> ParseImportFile(std::string_view bytes) {
 std::vector<ImportedStation> ReadImportFile(const std::string& path, const ToolNotice& notice) {
     notice(path, NoticeKind::Warning);
     std::string bytes;
-    if (ReadFileBytes(path, bytes) != TextReadStatus::Ok)
-        throw ZelError(StrPrintf("%s: %s", tr("File was not found..."), path.c_str()), "dravik", __LINE__);
+    if (const FileRead read = ReadFileBytes(path, bytes); read != TextReadStatus::Ok)
+        throw ZelError(FileProblemText(path, read, StrPrintf("%s: %s", tr("File was not found..."), path.c_str())),
+                       "dravik", __LINE__);
     return ParseImportFile(bytes);
 }
 

@@ -40,8 +40,9 @@ struct ImportedStation {
 // dropped, empty lines and lines without two tabs skipped. The latitude runs to the line's end,
 // further tabs included. Nothing is cut, however long.
 std::vector<ImportedStation> ParseImportFile(std::string_view bytes);
-// Gives notice the path (a warning), then reads the file; a file that cannot be read throws
-// ZelError("File was not found...: <path>").
+// Gives notice the path (a warning), then reads the file; a missing file throws
+// ZelError("File was not found...: <path>"), one that is there and does not read what every
+// reader says of it (services/fileproblem.h).
 std::vector<ImportedStation> ReadImportFile(const std::string& path, const ToolNotice& notice);
 
 // The position texts of a line ("W 37-15-30.00", "N 55-45-20.00"): degrees, a separator byte,

@@ -17,7 +17,7 @@ std::vector<Record> ReadRecords(const SdbFormat& format, SdbDecoder<Record> deco
     std::vector<Record> records;
     SdbFile file(format);
     if (!file.Open()) {
-        notice(SdbMessage(N_("File was not found..."), format), NoticeKind::Error);
+        notice(SdbUnreadMessage(format, file.Opened()), NoticeKind::Error);
         return records;
     }
     const int count = file.ReadHeader();  // a refused header has said so and counts 0

@@ -13,6 +13,9 @@
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/fileproblem.h"
+#include "services/texts.h"
+#include "services/warnscope.h"
 
 TZELLog* gProjectLog = nullptr;
 
@@ -327,6 +330,7 @@ void TZELLog::SetFileName(std::string path) {
     if (path == path_) return;
     path_ = std::move(path);
     dirty_ = true;  // the file under the new name does not hold the records yet
+    kept_ = false;  // the file that did not read stays where it is, under the old name
 }
 
 std::string TZELLog::Text() const {
@@ -345,27 +349,46 @@ std::string TZELLog::Text() const {
 }
 
 bool TZELLog::Save() {
-    if (path_.empty()) return false;
+    if (path_.empty() || kept_) return false;
     try {
         SafeWriteFile(path_, Text());
         dirty_ = false;
+        writeFailure_.clear();
         return true;
     } catch (const ZelError& e) {
-        std::fprintf(stderr, "log of created files not written: %s\n", e.what());
+        const std::string text = StrPrintf(tr("The log of created files is not written: %s"), e.what());
+        if (text != writeFailure_) {
+            writeFailure_ = text;
+            if (!WarnInScope(text)) std::fprintf(stderr, "%s\n", text.c_str());
+        }
         return false;
     }
 }
 
-void TZELLog::Load() {
+std::string TZELLog::Load() {
     records_.clear();
     unread_.clear();
     dirty_ = false;
+    kept_ = false;
     std::vector<std::string> lines;
-    if (ReadTextLines(path_, lines) != TextReadStatus::Ok || lines.empty()) return;
+    const FileRead read = ReadTextLines(path_, lines);
+    // Kept: its records are not known, and a log written from memory would lose them.
+    const auto keep = [this](const std::string& problem) {
+        kept_ = true;
+        return problem + "\n" +
+               tr("The log of created files could not be read; it is left as it is, and the results made now are "
+                  "not entered in it.");
+    };
+    if (read.Missing()) return {};
+    if (read != TextReadStatus::Ok) return keep(FileProblemText(path_, read));
+    // An empty file holds nothing to lose.
+    if (std::all_of(lines.begin(), lines.end(),
+                    [](const std::string& l) { return l.find_first_not_of(" \t") == std::string::npos; }))
+        return {};
     Scanner head(lines[0]);
     int32_t count = 0;
     head.Lit("Records:").Int(count).Ws();
-    if (!head.Ok() || !head.AtEnd() || count < 0) return;
+    if (!head.Ok() || !head.AtEnd() || count < 0) return keep(StrPrintf(tr("Wrong format of %s"), path_.c_str()));
     // Every line after the count is taken, whatever the count says: a line past it is kept too.
     const std::vector<std::string> networks = NetworkNamesLongestFirst();
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -379,6 +402,7 @@ void TZELLog::Load() {
         record->storedLine = line;
         records_.push_back(std::move(record));
     }
+    return {};
 }
 
 std::vector<std::string> TZELLog::UnreadLines() const {
@@ -494,11 +518,11 @@ void TZELLog::DetachNetwork(const std::string& network) {
 }
 
 // ---------------------------------------------------------------------------------------------
-void OpenProjectLog(const std::string& path) {
+std::string OpenProjectLog(const std::string& path) {
     CloseProjectLog();
     gOpenLog = std::make_unique<TZELLog>(path);
     gProjectLog = gOpenLog.get();
-    gProjectLog->Load();
+    return gProjectLog->Load();
 }
 
 void CloseProjectLog() {

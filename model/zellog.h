@@ -20,6 +20,8 @@
 // is written back as it stood until it changes; a line that does not read is kept as it stood,
 // in its place, and written back unchanged. The file is written when a record really changes,
 // and when the log goes (at the project's close) only if something is not in the file yet.
+// A file that is there and does not read at all is never written over: its records are not
+// known, so a log written from memory would lose them.
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -81,10 +83,15 @@ public:
 
     // Reads the file and writes nothing: every record line is taken, also when its network, its
     // result or its file is gone (the history window tells which); a line that does not read is
-    // kept as it stands. A missing or unreadable file, or one whose first line is not the count,
-    // leaves the log empty and the file alone.
-    void Load();
-    // Writes the file safely; false (and the file unchanged) when it cannot be written. Silent.
+    // kept as it stands. A missing (or empty) file leaves the log empty. A file that is there and
+    // does not read (no permission, no regular file, larger than a text file may be, a read error)
+    // or whose first line is not the count leaves the log empty and the file kept as it is, byte
+    // for byte, while the log has this path: the records made meanwhile stay in memory only.
+    // Returns the warning that says so, to be said once (empty when the file read or is missing).
+    std::string Load();
+    // Writes the file safely; false (and the file unchanged) when it cannot be written or is kept
+    // (see Load). A write that fails hands its text to the thread's warning scope
+    // (services/warnscope.h), once until a write succeeds again.
     bool Save();
     // The file's content as Save writes it.
     std::string Text() const;
@@ -114,6 +121,8 @@ public:
     std::vector<std::string> UnreadLines() const;
     // Whether the file lacks something the log holds (written when the log goes).
     bool Unsaved() const { return dirty_; }
+    // Whether the file did not read and is kept as it is (see Load).
+    bool Kept() const { return kept_; }
 
     // The current time (replaced by tests).
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
@@ -133,13 +142,15 @@ private:
     std::vector<std::unique_ptr<TZELLogRecord>> records_;
     std::vector<UnreadLine> unread_;
     bool dirty_ = false;
+    bool kept_ = false;
+    std::string writeFailure_;  // the text of the last write that failed, said once
 };
 
 // The log of the open project; null while no project is open.
 extern TZELLog* gProjectLog;
 // Makes a log for the path the current one (the previous log is saved and deleted first) and
-// loads it.
-void OpenProjectLog(const std::string& path);
+// loads it; returns the load's warning for the caller to say (empty when there is none).
+std::string OpenProjectLog(const std::string& path);
 // Saves and deletes the current log (no log afterwards).
 void CloseProjectLog();
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "platform/regularfile.h"
@@ -25,25 +24,22 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     return *this;
 }
 
-bool MappedFile::Open(const std::string& path, std::string* error) {
+bool MappedFile::Open(const std::string& path, FileRead* why) {
     Close();
     // A named pipe given as a file is refused instead of waited on.
-    const int fd = OpenRegularFile(path, error);
+    const int fd = OpenRegularFile(path, why);
     if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        if (error) *error = std::strerror(errno);
+    const auto failed = [&](int error) {
+        if (why) *why = {TextReadStatus::ReadError, error};
         ::close(fd);
         return false;
-    }
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return failed(errno);
     size_t size = static_cast<size_t>(st.st_size);
     if (size > 0) {
         void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p == MAP_FAILED) {
-            if (error) *error = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
+        if (p == MAP_FAILED) return failed(errno);
         data_ = static_cast<const uint8_t*>(p);
     }
     ::close(fd);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/regularfile.h"
+
 struct stat;
 
 class MappedFile {
@@ -15,9 +17,10 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // Maps the whole file. On failure returns false and, when error is given, puts the reason
-    // there. An empty file opens with Size() 0 and Data() null.
-    bool Open(const std::string& path, std::string* error = nullptr);
+    // Maps the whole file. On failure returns false and, when `why` is given, tells why there (a
+    // mapping the system refuses is a ReadError with its error number). An empty file opens with
+    // Size() 0 and Data() null.
+    bool Open(const std::string& path, FileRead* why = nullptr);
     void Close();
     bool IsOpen() const { return open_; }
     // Whether the path still names the file that was mapped, unchanged: the same file (not one

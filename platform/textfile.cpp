@@ -12,53 +12,53 @@
 
 namespace {
 template <class Bytes>
-TextReadStatus ReadBytesInto(const std::string& path, Bytes& bytes, size_t maxBytes) {
+FileRead ReadBytesInto(const std::string& path, Bytes& bytes, size_t maxBytes) {
     bytes.clear();
-    std::FILE* f = OpenRegularStream(path, "rb");
-    if (!f) return errno == EISDIR || errno == EINVAL ? TextReadStatus::NotAFile : TextReadStatus::CannotOpen;
-    TextReadStatus status = TextReadStatus::Ok;
-    // A regular file is read into a string of its size at once: grown piece by piece, a large
-    // file would be copied again with every growth.
+    FileRead why;
+    std::FILE* f = OpenRegularStream(path, "rb", &why);
+    if (!f) return why;
+    const auto failed = [&](FileRead reason) {
+        std::fclose(f);
+        bytes.clear();
+        return reason;
+    };
+    // A file over the limit is refused by its size, before a byte of it is read or a byte of
+    // memory is taken for it. One within the limit is read into a string of its size at once:
+    // grown piece by piece, a large file would be copied again with every growth.
     struct stat st;
-    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        static_cast<uint64_t>(st.st_size) <= maxBytes) {
+    if (::fstat(::fileno(f), &st) != 0) return failed({TextReadStatus::ReadError, errno});
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return failed({TextReadStatus::TooLarge, 0});
+    if (st.st_size > 0) {
         bytes.resize(static_cast<size_t>(st.st_size));
         const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
         if (n < bytes.size()) {  // a file that shrank meanwhile, or a failed read
-            const bool failed = std::ferror(f) != 0;
+            if (std::ferror(f)) return failed({TextReadStatus::ReadError, errno ? errno : EIO});
+            bytes.resize(n);
             std::fclose(f);
-            if (failed)
-                bytes.clear();
-            else
-                bytes.resize(n);
-            return failed ? TextReadStatus::ReadError : TextReadStatus::Ok;
+            return why;
         }
         // What a file that grew meanwhile holds beyond that size follows as from any stream.
     }
     char buffer[65536];
     for (;;) {
-        size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        if (bytes.size() + n > maxBytes) {
-            status = TextReadStatus::TooLarge;
-            break;
-        }
+        const size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        if (bytes.size() + n > maxBytes) return failed({TextReadStatus::TooLarge, 0});
         bytes.append(buffer, n);
         if (n < sizeof buffer) {
-            if (std::ferror(f)) status = TextReadStatus::ReadError;
+            if (std::ferror(f)) return failed({TextReadStatus::ReadError, errno ? errno : EIO});
             break;
         }
     }
     std::fclose(f);
-    if (status != TextReadStatus::Ok) bytes.clear();
-    return status;
+    return why;
 }
 }  // namespace
 
-TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes) {
+FileRead ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes) {
     return ReadBytesInto(path, bytes, maxBytes);
 }
 
-TextReadStatus ReadFileBytes(const std::string& path, LargeString& bytes, size_t maxBytes) {
+FileRead ReadFileBytes(const std::string& path, LargeString& bytes, size_t maxBytes) {
     return ReadBytesInto(path, bytes, maxBytes);
 }
 
@@ -77,15 +77,15 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-TextReadStatus ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+FileRead ReadTextLines(const std::string& path, std::vector<std::string>& lines, size_t maxBytes) {
     lines.clear();
     std::string bytes;
-    TextReadStatus status = ReadFileBytes(path, bytes);
-    if (status != TextReadStatus::Ok) return status;
+    const FileRead read = ReadFileBytes(path, bytes, maxBytes);
+    if (read != TextReadStatus::Ok) return read;
     std::string_view view(bytes);
     if (StartsWith(view, "\xEF\xBB\xBF")) view.remove_prefix(3);
     lines = SplitLines(DecodeText(view));
-    return TextReadStatus::Ok;
+    return read;
 }
 
 void TextFileWriter::Commit(const std::string& path, const std::string& backupPath) const {

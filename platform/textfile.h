@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "platform/largeblock.h"
+#include "platform/regularfile.h"
 
 // Largest text file the program reads (a guard against mistaking a huge binary for text).
 inline constexpr size_t kMaxTextFileBytes = 256u * 1024u * 1024u;
 
-// NotAFile: a named pipe, a device or a directory stands at the path (refused without waiting,
+// Reads a whole file as raw bytes; on failure `bytes` is empty. A file larger than maxBytes is
+// refused by its size before anything is read (TooLarge); one that grows past it while it is read
+// is refused as well. Named pipes, devices and directories are refused without waiting (NotAFile,
 // see regularfile.h).
-enum class TextReadStatus { Ok, CannotOpen, TooLarge, ReadError, NotAFile };
-
-// Reads a whole file as raw bytes.
-TextReadStatus ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes = kMaxTextFileBytes);
-TextReadStatus ReadFileBytes(const std::string& path, LargeString& bytes, size_t maxBytes = kMaxTextFileBytes);
+FileRead ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes = kMaxTextFileBytes);
+FileRead ReadFileBytes(const std::string& path, LargeString& bytes, size_t maxBytes = kMaxTextFileBytes);
 // Reads and decodes a text file into lines (without line ends). An empty file gives no line;
 // a last line without a line end is a line.
-TextReadStatus ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+FileRead ReadTextLines(const std::string& path, std::vector<std::string>& lines, size_t maxBytes = kMaxTextFileBytes);
 // Splits decoded text into lines as ReadTextLines does.
 std::vector<std::string> SplitLines(std::string_view text);
 

@@ -30,6 +30,7 @@
 #include "propagation/pathloss.h"
 #include "propagation/resultlog.h"
 #include "services/display.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/texts.h"
 #include "services/warnscope.h"
@@ -277,8 +278,8 @@ CoverageDrawingStats gStats;
 class KeptFiles {
 public:
     void BeginDrawing() { ++drawing_; }
-    // The mapped file at path, or null when it cannot be mapped.
-    const MappedFile* Map(const std::string& path) {
+    // The mapped file at path, or null when it cannot be mapped (`why` tells how its open ended).
+    const MappedFile* Map(const std::string& path, FileRead& why) {
         auto it = files_.find(path);
         if (it != files_.end()) {
             if (it->second.file.Path() == ResolveExistingPath(path) && it->second.file.StillCurrent()) {
@@ -288,7 +289,7 @@ public:
             files_.erase(it);
         }
         MappedFile file;
-        if (!MapFileReadOnly(file, path)) return nullptr;
+        if (!MapFileReadOnly(file, path, &why)) return nullptr;
         Kept& kept = files_[path];
         kept.file = std::move(file);
         kept.drawing = drawing_;
@@ -313,11 +314,15 @@ KeptFiles& Files() {
     return files;
 }
 
-// A mapped level or line-of-sight file with its header, or null; a damaged file is queued for
-// the warning once.
+// A mapped level or line-of-sight file with its header, or null; a damaged file, or one that is
+// there and does not open, is queued for the warning once.
 const MappedFile* MapResultFile(const std::string& path, bool level, CoverageHeader& header, Point& centre) {
-    const MappedFile* file = Files().Map(path);
-    if (!file) return nullptr;
+    FileRead read;
+    const MappedFile* file = Files().Map(path, read);
+    if (!file) {
+        if (read != TextReadStatus::Ok && !read.Missing()) QueueLayerWarning(path, FileProblemText(path, read));
+        return nullptr;
+    }
     const bool shape = level ? IsLevelFileShape(file->Data(), file->Size(), &header)
                              : IsLosFileShape(file->Data(), file->Size(), &header);
     if (!shape) {

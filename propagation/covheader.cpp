@@ -1,6 +1,5 @@
 #include "propagation/covheader.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "platform/regularfile.h"
 #include "platform/strutil.h"
 #include "propagation/levfile.h"
+#include "services/fileproblem.h"
 #include "services/paths.h"
 #include "services/texts.h"
 
@@ -48,18 +48,18 @@ bool DecodeCoverageHeader(std::string_view bytes, CoverageHeader& h) {
 int ReadCoverageHeader(const std::string& path, CoverageHeader& header, std::string& problem) {
     problem.clear();
     // A project copied from a case-blind system may hold N2S17.LEV: found for reading.
-    std::FILE* f = OpenRegularStream(ResolveExistingPath(path));
-    // Something that is there but is no file (a named pipe, a directory, a device) is not read,
-    // and not waited on.
-    const bool there = !f && (errno == EISDIR || errno == EINVAL);
-    size_t n = 0;
-    char bytes[kCoverageHeaderSize];
-    if (f) {
-        n = std::fread(bytes, 1, sizeof bytes, f);
-        std::fclose(f);
-    } else if (!there) {
-        return kCoverageFileMissing;
+    FileRead read;
+    std::FILE* f = OpenRegularStream(ResolveExistingPath(path), "rb", &read);
+    // Something that is there but does not open (a named pipe, a directory, a device, a file the
+    // system refuses) is said to be so, and never waited on.
+    if (!f) {
+        if (read.Missing()) return kCoverageFileMissing;
+        problem = FileProblemText(path, read);
+        return kCoverageHeaderUnusable;
     }
+    char bytes[kCoverageHeaderSize];
+    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
     if (!DecodeCoverageHeader(std::string_view(bytes, n), header)) {
         problem = std::string(tr("Read Error")) + " " + path;
         return kCoverageHeaderUnusable;

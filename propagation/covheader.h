@@ -38,10 +38,11 @@ bool DecodeCoverageHeader(std::string_view bytes, CoverageHeader& header);
 // Results of ReadCoverageHeader.
 enum : int { kCoverageHeaderRead = 0, kCoverageFileMissing = 3, kCoverageHeaderUnusable = 4 };
 // Reads the header of a coverage file. kCoverageHeaderRead when it was read and its centre lies
-// in the open map area; kCoverageFileMissing when the file cannot be opened; and
-// kCoverageHeaderUnusable when the file is shorter than its header or is no regular file (a
-// named pipe, a directory, a device: problem is "Read Error <path>"), its side is impossible
-// (problem "Damaged coverage file <path>") or its centre lies outside the map area (no problem).
+// in the open map area; kCoverageFileMissing when nothing is there (no problem); and
+// kCoverageHeaderUnusable when the file is there and does not open
+// (problem: what every reader says of it, services/fileproblem.h), is shorter than its header
+// (problem "Read Error <path>"), its side is impossible (problem "Damaged coverage file <path>")
+// or its centre lies outside the map area (no problem).
 // The caller shows the problem as a warning; it is empty whenever there is none. A file of
 // another letter case is found for reading.
 int ReadCoverageHeader(const std::string& path, CoverageHeader& header, std::string& problem);

@@ -224,9 +224,9 @@ bool ReadCoverageRow(std::FILE* file, int row, int side, uint8_t* out) {
     return true;
 }
 
-bool MapFileReadOnly(MappedFile& mapping, const std::string& path) {
+bool MapFileReadOnly(MappedFile& mapping, const std::string& path, FileRead* why) {
     mapping.Close();
-    if (!mapping.Open(ResolveExistingPath(path)) || mapping.Size() == 0) {
+    if (!mapping.Open(ResolveExistingPath(path), why) || mapping.Size() == 0) {
         mapping.Close();
         return false;
     }

@@ -63,8 +63,9 @@ bool CoverageRowRuns(const uint8_t* file, size_t size, int row, int side, std::v
 bool ReadCoverageFileHeader(std::FILE* file, CoverageHeader& header);
 // One row of an open level file, decoded as DecodeCoverageRow does.
 bool ReadCoverageRow(std::FILE* file, int row, int side, uint8_t* out);
-// Maps a whole file read-only; false for a missing, unreadable or empty file.
-bool MapFileReadOnly(MappedFile& mapping, const std::string& path);
+// Maps a whole file read-only; false for a missing, unreadable or empty file (`why`, when given,
+// tells how the open ended: Ok for an empty file).
+bool MapFileReadOnly(MappedFile& mapping, const std::string& path, FileRead* why = nullptr);
 
 // The map point of a header's centre, with the area check; false when it lies off the area.
 bool CoverageCentre(const CoverageHeader& header, Point& centre);

@@ -10,6 +10,7 @@
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
+#include "services/fileproblem.h"
 #include "services/texts.h"
 
 namespace {
@@ -272,11 +273,8 @@ DibImage DecodeBmp(std::string_view text, const std::string& name) {
 
 DibImage ReadBmpFile(const std::string& path) {
     std::string bytes;
-    switch (ReadFileBytes(path, bytes, kMaxDibPixelBytes + 64 * 1024)) {
-        case TextReadStatus::Ok: break;
-        case TextReadStatus::TooLarge: Refuse(N_("Bitmap file %s is too large"), path);
-        default: Refuse(N_("Cannot read the bitmap file %s"), path);
-    }
+    if (const FileRead read = ReadFileBytes(path, bytes, kMaxDibPixelBytes + 64 * 1024); read != TextReadStatus::Ok)
+        throw ZelError(FileProblemText(path, read, Message(N_("Cannot read the bitmap file %s"), path)));
     return DecodeBmp(bytes, path);
 }
 

@@ -427,7 +427,8 @@ void TZelApp::CmNew() {
     }
     gMapType = kMapRelief;
     AddProjectBar();
-    OpenProjectLog(ProjectLogPath());
+    if (const std::string warning = OpenProjectLog(ProjectLogPath()); !warning.empty())
+        ReportWarning(warning, kMbIconExclamation);
     if (frame_) frame_->SetTitle(wxString::FromUTF8(BuildFrameCaption(gCurrentNetwork).c_str()));
 }
 

@@ -78,7 +78,7 @@ TEST(ProjectReader, HeaderChecks) {
     StartNewProjectAsOpened();
     const std::string missing = env.ProjectFile("none.pro");
     EXPECT_EQ(LoadFailure(missing), "File was not found...: " + missing);
-    EXPECT_EQ(LoadFailure(env.ProjectDir()), "Read Error " + env.ProjectDir());
+    EXPECT_EQ(LoadFailure(env.ProjectDir()), env.ProjectDir() + " is not a file");
 
     WriteFile(env.ProjectFile("short.pro"), "ZEL_project_data(ver.1.01)\r\n/x\r\n/y\r\n");
     EXPECT_EQ(LoadFailure(env.ProjectFile("short.pro")), "Invalid project header");
@@ -629,29 +629,27 @@ TEST(ProjectReader, BlankNamesAndMissingFilesLoseNothing) {
 }
 
 // A named pipe, a directory or a device in the place of a result file or the log: the project
-// opens at once and the reader says what it says of a file it cannot read (for a trace, a region
-// and the log what it says of a missing one; a coverage file there does not read).
+// opens at once and the reader says that the file is no file, where a missing one is said to be
+// missing (a trace, a region) or passed over (the log).
 TEST(ProjectReader, ResultFilesThatAreNoFiles) {
     OpenSample s;
-    const std::string lev = s.env.ProjectFile("n1s1.lev");
+    const auto noFile = [&](const char* file) { return s.env.ProjectFile(file) + " is not a file"; };
     const struct {
         const char* file;
-        std::vector<std::string> said;  // empty: as when the file is missing
+        std::vector<std::string> said;  // when the file is no file
     } cases[] = {
-        {"Route.trs", {}},
-        {"Centre.rg0", {}},
-        {"p.log", {}},
-        {"n1s1.lev", {"Read Error " + lev}},
+        {"Route.trs", {noFile("Route.trs"), "Fail to load trace Route" + KeptTrace("Route")}},
+        {"Centre.rg0", {noFile("Centre.rg0") + KeptRegion("Centre")}},
+        {"p.log",
+         {noFile("p.log") + "\nThe log of created files could not be read; it is left as it is, and the results made "
+                            "now are not entered in it."}},
+        {"n1s1.lev", {noFile("n1s1.lev")}},
     };
     for (const auto& c : cases) {
         const std::string path = s.env.ProjectFile(c.file), kept = path + ".kept";
         // Opening writes nothing, so the sample has a log only once one is written: an empty one.
         if (!std::filesystem::exists(path)) std::ofstream(path).close();
         std::filesystem::rename(path, kept);
-        CloseProjectModel();
-        s.env.prompts.shown.clear();
-        LoadProjectAsOpened(s.env.Path(), Size{});
-        const std::vector<std::string> missing = s.env.prompts.Texts();
         for (SpecialFile kind : kSpecialFiles) {
             SCOPED_TRACE(std::string(c.file) + " as " + SpecialFileName(kind));
             CloseProjectModel();
@@ -660,7 +658,7 @@ TEST(ProjectReader, ResultFilesThatAreNoFiles) {
             s.env.prompts.shown.clear();
             EXPECT_TRUE(ReturnsWithoutWaiting([&] { LoadProjectAsOpened(s.env.Path(), Size{}); }, path));
             EXPECT_EQ(gNetworks.size(), 2u);
-            EXPECT_EQ(s.env.prompts.Texts(), c.said.empty() ? missing : c.said);
+            EXPECT_EQ(s.env.prompts.Texts(), c.said);
         }
         CloseProjectModel();
         std::filesystem::remove_all(path);

@@ -173,7 +173,7 @@ TEST(AntennaDatabase, Lookups) {
 }
 
 // A named pipe, a directory or a device in the database's place: every reading comes back at
-// once with what a missing database gives, and says so as for a missing one.
+// once with what a missing database gives, and says where a missing one would that it is no file.
 TEST(AntennaDatabase, ADatabaseThatIsNoFileReadsAsAMissingOne) {
     auto readAll = [] {
         // The reading may run on a thread of its own, which has its own warning scope.
@@ -194,7 +194,8 @@ TEST(AntennaDatabase, ADatabaseThatIsNoFileReadsAsAMissingOne) {
         MakeSpecialFile(kind, path);
         dir.prompts.shown.clear();
         EXPECT_TRUE(ReturnsWithoutWaiting(readAll, path));
-        EXPECT_EQ(dir.prompts.Texts(), missing);
+        // Said where the missing file is, in the words for a file that is no file.
+        EXPECT_EQ(dir.prompts.Texts(), std::vector<std::string>(missing.size(), path + " is not a file"));
         int count = 0;
         EXPECT_TRUE(ReturnsWithoutWaiting([&] { count = GetAntennaCount(); }, path));
         EXPECT_EQ(count, -1);

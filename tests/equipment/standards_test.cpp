@@ -165,16 +165,22 @@ TEST(RadioStandards, FoundInTheProgramDirectoryWhenNotInTheCurrentOne) {
     EXPECT_EQ(gRadioStandards[kRelay][0].name, "HERE");
 }
 
-// A named pipe, a directory or a device in the file's place: the defaults at once, as for a
-// missing file, instead of a program that never starts.
+// A named pipe, a directory or a device in the file's place: the defaults at once, instead of a
+// program that never starts, and the warning that says why (a missing file gives them silently).
 TEST(RadioStandards, AFileThatIsNoFileGivesTheDefaults) {
     for (SpecialFile kind : kSpecialFiles) {
         SCOPED_TRACE(SpecialFileName(kind));
         TempDir dir;
         const std::string path = dir.File("standard.cfg");
+        EXPECT_EQ(ReadRadioStandardsFile(path), "");
         MakeSpecialFile(kind, path);
         ScriptedPrompts prompts;
-        EXPECT_TRUE(ReturnsWithoutWaiting([&] { EXPECT_EQ(ReadRadioStandardsFile(path), ""); }, path));
+        EXPECT_TRUE(ReturnsWithoutWaiting(
+            [&] {
+                EXPECT_EQ(ReadRadioStandardsFile(path),
+                          path + " is not a file\nThe built-in radio standards are used.");
+            },
+            path));
         EXPECT_TRUE(prompts.shown.empty());
         for (int k = 0; k < kNetworkKindCount; ++k) EXPECT_EQ(gRadioStandards[k].size(), 1u);
         EXPECT_EQ(gRadioStandards[kRelay][0].name, "");

@@ -104,17 +104,20 @@ TEST(MapArea, ShortLongAndUnreadableBlockFiles) {
     // The blocks whose heights are not all real, by their names in the index.
     auto incomplete = [] {
         std::string out;
-        for (const IncompleteBlock& b : IncompleteMapBlocks()) out += "[" + b.name + (b.missing ? " missing]" : "]");
+        for (const IncompleteBlock& b : IncompleteMapBlocks())
+            out += "[" + b.name + (b.missing ? " missing" : "") + (b.problem.empty() ? "" : ": " + b.problem) + "]";
         return out;
     };
-    EXPECT_EQ(incomplete(), "[b][sub\\C]");
+    // A block that is there and does not open is said to be what it is.
+    const std::string notAFile = "[sub\\C: " + dir.File("sub/C") + " is not a file]";
+    EXPECT_EQ(incomplete(), "[b]" + notAFile);
     CloseMapArea();
 
     std::filesystem::remove(dir.File("D"));  // a missing file reads as 0 too
     OpenMapArea(dir.Path());
     EXPECT_EQ(gAreaView->ReadCell(9, 4), 0);
     EXPECT_EQ(gAreaView->ReadCell(0, 0), TinyCell(0, 0));
-    EXPECT_EQ(incomplete(), "[b][sub\\C][D missing]");
+    EXPECT_EQ(incomplete(), "[b]" + notAFile + "[D missing]");
     CloseMapArea();
     EXPECT_EQ(incomplete(), "");
 }

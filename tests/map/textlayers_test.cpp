@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/textfile.h"
 #include "tests/map/layertest.h"
 
 namespace {
@@ -75,7 +76,8 @@ TEST(TextLayers, ResetReportsEveryMissingFile) {
     EXPECT_EQ(ResetTextLayers(), std::vector<std::string>{"File was not found... " + area.File("43100000.txt")});
     EXPECT_EQ(gTextLayers[0]->visible, 1);
     EXPECT_TRUE(area.prompts.shown.empty());
-    EXPECT_EQ(MissingTextLayerFiles(gTextLayers), std::vector<std::string>{area.File("43100000.txt")});
+    EXPECT_EQ(TextLayerFileWarnings(gTextLayers),
+              std::vector<std::string>{"File was not found... " + area.File("43100000.txt")});
 }
 
 TEST(TextLayers, ProjectLines) {
@@ -273,16 +275,23 @@ TEST(TextLayers, DamagedAndMissingFiles) {
     EXPECT_EQ(DrawTextLayers(repaired, {0, 0, 100, 100}), 4);
 }
 
+// A label file that is there and does not read is said once, by the layers' check when they are
+// set up, in the words every reader uses; the drawing passes over it without a word.
 TEST(TextLayers, UnreadableFilesAreReportedOnce) {
     LayerArea area;
     FourLayers();
-    std::filesystem::create_directory(area.File("a.txt"));  // opens, but cannot be read
+    std::filesystem::create_directory(area.File("a.txt"));
     WriteFile(area.File("b.txt"), "B\n" + Position(30, 30));
+    MakeSparseFile(area.File("c.txt"), kMaxTextFileBytes + 1);
+    WriteFile(area.File("d.txt"), "D\n" + Position(40, 40));
+    EXPECT_EQ(TextLayerFileWarnings(gTextLayers),
+              (std::vector<std::string>{area.File("a.txt") + " is not a file", area.File("c.txt") + " is too large"}));
     RecordingCanvas canvas;
-    EXPECT_EQ(DrawTextLayers(canvas, {0, 0, 100, 100}), 1);
-    EXPECT_EQ(TakeLayerWarnings(), std::vector<std::string>{"Read Error " + area.File("a.txt")});
+    EXPECT_EQ(DrawTextLayers(canvas, {0, 0, 100, 100}), 2);
+    EXPECT_TRUE(TakeLayerWarnings().empty());
     DrawTextLayers(canvas, {0, 0, 100, 100});
     EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(area.prompts.shown.empty());
 }
 
 TEST(TextLayers, OnlyTheFirstFourLayersAreDrawn) {

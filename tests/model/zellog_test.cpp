@@ -1,9 +1,14 @@
 // The log of created files: its lines, its operations and its loading.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 
 #include "areas/regions.h"
@@ -13,6 +18,7 @@
 #include "model/network.h"
 #include "model/zellog.h"
 #include "platform/strutil.h"
+#include "platform/textfile.h"
 #include "tests/support/projtest.h"
 
 namespace {
@@ -58,6 +64,7 @@ public:
 
     TempDir dir;
     ScriptedPrompts prompts;
+    WarningsShownThroughPrompts shownAtOnce;
     bool hadTz = std::getenv("TZ") != nullptr;
     std::string tz = hadTz ? std::getenv("TZ") : "";
 };
@@ -298,7 +305,8 @@ TEST(ProjectLog, NamesWithBlanksReadBack) {
 }
 
 // A line that does not read is kept as it stood, in its place, and written back unchanged; the
-// records around it change as usual. A bad count leaves the log empty and the file alone.
+// records around it change as usual. A bad count leaves the log empty and the file alone, also
+// when records are made.
 TEST(ProjectLog, DamagedAndLongLines) {
     LogEnv env;
     gNetworks[0]->GetData().name = "Network_Number_1";
@@ -329,15 +337,27 @@ TEST(ProjectLog, DamagedAndLongLines) {
         EXPECT_EQ(env.Text(), "Records: 4\r\n" + cut + "\r\n" + region + "\r\n" + other + "\r\n" + good + "\r\n");
     }
 
-    for (const char* text : {"Records: x\r\n", "Recs: 1\r\n", "", "Records: -1\r\n"}) {
+    for (const std::string& text :
+         {std::string("Records: x\r\n"), std::string("Recs: 1\r\n"), "Records: -1\r\n" + good + "\r\n"}) {
         WriteFile(env.Path(), text);
         {
             TZELLog other(env.Path());
-            other.Load();
+            EXPECT_EQ(Lines(other.Load())[0], "Wrong format of " + env.Path());
             EXPECT_TRUE(other.Records().empty()) << text;
+            other.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Network_Number_1", "n1s2.lev");
+            EXPECT_EQ(other.Records().size(), 1u);
         }
-        EXPECT_EQ(env.Text(), text);  // nothing written when it goes
+        EXPECT_EQ(env.Text(), text);  // nothing written, also when it goes
     }
+    // An empty file holds nothing to lose.
+    for (const char* text : {"", "\r\n  \r\n"}) {
+        WriteFile(env.Path(), text);
+        TZELLog other(env.Path());
+        EXPECT_EQ(other.Load(), "");
+        other.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Network_Number_1", "n1s2.lev");
+        EXPECT_EQ(Lines(env.Text())[0], "Records: 1");
+    }
+    EXPECT_TRUE(env.prompts.shown.empty());
 }
 
 // The log is written when a record really changes: an update with the values it holds, a
@@ -369,7 +389,7 @@ TEST(ProjectLog, WrittenOnlyOnRealChanges) {
 }
 
 // Save As: the path changes, the file is written at the next change; the destructor saves; a
-// log that cannot be written says nothing.
+// log that cannot be written says so once, until it is written again.
 TEST(ProjectLog, PathsAndSaving) {
     LogEnv env;
     OpenProjectLog(env.Path());
@@ -385,6 +405,106 @@ TEST(ProjectLog, PathsAndSaving) {
 
     TZELLog lost(env.dir.File("missing/dir/p.log"));
     lost.AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    lost.AddLosLevRecord(3, {0, 1}, 30, 1.5, 10000, "Net001", "n1s3.lev");
     EXPECT_FALSE(lost.Save());
-    EXPECT_TRUE(env.prompts.shown.empty());
+    ASSERT_EQ(env.prompts.shown.size(), 1u);
+    EXPECT_EQ(env.prompts.shown[0].text.rfind("The log of created files is not written: ", 0), 0u)
+        << env.prompts.shown[0].text;
+    EXPECT_NE(env.prompts.shown[0].text.find("missing/dir/p.log"), std::string::npos);
+    EXPECT_EQ(env.prompts.shown[0].caption, "Warning");
+    std::filesystem::create_directories(env.dir.File("missing/dir"));
+    EXPECT_TRUE(lost.Save());
+    EXPECT_EQ(Lines(ReadFile(env.dir.File("missing/dir/p.log")))[0], "Records: 2");
+
+    // A directory that takes the log's place after it was read: the record is kept in memory and
+    // the failure said in a box, once.
+    env.prompts.shown.clear();
+    OpenProjectLog(env.dir.File("d.log"));
+    std::filesystem::create_directory(env.dir.File("d.log"));
+    gProjectLog->AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    gProjectLog->AddLosLevRecord(3, {0, 1}, 30, 1.5, 10000, "Net001", "n1s3.lev");
+    EXPECT_EQ(gProjectLog->Records().size(), 2u);
+    CloseProjectLog();
+    ASSERT_EQ(env.prompts.shown.size(), 1u);
+    EXPECT_NE(env.prompts.shown[0].text.find("d.log"), std::string::npos) << env.prompts.shown[0].text;
+    EXPECT_TRUE(std::filesystem::is_directory(env.dir.File("d.log")));
+}
+
+// A log that is there and does not read (no permission, larger than a text file may be, a
+// directory, a named pipe) is never written over: the opening says once that it could not be read
+// and is left as it is, the records made meanwhile stay in memory, and the file is the same file,
+// byte for byte, after the project closes. Save As writes the log under the new name.
+TEST(ProjectLog, ALogThatDoesNotReadIsLeftAsItIs) {
+    enum class Kind { Unreadable, Oversized, Directory, NamedPipe };
+    const std::string kept =
+        "\nThe log of created files could not be read; it is left as it is, and the results made now are not entered "
+        "in it.";
+    const std::string head =
+        "Records: 1\r\n3.5.126 (14:7)        Net001 1      n1s2.lev  30.0 1.5 10000.0 2 "
+        "XY:{E 37-30-0.00} {N 55-45-20.50}\r\n";
+    for (Kind kind : {Kind::Unreadable, Kind::Oversized, Kind::Directory, Kind::NamedPipe}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        LogEnv env;
+        const std::string path = env.Path();
+        std::string problem;
+        switch (kind) {
+            case Kind::Unreadable:
+                WriteFile(path, head);
+                problem = path + ": " + std::strerror(EACCES);
+                break;
+            case Kind::Oversized:  // a log that begins as a log, larger than the text limit
+                MakeSparseFile(path, kMaxTextFileBytes + 1);
+                {
+                    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+                    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+                }
+                problem = path + " is too large";
+                break;
+            case Kind::Directory:
+                MakeSpecialFile(SpecialFile::Directory, path);
+                problem = path + " is not a file";
+                break;
+            case Kind::NamedPipe:
+                MakeSpecialFile(SpecialFile::NamedPipe, path);
+                problem = path + " is not a file";
+                break;
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        std::string warning = "(not opened)";
+        if (kind == Kind::Unreadable)
+            ASSERT_TRUE(WithoutReadPermission(path, [&] { warning = OpenProjectLog(path); }));
+        else
+            warning = OpenProjectLog(path);
+        EXPECT_EQ(warning, problem + kept);
+        EXPECT_TRUE(gProjectLog->Kept());
+        gProjectLog->AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+        gProjectLog->AddRegionRecord({1}, Rect{0, 0, 5, 5}, "Net001", "reg1.rg1");
+        gProjectLog->RenameRecordFile("reg1.rg1", "reg2.rg1", "Net001");
+        EXPECT_FALSE(gProjectLog->Save());
+        EXPECT_EQ(gProjectLog->Records().size(), 2u);
+        CloseProjectLog();
+        EXPECT_TRUE(env.prompts.shown.empty()) << env.prompts.Texts().front();
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (kind == Kind::Unreadable) {
+            EXPECT_EQ(ReadFile(path), head);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(env.dir.Path()))  // nor a temporary beside it
+            EXPECT_EQ(entry.path().filename().string().find("zel~"), std::string::npos) << entry.path();
+    }
+    // Save As: the log under the new name holds the records made meanwhile.
+    LogEnv env;
+    MakeSpecialFile(SpecialFile::Directory, env.Path());
+    EXPECT_NE(OpenProjectLog(env.Path()), "");
+    gProjectLog->AddLosLevRecord(2, {0, 1}, 30, 1.5, 10000, "Net001", "n1s2.lev");
+    gProjectLog->SetFileName(env.dir.File("q.log"));
+    EXPECT_FALSE(gProjectLog->Kept());
+    CloseProjectLog();
+    EXPECT_EQ(Lines(ReadFile(env.dir.File("q.log")))[0], "Records: 1");
+    EXPECT_TRUE(std::filesystem::is_directory(env.Path()));
 }

@@ -20,13 +20,15 @@ TEST(MappedFile, MapsRegularFilesOnly) {
     EXPECT_TRUE(moved.IsOpen());
     ASSERT_TRUE(m.Open(dir.File("empty")));
     EXPECT_EQ(m.Size(), 0u);
-    std::string error;
-    EXPECT_FALSE(m.Open(dir.File("missing"), &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(m.Open(dir.Path(), &error));
-    EXPECT_EQ(error, "is a directory");
+    FileRead why;
+    EXPECT_FALSE(m.Open(dir.File("missing"), &why));
+    EXPECT_TRUE(why.Missing());
+    EXPECT_FALSE(m.Open(dir.Path(), &why));
+    EXPECT_EQ(why, TextReadStatus::NotAFile);
     // A named pipe is refused at once, not waited on.
     ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
-    EXPECT_FALSE(m.Open(dir.File("pipe"), &error));
-    EXPECT_EQ(error, "is not a regular file");
+    EXPECT_FALSE(m.Open(dir.File("pipe"), &why));
+    EXPECT_EQ(why, TextReadStatus::NotAFile);
+    EXPECT_TRUE(m.Open(dir.File("a"), &why));
+    EXPECT_EQ(why, TextReadStatus::Ok);
 }

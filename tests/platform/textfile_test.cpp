@@ -1,5 +1,6 @@
 // Text files read line by line, whatever the line ends and encodings.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/textfile.h"
@@ -54,4 +55,34 @@ TEST(TextFile, ReadIntoALargeBlockAsIntoAString) {
     EXPECT_EQ(ReadFileBytes(dir.Path(), block), TextReadStatus::NotAFile);
     EXPECT_EQ(ReadFileBytes(dir.File("f"), block, 1000), TextReadStatus::TooLarge);
     EXPECT_TRUE(block.empty());
+}
+
+// A file over the limit is refused by its size before a byte of it is read (a sparse file of
+// 300 MB took 375 MB of memory and the time to read 256 MB of it before); one the system will not
+// open keeps the system's reason.
+TEST(TextFile, RefusedBeforeReading) {
+    TempDir dir;
+    const std::string big = dir.File("big.txt");
+    MakeSparseFile(big, 300ull << 20);
+    const long long before = BytesReadByProcess();
+    std::string bytes;
+    LargeString block;
+    std::vector<std::string> lines;
+    EXPECT_EQ(ReadFileBytes(big, bytes), TextReadStatus::TooLarge);
+    EXPECT_EQ(ReadFileBytes(big, block), TextReadStatus::TooLarge);
+    EXPECT_EQ(ReadTextLines(big, lines), TextReadStatus::TooLarge);
+    EXPECT_LT(BytesReadByProcess() - before, 1 << 20);
+    EXPECT_TRUE(bytes.empty() && block.empty() && lines.empty());
+    // The limit is the reader's.
+    EXPECT_EQ(ReadTextLines(big, lines, (300ull << 20) - 1), TextReadStatus::TooLarge);
+    WriteFile(dir.File("t.txt"), "a\nb\n");
+    EXPECT_EQ(ReadTextLines(dir.File("t.txt"), lines, 4), TextReadStatus::Ok);
+    EXPECT_EQ(ReadTextLines(dir.File("t.txt"), lines, 3), TextReadStatus::TooLarge);
+
+    FileRead read;
+    ASSERT_TRUE(WithoutReadPermission(dir.File("t.txt"), [&] { read = ReadTextLines(dir.File("t.txt"), lines); }));
+    EXPECT_EQ(read.status, TextReadStatus::CannotOpen);
+    EXPECT_EQ(read.error, EACCES);
+    EXPECT_FALSE(read.Missing());
+    EXPECT_TRUE(ReadTextLines(dir.File("none.txt"), lines).Missing());
 }

@@ -66,7 +66,7 @@ TEST(CoverageHeader, ReadResults) {
 }
 
 // A named pipe, a directory or a device in a coverage file's place is not read and not waited
-// on: it is said as a file that does not read.
+// on: it is said to be no file.
 TEST(CoverageHeader, AFileThatIsNoFileIsNotRead) {
     ProjectEnv env;
     StartNewProject();
@@ -80,7 +80,7 @@ TEST(CoverageHeader, AFileThatIsNoFileIsNotRead) {
         int result = kCoverageHeaderRead;
         EXPECT_TRUE(ReturnsWithoutWaiting([&] { result = ReadCoverageHeader(path, h, problem); }, path));
         EXPECT_EQ(result, kCoverageHeaderUnusable);
-        EXPECT_EQ(problem, "Read Error " + path);
+        EXPECT_EQ(problem, path + " is not a file");
     }
     EXPECT_TRUE(env.prompts.shown.empty());
 }

@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <linux/capability.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +112,57 @@ void MakeSpecialFile(SpecialFile kind, const std::string& path) {
             break;
     }
     if (rc != 0) throw std::runtime_error("cannot make " + path);
+}
+
+void MakeSparseFile(const std::string& path, unsigned long long bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool made = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!made) throw std::runtime_error("cannot make " + path);
+}
+
+namespace {
+// The calling thread's capabilities (each thread has its own).
+struct ThreadCapabilities {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    bool Get() { return ::syscall(SYS_capget, &header, data) == 0; }
+    bool Set() { return ::syscall(SYS_capset, &header, data) == 0; }
+};
+}  // namespace
+
+bool WithoutReadPermission(const std::string& path, const std::function<void()>& fn) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || ::chmod(path.c_str(), 0) != 0) return false;
+    // What lets root read whatever the permissions say, taken from this thread's effective set for
+    // the while (the permitted set keeps them, so they come back); a thread that fn starts inherits
+    // the set. Permissions then stop root as they stop anyone.
+    constexpr uint32_t kOverride = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    ThreadCapabilities saved, lowered;
+    const bool held = saved.Get() && (saved.data[0].effective & kOverride) != 0;
+    if (held) {
+        lowered = saved;
+        lowered.data[0].effective &= ~kOverride;
+        lowered.Set();
+    }
+    const int probe = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool denied = probe < 0 && errno == EACCES;
+    if (probe >= 0) ::close(probe);
+    if (denied) fn();
+    if (held) saved.Set();
+    ::chmod(path.c_str(), st.st_mode & 07777);
+    return denied;
+}
+
+long long BytesReadByProcess() {
+    long long bytes = -1;
+    if (FILE* f = std::fopen("/proc/self/io", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "rchar: %lld", &bytes) == 1) break;
+        std::fclose(f);
+    }
+    return bytes;
 }
 
 bool ReturnsWithoutWaiting(const std::function<void()>& fn, const std::string& pipe, int milliseconds) {

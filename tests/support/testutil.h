@@ -60,6 +60,17 @@ const char* SpecialFileName(SpecialFile kind);
 void MakeSpecialFile(SpecialFile kind, const std::string& path);
 inline constexpr SpecialFile kSpecialFiles[] = {SpecialFile::NamedPipe, SpecialFile::Directory,
                                                 SpecialFile::EndlessDevice, SpecialFile::NullDevice};
+// The other two kinds of file that are there and do not read. A file of `bytes` bytes that takes
+// no room on the disk (sparse), for the readers' size limits.
+void MakeSparseFile(const std::string& path, unsigned long long bytes);
+// Runs fn while the file at path may not be read: its permissions taken away and, when the tests
+// run as root (whom permissions do not stop), the calling thread's power to pass over them
+// dropped for the while. The file's permissions are put back afterwards. False, with fn not run,
+// where the file still reads (the caller fails or skips).
+bool WithoutReadPermission(const std::string& path, const std::function<void()>& fn);
+// The bytes the process has read from files and pipes so far (the kernel's count).
+long long BytesReadByProcess();
+
 // Runs fn on a thread and tells whether it came back within the time. A reader that waits on a
 // named pipe instead is set free (the pipe gets a writer that closes at once, so the reader sees
 // the pipe's end) before this returns false, so that a failing test ends instead of hanging.

@@ -545,7 +545,7 @@ TEST(ProjectCommands, ImportingATraceCopiesItIntoTheProject) {
     prompts.shown.clear();
     EXPECT_FALSE(App().ImportTrace(elsewhere.File("none.trs")));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File was not found..."});
-    // A named pipe, a directory or a device chosen: the same, at once.
+    // A named pipe, a directory or a device chosen: refused at once, said to be no file.
     for (SpecialFile kind : kSpecialFiles) {
         SCOPED_TRACE(SpecialFileName(kind));
         const std::string chosen = elsewhere.File(std::string("Special") + char('0' + int(kind)) + ".trs");
@@ -554,7 +554,7 @@ TEST(ProjectCommands, ImportingATraceCopiesItIntoTheProject) {
         bool imported = true;
         EXPECT_TRUE(ReturnsWithoutWaiting([&] { imported = App().ImportTrace(chosen); }, chosen));
         EXPECT_FALSE(imported);
-        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File was not found..."});
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{chosen + " is not a file"});
     }
     // A file name the project file cannot hold as it stands (a comma, a blank at the end): the
     // trace and its copy take the name that is saved, and the trace is there after reopening.
