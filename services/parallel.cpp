@@ -184,6 +184,99 @@ private:
 
 thread_local bool WorkerPool::insideWorker_ = false;
 
+// One thread: the items run on the calling thread, in order, and the run is stepped after each,
+// as a plain loop would.
+RunAnswer RunInOrder(Run& run, int32_t count, CancelQuestion question, int32_t firstPosition,
+                     const std::function<void(int32_t, Run&)>& work) {
+    const std::atomic<int> answer{static_cast<int>(RunAnswer::GoOn)};
+    for (int32_t item = 0; item < count; ++item) {
+        ItemRun itemRun(answer);
+        work(item, itemRun);
+        for (std::string& text : itemRun.TakeWarnings()) run.Warn(text);
+        RunAnswer stepped = run.Step(firstPosition + item + 1, question);
+        if (stepped != RunAnswer::GoOn) return stepped;
+    }
+    return RunAnswer::GoOn;
+}
+
+// The threads of one calculation: the pool's where it is free, else threads of their own.
+class CalculationThreads {
+public:
+    // Starts up to `wanted` threads running `body`; how many started.
+    int Start(int wanted, const std::function<void()>& body) {
+        int started = WorkerPool::Instance().Start(wanted, body);
+        pooled_ = started > 0;
+        if (!pooled_) {
+            own_.reserve(static_cast<size_t>(wanted));
+            while (started < wanted && StartThread(own_, body)) ++started;
+        }
+        return started;
+    }
+    // Waits until every thread started has returned from its body.
+    void Join() {
+        if (pooled_)
+            WorkerPool::Instance().Finish();
+        else
+            for (std::thread& thread : own_) thread.join();
+    }
+
+private:
+    bool pooled_ = false;
+    std::vector<std::thread> own_;
+};
+
+// What the workers have done, guarded by the calculation's mutex: each item's warnings, kept until
+// the items before it are done (moved in and out, so that a worker allocates nothing around its
+// items), and how many items are done.
+class ItemResults {
+public:
+    explicit ItemResults(int32_t count)
+        : warnings_(static_cast<size_t>(count)),
+          finished_(static_cast<size_t>(count), 0),
+          stride_(std::max<int32_t>(1, count / 32)) {}
+
+    // Records a finished item. True when the calling thread is to be woken: each time another 32nd
+    // of the items is done, at most once per kWakeGap (it looks every 50 ms besides), not for every
+    // item. A region analysis hands the workers a short sweep per site, and a wake for every 32nd
+    // of each (thousands per run) cost the calling thread and the workers more processor time than
+    // the steps were worth.
+    bool Record(int32_t item, std::vector<std::string>&& warnings) {
+        constexpr auto kWakeGap = std::chrono::milliseconds(5);
+        warnings_[static_cast<size_t>(item)] = std::move(warnings);
+        finished_[static_cast<size_t>(item)] = 1;
+        if (++done_ % stride_ != 0) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastWake_ < kWakeGap) return false;
+        lastWake_ = now;
+        return true;
+    }
+    int32_t Done() const { return done_; }
+
+    // Hands the warnings of the leading finished items to `run`, the lock released while it takes them.
+    void HandOverLeading(Run& run, std::unique_lock<std::mutex>& lock) {
+        while (handedOver_ < static_cast<int32_t>(finished_.size()) && finished_[static_cast<size_t>(handedOver_)]) {
+            std::vector<std::string> texts = std::move(warnings_[static_cast<size_t>(handedOver_)]);
+            ++handedOver_;
+            lock.unlock();
+            for (std::string& text : texts) run.Warn(text);
+            lock.lock();
+        }
+    }
+    // After a stop the finished items need not be a prefix: the rest of them, still in item order.
+    void HandOverRest(Run& run) {
+        for (size_t item = static_cast<size_t>(handedOver_); item < warnings_.size(); ++item)
+            for (std::string& text : warnings_[item]) run.Warn(text);
+    }
+
+private:
+    std::vector<std::vector<std::string>> warnings_;
+    std::vector<char> finished_;
+    const int32_t stride_;
+    int32_t done_ = 0;
+    int32_t handedOver_ = 0;
+    std::chrono::steady_clock::time_point lastWake_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
 RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t firstPosition,
@@ -191,35 +284,13 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
     if (count <= 0) return RunAnswer::GoOn;
     if (threads <= 0) threads = WorkerThreads();
     threads = std::min<int>(threads, count);
+    if (threads == 1) return RunInOrder(run, count, question, firstPosition, work);
 
     std::atomic<int> answer{static_cast<int>(RunAnswer::GoOn)};
-    if (threads == 1) {
-        // One thread: the items run here, in order, and the run is stepped after each, as a
-        // plain loop would.
-        for (int32_t item = 0; item < count; ++item) {
-            ItemRun itemRun(answer);
-            work(item, itemRun);
-            for (std::string& text : itemRun.TakeWarnings()) run.Warn(text);
-            RunAnswer stepped = run.Step(firstPosition + item + 1, question);
-            if (stepped != RunAnswer::GoOn) return stepped;
-        }
-        return RunAnswer::GoOn;
-    }
-
-    // Each item's warnings, kept until the items before it are done; moved in and out, so that
-    // a worker allocates nothing around its items.
-    std::vector<std::vector<std::string>> itemWarnings(static_cast<size_t>(count));
-    std::vector<char> finished(static_cast<size_t>(count), 0);
     std::atomic<int32_t> next{0};
     std::mutex mutex;
     std::condition_variable changed;
-    int32_t done = 0;
-    const int32_t stride = std::max<int32_t>(1, count / 32);
-    // At most one such wake per kWakeGap: a region analysis hands the workers a short sweep per
-    // site, and a wake for every 32nd of each (thousands per run) cost the calling thread and the
-    // workers more processor time than the steps were worth.
-    constexpr auto kWakeGap = std::chrono::milliseconds(5);
-    auto lastWake = std::chrono::steady_clock::now();
+    ItemResults results(count);
     int running = threads;
     std::exception_ptr failure;
     // The first failure, of an item or of this thread, ends the calculation: no new item starts.
@@ -241,20 +312,8 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
                 ItemRun itemRun(answer);
                 work(item, itemRun);
                 std::vector<std::string> warnings = itemRun.TakeWarnings();
-                // The calling thread is woken each time another 32nd of the items is done, at most
-                // once per kWakeGap (and looks every 50 ms besides), not for every item: the
-                // progress moves on and Cancel meets the items under way, without a wake for each
-                // of thousands of short items.
                 std::lock_guard<std::mutex> lock(mutex);
-                itemWarnings[static_cast<size_t>(item)] = std::move(warnings);
-                finished[static_cast<size_t>(item)] = 1;
-                if (++done % stride == 0) {
-                    const auto now = std::chrono::steady_clock::now();
-                    if (now - lastWake >= kWakeGap) {
-                        lastWake = now;
-                        changed.notify_one();
-                    }
-                }
+                if (results.Record(item, std::move(warnings))) changed.notify_one();
             }
         } catch (...) {
             std::lock_guard<std::mutex> lock(mutex);
@@ -263,17 +322,10 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
         std::lock_guard<std::mutex> lock(mutex);
         if (--running == 0) changed.notify_one();
     };
-    const std::function<void()> body = worker;
-
-    WorkerPool& shared = WorkerPool::Instance();
-    int started = shared.Start(threads, body);
-    const bool pooled = started > 0;
-    std::vector<std::thread> own;
-    if (!pooled) {
-        own.reserve(static_cast<size_t>(threads));
-        while (started < threads && StartThread(own, worker)) ++started;
-    }
-    if (started == 0) return ParallelFor(run, count, question, firstPosition, work, 1);
+    const std::function<void()> body = worker;  // outlives the threads that run it
+    CalculationThreads workers;
+    const int started = workers.Start(threads, body);
+    if (started == 0) return RunInOrder(run, count, question, firstPosition, work);
     if (started < threads) {
         // The threads that did not start never end: those that run may already have.
         std::lock_guard<std::mutex> lock(mutex);
@@ -284,28 +336,18 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
     // What it does while the workers run is inside the try as well: its failure (out of memory in
     // a warning, a step that throws) stops the workers and is rethrown once they have ended,
     // never while they still use what this frame holds.
-    int32_t handedOver = 0;
     RunAnswer result = RunAnswer::GoOn;
-    auto handOver = [&](std::unique_lock<std::mutex>& lock) {
-        while (handedOver < count && finished[static_cast<size_t>(handedOver)]) {
-            std::vector<std::string> texts = std::move(itemWarnings[static_cast<size_t>(handedOver)]);
-            ++handedOver;
-            lock.unlock();
-            for (std::string& text : texts) run.Warn(text);
-            lock.lock();
-        }
-    };
     int32_t stepped = -1;
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (running > 0) {
             changed.wait_for(lock, std::chrono::milliseconds(50));
             try {
-                handOver(lock);
+                results.HandOverLeading(run, lock);
                 if (result != RunAnswer::GoOn || failure) continue;
                 // Stepped also when nothing new is done, so that the window stays live and Cancel
                 // is seen while long items run.
-                const int32_t position = done;
+                const int32_t position = results.Done();
                 stepped = position;
                 lock.unlock();
                 const RunAnswer answered = run.Step(firstPosition + position, question);
@@ -320,17 +362,14 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
             }
         }
     }
-    if (pooled)
-        shared.Finish();
-    else
-        for (std::thread& thread : own) thread.join();
+    workers.Join();
     // The workers may all end before a step has seen the last of them: the run ends at its end.
+    const int32_t done = results.Done();
     if (result == RunAnswer::GoOn && !failure && stepped != done) result = run.Step(firstPosition + done, question);
-    // After a stop the finished items need not be a prefix: the rest of them, still in item order
-    // (before a failure's own text, which stays the one rethrown).
+    // The warnings of the items finished after a stop go before a failure's own text, which stays
+    // the one rethrown.
     try {
-        for (int32_t item = handedOver; item < count; ++item)
-            for (std::string& text : itemWarnings[static_cast<size_t>(item)]) run.Warn(text);
+        results.HandOverRest(run);
     } catch (...) {
         if (!failure) throw;
     }
