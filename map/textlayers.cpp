@@ -47,7 +47,7 @@ const LabelFile* LoadLabelFile(const std::string& path) {
     std::string bytes;
     TextReadStatus status = ReadFileBytes(path, bytes);
     if (status != TextReadStatus::Ok) {
-        if (status != TextReadStatus::CannotOpen) QueueLayerWarning(path, std::string(tr("Read Error")) + " " + path);
+        if (status != TextReadStatus::CannotOpen) WarnOnceAbout(path, std::string(tr("Read Error")) + " " + path);
         return nullptr;
     }
     entry.stamp = stamp;
@@ -209,7 +209,7 @@ int DrawTextLayers(Canvas& canvas, const Rect& clip) {
             canvas.Text({anchor.x - extent.width / 2, anchor.y - extent.height}, label.text);
             ++drawn;
         }
-        if (file->damaged) QueueLayerWarning(path, std::string(tr("Damaged Text file...")) + path);
+        if (file->damaged) WarnOnceAbout(path, std::string(tr("Damaged Text file...")) + path);
     }
     return drawn;
 }

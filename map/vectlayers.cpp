@@ -278,7 +278,7 @@ void DrawMapShapes(Canvas& canvas, const MapShapes& shapes) {
 }
 
 void ReportDamage(const CachedFile& file, const std::string& path) {
-    if (file.damaged) QueueLayerWarning(path, std::string(tr("Damaged vector file...")) + path);
+    if (file.damaged) WarnOnceAbout(path, std::string(tr("Damaged vector file...")) + path);
 }
 
 VectorFileStatus DrawVectorFile(Canvas& canvas, const std::string& path, FileKind kind) {
@@ -300,12 +300,10 @@ int DrawLayers(Canvas& canvas, int widthFactor) {
         switch (DrawVectorFile(canvas, path, kind)) {
             case VectorFileStatus::Ok: ++drawn; break;
             case VectorFileStatus::CannotOpen:
-                QueueLayerWarning(path, std::string(tr("File was not found...")) + " " + path);
+                WarnOnceAbout(path, std::string(tr("File was not found...")) + " " + path);
                 break;
             case VectorFileStatus::ShortHeader:
-            case VectorFileStatus::ReadError:
-                QueueLayerWarning(path, std::string(tr("Read Error")) + " " + path);
-                break;
+            case VectorFileStatus::ReadError: WarnOnceAbout(path, std::string(tr("Read Error")) + " " + path); break;
         }
     }
     return drawn;

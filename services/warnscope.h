@@ -20,6 +20,11 @@ public:
     // text: already translated.
     virtual void Add(const std::string& text) = 0;
 
+protected:
+    // Gives text to the scope that was the innermost when this one opened (a scope that sorts out
+    // what it passes on); false when there was none.
+    bool PassOn(const std::string& text) const;
+
 private:
     WarningScope* previous_;
 };

@@ -13,13 +13,13 @@
 #include "app/mapobjects.h"
 #include "map/ui/mapservices.h"
 #include "model/network.h"
-#include "platform/prompts.h"
 #include "platform/ui/modal.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/printer.h"
 #include "services/ui/shell.h"
 #include "services/ui/uitext.h"
+#include "services/warnscope.h"
 
 namespace {
 constexpr const char* kMeasured = "Ay";
@@ -36,25 +36,6 @@ int ReferenceHeight(const wxFont& font) {
 void ShowMessages(const std::vector<std::string>& messages) {
     for (const std::string& m : messages) ReportWarning(m, kMbIconExclamation);
 }
-
-// While it lives, the boxes that drawing would show (an equipment database that the coverages'
-// antenna look-ups cannot read) are kept instead, answered with their first button: nothing may
-// wait for the user inside a page.
-class HeldBoxes : public Prompts {
-public:
-    HeldBoxes() : previous_(&CurrentPrompts()) { SetPrompts(this); }
-    ~HeldBoxes() override { SetPrompts(previous_); }
-    HeldBoxes(const HeldBoxes&) = delete;
-    HeldBoxes& operator=(const HeldBoxes&) = delete;
-    int Show(const std::string& text, const std::string&, unsigned flags) override {
-        texts.push_back(text);
-        return FirstButton(flags);
-    }
-    std::vector<std::string> texts;
-
-private:
-    Prompts* previous_;
-};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -168,9 +149,11 @@ bool MapPrintout::OnPrintPage(int page) {
     MapPageResult result;
     std::vector<std::string> held;
     {
-        HeldBoxes boxes;
+        // What the drawing meets (a layer file that cannot be read, a missing equipment database)
+        // is kept for after the page.
+        CollectedWarnings drawing;
         result = DrawMapPage(canvas, area_, Plan(), overlays, raster_);
-        held = std::move(boxes.texts);
+        held = drawing.Texts();
     }
     result.messages.insert(result.messages.begin(), held.begin(), held.end());
     if (!reported_ && !result.messages.empty()) {

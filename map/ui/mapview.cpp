@@ -20,7 +20,6 @@
 
 #include "app/mapobjects.h"
 #include "map/coords.h"
-#include "map/layerfiles.h"
 #include "map/maparea.h"
 #include "map/palette.h"
 #include "map/scalebar.h"
@@ -41,6 +40,7 @@
 #include "services/product.h"
 #include "services/texts.h"
 #include "services/ui/runwindow.h"
+#include "services/warnscope.h"
 
 namespace {
 constexpr int kStartupWidth = 400;
@@ -405,7 +405,6 @@ bool TMapWindow::Compose(Size client) {
     if (overCacheEcho_) DrawOverCache(*overCacheEcho_, rect);
     composedValid_ = true;
     ++composeCount_;
-    if (LayerWarningsPending()) CallAfter([] { ShowWarnings(TakeLayerWarnings()); });
     return true;
 }
 
@@ -427,7 +426,12 @@ void TMapWindow::OnPaint(wxPaintEvent&) {
     AfterNetworkChange();
     if (RedrawRequested() || !composedValid_ || composed_.GetWidth() != client.width ||
         composed_.GetHeight() != client.height) {
-        if (!Compose(client)) {
+        // What the drawing meets (a layer file that cannot be read, a missing equipment database)
+        // is shown after the paint: a box inside it would come again at every repaint.
+        CollectedWarnings drawing;
+        const bool composed = Compose(client);
+        if (!drawing.Texts().empty()) CallAfter([texts = drawing.Texts()] { ShowWarnings(texts); });
+        if (!composed) {
             PaintStartupPicture(dc);
             return;
         }

@@ -334,22 +334,46 @@ TEST(MapView, AnUnwritableCacheStopsAtTheRasterWithOneMessage) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);  // the cache removes it again when it goes
 }
 
-// A layer file that drawing cannot read: its warning comes after the paint, in a warning box.
-TEST(MapView, LayerWarningsAreShownAfterThePaint) {
+// What the drawing meets comes after the paint, in a warning box, never inside it: a layer file
+// that cannot be read, and what a look-up says to the thread's warning scope while drawing.
+TEST(MapView, DrawingWarningsAreShownAfterThePaint) {
     ScriptedPrompts prompts;
     ViewProject p;
+    ScopedServices keep;
     ASSERT_TRUE(p.Paint());
-    prompts.shown.clear();
-    gVectorLayers[0]->file = "missing.bin";
-    gVectorLayers[0]->visible = 1;
-    RequestRedraw(kRedrawVectors);
-    p.Paint();
-    EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); }));
-    wxYield();
-    EXPECT_EQ(prompts.Texts(),
-              std::vector<std::string>{"File was not found... " + GetFilePath(DirKind::MapVector, "missing.bin")});
-    ASSERT_FALSE(prompts.shown.empty());
-    EXPECT_EQ(prompts.shown[0].flags & kMbIconMask, static_cast<unsigned>(kMbIconExclamation));
+    const std::string missing = GetFilePath(DirKind::MapVector, "missing.bin");
+    struct Case {
+        std::function<void()> arrange;
+        std::string text;
+    };
+    size_t boxesWhileDrawing = 0;
+    const Case cases[] = {
+        {[] {
+             gVectorLayers[0]->file = "missing.bin";
+             gVectorLayers[0]->visible = 1;
+             RequestRedraw(kRedrawVectors);
+         },
+         "File was not found... " + missing},
+        {[&] {
+             Services().drawCoverages = [&](MapDib&, const Rect&) {
+                 WarnInScope("File was not found... antenna.sdb");
+                 boxesWhileDrawing += prompts.shown.size();
+             };
+             RequestRedraw(kRedrawResults);
+         },
+         "File was not found... antenna.sdb"},
+    };
+    for (const Case& c : cases) {
+        prompts.shown.clear();
+        c.arrange();
+        p.Paint();
+        EXPECT_EQ(boxesWhileDrawing, 0u) << c.text;
+        EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); })) << c.text;
+        wxYield();
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{c.text});
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_EQ(prompts.shown[0].flags & kMbIconMask, static_cast<unsigned>(kMbIconExclamation));
+    }
 }
 
 TEST(MapView, ZoomRefusalsZoomMenuAndZoomMode) {
