@@ -532,10 +532,10 @@ void TMapWindow::ZoomAt(Point p, int step) {
     NotifyNavigator();
 }
 
-void TMapWindow::CmZoom(int id) {
-    if (id < 200 || id > 209) return;
+void TMapWindow::CmZoom(CommandId id) {
+    if (id < CM_ZOOM0 || id > CM_ZOOM9) return;
     const Size c = ClientSize();
-    ZoomAt({c.width / 2, c.height / 2}, zoomMenu_.items[static_cast<size_t>(id - 200)] - gAreaView->zoom);
+    ZoomAt({c.width / 2, c.height / 2}, zoomMenu_.items[static_cast<size_t>(id - CM_ZOOM0)] - gAreaView->zoom);
 }
 
 bool TMapWindow::ScrollView(ScrollKey key) {
@@ -551,7 +551,7 @@ bool TMapWindow::ScrollView(ScrollKey key) {
     return true;
 }
 
-void TMapWindow::SetMapType(int type) {
+void TMapWindow::SetMapType(MapType type) {
     gMapType = (type & ~kElevationLinesBit) | (gMapType & kElevationLinesBit);
     ShowScale();
     RequestRedraw(kRedrawRaster);

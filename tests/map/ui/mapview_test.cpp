@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -227,9 +228,11 @@ TEST(MapView, EachChangeRebuildsFromItsLayer) {
         std::array<bool, 3> rewritten;  // ~tmpmap, ~tmppred, ~tmpvect
     };
     const Case cases[] = {
-        {[] { RequestRedraw(4); }, {false, false, false}}, {[] { RequestRedraw(2); }, {false, false, true}},
-        {[] { RequestRedraw(3); }, {false, true, true}},   {[&] { p.view->SetMapType(1); }, {true, true, true}},
-        {[] { RequestRedraw(0); }, {true, true, true}},
+        {[] { RequestRedraw(kRedrawObjects); }, {false, false, false}},
+        {[] { RequestRedraw(kRedrawVectors); }, {false, false, true}},
+        {[] { RequestRedraw(kRedrawResults); }, {false, true, true}},
+        {[&] { p.view->SetMapType(kMapTerrain); }, {true, true, true}},
+        {[] { RequestRedraw(kRedrawPalette); }, {true, true, true}},
     };
     for (const Case& c : cases) {
         std::array<long long, 3> before{};
@@ -295,7 +298,7 @@ TEST(MapView, AFailedLayerShowsTheStartupPictureOnceAndTheNextRequestRebuildsEve
     ViewProject p;
     ASSERT_TRUE(p.Paint());
     ASSERT_EQ(::unlink(p.view->Cache().FilePath(LayerCache::kVectorsFile).c_str()), 0);
-    RequestRedraw(4);
+    RequestRedraw(kRedrawObjects);
     p.Paint();
     EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); }));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"ERROR: Can't create Object DIB"});
@@ -309,7 +312,7 @@ TEST(MapView, AFailedLayerShowsTheStartupPictureOnceAndTheNextRequestRebuildsEve
     wxYield();
     EXPECT_EQ(prompts.shown.size(), 1u);
     // The next request (even one for the objects only) starts from the palette.
-    RequestRedraw(4);
+    RequestRedraw(kRedrawObjects);
     ASSERT_TRUE(p.Paint());
     EXPECT_FALSE(p.view->LayerFailed());
     EXPECT_TRUE(PathExists(p.view->Cache().FilePath(LayerCache::kVectorsFile)));
@@ -324,7 +327,7 @@ TEST(MapView, AnUnwritableCacheStopsAtTheRasterWithOneMessage) {
     p.view->Cache().DeleteFiles();
     ::unlink((dir + "/lock").c_str());  // the lock of the directory goes only with the cache
     ASSERT_EQ(::rmdir(dir.c_str()), 0);
-    RequestRedraw(1);
+    RequestRedraw(kRedrawRaster);
     p.Paint();
     EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); }));
     wxYield();
@@ -392,7 +395,7 @@ TEST(MapView, ZoomRefusalsZoomMenuAndZoomMode) {
     EXPECT_EQ(gAreaView->zoom, 1);
     EXPECT_EQ(gAreaView->view.left, 200);  // (400 - 200, 300 - 150)
     EXPECT_EQ(gAreaView->view.top, 150);
-    EXPECT_EQ(PendingRedrawLevel(), 1);
+    EXPECT_EQ(PendingRedrawLevel(), kRedrawRaster);
     EXPECT_EQ(p.frame->GetStatusBar()->GetStatusText(3), "Scale: 2:1");
     ASSERT_TRUE(p.Paint());
     p.view->MouseRightDown({0, 0});
@@ -431,7 +434,7 @@ TEST(MapView, ArrowKeysAndMoveCommandsScrollWithinTheArea) {
     EXPECT_FALSE(RedrawRequested());
     key(WXK_RIGHT);
     EXPECT_EQ(gAreaView->view.left, 100);
-    EXPECT_EQ(PendingRedrawLevel(), 1);
+    EXPECT_EQ(PendingRedrawLevel(), kRedrawRaster);
     ASSERT_TRUE(p.Paint());
     for (int i = 0; i < 10; ++i) key(WXK_RIGHT);
     EXPECT_EQ(gAreaView->view.left, 400);  // 1200 - 800: the last column is in view
@@ -467,22 +470,23 @@ TEST(MapView, MapTypeKeepsTheElevationLinesAndCarriesTheCheckMark) {
     struct Case {
         int before, command, after, checked;
     };
+    constexpr int kLines = kElevationLinesBit;
     const Case cases[] = {
-        {12, CM_TERRAIN, 9, CM_TERRAIN},
-        {8, CM_RELIEF, 12, CM_RELIEF},
-        {4, CM_NOMAP, 0, CM_NOMAP},
-        {2, CM_HEIGHT, 2, CM_HEIGHT},
+        {kMapRelief | kLines, CM_TERRAIN, kMapTerrain | kLines, CM_TERRAIN},
+        {kMapNone | kLines, CM_RELIEF, kMapRelief | kLines, CM_RELIEF},
+        {kMapRelief, CM_NOMAP, kMapNone, CM_NOMAP},
+        {kMapHeight, CM_HEIGHT, kMapHeight, CM_HEIGHT},
     };
     for (const Case& c : cases) {
         gMapType = c.before;
         ResetRedrawLevel();
         SendMenu(*p.frame, c.command);
         EXPECT_EQ(gMapType, c.after);
-        EXPECT_EQ(PendingRedrawLevel(), 1);
+        EXPECT_EQ(PendingRedrawLevel(), kRedrawRaster);
         const CommandState s = p.frame->State();
         for (int id : {CM_RELIEF, CM_TERRAIN, CM_HEIGHT, CM_NOMAP}) EXPECT_EQ(IsCommandChecked(id, s), id == c.checked);
     }
-    gMapType = 4;
+    gMapType = kMapRelief;
 }
 
 TEST(MouseModes, CommandsSelectModesCursorsAndOneCheckMark) {
@@ -573,7 +577,7 @@ TEST(MouseModes, MovingASiteAsksAfterTheDropAndStaysInTheArea) {
     }
     // A drop off the map area is refused.
     gAreaView->view = {1000, 1000, 1800, 1600};
-    RequestRedraw(1);
+    RequestRedraw(kRedrawRaster);
     ASSERT_TRUE(p.Paint());
     prompts.shown.clear();
     const Point from = MapPointToScreen(site->GetData().mapPosition, 0);
@@ -716,7 +720,7 @@ TEST(Popups, NewObjectsOnlyInsideTheArea) {
         EXPECT_EQ(answers.menus, 1);
     }
     gAreaView->view = {1000, 1000, 1800, 1600};
-    RequestRedraw(1);
+    RequestRedraw(kRedrawRaster);
     ASSERT_TRUE(p.Paint());
     {
         PopupAnswers answers(kPopupNewObstacle);
@@ -893,7 +897,7 @@ TEST(Popups, SiteInformationAndDeletion) {
                   (std::vector<std::string>{"Are you sure to delete Site ?", "Are you sure to delete Site ?"}));
         EXPECT_EQ(p.net->GetSiteCount(), 1);
         EXPECT_EQ(p.net->GetLineCount(), 0);
-        EXPECT_EQ(PendingRedrawLevel(), 3);
+        EXPECT_EQ(PendingRedrawLevel(), kRedrawResults);
         EXPECT_EQ(p.view->HitObject(), nullptr);
         EXPECT_EQ(refreshed, 1);
         p.view->ClosePopup();
@@ -935,20 +939,25 @@ TEST(Popups, LinkSitesAndLinkAnalyses) {
         calls.push_back("select " + std::to_string(s1) + "-" + std::to_string(s2));
         return chosen;
     };
-    Services().showLinkBudget = [&](wxWindow*, TLine* l, int d) {
-        calls.push_back("budget " + std::to_string(l == link) + std::to_string(d));
+    Services().showLinkBudget = [&](wxWindow*, TLine* l, LinkDirection d) {
+        calls.push_back("budget " + std::to_string(l == link) +
+                        (d == LinkDirection::Forward ? " forward" : " reverse"));
     };
     Services().showLinkProfile = [&](wxWindow*, TLine* l) { calls.push_back("profile " + std::to_string(l == link)); };
-    Services().alignLinkAntennas = [&](TLine* l, int e) {
-        calls.push_back("align " + std::to_string(l == link) + std::to_string(e));
+    Services().alignLinkAntennas = [&](TLine* l, AlignEnds e) {
+        const char* ends = e == kAlignFirst ? " first" : e == kAlignSecond ? " second" : e == kAlignBoth ? " both" : "";
+        calls.push_back("align " + std::to_string(l == link) + ends);
     };
     struct Case {
-        int id;
+        PopupItem id;
         const char* call;
     };
-    const Case cases[] = {{kPopupLinkBudgetForward, "budget 11"}, {kPopupLinkBudgetReverse, "budget 10"},
-                          {kPopupLinkProfile, "profile 1"},       {kPopupAlignFirst, "align 11"},
-                          {kPopupAlignSecond, "align 12"},        {kPopupAlignBoth, "align 10"}};
+    const Case cases[] = {{kPopupLinkBudgetForward, "budget 1 forward"},
+                          {kPopupLinkBudgetReverse, "budget 1 reverse"},
+                          {kPopupLinkProfile, "profile 1"},
+                          {kPopupAlignFirst, "align 1 first"},
+                          {kPopupAlignSecond, "align 1 second"},
+                          {kPopupAlignBoth, "align 1 both"}};
     for (const Case& c : cases) {
         calls.clear();
         chosen = nullptr;  // no link picked: nothing runs
@@ -1047,6 +1056,16 @@ TEST(Popups, RegionItemsByNetworkKindAndSites) {
     }
 }
 
+// The view's popup and map-type seams and the link popup's services take their names: a bare
+// number does not compile.
+static_assert(std::is_invocable_v<decltype(&TMapWindow::CmRegionMenu), TMapWindow&, PopupItem>);
+static_assert(!std::is_invocable_v<decltype(&TMapWindow::CmRegionMenu), TMapWindow&, int>);
+static_assert(!std::is_invocable_v<decltype(&TMapWindow::RunPopupCommand), TMapWindow&, int, int>);
+static_assert(!std::is_invocable_v<decltype(&TMapWindow::SetMapType), TMapWindow&, int>);
+static_assert(!std::is_invocable_v<decltype(&TMapWindow::CmZoom), TMapWindow&, int>);
+static_assert(!std::is_invocable_v<decltype(MapServices::showLinkBudget), wxWindow*, TLine*, int>);
+static_assert(!std::is_invocable_v<decltype(MapServices::alignLinkAntennas), TLine*, int>);
+
 TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
     ScriptedPrompts prompts;
     ScopedServices keep;
@@ -1080,7 +1099,7 @@ TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
         p.view->CmRegionMenu(c.id);
         EXPECT_EQ(kinds, std::vector<RegionDisplayKind>{c.kind}) << c.id;
         EXPECT_EQ(gGeneralOptions.currentLegend, c.legend) << c.id;
-        EXPECT_EQ(PendingRedrawLevel(), 3);
+        EXPECT_EQ(PendingRedrawLevel(), kRedrawResults);
     }
     changed = false;
     ResetRedrawLevel();
@@ -1193,7 +1212,7 @@ TEST(MouseModes, RegionsResizeByTheirHandlesAndMoveByTheirCorners) {
     p.view->MouseLeftUp({250, 140});
     EXPECT_FALSE(p.view->HasCapture());
     EXPECT_EQ(region->GetData().rect, (Rect{200, 100, 250, 180}));
-    EXPECT_EQ(PendingRedrawLevel(), 3);
+    EXPECT_EQ(PendingRedrawLevel(), kRedrawResults);
     EXPECT_EQ(ReadFile(dir.File("Area.rg0")), FormatRegionHeader(region->GetData()));
     // Move mode: grabbed in its bottom-right quarter, dropped 100 points further.
     SendMenu(*p.frame, CM_MOVEMODE);
@@ -1233,7 +1252,7 @@ TEST(MapView, EachChangeOfWhatTheViewShowsTellsTheOverviewOnce) {
         ResetRedrawLevel();
         change();
         EXPECT_EQ(told, 1);
-        EXPECT_EQ(PendingRedrawLevel(), 1);
+        EXPECT_EQ(PendingRedrawLevel(), kRedrawRaster);
     }
     // A refused zoom tells nobody.
     told = 0;
@@ -1243,5 +1262,5 @@ TEST(MapView, EachChangeOfWhatTheViewShowsTellsTheOverviewOnce) {
     EXPECT_FALSE(RedrawRequested());
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Rectangle too small"});
     SetNavigatorListener(nullptr);
-    gMapType = 4;
+    gMapType = kMapRelief;
 }
