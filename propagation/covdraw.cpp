@@ -313,8 +313,8 @@ KeptFiles& Files() {
     return files;
 }
 
-// A mapped level or line-of-sight file with its header, or null; a damaged file is queued for
-// the warning once.
+// A mapped level or line-of-sight file with its header, or null; a damaged file is warned about
+// once.
 const MappedFile* MapResultFile(const std::string& path, bool level, CoverageHeader& header, Point& centre) {
     const MappedFile* file = Files().Map(path);
     if (!file) return nullptr;

@@ -4,8 +4,9 @@
 //
 // While a WarningScope lives on a thread, WarnInScope gives such a text to the innermost one, and
 // the code that opened the scope decides what becomes of it: a Run's warnings, shown after the
-// run, or the map view's queue, shown after its paint. Scopes are per thread (a worker thread
-// opens its own) and nest; the innermost one wins.
+// run, or the texts that the map view's paint or the map printout's page collect and show once
+// they are done. Scopes are per thread (a worker thread opens its own) and nest; the innermost
+// one wins.
 #include <string>
 #include <vector>
 

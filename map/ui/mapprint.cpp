@@ -146,21 +146,15 @@ bool MapPrintout::OnPrintPage(int page) {
     };
     overlays.objectScale = PrinterDrawScale(ppiX, screenX);
     overlays.serviceGroups = gCurrentNetwork ? gCurrentNetwork->GetData().frequencyGroups : 0;
-    MapPageResult result;
-    std::vector<std::string> held;
-    {
-        // What the drawing meets (a layer file that cannot be read, a missing equipment database)
-        // is kept for after the page.
-        CollectedWarnings drawing;
-        result = DrawMapPage(canvas, area_, Plan(), overlays, raster_);
-        held = drawing.Texts();
-    }
-    result.messages.insert(result.messages.begin(), held.begin(), held.end());
-    if (!reported_ && !result.messages.empty()) {
+    // What the drawing meets (a layer file that cannot be read, a missing equipment database, a
+    // raster too large for the memory) is kept for after the page.
+    CollectedWarnings drawing;
+    DrawMapPage(canvas, area_, Plan(), overlays, raster_);
+    if (!reported_ && !drawing.Texts().empty()) {
         // Nothing may wait for the user inside a page: the boxes come after the printing, and a
         // preview, which draws its page again at every repaint, shows them once.
         reported_ = true;
-        messages_ = std::move(result.messages);
+        messages_ = drawing.Texts();
         if (IsPreview() && wxTheApp) wxTheApp->CallAfter([messages = messages_] { ShowMessages(messages); });
     }
     return true;
