@@ -8,7 +8,7 @@
 //
 // How the application's commands use this (single-threaded, inside the command):
 // - New: after the preferences sheet in new-project mode, StartNewProject(); then create the
-//   first network (the network commands); when one was created, gMapType = 4 and
+//   first network (the network commands); when one was created, gMapType = kMapRelief and
 //   OpenProjectLog(ProjectLogPath()); otherwise CloseProjectModel().
 // - Open: LoadProject(path, client size of the map view, run). Success: the project is open, the
 //   log opened; set up the map view (redraw from level 0) and the caption (BuildFrameCaption).

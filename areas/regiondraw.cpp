@@ -186,7 +186,7 @@ bool DrawRegionResult(MapDib& layer, const RegionData& data) {
                 lastColour = colour(gc, static_cast<int>(gr));
                 lastCell = gc;
                 if (invalidSite) {
-                    QueueLayerWarning("region " + data.name, tr("Invalid site ID"));
+                    WarnOnceAbout("region " + data.name, tr("Invalid site ID"));
                     return true;
                 }
             }

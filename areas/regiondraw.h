@@ -6,8 +6,8 @@
 // balance, service group and handoff class.
 //
 // A region whose grids are missing or of another size is skipped; one whose best-site grid names
-// a site the network no longer has stops at that cell, and "Invalid site ID" is queued (once per
-// region) for the view to show after its paint.
+// a site the network no longer has stops at that cell, and "Invalid site ID" goes to the thread's
+// warning scope (once per region) for the view to show after its paint.
 class MapDib;
 struct RegionData;
 

@@ -127,8 +127,7 @@ void BM_MapPrintPage(benchmark::State& state) {
     MapPageRaster kept;
     for (auto _ : state) {
         MapPageRaster fresh;
-        const MapPageResult r = DrawMapPage(page, area, plan, overlays, again ? kept : fresh);
-        if (!r.drawn) state.SkipWithError("page not drawn");
+        if (!DrawMapPage(page, area, plan, overlays, again ? kept : fresh)) state.SkipWithError("page not drawn");
         benchmark::DoNotOptimize(page.rgb.data());
     }
     state.counters["scale"] = plan.scale;

@@ -171,7 +171,7 @@ std::unique_ptr<ZelReport> TPathLosses::MakeReport() const {
     return report;
 }
 
-void AlignLinkAntennas(TLine& link, int ends, Run& run) {
+void AlignLinkAntennas(TLine& link, AlignEnds ends, Run& run) {
     if (!LinkIsComplete(link)) return;
     TStation* a = link.GetStationA();
     TStation* b = link.GetStationB();

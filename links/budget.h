@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "map/mapids.h"
 #include "model/records.h"
 #include "platform/geometry.h"
 #include "services/report.h"
@@ -65,11 +66,8 @@ private:
 // Whether a link has both stations and both sites (a damaged model may lack one).
 bool LinkIsComplete(const TLine& link);
 
-// The ends AlignLinkAntennas turns.
-enum AlignEnds : int { kAlignBoth = 0, kAlignFirst = 1, kAlignSecond = 2 };
-
 // Points the antennas of the chosen ends at each other: azimuth = the bearing between the sites
 // (0..359), then the downtilt = the path's horizon angle at that end. A path that cannot be
 // sampled keeps the new azimuths and the old downtilts (its warnings, then "Error: Path load" or
 // "Error: Out of memory", to run). An incomplete link changes nothing.
-void AlignLinkAntennas(TLine& link, int ends, Run& run);
+void AlignLinkAntennas(TLine& link, AlignEnds ends, Run& run);

@@ -11,9 +11,9 @@
 
 #include "platform/strutil.h"
 #include "services/paths.h"
+#include "services/warnscope.h"
 
 namespace {
-std::vector<std::string> gQueuedWarnings;
 std::set<std::string> gReportedFiles;
 
 struct Resolution {
@@ -31,23 +31,13 @@ std::string_view SkipBlanks(std::string_view text) {
 // Drops the '+' that scanf allows and from_chars does not.
 }  // namespace
 
-void QueueLayerWarning(const std::string& path, const std::string& text) {
-    if (!gReportedFiles.insert(path).second) return;
-    gQueuedWarnings.push_back(text);
+bool FirstWarningAbout(const std::string& about) { return gReportedFiles.insert(about).second; }
+
+void WarnOnceAbout(const std::string& about, const std::string& text) {
+    if (FirstWarningAbout(about)) WarnInScope(text);
 }
 
-bool LayerWarningsPending() { return !gQueuedWarnings.empty(); }
-
-std::vector<std::string> TakeLayerWarnings() {
-    std::vector<std::string> taken;
-    taken.swap(gQueuedWarnings);
-    return taken;
-}
-
-void ForgetLayerWarnings() {
-    gQueuedWarnings.clear();
-    gReportedFiles.clear();
-}
+void ForgetLayerWarnings() { gReportedFiles.clear(); }
 
 FileStamp StampOf(const std::string& path) {
     struct stat st {};

@@ -4,24 +4,22 @@
 // in the layers' lines of the project file.
 //
 // Drawing runs inside a paint or a printout, where a message box would start a nested event
-// loop and come again at every repaint. So drawing never shows a box: it queues its warning,
-// once per file for the open project, and the map view takes the queued texts and shows them
-// after its paint. Resetting the layers for a new or opened project forgets which files were
-// reported.
+// loop and come again at every repaint. So drawing never shows a box: it gives its warning to the
+// thread's warning scope (services/warnscope.h), which the map view and the printout open around
+// their drawing to show the texts once it is done; and it gives it once per file for the open
+// project. Resetting the layers for a new or opened project forgets which files were reported.
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/strutil.h"
 
-// Queues text unless a warning about path was queued since the last ForgetLayerWarnings.
-void QueueLayerWarning(const std::string& path, const std::string& text);
-// Whether texts are queued (the map view then shows them after its paint).
-bool LayerWarningsPending();
-// The queued texts in the order they were queued; the queue is empty afterwards.
-std::vector<std::string> TakeLayerWarnings();
-// Forgets the queue and which files were reported (a new or opened project).
+// True the first time it is asked about `about` (a file's path, or what else a warning is about)
+// since the last ForgetLayerWarnings.
+bool FirstWarningAbout(const std::string& about);
+// Gives text to the thread's warning scope when FirstWarningAbout(about).
+void WarnOnceAbout(const std::string& about, const std::string& text);
+// Forgets which files were reported (a new or opened project).
 void ForgetLayerWarnings();
 
 // Size and modification time of a file, to tell whether a cached reading is still current.

@@ -1,7 +1,8 @@
 #pragma once
-// The named numbers of the map view: the items of its popup menus, the display kinds of the
-// region popup with the analysis types they show, and the cursors. The numbers are the command and
-// resource numbers the program has always used; the map types sit with gMapType (map/viewstate.h).
+// The named numbers of the map view: the items of its popup menus, the display kinds of the region
+// popup with the analysis types they show, what the link popup asks, and the cursors. The numbers
+// are the command and resource numbers the program has always used; the map types sit with gMapType
+// (map/viewstate.h).
 #include <cstdint>
 
 // Items of the map view's popup menus.
@@ -70,6 +71,12 @@ enum RegionDisplayKind : int {
     kDisplayDelete = 8,
     kDisplayHide = 9,
 };
+
+// Which way a link's budget runs: forward makes the link's first station end A.
+enum class LinkDirection { Forward, Reverse };
+
+// The ends of a link whose antennas the popup's "Optimal orientation" turns toward each other.
+enum AlignEnds : int { kAlignBoth = 0, kAlignFirst = 1, kAlignSecond = 2 };
 
 // The cursors of the map view by their resource numbers. Unknown numbers give the arrow.
 enum MapCursorId : int {

@@ -10,6 +10,7 @@
 #include "map/vectlayers.h"
 #include "map/viewstate.h"
 #include "services/texts.h"
+#include "services/warnscope.h"
 
 namespace {
 // Wider than any page: a pen of a corrupt width stays drawable.
@@ -92,10 +93,9 @@ bool MapPageRaster::Holds(const Rect& a, int z, int type) const {
     return dib && area == a && zoom == z && mapType == type && paletteVersion == gMapPalette->Version();
 }
 
-MapPageResult DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& plan, const MapPageOverlays& overlays,
-                          MapPageRaster& raster, MapPageDevice device) {
-    MapPageResult result;
-    if (plan.empty || !gAreaView) return result;
+bool DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& plan, const MapPageOverlays& overlays,
+                 MapPageRaster& raster, MapPageDevice device) {
+    if (plan.empty || !gAreaView) return false;
     {
         AreaViewGuard guard;
         OffsetCanvas page(canvas, {plan.mx, plan.my});
@@ -113,8 +113,8 @@ MapPageResult DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& p
                     raster.dib.reset();
                 }
                 if (!raster.dib) {
-                    result.messages.push_back(tr("Error: Out of memory"));
-                    return result;
+                    WarnInScope(tr("Error: Out of memory"));
+                    return false;
                 }
                 std::copy_n(gMapPalette->Colors(), 256, raster.colors.begin());
                 const Rect client{0, 0, plan.raster.width, plan.raster.height};
@@ -148,9 +148,8 @@ MapPageResult DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& p
             DrawScaleBar(below, c, plan.mm, gMapPointX, plan.zoom);
             DrawLegend(below, c, plan.mm, overlays.serviceGroups);
         }
-        result.drawn = true;
     }
-    return result;
+    return true;
 }
 
 void OffsetCanvas::Polyline(const Point* points, size_t count) {

@@ -86,14 +86,12 @@ struct MapPageRaster {
 
 enum class MapPageDevice { Raster, Plotter };
 
-struct MapPageResult {
-    bool drawn = false;                 // false: the raster could not be made, the page is empty
-    std::vector<std::string> messages;  // the warnings to show after printing, in order
-};
 // Draws the page; device pixels are the canvas's units. A plotter page has the vector layers,
-// the land-type polygons and the labels only.
-MapPageResult DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& plan, const MapPageOverlays& overlays,
-                          MapPageRaster& raster, MapPageDevice device = MapPageDevice::Raster);
+// the land-type polygons and the labels only. False when the raster could not be made: the page
+// stays empty and "Error: Out of memory" goes to the thread's warning scope (services/warnscope.h),
+// as the layers' warnings do.
+bool DrawMapPage(Canvas& canvas, const Rect& area, const MapPagePlan& plan, const MapPageOverlays& overlays,
+                 MapPageRaster& raster, MapPageDevice device = MapPageDevice::Raster);
 
 // A canvas drawn through another with every coordinate moved by an offset (a page margin).
 class OffsetCanvas : public Canvas {

@@ -48,7 +48,7 @@ const LabelFile* LoadLabelFile(const std::string& path) {
     if (!stamp.exists) return nullptr;
     std::string bytes;
     if (const FileRead read = ReadFileBytes(path, bytes); read != TextReadStatus::Ok) {
-        if (read == TextReadStatus::ReadError) QueueLayerWarning(path, FileProblemText(path, read));
+        if (read == TextReadStatus::ReadError) WarnOnceAbout(path, FileProblemText(path, read));
         return nullptr;
     }
     entry.stamp = stamp;
@@ -206,7 +206,7 @@ int DrawTextLayers(Canvas& canvas, const Rect& clip) {
             canvas.Text({anchor.x - extent.width / 2, anchor.y - extent.height}, label.text);
             ++drawn;
         }
-        if (file->damaged) QueueLayerWarning(path, std::string(tr("Damaged Text file...")) + path);
+        if (file->damaged) WarnOnceAbout(path, std::string(tr("Damaged Text file...")) + path);
     }
     return drawn;
 }

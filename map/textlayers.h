@@ -104,8 +104,8 @@ int LabelAnchorLift(int zoom);
 // transparent; each text centred on its anchor with its bottom on it; only anchors inside clip
 // (window coordinates, right and bottom exclusive); labels outside the map area are left out.
 // A missing label file is skipped silently (ResetTextLayers reported it); a damaged one is
-// drawn up to its damage and reported once per project ("Damaged Text file...<path>", queued,
-// see layerfiles.h). Returns the number of labels drawn.
+// drawn up to its damage and reported once per project ("Damaged Text file...<path>", to the
+// warning scope, see layerfiles.h). Returns the number of labels drawn.
 int DrawTextLayers(Canvas& canvas, const Rect& clip);
 
 // Forgets every label file read.

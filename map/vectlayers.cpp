@@ -286,7 +286,7 @@ void DrawMapShapes(Canvas& canvas, const MapShapes& shapes) {
 }
 
 void ReportDamage(const CachedFile& file, const std::string& path) {
-    if (file.damaged) QueueLayerWarning(path, std::string(tr("Damaged vector file...")) + path);
+    if (file.damaged) WarnOnceAbout(path, std::string(tr("Damaged vector file...")) + path);
 }
 
 const CachedFile& DrawVectorFile(Canvas& canvas, const std::string& path, FileKind kind) {
@@ -309,7 +309,7 @@ int DrawLayers(Canvas& canvas, int widthFactor) {
         if (file.status == VectorFileStatus::Ok)
             ++drawn;
         else
-            QueueLayerWarning(path, file.problem);
+            WarnOnceAbout(path, file.problem);
     }
     return drawn;
 }

@@ -18,7 +18,7 @@
 // file, a count is never trusted beyond the points that are really there, and a point that is
 // not finite or lies beyond +-648000" / +-324000" breaks its polyline (ends a polygon file).
 // What the file holds apart from the damage is drawn, and the damage is reported once per
-// project ("Damaged vector file...<path>", queued, see layerfiles.h).
+// project ("Damaged vector file...<path>", to the warning scope, see layerfiles.h).
 //
 // Files are read once and kept, parsed and converted to map points, until they change on disk,
 // the map area changes or the layers are reset.
@@ -142,7 +142,8 @@ Pen VectorLayerPen(const TGeneralVectViewMode& layer, int widthFactor = 1);
 // the map view's cache). A layer whose file is missing or unreadable is skipped and reported
 // once per project ("File was not found... <path>", "Read Error <path>" for a binary file
 // shorter than its header, or what every reader says of a file that is there and does not read,
-// services/fileproblem.h; queued, see layerfiles.h); the other layers are drawn. Returns the number of layers drawn.
+// services/fileproblem.h, to the warning scope,
+// see layerfiles.h); the other layers are drawn. Returns the number of layers drawn.
 int DrawVectorLayers(Canvas& canvas);
 // The same for a printer: the pen width is multiplied by the zoom index (1 when below 1).
 int PrintVectorLayers(Canvas& canvas);

@@ -28,7 +28,7 @@ struct ZoomPlan {
 // origin below 0 becomes 0 (the right and bottom are not limited).
 ZoomPlan PlanZoomAt(Point client, int step, int zoom, Point origin, Size clientSize, Size area);
 
-// The zoom index behind each of the ten items of the zoom menu (item 200 + i) and their texts.
+// The zoom index behind each of the ten items of the zoom menu (CM_ZOOM0 + i) and their texts.
 // The list starts one below the first zoom at which the view no longer spans the whole area
 // (searched from z - 5) and never holds the current zoom.
 struct ZoomMenu {

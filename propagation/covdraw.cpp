@@ -315,29 +315,31 @@ KeptFiles& Files() {
 }
 
 // A mapped level or line-of-sight file with its header, or null; a damaged file, or one that is
-// there and does not open, is queued for the warning once.
+// there and does not open, is warned about once.
 const MappedFile* MapResultFile(const std::string& path, bool level, CoverageHeader& header, Point& centre) {
     FileRead read;
     const MappedFile* file = Files().Map(path, read);
     if (!file) {
-        if (read != TextReadStatus::Ok && !read.Missing()) QueueLayerWarning(path, FileProblemText(path, read));
+        if (read != TextReadStatus::Ok && !read.Missing()) WarnOnceAbout(path, FileProblemText(path, read));
         return nullptr;
     }
     const bool shape = level ? IsLevelFileShape(file->Data(), file->Size(), &header)
                              : IsLosFileShape(file->Data(), file->Size(), &header);
     if (!shape) {
-        QueueLayerWarning(path, std::string(tr("Damaged coverage file")) + " " + path);
+        WarnOnceAbout(path, std::string(tr("Damaged coverage file")) + " " + path);
         return nullptr;
     }
     return CoverageCentre(header, centre) ? file : nullptr;
 }
 
-// Drawing runs inside a paint, where a message box would start a nested event loop and come again
-// at every repaint. What the look-ups made while drawing report (a missing or damaged equipment
-// database) is queued instead, once per project, for the view to show after its paint.
-class QueuedLookupWarnings : public WarningScope {
+// Every paint draws the coverages again: what the look-ups made while drawing report (a missing or
+// damaged equipment database) goes on to the drawing's own scope once per project, not at every
+// paint.
+class LookupWarningsOnce : public WarningScope {
 public:
-    void Add(const std::string& text) override { QueueLayerWarning("coverage drawing: " + text, text); }
+    void Add(const std::string& text) override {
+        if (FirstWarningAbout("coverage drawing: " + text)) PassOn(text);
+    }
 };
 
 Rect SquareOf(Point centre, int32_t side) {
@@ -778,7 +780,7 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
             if (const uint8_t loss = rowLosses[gridColumn[i]]) put(i, KeptBearing(walk(i)), loss);
     }
     gStats.bearingsComputed += computed;
-    if (damaged) QueueLayerWarning(path, std::string(tr("Damaged coverage file")) + " " + path);
+    if (damaged) WarnOnceAbout(path, std::string(tr("Damaged coverage file")) + " " + path);
 }
 
 void DrawCoverages(MapDib& layer, const Rect& area) {
@@ -793,7 +795,7 @@ void DrawCoverages(MapDib& layer, const Rect& area) {
     const Rect rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, layer.Width()),
                     std::min(area.bottom, layer.Height())};
     if (rect.left >= rect.right || rect.top >= rect.bottom) return;
-    const QueuedLookupWarnings lookups;
+    const LookupWarningsOnce lookups;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     std::vector<uint8_t> buffer;
     try {

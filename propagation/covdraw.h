@@ -6,8 +6,8 @@
 //
 // A coverage whose file is missing, damaged or from another map area, or whose station or site
 // no longer exists, draws nothing; of a file whose header is sound but some rows damaged (a file
-// cut short) the sound rows are drawn. A damaged file is reported once (the map view shows the
-// queued layer warnings after its paint).
+// cut short) the sound rows are drawn. A damaged file is reported once, to the thread's warning
+// scope (the map view shows its paint's warnings once the paint is done).
 //
 // Speed: a level pixel needs the geodesic bearing from the antenna to the pixel's map point (for
 // the pattern loss and the serving sector). Bearings are computed with a fast normal-section

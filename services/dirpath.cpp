@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/strutil.h"
-#include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
+#include "services/warnscope.h"
 
 namespace {
 std::string HomeDirectory() {
@@ -24,12 +24,12 @@ std::string HomeDirectory() {
         return found->pw_dir;
     return "/";
 }
+}  // namespace
 
-bool IsDirectory(const std::string& path) {
+bool IsExistingDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-}  // namespace
 
 std::string ExpandDirectoryText(std::string_view text) {
     std::string s = NormalizeSeparators(text);
@@ -56,7 +56,7 @@ bool HasDriveLetter(std::string_view text) {
 
 void AddTrailingBackslash(std::string& path) {
     if (path.empty()) {
-        ReportWarning(StrPrintf(tr("Internal error. Zero length.\n%s"), path.c_str()), kMbIconExclamation);
+        WarnInScope(StrPrintf(tr("Internal error. Zero length.\n%s"), path.c_str()));
         return;
     }
     if (path.back() != '/') path += '/';
@@ -68,14 +68,14 @@ int CreateDirectoryPath(const std::string& given) {
     if (path.empty()) return 0;
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash + 1);
-        if (IsDirectory(prefix)) continue;
-        if (::mkdir(prefix.c_str(), 0777) != 0 && !(errno == EEXIST && IsDirectory(prefix))) return 0;
+        if (IsExistingDirectory(prefix)) continue;
+        if (::mkdir(prefix.c_str(), 0777) != 0 && !(errno == EEXIST && IsExistingDirectory(prefix))) return 0;
     }
     return 1;
 }
 
 std::string MatchDirectoryCase(const std::string& path) {
-    if (path.empty() || path[0] != '/' || IsDirectory(path)) return path;
+    if (path.empty() || path[0] != '/' || IsExistingDirectory(path)) return path;
     std::string out;
     size_t pos = 1;
     while (pos <= path.size()) {
@@ -84,10 +84,10 @@ std::string MatchDirectoryCase(const std::string& path) {
         const std::string name = path.substr(pos, slash - pos);
         const std::string parent = out.empty() ? std::string("/") : out + "/";
         std::string found;
-        if (!name.empty() && name != "." && name != ".." && !IsDirectory(parent + name)) {
+        if (!name.empty() && name != "." && name != ".." && !IsExistingDirectory(parent + name)) {
             if (DIR* d = ::opendir(parent.c_str())) {
                 while (const dirent* e = ::readdir(d))
-                    if (EqualsNoCase(e->d_name, name) && IsDirectory(parent + e->d_name)) {
+                    if (EqualsNoCase(e->d_name, name) && IsExistingDirectory(parent + e->d_name)) {
                         found = e->d_name;
                         break;
                     }
@@ -103,7 +103,7 @@ std::string MatchDirectoryCase(const std::string& path) {
 
 void NearestExistingDirectory(std::string& path) {
     path = MatchDirectoryCase(ResolveDirectoryText(path));
-    while (!path.empty() && !IsDirectory(path)) {
+    while (!path.empty() && !IsExistingDirectory(path)) {
         const size_t slash = path.rfind('/');
         if (slash == std::string::npos)
             path.clear();
@@ -112,26 +112,4 @@ void NearestExistingDirectory(std::string& path) {
         else
             path.erase(slash);
     }
-}
-
-bool CheckOrCreateDirectory(const std::string& text) {
-    if (text.empty()) {
-        ReportWarning(tr("Path was not specified!"), kMbIconExclamation);
-        return false;
-    }
-    const std::string shown = ExpandDirectoryText(text);
-    const std::string failed =
-        StrPrintf("%s\n%s", shown.c_str(), tr("Fails to create this directory!\nChoose another directory!"));
-    if (HasDriveLetter(shown)) {
-        ReportWarning(failed, kMbIconExclamation);
-        return false;
-    }
-    const std::string path = ResolveDirectoryText(shown);
-    if (IsDirectory(path)) return true;
-    const std::string question = StrPrintf("%s\n%s\n%s", shown.c_str(), tr("This directory does not exist"),
-                                           tr("Would you like this directory to be created?"));
-    if (AskQuestion(question, kMbYesNo) != kIdYes) return false;
-    if (CreateDirectoryPath(path)) return true;
-    ReportWarning(failed, kMbIconExclamation);
-    return false;
 }

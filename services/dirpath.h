@@ -2,8 +2,9 @@
 // The path operations of the directory chooser: a typed directory text resolved the way the
 // settings resolve (a "\" is "/", a leading "~" the home directory, a relative text lies under
 // the program directory), a path shortened to the nearest directory that exists, and a whole
-// path created level by level after asking the user. The process's working directory is never
-// changed: everything is listed, probed and created on absolute paths.
+// path created level by level. The process's working directory is never changed: everything is
+// listed, probed and created on absolute paths. The chooser's question before it creates one is
+// its own (CheckOrCreateDirectory, services/ui/dirdialog.h).
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,10 @@ std::string ResolveDirectoryText(std::string_view text);
 bool HasDriveLetter(std::string_view text);
 
 // Appends "/" unless the path ends with one; an empty path stays empty after the warning
-// "Internal error. Zero length.\n".
+// "Internal error. Zero length.\n", given to the thread's warning scope (services/warnscope.h).
 void AddTrailingBackslash(std::string& path);
+// Whether the path names an existing directory (taken as it is).
+bool IsExistingDirectory(const std::string& path);
 // Makes every missing directory along the path (resolved as above), from the top down. 1 when
 // all of them exist afterwards; 0 at the first level that cannot be made (the levels made before
 // it stay) and for an empty path.
@@ -30,7 +33,3 @@ std::string MatchDirectoryCase(const std::string& path);
 // Resolves the path (letter case as MatchDirectoryCase) and cuts it at its last "/" until it names an existing
 // directory; never below "/". "" stays "".
 void NearestExistingDirectory(std::string& path);
-// True when the text names an existing directory, or names none and the user agreed to create
-// it and it was made. Refuses an empty text ("Path was not specified!") and a text with a drive
-// letter (it is never created here).
-bool CheckOrCreateDirectory(const std::string& text);

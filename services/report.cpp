@@ -8,10 +8,10 @@
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "services/display.h"
-#include "services/messages.h"
 #include "services/placement.h"
 #include "services/product.h"
 #include "services/texts.h"
+#include "services/warnscope.h"
 
 ZelReport::ZelReport(std::string title, int32_t lineWidth) : title_(std::move(title)), lineWidth_(lineWidth) {}
 
@@ -20,7 +20,7 @@ bool ZelReport::AddLine(std::string text, int32_t weight, bool italic, bool unde
         lines_.push_back(Report_Item{std::move(text), weight, italic, underline});
     } catch (const std::bad_alloc&) {
         Clear();
-        ReportWarning(tr("Error: Out of memory"));
+        WarnInScope(tr("Error: Out of memory"));
         return false;
     }
     return true;

@@ -23,8 +23,9 @@ class ZelReport {
 public:
     ZelReport(std::string title, int32_t lineWidth);
 
-    // Appends a line. When memory runs out it says "Error: Out of memory", empties the report
-    // and returns false; the caller then stops filling it.
+    // Appends a line. When memory runs out it says "Error: Out of memory" to the thread's warning
+    // scope (services/warnscope.h), empties the report and returns false; the caller then stops
+    // filling it.
     bool AddLine(std::string text, int32_t weight = 400, bool italic = false, bool underline = false);
     // Writes text into the last line from a character column on: blanks fill any gap after the
     // old text, and whatever the old text had from that column on is replaced. A negative

@@ -12,6 +12,12 @@ WarningScope::WarningScope() : previous_(gInnermost) { gInnermost = this; }
 
 WarningScope::~WarningScope() { gInnermost = previous_; }
 
+bool WarningScope::PassOn(const std::string& text) const {
+    if (!previous_) return false;
+    previous_->Add(text);
+    return true;
+}
+
 bool WarnInScope(const std::string& text) {
     if (!gInnermost) return false;
     gInnermost->Add(text);

@@ -4,8 +4,9 @@
 //
 // While a WarningScope lives on a thread, WarnInScope gives such a text to the innermost one, and
 // the code that opened the scope decides what becomes of it: a Run's warnings, shown after the
-// run, or the map view's queue, shown after its paint. Scopes are per thread (a worker thread
-// opens its own) and nest; the innermost one wins.
+// run, or the texts that the map view's paint or the map printout's page collect and show once
+// they are done. Scopes are per thread (a worker thread opens its own) and nest; the innermost
+// one wins.
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
     WarningScope& operator=(const WarningScope&) = delete;
     // text: already translated.
     virtual void Add(const std::string& text) = 0;
+
+protected:
+    // Gives text to the scope that was the innermost when this one opened (a scope that sorts out
+    // what it passes on); false when there was none.
+    bool PassOn(const std::string& text) const;
 
 private:
     WarningScope* previous_;

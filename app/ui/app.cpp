@@ -64,12 +64,12 @@
 #include "propagation/ui/modelcommands.h"
 #include "services/display.h"
 #include "services/heldwarnings.h"
-#include "services/help.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
 #include "services/ui/dirdialog.h"
 #include "services/ui/filedialog.h"
+#include "services/ui/help.h"
 #include "services/ui/printer.h"
 #include "services/ui/runwindow.h"
 #include "services/ui/shell.h"
@@ -260,7 +260,7 @@ void TZelApp::RegisterAppCommands() {
 
 void TZelApp::RegisterViewCommands() {
     auto view = [this] { return view_; };
-    const std::pair<int, int> mapTypes[] = {
+    const std::pair<CommandId, MapType> mapTypes[] = {
         {CM_RELIEF, kMapRelief}, {CM_TERRAIN, kMapTerrain}, {CM_HEIGHT, kMapHeight}, {CM_NOMAP, kMapNone}};
     for (auto [id, type] : mapTypes)
         RegisterCommand(id, [view, type] {
@@ -278,10 +278,12 @@ void TZelApp::RegisterViewCommands() {
     RegisterCommand(CM_MOVEDOWN, [view] {
         if (view()) view()->CmMoveDown();
     });
-    for (int id = CM_ZOOM0; id <= CM_ZOOM9; ++id)
+    for (int item = CM_ZOOM0; item <= CM_ZOOM9; ++item) {
+        const auto id = static_cast<CommandId>(item);
         RegisterCommand(id, [view, id] {
             if (view()) view()->CmZoom(id);
         });
+    }
     for (CommandId id :
          {CM_CREATEMODE, CM_MOVEMODE, CM_ZOOMMODE, CM_REGIONMODE, CM_LINEMODE, CM_TRACEMODE, CM_DEFINEREGION})
         RegisterCommand(

@@ -7,9 +7,9 @@
 #include "equipment/eqform.h"
 #include "platform/error.h"
 #include "platform/strutil.h"
-#include "services/help.h"
 #include "services/messages.h"
 #include "services/texts.h"
+#include "services/ui/help.h"
 #include "services/ui/runwindow.h"
 #include "services/ui/uitext.h"
 

@@ -12,11 +12,11 @@
 #include "equipment/ui/patternwin.h"
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
-#include "services/help.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/product.h"
 #include "services/ui/filedialog.h"
+#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 
 namespace {

@@ -58,12 +58,12 @@ void RunOutage(wxWindow* parent, OutageModelKind kind) {
         ReportWarning(tr("Invalid channel bandwidth"), kMbIconExclamation);
         return;
     }
-    if (!ExecuteOutageDialog(parent, link, kind == OutageModelKind::Vigant ? 2 : 0)) return;
+    if (!ExecuteOutageDialog(parent, link, kind)) return;
     ShowBuilt(parent, [&](Run& run) { return MakeOutageModel(kind, GatherOutageData(*link, run), run)->MakeReport(); });
 }
 
 // The popup's alignment: its warnings are shown once it is done.
-void AlignAntennas(wxWindow* parent, TLine* link, int ends) {
+void AlignAntennas(wxWindow* parent, TLine* link, AlignEnds ends) {
     if (!link) return;
     RunWithWindow(parent, [&](Run& run) {
         AlignLinkAntennas(*link, ends, run);
@@ -76,13 +76,14 @@ void RunLinkProfile(wxWindow* view) {
     if (TLine* link = PickLink(view)) ShowLinkProfile(view, link);
 }
 
-void ShowLinkBudget(wxWindow* parent, TLine* link, bool forward) {
+void ShowLinkBudget(wxWindow* parent, TLine* link, LinkDirection direction) {
     if (!link || !LinkIsComplete(*link)) return;
+    const bool forward = direction == LinkDirection::Forward;
     ShowBuilt(parent, [&](Run& run) { return TPathLosses(*link, forward, run).MakeReport(); });
 }
 
 void RunLinkBudget(wxWindow* parent) {
-    if (TLine* link = PickLink(parent)) ShowLinkBudget(parent, link, true);
+    if (TLine* link = PickLink(parent)) ShowLinkBudget(parent, link, LinkDirection::Forward);
 }
 
 void ShowPathBudget(wxWindow* parent, TPath& path) {
@@ -135,8 +136,8 @@ void RegisterLinkCommands() {
     for (const auto& [id, run] : commands) RegisterCommand(id, [run = run] { run(MapView()); });
     MapServices& s = Services();
     s.showLinkProfile = [](wxWindow* view, TLine* link) { ShowLinkProfile(view, link); };
-    s.showLinkBudget = [](wxWindow* view, TLine* link, int forward) { ShowLinkBudget(view, link, forward != 0); };
-    s.alignLinkAntennas = [](TLine* link, int ends) { AlignAntennas(MapView(), link, ends); };
+    s.showLinkBudget = ShowLinkBudget;
+    s.alignLinkAntennas = [](TLine* link, AlignEnds ends) { AlignAntennas(MapView(), link, ends); };
     s.showPointProfile = [](wxWindow* view, Point from, Point to, TSite* site) {
         ShowPointProfile(view, from, to, site);
     };

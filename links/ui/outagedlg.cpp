@@ -17,8 +17,8 @@
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 
-OutageDialog::OutageDialog(wxWindow* parent, TLine* link, int mode)
-    : ZELDialog(parent, kResourceId, Tr("Outage Parameters"), kCentreOnMainWindow), link_(link), mode_(mode) {
+OutageDialog::OutageDialog(wxWindow* parent, TLine* link, OutageModelKind kind)
+    : ZELDialog(parent, kResourceId, Tr("Outage Parameters"), kCentreOnMainWindow), link_(link), kind_(kind) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, 4, 8);
     auto field = [&](const char* label, wxTextCtrl* edit, unsigned long limit) {
@@ -52,8 +52,8 @@ OutageDialog::OutageDialog(wxWindow* parent, TLine* link, int mode)
 }
 
 void OutageDialog::LoadData() {
-    climate->ChangeValue(wxString::FromUTF8(mode_ == 2 ? EditText(gPreferences.climateC, "%0.2lf")
-                                                       : EditText(gPreferences.climateKQ, "%g")));
+    climate->ChangeValue(wxString::FromUTF8(kind_ == OutageModelKind::Vigant ? EditText(gPreferences.climateC, "%0.2lf")
+                                                                             : EditText(gPreferences.climateKQ, "%g")));
     buffer_.frequencyExponent = EditText(gPreferences.frequencyExponent, "%0.1lf");
     buffer_.distanceExponent = EditText(gPreferences.distanceExponent, "%0.1lf");
     buffer_.bitRate = EditText(gPreferences.bitRate, "%0.1lf");
@@ -70,7 +70,7 @@ void OutageDialog::StoreData() {
         double v = 0;
         if (ScanLeadingDouble(text.utf8_string(), v) && std::isfinite(v)) value = v;
     };
-    take(climate->GetValue(), mode_ == 2 ? gPreferences.climateC : gPreferences.climateKQ);
+    take(climate->GetValue(), kind_ == OutageModelKind::Vigant ? gPreferences.climateC : gPreferences.climateKQ);
     take(frequencyExponent->GetValue(), gPreferences.frequencyExponent);
     take(distanceExponent->GetValue(), gPreferences.distanceExponent);
     take(bitRate->GetValue(), gPreferences.bitRate);
@@ -82,8 +82,8 @@ void OutageDialog::StoreData() {
     d.mFactor = listed ? kModulationEntries[index].levels : 1;
 }
 
-bool ExecuteOutageDialog(wxWindow* parent, TLine* link, int mode) {
-    OutageDialog dialog(parent, link, mode);
+bool ExecuteOutageDialog(wxWindow* parent, TLine* link, OutageModelKind kind) {
+    OutageDialog dialog(parent, link, kind);
     if (dialog.Execute() != kIdOk) return false;
     dialog.StoreData();
     return true;

@@ -6,6 +6,7 @@
 
 #include "services/ui/zeldialog.h"
 
+enum class OutageModelKind;
 class TLine;
 class wxListBox;
 class wxTextCtrl;
@@ -20,12 +21,12 @@ public:
         kBitRate = 105,
         kModulation = 106
     };
-    // mode 0: the CCIR and ANT models (K x Q), 2: Vigant & Barnett (C).
-    OutageDialog(wxWindow* parent, TLine* link, int mode);
+    // The climate parameter is Vigant & Barnett's C for that model, K x Q for CCIR and ANT.
+    OutageDialog(wxWindow* parent, TLine* link, OutageModelKind kind);
     void LoadData() override;
     // Each text that reads as a finite number replaces its value; the others leave it.
     void StoreData() override;
-    int Mode() const { return mode_; }
+    OutageModelKind Kind() const { return kind_; }
     TLine* Link() const { return link_; }
 
     wxTextCtrl* climate = nullptr;
@@ -39,9 +40,9 @@ private:
         std::string frequencyExponent, distanceExponent, bitRate;
     };
     TLine* link_;
-    int mode_;
+    OutageModelKind kind_;
     Buffer buffer_;
 };
 
 // Runs the dialog; true (and the values stored) after OK.
-bool ExecuteOutageDialog(wxWindow* parent, TLine* link, int mode);
+bool ExecuteOutageDialog(wxWindow* parent, TLine* link, OutageModelKind kind);

@@ -11,8 +11,8 @@
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "services/fieldcheck.h"
-#include "services/help.h"
 #include "services/texts.h"
+#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 

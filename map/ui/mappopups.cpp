@@ -74,7 +74,7 @@ int RunPopup(wxWindow& window, wxMenu& menu, wxPoint at) {
 }
 }  // namespace
 
-std::unique_ptr<wxMenu> TMapWindow::BuildPopup(int which, TStuff* object) const {
+std::unique_ptr<wxMenu> TMapWindow::BuildPopup(Popup which, TStuff* object) const {
     auto menu = std::make_unique<wxMenu>();
     MapServices& s = Services();
     const int kind = CurrentKind();
@@ -164,7 +164,7 @@ std::unique_ptr<wxMenu> TMapWindow::BuildPopup(int which, TStuff* object) const 
     return menu;
 }
 
-void TMapWindow::ShowPopup(int which, TStuff* object, Point at) {
+void TMapWindow::ShowPopup(Popup which, TStuff* object, Point at) {
     std::unique_ptr<wxMenu> menu = BuildPopup(which, object);
     // The popup is open only while it is tracked. The toolkit closes it on a click outside it and
     // does not pass that click on, so the next click that reaches the view is meant for the map:
@@ -180,10 +180,11 @@ void TMapWindow::ShowPopup(int which, TStuff* object, Point at) {
     }
     menu.reset();
     if (id == wxID_NONE || id <= 0) return;
-    RunPopupCommand(which, id);
+    // The popup's items are PopupItems; an id that is none of its items runs nothing.
+    RunPopupCommand(which, static_cast<PopupItem>(id));
 }
 
-void TMapWindow::RunPopupCommand(int which, int id) {
+void TMapWindow::RunPopupCommand(Popup which, PopupItem id) {
     // A command whose item is greyed never runs.
     std::unique_ptr<wxMenu> menu =
         BuildPopup(which, which == kRegionPopup || which == kTracePopup ? popupObject_ : hitObject_);
@@ -207,7 +208,7 @@ bool TMapWindow::Refused(const char* what) {
     return true;
 }
 
-void TMapWindow::CmNewObjectMenu(int id) {
+void TMapWindow::CmNewObjectMenu(PopupItem id) {
     // A site or obstacle off the area would make the project unreadable.
     if (!IsInsideMapArea(anchor_)) {
         Refused("Position is outside the map area");
@@ -229,7 +230,7 @@ void TMapWindow::CmNewObjectMenu(int id) {
     Refresh(false);
 }
 
-void TMapWindow::CmLinkSitesMenu(int id) {
+void TMapWindow::CmLinkSitesMenu(PopupItem id) {
     auto* link = static_cast<TLine*>(hitObject_);
     if (!IsProjectObject(link)) return;
     if (id == kPopupLinkFirstSite || id == kPopupLinkSecondSite) {
@@ -243,7 +244,7 @@ void TMapWindow::CmLinkSitesMenu(int id) {
     Refresh(false);
 }
 
-void TMapWindow::CmLinkMenu(int id) {
+void TMapWindow::CmLinkMenu(PopupItem id) {
     auto* hit = static_cast<TLine*>(hitObject_);
     if (!IsProjectObject(hit)) return;
     MapServices& s = Services();
@@ -256,18 +257,18 @@ void TMapWindow::CmLinkMenu(int id) {
     // No link: the list was empty or the choice cancelled.
     if (!link) return;
     switch (id) {
-        case kPopupLinkBudgetForward: s.showLinkBudget(this, link, 1); break;
-        case kPopupLinkBudgetReverse: s.showLinkBudget(this, link, 0); break;
+        case kPopupLinkBudgetForward: s.showLinkBudget(this, link, LinkDirection::Forward); break;
+        case kPopupLinkBudgetReverse: s.showLinkBudget(this, link, LinkDirection::Reverse); break;
         case kPopupLinkProfile: s.showLinkProfile(this, link); break;
-        case kPopupAlignFirst: s.alignLinkAntennas(link, 1); break;
-        case kPopupAlignSecond: s.alignLinkAntennas(link, 2); break;
-        case kPopupAlignBoth: s.alignLinkAntennas(link, 0); break;
+        case kPopupAlignFirst: s.alignLinkAntennas(link, kAlignFirst); break;
+        case kPopupAlignSecond: s.alignLinkAntennas(link, kAlignSecond); break;
+        case kPopupAlignBoth: s.alignLinkAntennas(link, kAlignBoth); break;
         default: break;
     }
     Refresh(false);
 }
 
-void TMapWindow::CmSiteMenu(int id) {
+void TMapWindow::CmSiteMenu(PopupItem id) {
     auto* site = static_cast<TSite*>(hitObject_);
     if (!IsProjectObject(site) || !gCurrentNetwork) return;
     RequestRedraw(kRedrawObjects);
@@ -285,7 +286,7 @@ void TMapWindow::CmSiteMenu(int id) {
     Refresh(false);
 }
 
-void TMapWindow::CmCoverageMenu(int id) {
+void TMapWindow::CmCoverageMenu(PopupItem id) {
     auto* coverage = static_cast<TCoverage*>(hitObject_);
     if (!IsProjectObject(coverage) || !gCurrentNetwork) return;
     MapServices& s = Services();
@@ -328,7 +329,7 @@ void TMapWindow::CmCoverageMenu(int id) {
     Refresh(false);
 }
 
-void TMapWindow::CmTraceMenu(int id) {
+void TMapWindow::CmTraceMenu(PopupItem id) {
     TStuff* trace = popupObject_;
     if (!IsProjectObject(trace) || trace->GetTypeCode() != kTraceType) return;
     MapServices& s = Services();
@@ -350,7 +351,7 @@ void TMapWindow::CmTraceMenu(int id) {
     Refresh(false);
 }
 
-void TMapWindow::CmRegionMenu(int id) {
+void TMapWindow::CmRegionMenu(PopupItem id) {
     TStuff* region = popupObject_;
     if (!IsProjectObject(region) || region->GetTypeCode() != kRegionType) return;
     const RegionData* r = RegionRecord(region);

@@ -13,13 +13,13 @@
 #include "app/mapobjects.h"
 #include "map/ui/mapservices.h"
 #include "model/network.h"
-#include "platform/prompts.h"
 #include "platform/ui/modal.h"
 #include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/printer.h"
 #include "services/ui/shell.h"
 #include "services/ui/uitext.h"
+#include "services/warnscope.h"
 
 namespace {
 constexpr const char* kMeasured = "Ay";
@@ -36,25 +36,6 @@ int ReferenceHeight(const wxFont& font) {
 void ShowMessages(const std::vector<std::string>& messages) {
     for (const std::string& m : messages) ReportWarning(m, kMbIconExclamation);
 }
-
-// While it lives, the boxes that drawing would show (an equipment database that the coverages'
-// antenna look-ups cannot read) are kept instead, answered with their first button: nothing may
-// wait for the user inside a page.
-class HeldBoxes : public Prompts {
-public:
-    HeldBoxes() : previous_(&CurrentPrompts()) { SetPrompts(this); }
-    ~HeldBoxes() override { SetPrompts(previous_); }
-    HeldBoxes(const HeldBoxes&) = delete;
-    HeldBoxes& operator=(const HeldBoxes&) = delete;
-    int Show(const std::string& text, const std::string&, unsigned flags) override {
-        texts.push_back(text);
-        return FirstButton(flags);
-    }
-    std::vector<std::string> texts;
-
-private:
-    Prompts* previous_;
-};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -183,19 +164,15 @@ bool MapPrintout::OnPrintPage(int page) {
     GetPPIScreen(&screenX, &screenY);
     PrintoutCanvas canvas(*dc, ppiY);
     const MapPageOverlays overlays = PrintoutOverlays(ppiX, screenX);
-    MapPageResult result;
-    std::vector<std::string> held;
-    {
-        HeldBoxes boxes;
-        result = DrawMapPage(canvas, area_, Plan(), overlays, raster_);
-        held = std::move(boxes.texts);
-    }
-    result.messages.insert(result.messages.begin(), held.begin(), held.end());
-    if (!reported_ && !result.messages.empty()) {
+    // What the drawing meets (a layer file that cannot be read, a missing equipment database, a
+    // raster too large for the memory) is kept for after the page.
+    CollectedWarnings drawing;
+    DrawMapPage(canvas, area_, Plan(), overlays, raster_);
+    if (!reported_ && !drawing.Texts().empty()) {
         // Nothing may wait for the user inside a page: the boxes come after the printing, and a
         // preview, which draws its page again at every repaint, shows them once.
         reported_ = true;
-        messages_ = std::move(result.messages);
+        messages_ = drawing.Texts();
         if (IsPreview() && wxTheApp) wxTheApp->CallAfter([messages = messages_] { ShowMessages(messages); });
     }
     return true;

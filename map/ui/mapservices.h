@@ -43,8 +43,8 @@ struct MapServices {
 
     // Link analyses.
     std::function<void(wxWindow* view, TLine* link)> showLinkProfile;
-    std::function<void(wxWindow* view, TLine* link, int forward)> showLinkBudget;
-    std::function<void(TLine* link, int ends)> alignLinkAntennas;  // 0 both, 1 first, 2 second end
+    std::function<void(wxWindow* view, TLine* link, LinkDirection direction)> showLinkBudget;
+    std::function<void(TLine* link, AlignEnds ends)> alignLinkAntennas;
     // The profile of a free line between two window points, with the site at its start or null.
     std::function<void(wxWindow* view, Point from, Point to, TSite* site)> showPointProfile;
 

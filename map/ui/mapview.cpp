@@ -18,7 +18,6 @@
 
 #include "app/mapobjects.h"
 #include "map/coords.h"
-#include "map/layerfiles.h"
 #include "map/maparea.h"
 #include "map/palette.h"
 #include "map/scalebar.h"
@@ -39,6 +38,7 @@
 #include "services/product.h"
 #include "services/texts.h"
 #include "services/ui/runwindow.h"
+#include "services/warnscope.h"
 
 namespace {
 constexpr int kStartupWidth = 400;
@@ -364,7 +364,6 @@ bool TMapWindow::Compose(Size client) {
     composedValid_ = true;
     pictureSkipped_ = false;
     ++composeCount_;
-    if (LayerWarningsPending()) CallAfter([] { ShowWarnings(TakeLayerWarnings()); });
     return true;
 }
 
@@ -400,7 +399,12 @@ void TMapWindow::OnPaint(wxPaintEvent&) {
     AfterNetworkChange();
     if (RedrawRequested() || !composedValid_ || composed_.GetWidth() != client.width ||
         composed_.GetHeight() != client.height) {
-        if (!Compose(client)) {
+        // What the drawing meets (a layer file that cannot be read, a missing equipment database)
+        // is shown after the paint: a box inside it would come again at every repaint.
+        CollectedWarnings drawing;
+        const bool composed = Compose(client);
+        if (!drawing.Texts().empty()) CallAfter([texts = drawing.Texts()] { ShowWarnings(texts); });
+        if (!composed) {
             PaintStartupPicture(dc);
             return;
         }
@@ -501,10 +505,10 @@ void TMapWindow::ZoomAt(Point p, int step) {
     NotifyNavigator();
 }
 
-void TMapWindow::CmZoom(int id) {
-    if (id < 200 || id > 209) return;
+void TMapWindow::CmZoom(CommandId id) {
+    if (id < CM_ZOOM0 || id > CM_ZOOM9) return;
     const Size c = ClientSize();
-    ZoomAt({c.width / 2, c.height / 2}, zoomMenu_.items[static_cast<size_t>(id - 200)] - gAreaView->zoom);
+    ZoomAt({c.width / 2, c.height / 2}, zoomMenu_.items[static_cast<size_t>(id - CM_ZOOM0)] - gAreaView->zoom);
 }
 
 bool TMapWindow::ScrollView(ScrollKey key) {
@@ -520,7 +524,7 @@ bool TMapWindow::ScrollView(ScrollKey key) {
     return true;
 }
 
-void TMapWindow::SetMapType(int type) {
+void TMapWindow::SetMapType(MapType type) {
     gMapType = (type & ~kElevationLinesBit) | (gMapType & kElevationLinesBit);
     ShowScale();
     RequestRedraw(kRedrawRaster);

@@ -20,6 +20,7 @@
 #include "map/layercache.h"
 #include "map/mapids.h"
 #include "map/viewmath.h"
+#include "map/viewstate.h"
 #include "platform/cullcanvas.h"
 #include "platform/geometry.h"
 #include "platform/ui/wxcanvas.h"
@@ -72,7 +73,8 @@ public:
 
     // ---- zoom, scrolling, map type, status bar
     void ZoomAt(Point client, int step);
-    void CmZoom(int commandId);
+    // CM_ZOOM0 to CM_ZOOM9: the items of the zoom menu.
+    void CmZoom(CommandId commandId);
     void BuildZoomMenu();
     const std::array<int, 10>& ZoomItems() const { return zoomMenu_.items; }
     const std::array<std::string, 10>& ZoomLabels() const { return zoomMenu_.labels; }
@@ -82,7 +84,7 @@ public:
     void CmMoveRight() { ScrollView(ScrollKey::Right); }
     void CmMoveUp() { ScrollView(ScrollKey::Up); }
     void CmMoveDown() { ScrollView(ScrollKey::Down); }
-    void SetMapType(int type);
+    void SetMapType(MapType type);
     void ShowPointInfo(Point client);
     void ShowScale();
     // The view rectangle in map points (origin and the client size at the zoom).
@@ -126,12 +128,12 @@ public:
     TStuff* PopupObject() const { return popupObject_; }
     void SetPopupObject(TStuff* object) { popupObject_ = object; }
     void SetHitObject(TStuff* object) { hitObject_ = object; }
-    void CmRegionMenu(int id);
-    // Builds a popup of the view (the items and their greyed state) without showing it.
-    std::unique_ptr<wxMenu> BuildPopup(int which, TStuff* object) const;
     enum Popup { kNewObjectPopup, kLinkSitesPopup, kLinkPopup, kSitePopup, kCoveragePopup, kTracePopup, kRegionPopup };
+    void CmRegionMenu(PopupItem id);
+    // Builds a popup of the view (the items and their greyed state) without showing it.
+    std::unique_ptr<wxMenu> BuildPopup(Popup which, TStuff* object) const;
     // Runs a popup command as choosing it does.
-    void RunPopupCommand(int which, int id);
+    void RunPopupCommand(Popup which, PopupItem id);
 
 private:
     class Drawers;
@@ -155,16 +157,16 @@ private:
     void SetCursorId(int id);
     void UpdateHoverCursor(Point p);
     void AfterNetworkChange();
-    void ShowPopup(int which, TStuff* object, Point at);
+    void ShowPopup(Popup which, TStuff* object, Point at);
     bool Refused(const char* what);
     void FinishTrace(Point p);
     void FinishAreaRegion(Point p);
-    void CmNewObjectMenu(int id);
-    void CmLinkSitesMenu(int id);
-    void CmLinkMenu(int id);
-    void CmSiteMenu(int id);
-    void CmCoverageMenu(int id);
-    void CmTraceMenu(int id);
+    void CmNewObjectMenu(PopupItem id);
+    void CmLinkSitesMenu(PopupItem id);
+    void CmLinkMenu(PopupItem id);
+    void CmSiteMenu(PopupItem id);
+    void CmCoverageMenu(PopupItem id);
+    void CmTraceMenu(PopupItem id);
     // The region popup's analysis before the threshold estimation or the station load.
     bool RunRegionAnalysis(TStuff* region, RegionAnalysisType analysisType);
     void EditObjectAt(TStuff* object, Point p);

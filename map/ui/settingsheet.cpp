@@ -12,9 +12,9 @@
 #include "platform/prompts.h"
 #include "platform/ui/wxcanvas.h"
 #include "services/display.h"
-#include "services/help.h"
 #include "services/product.h"
 #include "services/texts.h"
+#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/zeldialog.h"
 

@@ -10,9 +10,9 @@
 #include "model/sitesheets.h"
 #include "platform/error.h"
 #include "platform/ui/wxprompts.h"
-#include "services/help.h"
 #include "services/messages.h"
 #include "services/texts.h"
+#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/zeldialog.h"
 

@@ -12,8 +12,8 @@
 #include "platform/strutil.h"
 #include "services/display.h"
 #include "services/fieldcheck.h"
-#include "services/help.h"
 #include "services/texts.h"
+#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 

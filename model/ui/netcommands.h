@@ -22,8 +22,8 @@ void SwitchNetwork(wxWindow* parent);
 // Deletes a network after a question; the last network of a project is never deleted.
 void DeleteNetwork(TNetwork* network, wxWindow* parent);
 
-// Makes the commands of the Network menu (130 to 136) run the functions above on the current
-// network, with the map view as parent; Unregister takes them away again. Registered only
-// while a project is open, so that those items are enabled exactly then.
+// Makes the commands of the Network menu (CM_NEWRELAY to CM_SWITCHNETWORK) run the functions above
+// on the current network, with the map view as parent; Unregister takes them away again. Registered
+// only while a project is open, so that those items are enabled exactly then.
 void RegisterNetworkCommands();
 void UnregisterNetworkCommands();

@@ -13,9 +13,9 @@
 
 #include "platform/strutil.h"
 #include "platform/ui/wxprompts.h"
-#include "services/help.h"
 #include "services/messages.h"
 #include "services/texts.h"
+#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 

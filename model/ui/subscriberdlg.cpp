@@ -15,10 +15,10 @@
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "services/fieldcheck.h"
-#include "services/help.h"
 #include "services/messages.h"
 #include "services/preferences.h"
 #include "services/texts.h"
+#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 

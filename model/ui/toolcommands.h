@@ -1,7 +1,7 @@
 #pragma once
 // The equipment commands: the three databases of the Equipment menu, the base-station import
-// (command 302, which has no menu item) and the certificate tool of the Tools menu. Each runs
-// with the map view as parent.
+// (CM_IMPORTBASESTATIONS, which has no menu item) and the certificate tool of the Tools menu. Each
+// runs with the map view as parent.
 class TSite;
 class wxWindow;
 

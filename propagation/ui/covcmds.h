@@ -1,6 +1,6 @@
 #pragma once
-// The coverage commands of the Run and Project menus: Hata (143), line of sight (142) and the
-// coverage selection (121).
+// The coverage commands of the Run and Project menus: Hata (CM_HATA), line of sight (CM_LOS) and
+// the coverage selection (CM_COVERAGE).
 #include <functional>
 
 #include "propagation/coverage.h"
@@ -27,8 +27,8 @@ bool ConfirmRange(const std::vector<RangeCheck>& checks);
 // After a coverage run or selection: the map view rebuilds its layers from the coverage layer up.
 void InvalidateCoverageLayer(wxWindow* view);
 
-// Registers the handlers of commands 121, 142 and 143, working on the application's map view, and
-// the map view's coverage drawing (when a project opens); UnregisterCoverageCommands takes them
+// Registers the handlers of CM_COVERAGE, CM_LOS and CM_HATA, working on the application's map view,
+// and the map view's coverage drawing (when a project opens); UnregisterCoverageCommands takes them
 // away again and forgets the drawing's kept bearings (when it closes).
 void RegisterCoverageCommands();
 void UnregisterCoverageCommands();

@@ -60,6 +60,6 @@ private:
     std::vector<int> selectedItems_;
 };
 
-// Command 121: "Too many stations" / "Too many regions" over 1000 entries; the dialog; on OK the
+// CM_COVERAGE: "Too many stations" / "Too many regions" over 1000 entries; the dialog; on OK the
 // choice is stored and the coverage layer redrawn.
 void RunCoverageSelection(wxWindow* view);

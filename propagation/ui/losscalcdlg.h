@@ -43,5 +43,5 @@ private:
     std::vector<TLossCalcPanel*> panels_;
 };
 
-// Command 9071: builds the sheet, runs it modally (through the modal runner) and destroys it.
+// CM_LOSSCALCULATOR: builds the sheet, runs it modally (through the modal runner) and destroys it.
 void ShowLossCalculator(wxWindow* parent);

@@ -1,8 +1,9 @@
 #pragma once
-// The Run menu's coverage models beyond Hata and line of sight (Walfish-Ikegami 144, the own
-// point-to-point model 145, CCIR 154), the Tools menu's loss calculator (9071) and the coverage
-// popup's Information and Station load items of the map view: Register makes them work with the
-// map view as parent (while a project is open); Unregister takes them away again.
+// The Run menu's coverage models beyond Hata and line of sight (Walfish-Ikegami CM_WALFISH, the own
+// point-to-point model CM_ZELMODEL, CCIR CM_CCIR), the Tools menu's loss calculator
+// (CM_LOSSCALCULATOR) and the coverage popup's Information and Station load items of the map view:
+// Register makes them work with the map view as parent (while a project is open); Unregister takes
+// them away again.
 class wxWindow;
 
 // The run commands: the list checks, the model's range questions (Walfish-Ikegami), the dialog,

@@ -246,6 +246,28 @@ bool TDirectoryDialog::CheckData() {
     return true;
 }
 
+bool CheckOrCreateDirectory(const std::string& text) {
+    if (text.empty()) {
+        ReportWarning(tr("Path was not specified!"), kMbIconExclamation);
+        return false;
+    }
+    const std::string shown = ExpandDirectoryText(text);
+    const std::string failed =
+        StrPrintf("%s\n%s", shown.c_str(), tr("Fails to create this directory!\nChoose another directory!"));
+    if (HasDriveLetter(shown)) {
+        ReportWarning(failed, kMbIconExclamation);
+        return false;
+    }
+    const std::string path = ResolveDirectoryText(shown);
+    if (IsExistingDirectory(path)) return true;
+    const std::string question = StrPrintf("%s\n%s\n%s", shown.c_str(), tr("This directory does not exist"),
+                                           tr("Would you like this directory to be created?"));
+    if (AskQuestion(question, kMbYesNo) != kIdYes) return false;
+    if (CreateDirectoryPath(path)) return true;
+    ReportWarning(failed, kMbIconExclamation);
+    return false;
+}
+
 int SelectDirectory(wxWindow* parent, std::string& path) {
     TDirectoryDialog dialog(parent, path);
     const int result = dialog.Execute();

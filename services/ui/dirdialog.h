@@ -74,3 +74,8 @@ private:
 // Runs the chooser on the path (an empty path starts at the program directory). 1 when the user
 // confirmed a directory, which is then in path; otherwise path is unchanged.
 int SelectDirectory(wxWindow* parent, std::string& path);
+
+// The check of OK: true when the text names an existing directory, or names none and the user
+// agreed to create it and it was made. Refuses an empty text ("Path was not specified!") and a text
+// with a drive letter (it is never created here).
+bool CheckOrCreateDirectory(const std::string& text);

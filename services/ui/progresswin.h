@@ -1,13 +1,8 @@
 #pragma once
-// The progress window of long computations. The computation runs on the program's one thread
-// inside its command and follows one protocol:
-//
-//     TProgress progress(view, Tr("Hata Coverage"), 0, steps);
-//     for (int i = 0; i < steps; ++i) {
-//         progress.SetPosition(i);
-//         ... one step ...
-//         if (progress.IsCancelled()) break;   // and throw away what is half done
-//     }
+// The progress window of long computations: a title, a bar with its percentage and a Cancel button.
+// A calculation never makes one itself: it steps its Run (services/run.h), and the WindowRun of
+// RunWithWindow (services/ui/runwindow.h) shows those steps here, on the thread that owns the
+// windows, asks the cancel question after Cancel and opens the window again when the work goes on.
 //
 // While the window exists every other window of the program is disabled; the steps let the
 // events of the window through (its Cancel button, its close box, which counts as Cancel) and

@@ -7,8 +7,8 @@
 
 #include "platform/prompts.h"
 #include "platform/ui/modal.h"
-#include "services/help.h"
 #include "services/placement.h"
+#include "services/ui/help.h"
 #include "services/ui/shell.h"
 #include "services/ui/uitext.h"
 

@@ -80,10 +80,10 @@ TEST(Commands, SwitchAndDeleteNeedTwoNetworksAndWindowCommandsNeedWindows) {
 
 TEST(Commands, MapTypeCheckIgnoresTheElevationLineBit) {
     CommandState s;
-    s.mapType = 4 + 8;
+    s.mapType = kMapRelief | kElevationLinesBit;
     EXPECT_TRUE(IsCommandChecked(CM_RELIEF, s));
     EXPECT_FALSE(IsCommandChecked(CM_TERRAIN, s));
-    s.mapType = 0;
+    s.mapType = kMapNone;
     EXPECT_TRUE(IsCommandChecked(CM_NOMAP, s));
     s.mouseMode = CM_ZOOMMODE;
     EXPECT_TRUE(IsCommandChecked(CM_ZOOMMODE, s));

@@ -156,7 +156,7 @@ TEST(ProjectFile, RoundTripOfEverySection) {
     EXPECT_EQ(gVectorLayers[3]->visible, 0);
     EXPECT_EQ(gTextLayers[1]->color, Rgb(10, 20, 30));
     EXPECT_EQ(gTraceGeneral.width, 3);
-    EXPECT_EQ(gMapType, 12);
+    EXPECT_EQ(gMapType, kMapRelief | kElevationLinesBit);
     EXPECT_EQ(gAreaView->zoom, 1);
     EXPECT_EQ(gAreaView->view.left, 5);
     ASSERT_NE(gProjectLog, nullptr);

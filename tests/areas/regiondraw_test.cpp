@@ -83,7 +83,6 @@ protected:
         gMapPalette->Build();
         gAreaView->zoom = 0;
         gAreaView->view = {100, 100, 200, 200};
-        TakeLayerWarnings();
         ForgetLayerWarnings();
     }
     ~RegionDrawing() override {
@@ -114,6 +113,7 @@ protected:
     static int Signal(int b) { return gPaletteSignalBase + b; }
 
     RegionProject p;
+    KeptWarnings drawing;  // as the map view's paint keeps them
 };
 }  // namespace
 
@@ -176,7 +176,7 @@ TEST_F(RegionDrawing, HandoffAndService) {
     EXPECT_EQ(layer.At(3, 0), gPaletteHandoffBase + 4);
 }
 
-// A best site the network lacks: no box while painting, one queued warning, and the region stops
+// A best site the network lacks: no box while painting, one warning, and the region stops
 // at that cell.
 TEST_F(RegionDrawing, BestSiteTheNetworkLacks) {
     p.project.AddSite(1, {50, 100});
@@ -187,9 +187,9 @@ TEST_F(RegionDrawing, BestSiteTheNetworkLacks) {
     EXPECT_EQ(layer.At(2, 0), 0);
     EXPECT_EQ(layer.At(3, 0), 0);
     EXPECT_TRUE(p.Texts().empty());
-    EXPECT_EQ(TakeLayerWarnings(), std::vector<std::string>{"Invalid site ID"});
+    EXPECT_EQ(drawing.Take(), std::vector<std::string>{"Invalid site ID"});
     Draw();
-    EXPECT_TRUE(TakeLayerWarnings().empty());  // once per region
+    EXPECT_TRUE(drawing.Take().empty());  // once per region
 }
 
 // Mobile ERP, service and link balance equal a plain drawing that finds every pixel's site in the

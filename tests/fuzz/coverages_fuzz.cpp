@@ -19,6 +19,7 @@
 #include "propagation/coverage.h"
 #include "propagation/covobject.h"
 #include "propagation/path.h"
+#include "services/warnscope.h"
 #include "tests/fuzz/fuzzproject.h"
 
 namespace {
@@ -78,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gAreaView->zoom = static_cast<int8_t>(data[1]) % 4;
     gAreaView->view = {data[2] % 64, data[2] / 4, data[2] % 64 + 48, data[2] / 4 + 40};
     MapDib layer(48, 40);
-    DrawCoverages(layer, {0, 0, 48, 40});
+    {
+        CollectedWarnings first;
+        DrawCoverages(layer, {0, 0, 48, 40});
+    }
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 48; ++x) {
             const int v = layer.At(x, y);
@@ -87,9 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
         }
     // What the drawing found is said once: painting again says nothing more.
-    TakeLayerWarnings();
-    DrawCoverages(layer, {0, 0, 48, 40});
-    if (!TakeLayerWarnings().empty()) __builtin_trap();
+    {
+        CollectedWarnings again;
+        DrawCoverages(layer, {0, 0, 48, 40});
+        if (!again.Texts().empty()) __builtin_trap();
+    }
 
     // The sector load of the cellular site.
     SectorLoad load;

@@ -83,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MapDib layer(24, 20);
         DrawRegionResult(layer, region);
     }
-    TakeLayerWarnings();
     ForgetLayerWarnings();
     return 0;
 }

@@ -5,11 +5,12 @@
 //
 // A second table keeps the message boxes and questions in the window folders: the headers that
 // show them (services/messages.h, platform/prompts.h) are included, and their functions called,
-// only in platform/, services/ and ui/ folders. The core files that still do are listed, and the
+// only in platform/, in the message boxes' own files of services/ (the boxes and the boxes held
+// while a project opens) and in ui/ folders. The core files that still do are listed, and the
 // list may only shrink: a listed file that no longer needs them fails until it is taken off.
 //
 // A declaration is no way round the rule: a file that declares, without the header, a function
-// defined only in a folder that it may not include fails too.
+// or an extern variable defined only in a folder that it may not include fails too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +81,15 @@ constexpr Edge kUpwardIncludes[] = {
 constexpr const char* kMessageHeaders[] = {"services/messages.h", "platform/prompts.h"};
 constexpr const char* kMessageCalls[] = {"ReportError", "ReportWarning", "AskQuestion", "CurrentPrompts"};
 
+// The files of services/ that are the message boxes themselves: the boxes, and the boxes held
+// while a project opens. The rest of services/ keeps quiet like any core folder.
+constexpr const char* kMessageFiles[] = {
+    "services/messages.h",
+    "services/messages.cpp",
+    "services/heldwarnings.h",
+    "services/heldwarnings.cpp",
+};
+
 // Core files that still include a message header or call a message function. The list may only
 // shrink; the project reader and writer (their load and save questions) are meant to remain.
 constexpr const char* kMessageUsers[] = {
@@ -135,10 +145,11 @@ std::string EdgeError(std::string_view file, std::string_view header) {
 // Whether code in `file` may use what is defined in `other` (the include rule, by file).
 bool MayUse(std::string_view file, std::string_view other) { return EdgeError(file, other).empty(); }
 
-// A core file of a folder that does not talk to the user itself.
+// A core file that does not talk to the user itself: any but platform/ and the message files.
 bool KeepsQuiet(std::string_view file) {
     const std::optional<Place> place = PlaceOf(file);
-    return place && !place->ui && place->folder != "platform" && place->folder != "services";
+    if (!place || place->ui || place->folder == "platform") return false;
+    return std::find(std::begin(kMessageFiles), std::end(kMessageFiles), file) == std::end(kMessageFiles);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,19 +470,82 @@ std::optional<FunctionHead> FunctionOf(std::string_view statement) {
     return head;
 }
 
+struct VariableHead {
+    std::string name;
+    bool declared = false;  // extern: defined elsewhere
+    bool internal = false;  // static
+};
+
+// The variable that a statement at namespace scope declares (extern) or defines; none for
+// anything else, and none for a statement of several variables, a qualified name (a class's
+// static member) or a declarator with parentheses (a function, a pointer to one).
+std::optional<VariableHead> VariableOf(std::string_view statement) {
+    const std::string squeezed = Squeezed(statement);
+    std::string_view h = squeezed;
+    while (h.rfind("[[", 0) == 0 && h.find("]]") != std::string_view::npos) {
+        h.remove_prefix(h.find("]]") + 2);
+        while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
+    }
+    for (const char* word : {"template", "typedef", "using", "friend", "static_assert", "class", "struct", "union",
+                             "enum", "namespace", "return", "case", "goto", "asm"})
+        if (StartsWithWord(h, word)) return std::nullopt;
+    VariableHead head;
+    if (StartsWithWord(h, "extern")) {
+        head.declared = true;
+        h.remove_prefix(6);
+        while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
+        if (h.rfind("\"\"", 0) == 0) h.remove_prefix(2);  // extern "C", its text emptied
+        while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
+        if (StartsWithWord(h, "template")) return std::nullopt;  // an explicit instantiation
+    }
+    // The declarator ends where its initialiser or its array bounds start.
+    int angle = 0;
+    size_t end = h.size();
+    for (size_t i = 0; i < h.size(); ++i) {
+        const char c = h[i];
+        if (c == '<') ++angle;
+        if (c == '>' && angle > 0) --angle;
+        if (angle > 0) continue;
+        if (c == '(' || c == ')' || c == ',') return std::nullopt;
+        if (c == '=' || c == '{' || c == '[') {
+            end = i;
+            break;
+        }
+    }
+    std::string_view declarator = h.substr(0, end);
+    while (!declarator.empty() && declarator.back() == ' ') declarator.remove_suffix(1);
+    size_t begin = declarator.size();
+    while (begin > 0 &&
+           (std::isalnum(static_cast<unsigned char>(declarator[begin - 1])) || declarator[begin - 1] == '_'))
+        --begin;
+    const std::string_view name = declarator.substr(begin);
+    const std::string_view prefix = declarator.substr(0, begin);
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return std::nullopt;
+    if (!prefix.empty() && prefix.back() == ':') return std::nullopt;
+    if (std::none_of(prefix.begin(), prefix.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    for (const char* word : {"const", "volatile", "operator", "default", "delete", "override", "final"})
+        if (name == word) return std::nullopt;
+    head.name = std::string(name);
+    head.internal =
+        !head.declared && (StartsWithWord(prefix, "static") || prefix.find(" static ") != std::string_view::npos);
+    return head;
+}
+
 struct Named {
     std::string name;  // qualified by its namespaces
     int line;
-    bool internal;  // static, or in an unnamed namespace
+    bool internal;          // static, or in an unnamed namespace
+    bool variable = false;  // an extern variable (or its definition), else a function
 };
 
 struct Declarations {
-    std::vector<Named> definitions;   // functions defined at namespace scope
-    std::vector<Named> declarations;  // functions declared without a body at namespace scope
+    std::vector<Named> definitions;   // functions and variables defined at namespace scope
+    std::vector<Named> declarations;  // functions declared without a body, extern variables
 };
 
-// The functions a file declares and defines at namespace scope; class bodies and function bodies
-// are skipped.
+// The functions and variables a file declares and defines at namespace scope; class bodies and
+// function bodies are skipped.
 class DeclarationScanner {
 public:
     explicit DeclarationScanner(std::string code) : code_(std::move(code)) {}
@@ -499,9 +573,13 @@ private:
         while (i < code_.size()) {
             const char c = code_[i];
             if (c == ';') {
-                if (std::optional<FunctionHead> f = FunctionOf(statement))
+                if (std::optional<FunctionHead> f = FunctionOf(statement)) {
                     found_.declarations.push_back(
                         {ns + f->name, LineAt(FirstCode(statementStart)), unnamed || f->internal});
+                } else if (std::optional<VariableHead> v = VariableOf(statement)) {
+                    (v->declared ? found_.declarations : found_.definitions)
+                        .push_back({ns + v->name, LineAt(FirstCode(statementStart)), unnamed || v->internal, true});
+                }
                 restart(++i);
                 continue;
             }
@@ -567,8 +645,8 @@ private:
 
 Declarations DeclarationsOf(const std::string& text) { return DeclarationScanner(CodeOnly(text)).Scan(); }
 
-// A file that declares a function whose every definition lies in a folder the file may not include
-// calls upward through the back door.
+// A file that declares a function or an extern variable whose every definition lies in a folder the
+// file may not include reaches upward through the back door.
 std::vector<std::string> DeclarationViolations(const SourceTree& tree) {
     std::map<std::string, std::vector<std::string>> definedIn;  // name -> files, external linkage only
     std::vector<std::pair<const SourceFile*, Declarations>> scanned;
@@ -590,8 +668,9 @@ std::vector<std::string> DeclarationViolations(const SourceTree& tree) {
                 others.push_back(where);
             }
             if (reachable) continue;
-            out.push_back(file->path + ":" + std::to_string(d.line) + ": declares " + d.name + "(), defined in " +
-                          others.front() + ", a folder it may not include: call it through a hook " +
+            out.push_back(file->path + ":" + std::to_string(d.line) + ": declares " +
+                          (d.variable ? "extern " + d.name : d.name + "()") + ", defined in " + others.front() +
+                          ", a folder it may not include: reach it through a hook " +
                           "(MapServices, NetworkHooks, ShellWindow)");
         }
     return out;
@@ -727,13 +806,23 @@ TEST(Layers, TheChecksFindWhatIsPlanted) {
          {},
          {},
          {}},
-        {"window folders, platform and services may",
+        {"window folders, platform and the message files of services may",
          {{"areas/ui/regioncmds.cpp", "#include \"services/messages.h\"\nvoid F() { ReportWarning(\"x\"); }\n"},
-          {"services/report.cpp", "#include \"platform/prompts.h\"\nvoid F() { AskQuestion(\"x\", 4); }\n"},
+          {"services/messages.cpp", "#include \"platform/prompts.h\"\nint F() { return CurrentPrompts().Show(); }\n"},
+          {"services/heldwarnings.h", "#include \"platform/prompts.h\"\n"},
+          {"services/heldwarnings.cpp", "void F() { ReportWarning(\"x\"); }\n"},
+          {"services/ui/dirdialog.cpp", "bool F() { return AskQuestion(\"x\", 4) == 6; }\n"},
           {"platform/ui/wxprompts.cpp", "void F() { CurrentPrompts(); }\n"}},
          {},
          {},
          {}},
+        {"the rest of services keeps quiet",
+         {{"services/report.cpp", "#include \"platform/prompts.h\"\nvoid F() { AskQuestion(\"x\", 4); }\n"},
+          {"services/dirpath.cpp", "#include \"services/messages.h\"\n"}},
+         {},
+         {},
+         {"services/report.cpp:1: includes \"platform/prompts.h\"", "services/report.cpp:2: calls AskQuestion()",
+          "services/dirpath.cpp:1: includes \"services/messages.h\""}},
         {"a listed file",
          {{"app/prjload.cpp", "#include \"services/messages.h\"\nvoid F() { AskQuestion(\"x\", 4); }\n"}},
          {},
@@ -788,6 +877,29 @@ TEST(Layers, TheChecksFindWhatIsPlanted) {
          {},
          {},
          {}},
+        {"core files declare variables of higher folders",
+         {{"map/raster.cpp", "extern int32_t gCurrentKind;\nextern \"C\" TNetwork *gCurrentNetwork;\n"},
+          {"model/network.cpp", "int32_t gCurrentKind = 0;\nTNetwork* gCurrentNetwork{};\n"},
+          {"services/help.cpp", "extern std::function<void(int)> gHelpHook;\nextern const char* const kNames[];\n"},
+          {"services/ui/help.cpp", "std::function<void(int)> gHelpHook = [](int) {\n};\n"},
+          {"app/names.cpp", "const char* const kNames[] = {\"a\", \"b\"};\n"}},
+         {},
+         {},
+         {"map/raster.cpp:1: declares extern gCurrentKind, defined in model/network.cpp",
+          "map/raster.cpp:2: declares extern gCurrentNetwork, defined in model/network.cpp",
+          "services/help.cpp:1: declares extern gHelpHook, defined in services/ui/help.cpp",
+          "services/help.cpp:2: declares extern kNames, defined in app/names.cpp"}},
+        {"variables that may be declared",
+         {{"map/viewstate.h", "extern int32_t gMapType;\nextern int gOther, gThird;\n"},
+          {"map/viewstate.cpp", "int32_t gMapType = kMapRelief;\n"},
+          {"model/sites.cpp",
+           "extern int32_t gMapType;\nextern int gHidden;\nextern int gLocal;\nextern template class X<int>;\n"},
+          // Defined upward, but with internal linkage, or as a class's member: no declaration reaches it.
+          {"app/project.cpp",
+           "static int gHidden = 1;\nnamespace {\nint gLocal;\n}\nint TProject::gCount = 0;\nint gOther, gThird;\n"}},
+         {},
+         {},
+         {}},
         {"classes, initialisers and bodies are not declarations",
          {{"map/raster.cpp",
            "class W {\n    void OpenProjectFile(const std::string&);\n};\n"
@@ -826,11 +938,12 @@ TEST(Layers, NoUpwardCallThroughADeclaration) {
     ASSERT_GT(TheTree().size(), 100u);
     const std::vector<std::string> violations = DeclarationViolations(TheTree());
     EXPECT_TRUE(violations.empty()) << Listed(violations);
-    // The scan sees the tree's functions: a sample of those the program is known to define.
+    // The scan sees the tree's functions and variables: a sample of those the program is known to define.
     std::set<std::string> defined;
     for (const SourceFile& f : TheTree())
         for (const Named& d : DeclarationsOf(f.text).definitions) defined.insert(d.name);
-    for (const char* name : {"MapPointToGeo", "RegisterCommand", "EditSiteProperties", "ReportWarning"})
+    for (const char* name : {"MapPointToGeo", "RegisterCommand", "EditSiteProperties", "ReportWarning", "gMapType",
+                             "gCurrentNetwork", "gHelpOpened"})
         EXPECT_TRUE(defined.count(name)) << name;
 }
 

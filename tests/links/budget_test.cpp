@@ -213,7 +213,7 @@ TEST_F(BudgetTest, APathThatCannotBeSampledReportsZeros) {
 TEST_F(BudgetTest, Alignment) {
     struct Case {
         Point dale;
-        int ends;
+        AlignEnds ends;
         int azimuthA, azimuthB;
         bool tiltA, tiltB;  // downtilts set from the profile (else left at 7)
     } cases[] = {

@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "platform/strutil.h"
+#include "tests/support/testutil.h"
 
+// Drawing gives its warnings to the thread's scope, each file once until the layers are reset.
 TEST(LayerFiles, WarningsOncePerFileUntilForgotten) {
     ForgetLayerWarnings();
-    QueueLayerWarning("/a", "first about a");
-    QueueLayerWarning("/b", "about b");
-    QueueLayerWarning("/a", "second about a");
-    EXPECT_EQ(TakeLayerWarnings(), (std::vector<std::string>{"first about a", "about b"}));
-    EXPECT_TRUE(TakeLayerWarnings().empty());
-    QueueLayerWarning("/a", "third about a");
-    EXPECT_FALSE(LayerWarningsPending());
+    KeptWarnings drawing;
+    WarnOnceAbout("/a", "first about a");
+    WarnOnceAbout("/b", "about b");
+    WarnOnceAbout("/a", "second about a");
+    EXPECT_EQ(drawing.Take(), (std::vector<std::string>{"first about a", "about b"}));
+    WarnOnceAbout("/a", "third about a");
+    EXPECT_TRUE(drawing.Take().empty());
+    EXPECT_FALSE(FirstWarningAbout("/b"));
     ForgetLayerWarnings();
-    QueueLayerWarning("/a", "next project");
-    EXPECT_EQ(TakeLayerWarnings(), std::vector<std::string>{"next project"});
+    WarnOnceAbout("/a", "next project");
+    EXPECT_EQ(drawing.Take(), std::vector<std::string>{"next project"});
+    EXPECT_TRUE(FirstWarningAbout("/b"));
     ForgetLayerWarnings();
 }
 

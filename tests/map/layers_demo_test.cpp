@@ -34,6 +34,7 @@ public:
         gAreaView->view = {origin.x, origin.y, origin.x + client.width, origin.y + client.height};
     }
     ScriptedPrompts prompts;
+    KeptWarnings warnings;  // as the map view's paint keeps them
 
 private:
     ScopedPathSettings paths_;
@@ -118,11 +119,11 @@ TEST(DemoLayers, DefaultLayersDrawEveryFileWithoutWarning) {
     demo.View(0, {0, 0});
     RecordingCanvas canvas({1600, 1000});
     EXPECT_EQ(DrawVectorLayers(canvas), 8);  // the visible defaults
-    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(demo.warnings.Take().empty());
     for (auto& layer : gVectorLayers) layer->visible = 1;
     RecordingCanvas all({1600, 1000});
     EXPECT_EQ(DrawVectorLayers(all), 12);
-    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(demo.warnings.Take().empty());
     EXPECT_TRUE(ResetTextLayers().empty()) << "the demo has all four label files";
     EXPECT_TRUE(demo.prompts.shown.empty());
 }
@@ -238,7 +239,7 @@ TEST(DemoLayers, Labels) {
                   (Point{labels[i].map.x - extent.width / 2, labels[i].map.y - 2 - extent.height}));
         EXPECT_EQ(texts[i]->font, LogFontSpec(ReportFont(), 96));
     }
-    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(demo.warnings.Take().empty());
 }
 
 TEST(DemoLayers, LandTypePolygonsForThePrintout) {

@@ -52,6 +52,8 @@ public:
     static double Lat(int y) { return kOrigin - kCell * (y < 0 ? y - 1 : y); }
 
     ScriptedPrompts prompts;
+    // What the drawing warned of, as the map view's paint keeps it.
+    KeptWarnings warnings;
 
 private:
     ScopedPathSettings paths_;

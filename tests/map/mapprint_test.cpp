@@ -148,10 +148,11 @@ TEST(MapPrint, PageDrawing) {
     };
     overlays.objectScale = 6;
     MapPageRaster raster;
-    const MapPageResult result = DrawMapPage(canvas, area, plan, overlays, raster);
+    KeptWarnings warnings;
+    const bool drawn = DrawMapPage(canvas, area, plan, overlays, raster);
     gMapPointX = metres;
-    ASSERT_TRUE(result.drawn);
-    EXPECT_TRUE(result.messages.empty());
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(warnings.Take().empty());
     EXPECT_EQ(order, (std::vector<std::string>{"coverages", "regions", "objects"}));
     EXPECT_EQ(gAreaView->zoom, -2);
     EXPECT_EQ(gAreaView->view, (Rect{50, 60, 850, 660}));
@@ -198,9 +199,9 @@ TEST(MapPrint, FailedRasterGivesTheViewBack) {
     ASSERT_GE(plan.scale, 1);
     RecordingCanvas canvas;
     MapPageRaster raster;
-    const MapPageResult result = DrawMapPage(canvas, {0, 0, 20000, 20000}, plan, MapPageOverlays{}, raster);
-    EXPECT_FALSE(result.drawn);
-    EXPECT_EQ(result.messages, (std::vector<std::string>{"Error: Out of memory"}));
+    KeptWarnings warnings;
+    EXPECT_FALSE(DrawMapPage(canvas, {0, 0, 20000, 20000}, plan, MapPageOverlays{}, raster));
+    EXPECT_EQ(warnings.Take(), (std::vector<std::string>{"Error: Out of memory"}));
     EXPECT_TRUE(demo.prompts.shown.empty());  // nothing shown while the page was drawn
     EXPECT_EQ(gAreaView->zoom, -2);
     EXPECT_EQ(gAreaView->view, (Rect{50, 60, 850, 660}));
@@ -216,7 +217,7 @@ TEST(MapPrint, PlotterPage) {
     MapPageOverlays overlays;
     overlays.drawObjects = [&](Canvas&, const Rect&, int) { objects = true; };
     MapPageRaster raster;
-    EXPECT_TRUE(DrawMapPage(canvas, {100, 200, 600, 500}, plan, overlays, raster, MapPageDevice::Plotter).drawn);
+    EXPECT_TRUE(DrawMapPage(canvas, {100, 200, 600, 500}, plan, overlays, raster, MapPageDevice::Plotter));
     EXPECT_FALSE(objects);
     EXPECT_TRUE(canvas.OfKind(RecordingCanvas::Kind::IndexedImage).empty());
     EXPECT_FALSE(canvas.OfKind(RecordingCanvas::Kind::Line).empty() &&

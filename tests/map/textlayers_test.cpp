@@ -264,10 +264,10 @@ TEST(TextLayers, DamagedAndMissingFiles) {
     RecordingCanvas canvas;
     EXPECT_EQ(DrawTextLayers(canvas, {0, 0, 100, 100}), 2);
     EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"A", "D"}));
-    EXPECT_EQ(TakeLayerWarnings(), std::vector<std::string>{"Damaged Text file..." + area.File("a.txt")});
+    EXPECT_EQ(area.warnings.Take(), std::vector<std::string>{"Damaged Text file..." + area.File("a.txt")});
     RecordingCanvas again;
     EXPECT_EQ(DrawTextLayers(again, {0, 0, 100, 100}), 2);
-    EXPECT_TRUE(TakeLayerWarnings().empty()) << "once per project";
+    EXPECT_TRUE(area.warnings.Take().empty()) << "once per project";
     EXPECT_TRUE(area.prompts.shown.empty()) << "painting shows no box";
     // The repaired file is read again.
     WriteFile(area.File("a.txt"), "A\n" + Position(10, 10) + "B\n" + Position(15, 15) + "C\n" + Position(20, 20));
@@ -288,9 +288,9 @@ TEST(TextLayers, UnreadableFilesAreReportedOnce) {
               (std::vector<std::string>{area.File("a.txt") + " is not a file", area.File("c.txt") + " is too large"}));
     RecordingCanvas canvas;
     EXPECT_EQ(DrawTextLayers(canvas, {0, 0, 100, 100}), 2);
-    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(area.warnings.Take().empty());
     DrawTextLayers(canvas, {0, 0, 100, 100});
-    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(area.warnings.Take().empty());
     EXPECT_TRUE(area.prompts.shown.empty());
 }
 

@@ -85,15 +85,15 @@ TEST(VectorLayers, ResetReplacesEveryLayerAndForgetsReports) {
     LayerArea area;
     gVectorLayers.clear();
     gVectorLayers.push_back(std::make_unique<TGeneralVectViewMode>());
-    QueueLayerWarning("/x", "old");
+    WarnOnceAbout("/x", "old");
     ResetVectorLayers();
     ASSERT_EQ(gVectorLayers.size(), 12u);
     gVectorLayers[3]->width = 5;
     ResetVectorLayers();
     EXPECT_EQ(gVectorLayers[3]->width, 1);
-    EXPECT_TRUE(TakeLayerWarnings().empty());
-    QueueLayerWarning("/x", "again");  // reported anew in the next project
-    EXPECT_EQ(TakeLayerWarnings(), std::vector<std::string>{"again"});
+    EXPECT_EQ(area.warnings.Take(), std::vector<std::string>{"old"});
+    WarnOnceAbout("/x", "again");  // reported anew in the next project
+    EXPECT_EQ(area.warnings.Take(), std::vector<std::string>{"again"});
 }
 
 TEST(VectorLayers, ProjectLines) {
@@ -460,7 +460,7 @@ TEST(VectorDrawing, LayersPensAndFiles) {
         EXPECT_EQ(drawn[k++], (DrawnSegment{from, to, pen}));
     }
     // Layers 9 and 11 drew the same file, each with its own pen.
-    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(area.warnings.Take().empty());
 }
 
 TEST(VectorDrawing, MissingAndShortFilesSkipTheirLayerOnly) {
@@ -475,10 +475,10 @@ TEST(VectorDrawing, MissingAndShortFilesSkipTheirLayerOnly) {
     RecordingCanvas screen;
     EXPECT_EQ(DrawVectorLayers(screen), 6);  // 8 visible layers, two of them unreadable
     EXPECT_EQ(Segments(screen).size(), 6u);
-    EXPECT_EQ(TakeLayerWarnings(), expected);
+    EXPECT_EQ(area.warnings.Take(), expected);
     RecordingCanvas again;
     EXPECT_EQ(DrawVectorLayers(again), 6);
-    EXPECT_TRUE(TakeLayerWarnings().empty()) << "reported once per project";
+    EXPECT_TRUE(area.warnings.Take().empty()) << "reported once per project";
     // On paper the same layers are drawn.
     RecordingCanvas paper;
     EXPECT_EQ(PrintVectorLayers(paper), 6);
@@ -488,9 +488,7 @@ TEST(VectorDrawing, MissingAndShortFilesSkipTheirLayerOnly) {
     ResetVectorLayers();
     RecordingCanvas next;
     DrawVectorLayers(next);
-    EXPECT_TRUE(LayerWarningsPending());
-    EXPECT_EQ(TakeLayerWarnings(), expected);
-    EXPECT_FALSE(LayerWarningsPending());
+    EXPECT_EQ(area.warnings.Take(), expected);
     EXPECT_TRUE(area.prompts.shown.empty());
     // A file that appears is drawn.
     WriteFile(area.File("31410000.bin"), line);
@@ -513,11 +511,11 @@ TEST(VectorDrawing, DamagedFilesDrawWhatTheyHoldAndAreReportedOnce) {
     RecordingCanvas canvas;
     EXPECT_EQ(DrawVectorLayers(canvas), 2);
     EXPECT_EQ(SegmentEnds(canvas), (Ends{{10, 10, 20, 20}, {30, 30, 40, 30}, {50, 50, 60, 50}}));
-    EXPECT_EQ(TakeLayerWarnings(), (std::vector<std::string>{"Damaged vector file..." + area.File("v.bin"),
-                                                             "Damaged vector file..." + area.File("v.txt")}));
+    EXPECT_EQ(area.warnings.Take(), (std::vector<std::string>{"Damaged vector file..." + area.File("v.bin"),
+                                                              "Damaged vector file..." + area.File("v.txt")}));
     RecordingCanvas again;
     DrawVectorLayers(again);
-    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(area.warnings.Take().empty());
     EXPECT_TRUE(area.prompts.shown.empty());
 }
 
@@ -590,7 +588,7 @@ TEST(VectorDrawing, EmptyOrHiddenLayersDrawNothing) {
     for (auto& layer : gVectorLayers) layer->visible = 0;
     EXPECT_EQ(DrawVectorLayers(canvas), 0);
     EXPECT_TRUE(canvas.ops.empty());
-    EXPECT_TRUE(TakeLayerWarnings().empty()) << "hidden layers' files are not looked at";
+    EXPECT_TRUE(area.warnings.Take().empty()) << "hidden layers' files are not looked at";
 }
 
 TEST(VectorDrawing, LandTypePolygons) {
@@ -630,6 +628,6 @@ TEST(VectorDrawing, LandTypePolygons) {
     EXPECT_EQ(polygons[0]->pen, (Pen{Rgb(10, 0, 0), 1, PenStyle::Solid}));
     EXPECT_EQ(polygons[0]->brush, (Brush{Rgb(10, 0, 0), false, 3}));
     EXPECT_EQ(polygons[2]->brush, (Brush{Rgb(20, 0, 0), false, 3}));
-    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(area.warnings.Take().empty());
     ResetLandTypeDefaults(gLandTypes);
 }

@@ -175,7 +175,6 @@ protected:
         gAreaView->zoom = 0;
         gAreaView->view = {100, 100, 200, 200};
         ForgetCoverageDrawingCache();
-        TakeLayerWarnings();
         ForgetLayerWarnings();
     }
     ~DrawTest() override {
@@ -206,6 +205,7 @@ protected:
     int Band(int b) const { return gPaletteSignalBase + b - 1; }
     TestProject project;
     TestArea area;
+    KeptWarnings drawing;  // as the map view's paint keeps them
 };
 }  // namespace
 
@@ -277,14 +277,14 @@ TEST_F(DrawTest, GoneOwnersAndDamagedFilesDrawNothing) {
     site->RemoveStation(site->GetStation(0));  // the coverage entry stays
     std::vector<uint8_t> p = Draw();
     EXPECT_EQ(std::count(p.begin(), p.end(), 0), 100 * 100);
-    // A truncated file of an existing station: nothing drawn, one queued warning.
+    // A truncated file of an existing station: nothing drawn, one warning.
     project.AddSite(2, {150, 150});
     project.Network().AddCoverage(20, 3);
     WriteFile(CoverageFileName(2, 20), std::string(60, '\x05'));
     p = Draw();
     p = Draw();
     EXPECT_EQ(std::count(p.begin(), p.end(), 0), 100 * 100);
-    const std::vector<std::string> warnings = TakeLayerWarnings();
+    const std::vector<std::string> warnings = drawing.Take();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "Damaged coverage file " + CoverageFileName(2, 20));
     // A site without stations in a cellular network.
@@ -327,7 +327,7 @@ TEST_F(DrawTest, AHugeSquareCostsOnlyItsPartOnTheArea) {
     EXPECT_EQ(p[(149 - 100) * 100 + 50], 0);
     EXPECT_EQ(Draw(), p);
     EXPECT_TRUE(project.prompts.shown.empty());
-    EXPECT_TRUE(TakeLayerWarnings().empty());
+    EXPECT_TRUE(drawing.Take().empty());
 }
 
 // A file cut in half draws its sound rows; the rows beyond the file have no value, and the
@@ -344,10 +344,10 @@ TEST_F(DrawTest, AFileCutShortDrawsItsSoundRowsAndSaysSo) {
     EXPECT_EQ(p[(131 - 100) * 100 + 50], Band(5));
     EXPECT_EQ(p[(169 - 100) * 100 + 50], 0);
     EXPECT_TRUE(project.prompts.shown.empty());
-    EXPECT_EQ(TakeLayerWarnings(), std::vector<std::string>{"Damaged coverage file " + path});
+    EXPECT_EQ(drawing.Take(), std::vector<std::string>{"Damaged coverage file " + path});
 }
 
-// Drawing shows no box: a missing antenna database is queued once, the coverage drawn with the
+// Drawing shows no box: a missing antenna database is said once, the coverage drawn with the
 // built-in antenna.
 TEST_F(DrawTest, NoBoxesWhileDrawing) {
     project.AddSite(1, {150, 150});
@@ -358,7 +358,7 @@ TEST_F(DrawTest, NoBoxesWhileDrawing) {
     p = Draw();
     EXPECT_TRUE(project.prompts.shown.empty());
     EXPECT_EQ(p[(150 - 100) * 100 + 50], Band(5));
-    const std::vector<std::string> warnings = TakeLayerWarnings();
+    const std::vector<std::string> warnings = drawing.Take();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("File was not found...", 0), 0u);
 }

@@ -1,5 +1,5 @@
 // The directory chooser's path operations: resolution under the program directory, the nearest
-// existing directory, whole paths created level by level, and the create question.
+// existing directory, whole paths created level by level.
 #include "services/dirpath.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +74,13 @@ TEST(DirPath, TrailingSeparator) {
         EXPECT_EQ(path, out);
     }
     EXPECT_TRUE(env.prompts.shown.empty());
+    // A path function knows nothing of the work it serves: its warning goes to the thread's scope.
+    KeptWarnings scope;
     std::string empty;
     AddTrailingBackslash(empty);
     EXPECT_EQ(empty, "");
-    EXPECT_EQ(env.prompts.Texts(), std::vector<std::string>{"Internal error. Zero length.\n"});
+    EXPECT_EQ(scope.Take(), std::vector<std::string>{"Internal error. Zero length.\n"});
+    EXPECT_TRUE(env.prompts.shown.empty());
 }
 
 TEST(DirPath, CreatesEveryMissingLevel) {
@@ -93,40 +96,5 @@ TEST(DirPath, CreatesEveryMissingLevel) {
     EXPECT_EQ(CreateDirectoryPath("rel/one"), 1);
     EXPECT_TRUE(fs::is_directory(env.T("rel/one")));
     EXPECT_FALSE(fs::exists(fs::path(env.cwd) / "rel"));
-}
-
-TEST(DirPath, CheckOrCreateAsksBeforeMakingADirectory) {
-    const std::string notThere = "\nThis directory does not exist\nWould you like this directory to be created?";
-    const std::string cannot = "\nFails to create this directory!\nChoose another directory!";
-    struct Case {
-        std::string text;  // relative to T unless absolute
-        int answer;
-        bool result;
-        std::vector<std::string> shown;
-        std::string created;  // "" none
-    };
-    ChooserEnv env;
-    WriteFile(env.T("file"), "x");
-    const Case cases[] = {
-        {"", kIdYes, false, {"Path was not specified!"}, ""},
-        {env.T(), kIdYes, true, {}, ""},
-        {env.T("n"), kIdNo, false, {env.T("n") + notThere}, ""},
-        {env.T("n"), kIdYes, true, {env.T("n") + notThere}, env.T("n")},
-        // A parent that cannot hold directories (a file: root ignores permissions).
-        {env.T("file/n"), kIdYes, false, {env.T("file/n") + notThere, env.T("file/n") + cannot}, ""},
-        {"Equip", kIdYes, true, {"Equip" + notThere}, env.T("Equip")},
-        {"D:\\Work", kIdYes, false, {"D:/Work" + cannot}, ""},
-    };
-    for (const Case& c : cases) {
-        env.prompts.shown.clear();
-        env.prompts.answers = {c.answer};
-        EXPECT_EQ(CheckOrCreateDirectory(c.text), c.result) << c.text;
-        EXPECT_EQ(env.prompts.Texts(), c.shown) << c.text;
-        if (!c.created.empty()) {
-            EXPECT_TRUE(fs::is_directory(c.created)) << c.text;
-        }
-    }
-    EXPECT_FALSE(fs::exists(fs::path(env.cwd) / "Equip"));
-    EXPECT_FALSE(fs::exists(env.T("D:")));
 }
 }  // namespace

@@ -41,7 +41,7 @@ inline void ResetProgramDefaults() {
     InitSubscriberDefaults();
     gTraceGeneral = TTraceViewMode();
     gLastNetworkId = 0;
-    gMapType = 4;
+    gMapType = kMapRelief;
     gElevationMin = 0;
     gElevationStep = 100;
     gElevationMax = 2000;
@@ -224,7 +224,7 @@ inline void BuildSampleProject() {
     gCurrentNetwork = gNetworks.front().get();
     gAreaView->zoom = 1;
     gAreaView->view = {5, 6, 5, 6};
-    gMapType = 12;
+    gMapType = kMapRelief | kElevationLinesBit;
 }
 
 // The lines of a text (CR LF or LF line ends).

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/prompts.h"
@@ -84,6 +85,17 @@ std::string WorkingDirectory();
 class WarningsShownThroughPrompts : public WarningScope {
 public:
     void Add(const std::string& text) override;
+};
+
+// The scope that a paint or a printout opens around drawing, as the tests have it: keeps every
+// text given to it while it lives, repeats too, until they are taken.
+class KeptWarnings : public WarningScope {
+public:
+    void Add(const std::string& text) override { texts_.push_back(text); }
+    std::vector<std::string> Take() { return std::exchange(texts_, {}); }
+
+private:
+    std::vector<std::string> texts_;
 };
 
 // A temporary program directory with the subdirectories given, for the tests of what is chosen

@@ -22,10 +22,10 @@
 #include "platform/ui/picture.h"
 #include "platform/ui/wxprompts.h"
 #include "services/display.h"
-#include "services/help.h"
 #include "services/messages.h"
 #include "services/paths.h"
 #include "services/texts.h"
+#include "services/ui/help.h"
 #include "tests/support/testutil.h"
 #include "tests/support/ui/guiutil.h"
 

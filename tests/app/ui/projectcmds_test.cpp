@@ -390,7 +390,7 @@ TEST(ProjectCommands, NewMakesTheFirstNetworkOrNoProject) {
             dialog.InitDialog();
             return PressOk(dialog);
         });
-        gMapType = 1;
+        gMapType = kMapTerrain;
         App().CmNew();
         EXPECT_EQ(hook.Calls(), 1);
     }
@@ -399,7 +399,7 @@ TEST(ProjectCommands, NewMakesTheFirstNetworkOrNoProject) {
     ASSERT_EQ(gNetworks.size(), 1u);
     EXPECT_EQ(gCurrentNetwork->GetData().kind, kCellular);
     EXPECT_EQ(gCurrentNetwork->GetData().name, "Net001");
-    EXPECT_EQ(gMapType, 4);
+    EXPECT_EQ(gMapType, kMapRelief);
     EXPECT_NE(gProjectLog, nullptr);
     EXPECT_EQ(GetProjectName(), "noname");
     EXPECT_EQ(Title(d.frame), BuildFrameCaption(gCurrentNetwork));
@@ -759,7 +759,7 @@ TEST(ProjectTiming, RepaintsOfTheDemoAndMouseMoves) {
     };
     for (int zoom : {-1, 0}) {
         gAreaView->zoom = zoom;
-        RequestRedraw(1);
+        RequestRedraw(kRedrawRaster);
         view->Update();
         std::printf("[ timing ] demo at zoom %d: level 0 %.1f ms, level 1 %.1f ms, level 3 %.1f ms, level 4 %.1f ms\n",
                     zoom, time(0), time(1), time(3), time(4));

@@ -10,7 +10,11 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <type_traits>
+
 #include "app/commands.h"
+#include "links/budget.h"
+#include "links/outage.h"
 #include "links/ui/emssheet.h"
 #include "links/ui/linkcommands.h"
 #include "links/ui/nisitedlg.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/modal.h"
 #include "propagation/path.h"
 #include "services/preferences.h"
+#include "services/run.h"
 #include "services/ui/printer.h"
 #include "services/ui/reportwin.h"
 #include "tests/links/linktest.h"
@@ -208,6 +213,11 @@ TEST_F(LinksUi, PointProfiles) {
     EXPECT_EQ(Profiles().size(), before);
 }
 
+// The outage dialog takes its model and the alignment its ends by name, not by number.
+static_assert(!std::is_invocable_v<decltype(&ExecuteOutageDialog), wxWindow*, TLine*, int>);
+static_assert(!std::is_invocable_v<decltype(&AlignLinkAntennas), TLine&, int, Run&>);
+static_assert(!std::is_invocable_v<decltype(&ShowLinkBudget), wxWindow*, TLine*, bool>);
+
 TEST_F(LinksUi, OutageDialogRoundTrip) {
     gPreferences.climateKQ = 1.234567e-05;
     gPreferences.frequencyExponent = 1.55;
@@ -221,7 +231,7 @@ TEST_F(LinksUi, OutageDialogRoundTrip) {
             EXPECT_EQ(d.modulation->GetSelection(), 3);  // QAM16
             return PressOk(d);
         });
-        ASSERT_TRUE(ExecuteOutageDialog(frame, link, 0));
+        ASSERT_TRUE(ExecuteOutageDialog(frame, link, OutageModelKind::CCIR));
     }
     EXPECT_EQ(gPreferences.climateKQ, 1.234567e-05);
     EXPECT_EQ(gPreferences.frequencyExponent, 1.55);
@@ -238,7 +248,7 @@ TEST_F(LinksUi, OutageDialogRoundTrip) {
             d.climate->ChangeValue(c.text);
             return PressOk(d);
         });
-        ASSERT_TRUE(ExecuteOutageDialog(frame, link, 0));
+        ASSERT_TRUE(ExecuteOutageDialog(frame, link, OutageModelKind::CCIR));
         EXPECT_EQ(gPreferences.climateKQ, c.stored) << c.text;
     }
     // Vigant & Barnett's climate factor, QPSK and None.
@@ -252,7 +262,7 @@ TEST_F(LinksUi, OutageDialogRoundTrip) {
             d.modulation->SetSelection(pick.entry);
             return PressOk(d);
         });
-        ASSERT_TRUE(ExecuteOutageDialog(frame, link, 2));
+        ASSERT_TRUE(ExecuteOutageDialog(frame, link, OutageModelKind::Vigant));
         EXPECT_EQ(project.Network().GetData().modulation, pick.code);
         EXPECT_EQ(project.Network().GetData().mFactor, pick.levels);
     }
@@ -262,7 +272,7 @@ TEST_F(LinksUi, OutageDialogRoundTrip) {
         EXPECT_EQ(PressOk(d), 0);
         return static_cast<int>(wxID_CANCEL);
     });
-    EXPECT_FALSE(ExecuteOutageDialog(frame, link, 0));
+    EXPECT_FALSE(ExecuteOutageDialog(frame, link, OutageModelKind::CCIR));
 }
 
 TEST_F(LinksUi, NearInterferenceSitePicker) {
@@ -378,16 +388,17 @@ TEST_F(LinksUi, CommandsAndTheirReports) {
     EXPECT_TRUE(RunCommand(CM_LINKBUDGET));
     EXPECT_TRUE(RunCommand(CM_FARINTERFERENCE));
     {
-        auto hook = Answer<OutageDialog>([](OutageDialog& d) { return PressOk(d); });
+        // Each model's dialog knows its model (Vigant & Barnett's climate factor is its own).
+        std::vector<OutageModelKind> kinds;
+        auto hook = Answer<OutageDialog>([&](OutageDialog& d) {
+            kinds.push_back(d.Kind());
+            return kinds.back() == OutageModelKind::Vigant ? static_cast<int>(wxID_CANCEL) : PressOk(d);
+        });
         EXPECT_TRUE(RunCommand(CM_OUTAGECCIR));
         EXPECT_TRUE(RunCommand(CM_OUTAGEANT));
-    }
-    {
-        auto hook = Answer<OutageDialog>([](OutageDialog& d) {
-            EXPECT_EQ(d.Mode(), 2);
-            return static_cast<int>(wxID_CANCEL);
-        });
         EXPECT_TRUE(RunCommand(CM_OUTAGEVIGANT));
+        EXPECT_EQ(kinds,
+                  (std::vector<OutageModelKind>{OutageModelKind::CCIR, OutageModelKind::ANT, OutageModelKind::Vigant}));
     }
     EXPECT_TRUE(RunCommand(CM_LINKPROFILE));
     std::vector<std::string> titles;
@@ -397,10 +408,10 @@ TEST_F(LinksUi, CommandsAndTheirReports) {
     EXPECT_EQ(Profiles().size(), 1u);
     EXPECT_TRUE(project.prompts.shown.empty());
     // The popup's budgets and alignment.
-    Services().showLinkBudget(frame, link, 0);
+    Services().showLinkBudget(frame, link, LinkDirection::Reverse);
     EXPECT_EQ(Reports().size(), 5u);
     a1->GetData().antenna.azimuth = 45;
-    Services().alignLinkAntennas(link, 1);
+    Services().alignLinkAntennas(link, kAlignFirst);
     EXPECT_EQ(a1->GetData().antenna.azimuth, 180);  // B lies due south of A
     // A network without a channel bandwidth: no outage.
     project.Network().GetData().bandwidth = 0;
@@ -424,12 +435,12 @@ TEST_F(LinksUi, FarInterferenceThatCannotBeBuilt) {
 // report with the path's values at zero; the popup's alignment says the same.
 TEST_F(LinksUi, ABudgetThatCannotBeSampledShowsThePathsWarnings) {
     siteB->GetData().mapPosition = {150, 51};  // one point from SiteA
-    ShowLinkBudget(frame, link, true);
+    ShowLinkBudget(frame, link, LinkDirection::Forward);
     EXPECT_EQ(project.prompts.Texts(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
     ASSERT_EQ(Reports().size(), 1u);
     EXPECT_EQ(Reports()[0]->Report().Lines().back().text, "    Sum                      :    0.00 [dB]");
     project.prompts.shown.clear();
     RegisterLinkCommands();
-    Services().alignLinkAntennas(link, 0);
+    Services().alignLinkAntennas(link, kAlignBoth);
     EXPECT_EQ(project.prompts.Texts(), (std::vector<std::string>{"Path too short", "Error: Path load"}));
 }

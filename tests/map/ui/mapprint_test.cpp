@@ -20,6 +20,11 @@
 #include "model/sites.h"
 #include "platform/recordcanvas.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "map/layerfiles.h"
 #include "map/palette.h"
 #include "map/ui/mapprint.h"
 #include "map/ui/mapservices.h"
@@ -27,6 +32,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/wxcanvas.h"
 #include "services/display.h"
+#include "services/paths.h"
 #include "services/ui/printer.h"
 #include "services/ui/shell.h"
 #include "tests/support/ui/printdialog.h"
@@ -217,6 +223,41 @@ TEST(MapPrintout, PageOnABitmap) {
     // Outside the image the page stays white (the margins).
     EXPECT_EQ(PixelOf(page, 50, 50), Rgb(255, 255, 255));
     EXPECT_TRUE(printout.Messages().empty());
+}
+
+// Nothing waits for the user inside a page: what the drawing meets is kept for after the
+// printing, a layer file that cannot be read as well as what a look-up says to the thread's
+// warning scope.
+TEST(MapPrintout, WhatTheDrawingMeetsComesAfterThePage) {
+    ScriptedPrompts prompts;
+    ViewProject p(kRelay);
+    ScopedServices services;
+    const std::string missing = GetFilePath(DirKind::MapVector, "missing.bin");
+    struct Case {
+        std::function<void()> arrange;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {[] {
+             gVectorLayers[0]->file = "missing.bin";
+             gVectorLayers[0]->visible = 1;
+         },
+         {"File was not found... " + missing}},
+        {[] {
+             Services().drawCoverages = [](MapDib&, const Rect&) { WarnInScope("File was not found... antenna.sdb"); };
+         },
+         {"File was not found... antenna.sdb"}},
+    };
+    for (const Case& c : cases) {
+        InstallVectorLayers(MakeDefaultVectorLayers());
+        Services().drawCoverages = nullptr;
+        ForgetLayerWarnings();
+        c.arrange();
+        MapPrintout printout(p.view, {100, 100, 400, 300});
+        PrintedPage(printout);
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_EQ(printout.Messages(), c.messages);
+    }
 }
 
 TEST(MapPrintout, FontsKeepTheirSizeOnEveryDevice) {

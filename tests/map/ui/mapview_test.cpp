@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -189,9 +190,11 @@ TEST(MapView, EachChangeRebuildsFromItsLayer) {
         std::array<bool, 3> rewritten;  // ~tmpmap, ~tmppred, ~tmpvect
     };
     const Case cases[] = {
-        {[] { RequestRedraw(4); }, {false, false, false}}, {[] { RequestRedraw(2); }, {false, false, true}},
-        {[] { RequestRedraw(3); }, {false, true, true}},   {[&] { p.view->SetMapType(1); }, {true, true, true}},
-        {[] { RequestRedraw(0); }, {true, true, true}},
+        {[] { RequestRedraw(kRedrawObjects); }, {false, false, false}},
+        {[] { RequestRedraw(kRedrawVectors); }, {false, false, true}},
+        {[] { RequestRedraw(kRedrawResults); }, {false, true, true}},
+        {[&] { p.view->SetMapType(kMapTerrain); }, {true, true, true}},
+        {[] { RequestRedraw(kRedrawPalette); }, {true, true, true}},
     };
     for (const Case& c : cases) {
         std::array<long long, 3> before{};
@@ -257,7 +260,7 @@ TEST(MapView, AFailedLayerShowsTheStartupPictureOnceAndTheNextRequestRebuildsEve
     ViewProject p;
     ASSERT_TRUE(p.Paint());
     ASSERT_EQ(::unlink(p.view->Cache().FilePath(LayerCache::kVectorsFile).c_str()), 0);
-    RequestRedraw(4);
+    RequestRedraw(kRedrawObjects);
     p.Paint();
     EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); }));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"ERROR: Can't create Object DIB"});
@@ -271,7 +274,7 @@ TEST(MapView, AFailedLayerShowsTheStartupPictureOnceAndTheNextRequestRebuildsEve
     wxYield();
     EXPECT_EQ(prompts.shown.size(), 1u);
     // The next request (even one for the objects only) starts from the palette.
-    RequestRedraw(4);
+    RequestRedraw(kRedrawObjects);
     ASSERT_TRUE(p.Paint());
     EXPECT_FALSE(p.view->LayerFailed());
     EXPECT_TRUE(PathExists(p.view->Cache().FilePath(LayerCache::kVectorsFile)));
@@ -286,7 +289,7 @@ TEST(MapView, AnUnwritableCacheStopsAtTheRasterWithOneMessage) {
     p.view->Cache().DeleteFiles();
     ::unlink((dir + "/lock").c_str());  // the lock of the directory goes only with the cache
     ASSERT_EQ(::rmdir(dir.c_str()), 0);
-    RequestRedraw(1);
+    RequestRedraw(kRedrawRaster);
     p.Paint();
     EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); }));
     wxYield();
@@ -296,22 +299,46 @@ TEST(MapView, AnUnwritableCacheStopsAtTheRasterWithOneMessage) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);  // the cache removes it again when it goes
 }
 
-// A layer file that drawing cannot read: its warning comes after the paint, in a warning box.
-TEST(MapView, LayerWarningsAreShownAfterThePaint) {
+// What the drawing meets comes after the paint, in a warning box, never inside it: a layer file
+// that cannot be read, and what a look-up says to the thread's warning scope while drawing.
+TEST(MapView, DrawingWarningsAreShownAfterThePaint) {
     ScriptedPrompts prompts;
     ViewProject p;
+    ScopedServices keep;
     ASSERT_TRUE(p.Paint());
-    prompts.shown.clear();
-    gVectorLayers[0]->file = "missing.bin";
-    gVectorLayers[0]->visible = 1;
-    RequestRedraw(kRedrawVectors);
-    p.Paint();
-    EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); }));
-    wxYield();
-    EXPECT_EQ(prompts.Texts(),
-              std::vector<std::string>{"File was not found... " + GetFilePath(DirKind::MapVector, "missing.bin")});
-    ASSERT_FALSE(prompts.shown.empty());
-    EXPECT_EQ(prompts.shown[0].flags & kMbIconMask, static_cast<unsigned>(kMbIconExclamation));
+    const std::string missing = GetFilePath(DirKind::MapVector, "missing.bin");
+    struct Case {
+        std::function<void()> arrange;
+        std::string text;
+    };
+    size_t boxesWhileDrawing = 0;
+    const Case cases[] = {
+        {[] {
+             gVectorLayers[0]->file = "missing.bin";
+             gVectorLayers[0]->visible = 1;
+             RequestRedraw(kRedrawVectors);
+         },
+         "File was not found... " + missing},
+        {[&] {
+             Services().drawCoverages = [&](MapDib&, const Rect&) {
+                 WarnInScope("File was not found... antenna.sdb");
+                 boxesWhileDrawing += prompts.shown.size();
+             };
+             RequestRedraw(kRedrawResults);
+         },
+         "File was not found... antenna.sdb"},
+    };
+    for (const Case& c : cases) {
+        prompts.shown.clear();
+        c.arrange();
+        p.Paint();
+        EXPECT_EQ(boxesWhileDrawing, 0u) << c.text;
+        EXPECT_TRUE(PumpUntil([&] { return !prompts.shown.empty(); })) << c.text;
+        wxYield();
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{c.text});
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_EQ(prompts.shown[0].flags & kMbIconMask, static_cast<unsigned>(kMbIconExclamation));
+    }
 }
 
 TEST(MapView, ZoomRefusalsZoomMenuAndZoomMode) {
@@ -330,7 +357,7 @@ TEST(MapView, ZoomRefusalsZoomMenuAndZoomMode) {
     EXPECT_EQ(gAreaView->zoom, 1);
     EXPECT_EQ(gAreaView->view.left, 200);  // (400 - 200, 300 - 150)
     EXPECT_EQ(gAreaView->view.top, 150);
-    EXPECT_EQ(PendingRedrawLevel(), 1);
+    EXPECT_EQ(PendingRedrawLevel(), kRedrawRaster);
     EXPECT_EQ(p.frame->GetStatusBar()->GetStatusText(3), "Scale: 2:1");
     ASSERT_TRUE(p.Paint());
     p.view->MouseRightDown({0, 0});
@@ -369,7 +396,7 @@ TEST(MapView, ArrowKeysAndMoveCommandsScrollWithinTheArea) {
     EXPECT_FALSE(RedrawRequested());
     key(WXK_RIGHT);
     EXPECT_EQ(gAreaView->view.left, 100);
-    EXPECT_EQ(PendingRedrawLevel(), 1);
+    EXPECT_EQ(PendingRedrawLevel(), kRedrawRaster);
     ASSERT_TRUE(p.Paint());
     for (int i = 0; i < 10; ++i) key(WXK_RIGHT);
     EXPECT_EQ(gAreaView->view.left, 400);  // 1200 - 800: the last column is in view
@@ -405,22 +432,23 @@ TEST(MapView, MapTypeKeepsTheElevationLinesAndCarriesTheCheckMark) {
     struct Case {
         int before, command, after, checked;
     };
+    constexpr int kLines = kElevationLinesBit;
     const Case cases[] = {
-        {12, CM_TERRAIN, 9, CM_TERRAIN},
-        {8, CM_RELIEF, 12, CM_RELIEF},
-        {4, CM_NOMAP, 0, CM_NOMAP},
-        {2, CM_HEIGHT, 2, CM_HEIGHT},
+        {kMapRelief | kLines, CM_TERRAIN, kMapTerrain | kLines, CM_TERRAIN},
+        {kMapNone | kLines, CM_RELIEF, kMapRelief | kLines, CM_RELIEF},
+        {kMapRelief, CM_NOMAP, kMapNone, CM_NOMAP},
+        {kMapHeight, CM_HEIGHT, kMapHeight, CM_HEIGHT},
     };
     for (const Case& c : cases) {
         gMapType = c.before;
         ResetRedrawLevel();
         SendMenu(*p.frame, c.command);
         EXPECT_EQ(gMapType, c.after);
-        EXPECT_EQ(PendingRedrawLevel(), 1);
+        EXPECT_EQ(PendingRedrawLevel(), kRedrawRaster);
         const CommandState s = p.frame->State();
         for (int id : {CM_RELIEF, CM_TERRAIN, CM_HEIGHT, CM_NOMAP}) EXPECT_EQ(IsCommandChecked(id, s), id == c.checked);
     }
-    gMapType = 4;
+    gMapType = kMapRelief;
 }
 
 TEST(MouseModes, CommandsSelectModesCursorsAndOneCheckMark) {
@@ -511,7 +539,7 @@ TEST(MouseModes, MovingASiteAsksAfterTheDropAndStaysInTheArea) {
     }
     // A drop off the map area is refused.
     gAreaView->view = {1000, 1000, 1800, 1600};
-    RequestRedraw(1);
+    RequestRedraw(kRedrawRaster);
     ASSERT_TRUE(p.Paint());
     prompts.shown.clear();
     const Point from = MapPointToScreen(site->GetData().mapPosition, 0);
@@ -654,7 +682,7 @@ TEST(Popups, NewObjectsOnlyInsideTheArea) {
         EXPECT_EQ(answers.menus, 1);
     }
     gAreaView->view = {1000, 1000, 1800, 1600};
-    RequestRedraw(1);
+    RequestRedraw(kRedrawRaster);
     ASSERT_TRUE(p.Paint());
     {
         PopupAnswers answers(kPopupNewObstacle);
@@ -831,7 +859,7 @@ TEST(Popups, SiteInformationAndDeletion) {
                   (std::vector<std::string>{"Are you sure to delete Site ?", "Are you sure to delete Site ?"}));
         EXPECT_EQ(p.net->GetSiteCount(), 1);
         EXPECT_EQ(p.net->GetLineCount(), 0);
-        EXPECT_EQ(PendingRedrawLevel(), 3);
+        EXPECT_EQ(PendingRedrawLevel(), kRedrawResults);
         EXPECT_EQ(p.view->HitObject(), nullptr);
         EXPECT_EQ(refreshed, 1);
         p.view->ClosePopup();
@@ -873,20 +901,25 @@ TEST(Popups, LinkSitesAndLinkAnalyses) {
         calls.push_back("select " + std::to_string(s1) + "-" + std::to_string(s2));
         return chosen;
     };
-    Services().showLinkBudget = [&](wxWindow*, TLine* l, int d) {
-        calls.push_back("budget " + std::to_string(l == link) + std::to_string(d));
+    Services().showLinkBudget = [&](wxWindow*, TLine* l, LinkDirection d) {
+        calls.push_back("budget " + std::to_string(l == link) +
+                        (d == LinkDirection::Forward ? " forward" : " reverse"));
     };
     Services().showLinkProfile = [&](wxWindow*, TLine* l) { calls.push_back("profile " + std::to_string(l == link)); };
-    Services().alignLinkAntennas = [&](TLine* l, int e) {
-        calls.push_back("align " + std::to_string(l == link) + std::to_string(e));
+    Services().alignLinkAntennas = [&](TLine* l, AlignEnds e) {
+        const char* ends = e == kAlignFirst ? " first" : e == kAlignSecond ? " second" : e == kAlignBoth ? " both" : "";
+        calls.push_back("align " + std::to_string(l == link) + ends);
     };
     struct Case {
-        int id;
+        PopupItem id;
         const char* call;
     };
-    const Case cases[] = {{kPopupLinkBudgetForward, "budget 11"}, {kPopupLinkBudgetReverse, "budget 10"},
-                          {kPopupLinkProfile, "profile 1"},       {kPopupAlignFirst, "align 11"},
-                          {kPopupAlignSecond, "align 12"},        {kPopupAlignBoth, "align 10"}};
+    const Case cases[] = {{kPopupLinkBudgetForward, "budget 1 forward"},
+                          {kPopupLinkBudgetReverse, "budget 1 reverse"},
+                          {kPopupLinkProfile, "profile 1"},
+                          {kPopupAlignFirst, "align 1 first"},
+                          {kPopupAlignSecond, "align 1 second"},
+                          {kPopupAlignBoth, "align 1 both"}};
     for (const Case& c : cases) {
         calls.clear();
         chosen = nullptr;  // no link picked: nothing runs
@@ -985,6 +1018,16 @@ TEST(Popups, RegionItemsByNetworkKindAndSites) {
     }
 }
 
+// The view's popup and map-type seams and the link popup's services take their names: a bare
+// number does not compile.
+static_assert(std::is_invocable_v<decltype(&TMapWindow::CmRegionMenu), TMapWindow&, PopupItem>);
+static_assert(!std::is_invocable_v<decltype(&TMapWindow::CmRegionMenu), TMapWindow&, int>);
+static_assert(!std::is_invocable_v<decltype(&TMapWindow::RunPopupCommand), TMapWindow&, int, int>);
+static_assert(!std::is_invocable_v<decltype(&TMapWindow::SetMapType), TMapWindow&, int>);
+static_assert(!std::is_invocable_v<decltype(&TMapWindow::CmZoom), TMapWindow&, int>);
+static_assert(!std::is_invocable_v<decltype(MapServices::showLinkBudget), wxWindow*, TLine*, int>);
+static_assert(!std::is_invocable_v<decltype(MapServices::alignLinkAntennas), TLine*, int>);
+
 TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
     ScriptedPrompts prompts;
     ScopedServices keep;
@@ -1018,7 +1061,7 @@ TEST(Popups, RegionCommandsSetTheDisplayKindAndLegend) {
         p.view->CmRegionMenu(c.id);
         EXPECT_EQ(kinds, std::vector<RegionDisplayKind>{c.kind}) << c.id;
         EXPECT_EQ(gGeneralOptions.currentLegend, c.legend) << c.id;
-        EXPECT_EQ(PendingRedrawLevel(), 3);
+        EXPECT_EQ(PendingRedrawLevel(), kRedrawResults);
     }
     changed = false;
     ResetRedrawLevel();
@@ -1131,7 +1174,7 @@ TEST(MouseModes, RegionsResizeByTheirHandlesAndMoveByTheirCorners) {
     p.view->MouseLeftUp({250, 140});
     EXPECT_FALSE(p.view->HasCapture());
     EXPECT_EQ(region->GetData().rect, (Rect{200, 100, 250, 180}));
-    EXPECT_EQ(PendingRedrawLevel(), 3);
+    EXPECT_EQ(PendingRedrawLevel(), kRedrawResults);
     EXPECT_EQ(ReadFile(dir.File("Area.rg0")), FormatRegionHeader(region->GetData()));
     // Move mode: grabbed in its bottom-right quarter, dropped 100 points further.
     SendMenu(*p.frame, CM_MOVEMODE);
@@ -1171,7 +1214,7 @@ TEST(MapView, EachChangeOfWhatTheViewShowsTellsTheOverviewOnce) {
         ResetRedrawLevel();
         change();
         EXPECT_EQ(told, 1);
-        EXPECT_EQ(PendingRedrawLevel(), 1);
+        EXPECT_EQ(PendingRedrawLevel(), kRedrawRaster);
     }
     // A refused zoom tells nobody.
     told = 0;
@@ -1181,5 +1224,5 @@ TEST(MapView, EachChangeOfWhatTheViewShowsTellsTheOverviewOnce) {
     EXPECT_FALSE(RedrawRequested());
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Rectangle too small"});
     SetNavigatorListener(nullptr);
-    gMapType = 4;
+    gMapType = kMapRelief;
 }

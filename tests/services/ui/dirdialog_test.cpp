@@ -150,4 +150,40 @@ TEST(DirectoryDialog, TheDriveReRootsTheTree) {
         return wxID_CANCEL;
     });
 }
+
+// The check of OK on a typed path, without the dialog.
+TEST(DirectoryDialog, CheckOrCreateAsksBeforeMakingADirectory) {
+    const std::string notThere = "\nThis directory does not exist\nWould you like this directory to be created?";
+    const std::string cannot = "\nFails to create this directory!\nChoose another directory!";
+    struct Case {
+        std::string text;  // relative to T unless absolute
+        int answer;
+        bool result;
+        std::vector<std::string> shown;
+        std::string created;  // "" none
+    };
+    ChooserEnv env;
+    WriteFile(env.T("file"), "x");
+    const Case cases[] = {
+        {"", kIdYes, false, {"Path was not specified!"}, ""},
+        {env.T(), kIdYes, true, {}, ""},
+        {env.T("n"), kIdNo, false, {env.T("n") + notThere}, ""},
+        {env.T("n"), kIdYes, true, {env.T("n") + notThere}, env.T("n")},
+        // A parent that cannot hold directories (a file: root ignores permissions).
+        {env.T("file/n"), kIdYes, false, {env.T("file/n") + notThere, env.T("file/n") + cannot}, ""},
+        {"Equip", kIdYes, true, {"Equip" + notThere}, env.T("Equip")},
+        {"D:\\Work", kIdYes, false, {"D:/Work" + cannot}, ""},
+    };
+    for (const Case& c : cases) {
+        env.prompts.shown.clear();
+        env.prompts.answers = {c.answer};
+        EXPECT_EQ(CheckOrCreateDirectory(c.text), c.result) << c.text;
+        EXPECT_EQ(env.prompts.Texts(), c.shown) << c.text;
+        if (!c.created.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.created)) << c.text;
+        }
+    }
+    EXPECT_FALSE(fs::exists(fs::path(env.cwd) / "Equip"));
+    EXPECT_FALSE(fs::exists(env.T("D:")));
+}
 }  // namespace

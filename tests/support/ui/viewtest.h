@@ -33,7 +33,7 @@ public:
         gNetworks.push_back(std::make_unique<TNetwork>(data));
         net = gNetworks.back().get();
         gCurrentNetwork = net;
-        gMapType = 4;
+        gMapType = kMapRelief;
         frame->SetClientSize(client);
         frame->Show();
         view = App().View();

@@ -1,4 +1,4 @@
-#include "services/help.h"
+#include "services/ui/help.h"
 
 #include <unistd.h>
 
