@@ -23,7 +23,8 @@ public:
     // mode 0: the CCIR and ANT models (K x Q), 2: Vigant & Barnett (C).
     OutageDialog(wxWindow* parent, TLine* link, int mode);
     void LoadData() override;
-    // Each text that reads as a finite number replaces its value; the others leave it.
+    // Each field's number replaces its value (the validators refused what is not a number in
+    // the field's range; a climate factor must be positive).
     void StoreData() override;
     int Mode() const { return mode_; }
     TLine* Link() const { return link_; }
@@ -36,7 +37,7 @@ public:
 
 private:
     struct Buffer {
-        std::string frequencyExponent, distanceExponent, bitRate;
+        std::string climate, frequencyExponent, distanceExponent, bitRate;
     };
     TLine* link_;
     int mode_;
