@@ -76,9 +76,8 @@ constexpr Edge kUpwardIncludes[] = {
 };
 // clang-format on
 
-// The headers of the message boxes and the functions that show them.
+// The headers of the message boxes (the functions that show them are named in MessageUsesOf).
 constexpr const char* kMessageHeaders[] = {"services/messages.h", "platform/prompts.h"};
-constexpr const char* kMessageCalls[] = {"ReportError", "ReportWarning", "AskQuestion", "CurrentPrompts"};
 
 // Core files that still include a message header or call a message function. The list may only
 // shrink; the project reader and writer (their load and save questions) are meant to remain.

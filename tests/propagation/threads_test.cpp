@@ -72,7 +72,7 @@ protected:
 TEST_F(DemoThreads, EveryModelWritesTheSameFileAtEveryThreadCount) {
     using Compute = std::function<bool(const CoverageSettings&, ::Run&)>;
     auto levels = [](auto model) {
-        return [model](const CoverageSettings& s, ::Run& run) {
+        return [](const CoverageSettings& s, ::Run& run) {
             typename decltype(model)::type m(s);
             return m.Compute(run);
         };

@@ -132,7 +132,7 @@ TEST_F(LinksUi, ProfileWindowOfALink) {
     p->Chart()->SetClientSize(719, 578);
     wxSizeEvent size(wxSize(719, 578));
     p->Chart()->ProcessWindowEvent(size);
-    const ProfileLayout& l = p->Chart()->Layout();
+    const ProfileLayout& l = p->Chart()->ChartLayout();
     ASSERT_FALSE(l.empty);
     p->Chart()->TrackMouse({l.chart.left + 1, (l.chart.top + l.chart.bottom) / 2});
     EXPECT_EQ(p->GetStatusBar()->GetStatusText(1), "d1: 0.0 [km] ");
