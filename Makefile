@@ -22,9 +22,8 @@ export DEBIAN_FRONTEND := noninteractive
 PACKAGES := g++ make cmake ninja-build pkg-config ccache git ca-certificates \
             libwxgtk3.2-dev libcairo2-dev libpango1.0-dev libproj-dev libgtest-dev libbenchmark-dev gettext \
             xvfb xauth fonts-dejavu-core clang-14 libclang-rt-14-dev clang-format gdal-bin locales
-# The tests show that numbers ignore a Russian desktop's locale (a decimal comma): deps makes it.
-TEST_LOCALE := ru_RU.UTF-8
-TEST_LOCALE_NAME := ru_RU\.utf-\?8
+# locales: the tests that show numbers ignore a Russian desktop's decimal comma make ru_RU.UTF-8
+# from its sources in a folder of their own, so the system's locales are left as they are.
 XRUN := xvfb-run -a -s "-screen 0 1600x1200x24"
 
 .PHONY: deps configure build run test asan fuzz fuzz-build clang bench bench-deps clean format format-check
@@ -34,19 +33,12 @@ deps:
 	@missing=$$(for p in $(PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
-	locale=$$(locale -a 2>/dev/null | grep -qix '$(TEST_LOCALE_NAME)' || echo $(TEST_LOCALE)); \
-	if [ -z "$$missing$$locale" ]; then exit 0; fi; \
+	if [ -z "$$missing" ]; then exit 0; fi; \
+	echo "Installing:" $$missing; \
 	if [ "$$(id -u)" = 0 ]; then sudo=; \
 	elif command -v sudo >/dev/null; then sudo="sudo -E"; \
-	else echo "Not root and no sudo: as root run: apt-get install $$missing; localedef -i ru_RU -f UTF-8 $(TEST_LOCALE)" >&2; \
-	  exit 1; fi; \
-	if [ -n "$$missing" ]; then echo "Installing:" $$missing; \
-	  $$sudo apt-get update -q && $$sudo apt-get install -y -q --no-install-recommends $$missing || exit 1; fi; \
-	if [ -n "$$locale" ]; then echo "Generating the locale $(TEST_LOCALE)"; \
-	  grep -qx '$(TEST_LOCALE) UTF-8' /etc/locale.gen 2>/dev/null || \
-	    echo '$(TEST_LOCALE) UTF-8' | $$sudo tee -a /etc/locale.gen >/dev/null; \
-	  $$sudo localedef -i ru_RU -c -f UTF-8 -A /usr/share/locale/locale.alias $(TEST_LOCALE); \
-	  locale -a | grep -qix '$(TEST_LOCALE_NAME)' || { echo "The locale $(TEST_LOCALE) could not be made" >&2; exit 1; }; fi
+	else echo "Not root and no sudo: as root run: apt-get install $$missing" >&2; exit 1; fi; \
+	$$sudo apt-get update -q && $$sudo apt-get install -y -q --no-install-recommends $$missing
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
