@@ -1,7 +1,7 @@
 # make run    installs what is missing, builds, and starts the program (ZEL_LANG=en|ru) on the demo project
 # make test   installs what is missing, builds both programs and every test, and runs them all:
 #             core and GUI tests (under Xvfb), then the core tests again with ASan and UBSan, then
-#             make tsan
+#             make tsan; and everything but the benchmarks is built with clang as well, for its warnings
 # make tsan   the core tests of the threaded modules (the pool, coverage and line of sight, region
 #             analyses, station load, traces) under ThreadSanitizer (clang), at 1, 2 and 8 threads
 # make bench  builds and runs the benchmarks (those that paint through the toolkit under Xvfb)
@@ -11,6 +11,7 @@ BUILD ?= build
 ASAN_BUILD ?= $(BUILD)/asan
 FUZZ_BUILD ?= $(BUILD)/fuzz
 TSAN_BUILD ?= $(BUILD)/tsan
+CLANG_BUILD ?= $(BUILD)/clang
 FUZZ_SECONDS ?= 60
 ZEL_LANG ?= en
 DEMO ?= $(BUILD)/demo/Projects/demo/demo.pro
@@ -23,10 +24,12 @@ export DEBIAN_FRONTEND := noninteractive
 
 PACKAGES := g++ make cmake ninja-build pkg-config ccache git ca-certificates \
             libwxgtk3.2-dev libcairo2-dev libpango1.0-dev libproj-dev libgtest-dev libbenchmark-dev gettext \
-            xvfb xauth fonts-dejavu-core clang-14 libclang-rt-14-dev clang-format gdal-bin
+            xvfb xauth fonts-dejavu-core clang-14 libclang-rt-14-dev clang-format gdal-bin locales
+# locales: the tests that show numbers ignore a Russian desktop's decimal comma make ru_RU.UTF-8
+# from its sources in a folder of their own, so the system's locales are left as they are.
 XRUN := xvfb-run -a -s "-screen 0 1600x1200x24"
 
-.PHONY: deps configure build run test asan tsan tsan-build fuzz fuzz-build bench bench-deps clean format format-check
+.PHONY: deps configure build run test asan tsan tsan-build fuzz fuzz-build clang bench bench-deps clean format format-check
 SOURCE_DIRS := platform services map equipment model propagation links areas app tests bench tools resources
 SOURCES = $(shell find $(wildcard $(SOURCE_DIRS)) -name '*.cpp' -o -name '*.h')
 deps:
@@ -46,6 +49,10 @@ $(BUILD)/build.ninja:
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZEL_FUZZ=ON -DZEL_GUI=OFF -DZEL_BENCH=OFF -DZEL_TESTS=OFF
+
+# Built for its warnings only (-Werror), nothing run: no optimisation, which makes it quicker.
+$(CLANG_BUILD)/build.ninja:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE= -DZEL_BENCH=OFF
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DZEL_GUI=OFF -DZEL_BENCH=OFF
@@ -78,6 +85,9 @@ tsan: tsan-build
 fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
+clang: deps $(CLANG_BUILD)/build.ninja
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
 # Every file reader under libFuzzer with ASan and UBSan, FUZZ_SECONDS each.
 fuzz: fuzz-build
 	cd $(FUZZ_BUILD) && cmake -DFUZZ_SECONDS=$(FUZZ_SECONDS) . >/dev/null && ctest --output-on-failure -j $(JOBS)
@@ -90,7 +100,7 @@ format-check: deps
 	@bad=$$(clang-format --dry-run --Werror $(SOURCES) 2>&1 | grep ': error: ' | cut -d: -f1 | sort -u); \
 	if [ -n "$$bad" ]; then echo "Not in the house style (make format fixes them):" $$bad >&2; exit 1; fi
 
-test: format-check build asan fuzz-build tsan-build
+test: format-check build asan fuzz-build tsan-build clang
 	cd $(BUILD) && $(XRUN) ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_BUILD) && cmake -DFUZZ_SECONDS=10 . >/dev/null && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -34,6 +34,8 @@ public:
 
     // Takes the two arrays (filled as above) and shows the curves.
     void SetPatterns(const PatternArray& co, const PatternArray& cross);
+    // Shows no curve (a record whose patterns cannot be read).
+    void ClearPatterns() { hasData_ = false; }
     void ShowCrossPolar(bool show) { showCross_ = show; }
 
     int Side() const { return side_; }

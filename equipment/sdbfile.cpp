@@ -341,8 +341,10 @@ SdbDamage SdbCutEnd(const SdbFormat& format, const SdbLoaded& db) {
     return d;
 }
 
-std::string SdbListingReport(const SdbFormat& format, const std::vector<SdbDamage>& damaged,
-                             const std::vector<SdbNote>& notes) {
+namespace {
+// The damaged records under their heading, then the notes, a line each (the first ten of each).
+std::string ListingReport(const SdbFormat& format, const char* damagedHeading, const std::vector<SdbDamage>& damaged,
+                          const std::vector<SdbNote>& notes) {
     constexpr size_t kLines = 10;
     std::string out;
     const auto line = [&](int32_t index, const std::string& name, const std::string& text) {
@@ -354,7 +356,7 @@ std::string SdbListingReport(const SdbFormat& format, const std::vector<SdbDamag
         if (count > kLines) out += "\n" + StrPrintf(tr("(%d more not shown)"), static_cast<int>(count - kLines));
     };
     if (!damaged.empty()) {
-        out += StrPrintf(tr("Damaged records in %s (Delete removes them):"), format.fileName);
+        out += StrPrintf(tr(damagedHeading), format.fileName);
         for (size_t i = 0; i < damaged.size() && i < kLines; ++i)
             line(damaged[i].index, damaged[i].name, damaged[i].what);
         more(damaged.size());
@@ -366,6 +368,16 @@ std::string SdbListingReport(const SdbFormat& format, const std::vector<SdbDamag
         more(notes.size());
     }
     return out;
+}
+}  // namespace
+
+std::string SdbListingReport(const SdbFormat& format, const std::vector<SdbDamage>& damaged,
+                             const std::vector<SdbNote>& notes) {
+    return ListingReport(format, N_("Damaged records in %s (Delete removes them):"), damaged, notes);
+}
+
+std::string SdbLeftOutReport(const SdbFormat& format, const std::vector<SdbDamage>& damaged) {
+    return ListingReport(format, N_("Damaged records in %s, left out of the lists:"), damaged, {});
 }
 
 bool SdbCreate(const SdbFormat& format, std::string_view record, std::string* problem) {

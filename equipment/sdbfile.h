@@ -326,6 +326,9 @@ SdbListing<Record> SdbReadListing(const SdbFormat& format, SdbDiagnosis<Record> 
 // of each, then how many more); empty when there is nothing to say.
 std::string SdbListingReport(const SdbFormat& format, const std::vector<SdbDamage>& damaged,
                              const std::vector<SdbNote>& notes);
+// The same for lists to choose a record from (the station pages), which leave the damaged records
+// out: "Damaged records in <file>, left out of the lists:" and a line each; empty for none.
+std::string SdbLeftOutReport(const SdbFormat& format, const std::vector<SdbDamage>& damaged);
 
 // Removes a damaged record after the question ("Are you sure to remove item  <label>?", through
 // ask), found by its place and its bytes (the file may have changed since it was listed: a record

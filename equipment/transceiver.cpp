@@ -106,16 +106,11 @@ SdbEditResult RemoveDamagedTransceiver(const SdbDamage& damage, const SdbAsk& as
     return SdbRemoveDamaged(kTransceiverDatabase, damage, ask);
 }
 
-bool TrxCoversFrequency(const std::string& name, double frequencyMHz) {
-    const TransceiverEntry e = FindTransceiver(name);
+bool TrxCoversFrequency(const TransceiverEntry& e, double frequencyMHz) {
     const double ghz = MhzToGhz(frequencyMHz);
     return e.fmin - 0.001 <= ghz && ghz <= e.fmax + 0.001;
 }
 
-bool TrxPowerFits(const std::string& name, double powerDbm) {
-    return powerDbm <= FindTransceiver(name).maxPower + 0.001;
-}
+bool TrxPowerFits(const TransceiverEntry& e, double powerDbm) { return powerDbm <= e.maxPower + 0.001; }
 
-bool TrxThresholdFits(const std::string& name, double thresholdDbm) {
-    return thresholdDbm >= FindTransceiver(name).minThreshold - 0.001;
-}
+bool TrxThresholdFits(const TransceiverEntry& e, double thresholdDbm) { return thresholdDbm >= e.minThreshold - 0.001; }

@@ -53,6 +53,6 @@ SdbEditResult RemoveTransceiver(const std::string& name, const SdbAsk& ask);
 SdbEditResult RemoveDamagedTransceiver(const SdbDamage& damage, const SdbAsk& ask);
 
 // A station's settings against its transceiver's record, each with a margin of 0.001.
-bool TrxCoversFrequency(const std::string& name, double frequencyMHz);
-bool TrxPowerFits(const std::string& name, double powerDbm);
-bool TrxThresholdFits(const std::string& name, double thresholdDbm);
+bool TrxCoversFrequency(const TransceiverEntry& record, double frequencyMHz);
+bool TrxPowerFits(const TransceiverEntry& record, double powerDbm);
+bool TrxThresholdFits(const TransceiverEntry& record, double thresholdDbm);

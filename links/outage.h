@@ -48,6 +48,15 @@ struct OutageClimate {
     double bitRate_Mbps = 155.5;
 };
 
+// The climate factors the outage dialog takes: the models multiply the outage by them and ANT
+// takes a power of K x Q, so a factor must be positive (zero or less gives a negative or empty
+// outage, and availabilities above 100 %).
+struct OutageClimateRange {
+    double minimum, maximum;
+};
+inline constexpr OutageClimateRange kClimateKQRange = {1e-12, 1.0};  // K x Q of CCIR and ANT
+inline constexpr OutageClimateRange kClimateCRange = {0.01, 100.0};  // C of Vigant & Barnett
+
 // One direction: transmitter X toward receiver Y.
 struct OutageDirectionInput {
     double f_GHz = 0;      // X's channel

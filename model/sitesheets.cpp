@@ -171,15 +171,39 @@ BandEdges TransceiverBandEdges(const NetworkData& network) {
     return {low <= network.lowerFreq ? low : network.lowerFreq, high >= network.upperFreq ? high : network.upperFreq};
 }
 
-std::vector<const char*> TransceiverWarnings(const StationData& station, const NetworkData& network) {
+std::optional<TransceiverEntry> CheckedTransceiver(const SdbListing<TransceiverEntry>& database,
+                                                   const std::string& model) {
+    const TransceiverEntry* first = nullptr;
+    int32_t place = INT32_MAX;
+    for (size_t i = 0; i < database.records.size(); ++i)
+        if (database.records[i].name == model) {
+            first = &database.records[i];
+            place = database.places[i];
+            break;
+        }
+    for (const SdbDamage& d : database.damaged)
+        if (d.name == model && d.index < place) return std::nullopt;
+    if (first) return *first;
+    TransceiverEntry absent;
+    absent.name.clear();
+    return absent;
+}
+
+std::vector<const char*> TransceiverWarnings(const StationData& station, const StationData& before,
+                                             const NetworkData& network,
+                                             const std::optional<TransceiverEntry>& record) {
     std::vector<const char*> out;
-    const std::string& model = station.transceiver.model;
-    const BandEdges edges = TransceiverBandEdges(network);
-    for (double f_GHz : {edges.lower_GHz, edges.upper_GHz})
-        if (!TrxCoversFrequency(model, f_GHz * 1000)) out.push_back(N_("Invalid Transceiver bandwidth"));
-    if (!TrxPowerFits(model, station.transceiver.power))
+    if (!record) return out;
+    const TransceiverData& now = station.transceiver;
+    const bool newModel = now.model != before.transceiver.model;
+    if (newModel) {
+        const BandEdges edges = TransceiverBandEdges(network);
+        for (double f_GHz : {edges.lower_GHz, edges.upper_GHz})
+            if (!TrxCoversFrequency(*record, f_GHz * 1000)) out.push_back(N_("Invalid Transceiver bandwidth"));
+    }
+    if ((newModel || now.power != before.transceiver.power) && !TrxPowerFits(*record, now.power))
         out.push_back(N_("TRx power does not match database settings"));
-    if (!TrxThresholdFits(model, station.transceiver.threshold))
+    if ((newModel || now.threshold != before.transceiver.threshold) && !TrxThresholdFits(*record, now.threshold))
         out.push_back(N_("TRx threshold does not match database settings"));
     return out;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "equipment/transceiver.h"
 #include "model/network.h"
 #include "platform/canvas.h"
 
@@ -93,10 +94,20 @@ struct BandEdges {
     double lower_GHz, upper_GHz;
 };
 BandEdges TransceiverBandEdges(const NetworkData& network);
-// The warnings (message texts, untranslated) of a station's transceiver against the database:
-// "Invalid Transceiver bandwidth" for each band edge it does not cover, then "TRx power does not
-// match database settings", "TRx threshold does not match database settings".
-std::vector<const char*> TransceiverWarnings(const StationData& station, const NetworkData& network);
+// The record a station's transceiver settings are checked against, among the records of the
+// database as a sheet read it: the first of that name; the Default entry with an empty name when
+// none has it (as FindTransceiver gives); none when the first of that name is damaged (the sheet
+// named it when it read the database, and its figures are unknown).
+std::optional<TransceiverEntry> CheckedTransceiver(const SdbListing<TransceiverEntry>& database,
+                                                   const std::string& model);
+// The warnings (message texts, untranslated) of what the user changed of a station's transceiver
+// settings (`station` against the record as it was, `before`), checked against the transceiver's
+// record: a new model "Invalid Transceiver bandwidth" for each band edge it does not cover; a new
+// model or power "TRx power does not match database settings"; a new model or threshold "TRx
+// threshold does not match database settings". Settings left as they were say nothing, whatever
+// the database says of them now, and without a record nothing is checked.
+std::vector<const char*> TransceiverWarnings(const StationData& station, const StationData& before,
+                                             const NetworkData& network, const std::optional<TransceiverEntry>& record);
 
 // dB: length x 0.01 x loss per 100 m + other loss.
 double FeederLoss_dB(int32_t length_m, double otherLoss_dB, double lossPer100m_dB);

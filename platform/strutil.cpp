@@ -11,7 +11,12 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/clocale.h"
+
 std::string StrPrintf(const char* format, ...) {
+    // Messages, reports and files alike show a point before the decimals, whatever locale the
+    // process or a library it hosts has set.
+    ScopedCNumbers numbers;
     char small[256];
     va_list args;
     va_start(args, format);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// printf into a std::string. The process keeps LC_NUMERIC at "C", so "%f" writes a point.
+// printf into a std::string, in the C locale whatever the process's locale: "%f" writes a point.
 std::string StrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A number as `format` (one conversion of a double) prints it when that text reads back as the
 // same value; otherwise the shortest text that does, when it has at most maxLength characters.

@@ -263,7 +263,7 @@ void TZelApp::RegisterViewCommands() {
     const std::pair<CommandId, MapType> mapTypes[] = {
         {CM_RELIEF, kMapRelief}, {CM_TERRAIN, kMapTerrain}, {CM_HEIGHT, kMapHeight}, {CM_NOMAP, kMapNone}};
     for (auto [id, type] : mapTypes)
-        RegisterCommand(id, [view, type] {
+        RegisterCommand(id, [view, type = type] {
             if (view()) view()->SetMapType(type);
         });
     RegisterCommand(CM_MOVELEFT, [view] {

@@ -160,7 +160,7 @@ void SiteTreeWindow::OnRightClick(wxTreeEvent& event) {
     const wxTreeItemId hit = HitTest(event.GetPoint(), flags);
     if (!hit.IsOk() || !(flags & wxTREE_HITTEST_ONITEM)) return;
     // The command runs after the tree's own event, which a refill would pull from under it.
-    if (const int id = RightClick(hit)) CallAfter([this, id] { Command(id); });
+    if (const int id = RightClick(hit)) CallAfter([this, id] { RunPopupCommand(id); });
 }
 
 void SiteTreeWindow::Activate(wxTreeItemId item) {
@@ -196,7 +196,7 @@ void SiteTreeWindow::ShowCurrentImages(wxTreeItemId current) {
     }
 }
 
-void SiteTreeWindow::Command(int id) {
+void SiteTreeWindow::RunPopupCommand(int id) {
     TNetwork* network = FindNetworkByNumber(popupNetwork_);
     if (!network) return;
     TSite* site = popupSite_ ? network->FindSite(popupSite_) : nullptr;

@@ -45,7 +45,7 @@ public:
     int RightClick(wxTreeItemId item);
     void Activate(wxTreeItemId item);
     // The popup commands on the network and site of the last right click.
-    void Command(int id);
+    void RunPopupCommand(int id);
 
 private:
     void OnRightClick(wxTreeEvent& event);

@@ -95,7 +95,7 @@ public:
     int Mode() const { return mode_; }
     int MaxLevel() const { return maxLevel_; }
     int MinLevel() const { return minLevel_; }
-    const TraceProfileLayout& Layout() const { return layout_; }
+    const TraceProfileLayout& ChartLayout() const { return layout_; }
     TraceProfileView View() const;
     wxTextCtrl* MaxEdit() const { return maxEdit_; }
     wxTextCtrl* MinEdit() const { return minEdit_; }

@@ -75,6 +75,10 @@ AntennaDialog::AntennaDialog(wxWindow* parent)
     middle->Add(fields);
     cross_ = new wxCheckBox(this, kAntennaCrossPolar, Tr("Cross polarization"));
     middle->Add(cross_, 0, wxTOP, 10);
+    // Room for two lines of what is wrong with a damaged record.
+    damage_ = new wxStaticText(this, wxID_ANY, wxString());
+    damage_->SetMinSize(wxSize(-1, 2 * GetCharHeight()));
+    middle->Add(damage_, 0, wxTOP | wxEXPAND, 10);
     body->Add(middle, 1, wxEXPAND | wxRIGHT, 10);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
@@ -130,6 +134,7 @@ void AntennaDialog::FillFromDatabase(const std::string& name) {
         if (!found && a.name == name) found = &a;
     }
     ShowNames(names, listing.damaged, name);
+    ShowReadable();
     if (found) {
         working_ = *found;
         texts_ = AntennaFieldTexts(working_);
@@ -141,16 +146,30 @@ void AntennaDialog::FillFromDatabase(const std::string& name) {
 }
 
 void AntennaDialog::ShowDamaged(const SdbDamage& damage) {
-    // Nothing of it reads but its name: the fields are empty and the patterns the Default's.
+    // Nothing of it reads but its name. What the fields and Edit start from for a new antenna
+    // typed over it is the Default's, but no pattern is shown as if it were the record's.
     working_ = Antenna_Data();
     working_.name = damage.name;
     texts_ = AntennaTexts{};
     texts_.name = damage.name;
-    UpdatePatterns();
+    horizontal_->ClearPatterns();
+    vertical_->ClearPatterns();
+    std::string what = damage.Number();
+    if (!damage.name.empty()) what += " (" + damage.name + ")";
+    damage_->SetLabelText(wxString::FromUTF8(what + ": " + damage.what));
+    damage_->Wrap(damage_->GetSize().x);
+    damagedShown_ = true;
     TransferDataToWindow();
     cross_->SetValue(crossShown_);
     DisableEdits();
 }
+
+void AntennaDialog::ShowReadable() {
+    damagedShown_ = false;
+    damage_->SetLabelText(wxString());
+}
+
+wxString AntennaDialog::DamageText() const { return damage_->GetLabelText(); }
 
 bool AntennaDialog::ReadFields(bool validate) {
     if (validate && !Validate()) return false;
@@ -220,11 +239,18 @@ void AntennaDialog::OnDelete(wxCommandEvent&) {
 
 void AntennaDialog::OnEdit(wxCommandEvent&) {
     if (EditAntennaPattern(this, working_) != kIdOk) return;
+    // The patterns are now the ones edited, for a new antenna.
+    ShowReadable();
     UpdatePatterns();
     change_->Enable();
 }
 
 void AntennaDialog::OnPrint(wxCommandEvent&) {
+    // A damaged record has nothing to print but its name.
+    if (damagedShown_) {
+        RefuseDamagedChange();
+        return;
+    }
     AntDiagramPrintout printout(working_);
     PrintWithDialog(this, printout);
 }

@@ -12,6 +12,7 @@
 #include "equipment/ui/eqdialog.h"
 
 class wxCheckBox;
+class wxStaticText;
 class TViewWnd;
 
 // The controls, by the ids of the dialog's resource.
@@ -43,14 +44,20 @@ public:
     const Antenna_Data& Working() const { return working_; }
     TViewWnd* HorizontalView() const { return horizontal_; }
     TViewWnd* VerticalView() const { return vertical_; }
+    // What is wrong with the damaged record shown ("record 2 (Alpha): Gain is not a number");
+    // empty for a record that reads.
+    wxString DamageText() const;
 
 private:
     // The fields into the working record; with validate, the validators check them first (the
     // first refusal shows its message and nothing is read).
     bool ReadFields(bool validate);
     void UpdatePatterns();
-    // A damaged record chosen in the list: its name, and nothing else to show.
+    // A damaged record chosen in the list: its name and what is wrong with it; no pattern, no
+    // other field (nothing else of it reads).
     void ShowDamaged(const SdbDamage& damage);
+    // The record shown reads: no damage to tell.
+    void ShowReadable();
     // An edit that changed the database shows it again on the antenna the edit selects; one that
     // was refused or declined leaves the dialog as the user left it, fields and patterns.
     void AfterEdit(const SdbEditResult& result);
@@ -66,7 +73,9 @@ private:
     Antenna_Data working_;
     AntennaTexts texts_;
     bool crossShown_ = false;
+    bool damagedShown_ = false;  // the fields and views show a damaged record, untouched since
     wxCheckBox* cross_ = nullptr;
+    wxStaticText* damage_ = nullptr;
     TViewWnd* horizontal_ = nullptr;
     TViewWnd* vertical_ = nullptr;
 };

@@ -18,6 +18,11 @@ void TViewWnd::SetPatterns(const PatternArray& co, const PatternArray& cross) {
     Refresh(false);
 }
 
+void TViewWnd::ClearPatterns() {
+    view_.ClearPatterns();
+    Refresh(false);
+}
+
 void TViewWnd::ShowCrossPolar(bool show) {
     view_.ShowCrossPolar(show);
     Refresh(false);

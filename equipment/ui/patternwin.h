@@ -16,6 +16,7 @@ class TViewWnd : public wxWindow {
 public:
     TViewWnd(wxWindow* parent, int side = kPolarViewSide);
     void SetPatterns(const PatternArray& co, const PatternArray& cross);
+    void ClearPatterns();
     void ShowCrossPolar(bool show);
     const PolarView& View() const { return view_; }
 

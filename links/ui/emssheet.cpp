@@ -55,7 +55,7 @@ TPage_basic::TPage_basic(wxWindow* parent, PageType type, const std::vector<TRx_
     forward->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveToSelected(); });
     back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveToAvailable(); });
     add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddFromProject(); });
-    availableBox_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) {
+    availableBox_->Bind(wxEVT_LISTBOX_DCLICK, [](wxCommandEvent& e) {
         // Showing a station's details is not built.
         ReportWarning(e.GetString().utf8_string() + ":\n" + tr("Under construction!"), kMbIconExclamation);
     });

@@ -5,12 +5,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <cmath>
+#include <iterator>
 
 #include "links/outage.h"
 #include "model/network.h"
 #include "platform/prompts.h"
-#include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/preferences.h"
 #include "services/texts.h"
@@ -29,7 +28,12 @@ OutageDialog::OutageDialog(wxWindow* parent, TLine* link, OutageModelKind kind)
         return edit;
     };
     const wxSize wide(140, -1);
-    climate = field(N_("Climate parameter"), new wxTextCtrl(this, kClimate, "", wxDefaultPosition, wide), 15);
+    const OutageClimateRange& climateRange = kind_ == OutageModelKind::Vigant ? kClimateCRange : kClimateKQRange;
+    climate = field(N_("Climate parameter"),
+                    new wxTextCtrl(this, kClimate, "", wxDefaultPosition, wide, 0,
+                                   ZelDoubleValidator(climateRange.minimum, climateRange.maximum,
+                                                      tr("Climate parameter"), &buffer_.climate)),
+                    15);
     frequencyExponent = field(N_("Frequency exponent"),
                               new wxTextCtrl(this, kFrequencyExponent, "", wxDefaultPosition, wide, 0,
                                              ZelDoubleValidator(0, 9.99, tr("Freq_exp."), &buffer_.frequencyExponent)),
@@ -52,8 +56,8 @@ OutageDialog::OutageDialog(wxWindow* parent, TLine* link, OutageModelKind kind)
 }
 
 void OutageDialog::LoadData() {
-    climate->ChangeValue(wxString::FromUTF8(kind_ == OutageModelKind::Vigant ? EditText(gPreferences.climateC, "%0.2lf")
-                                                                             : EditText(gPreferences.climateKQ, "%g")));
+    buffer_.climate = kind_ == OutageModelKind::Vigant ? EditText(gPreferences.climateC, "%0.2lf")
+                                                       : EditText(gPreferences.climateKQ, "%g");
     buffer_.frequencyExponent = EditText(gPreferences.frequencyExponent, "%0.1lf");
     buffer_.distanceExponent = EditText(gPreferences.distanceExponent, "%0.1lf");
     buffer_.bitRate = EditText(gPreferences.bitRate, "%0.1lf");
@@ -65,10 +69,11 @@ void OutageDialog::LoadData() {
 }
 
 void OutageDialog::StoreData() {
-    // A number that is not finite would make the saved project unreadable.
+    // The validators have accepted every field; a text that does not read (StoreData called
+    // without them) leaves its value.
     auto take = [](const wxString& text, double& value) {
         double v = 0;
-        if (ScanLeadingDouble(text.utf8_string(), v) && std::isfinite(v)) value = v;
+        if (ReadDoubleField(text.utf8_string(), v)) value = v;
     };
     take(climate->GetValue(), kind_ == OutageModelKind::Vigant ? gPreferences.climateC : gPreferences.climateKQ);
     take(frequencyExponent->GetValue(), gPreferences.frequencyExponent);

@@ -24,7 +24,8 @@ public:
     // The climate parameter is Vigant & Barnett's C for that model, K x Q for CCIR and ANT.
     OutageDialog(wxWindow* parent, TLine* link, OutageModelKind kind);
     void LoadData() override;
-    // Each text that reads as a finite number replaces its value; the others leave it.
+    // Each field's number replaces its value (the validators refused what is not a number in
+    // the field's range; a climate factor must be positive).
     void StoreData() override;
     OutageModelKind Kind() const { return kind_; }
     TLine* Link() const { return link_; }
@@ -37,7 +38,7 @@ public:
 
 private:
     struct Buffer {
-        std::string frequencyExponent, distanceExponent, bitRate;
+        std::string climate, frequencyExponent, distanceExponent, bitRate;
     };
     TLine* link_;
     OutageModelKind kind_;

@@ -28,7 +28,7 @@ public:
 
     const TPath& Path() const { return *path_; }
     const ProfileView& View() const { return view_; }
-    const ProfileLayout& Layout() const { return layout_; }
+    const ProfileLayout& ChartLayout() const { return layout_; }
     const ProfileStatus& Status() const { return status_; }
     const ProfileMetrics& Metrics() const { return metrics_; }
     bool HasTransmitter() const { return view_.transmitter; }

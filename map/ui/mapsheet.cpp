@@ -402,7 +402,7 @@ TTextPage::TTextPage(TSettingsSheet* sheet) : TEntryListPage(sheet, kHelpId) {
         TLabelFontDialog dialog(this, e.font, e.color, wxGetDisplayPPI().y, 14);
         if (dialog.Execute() != kIdOk) return;
         dialog.StoreData();
-        SetFont(dialog.Font(), dialog.TextColor());
+        SetTextFont(dialog.Font(), dialog.TextColor());
     });
     Fill();
 }
@@ -420,7 +420,7 @@ void TTextPage::Store() {
 
 bool TTextPage::SelectLayer(int index) { return SelectEntry(index, static_cast<int>(entries_.size())); }
 
-void TTextPage::SetFont(const LogFont& font, ColorRef color) {
+void TTextPage::SetTextFont(const LogFont& font, ColorRef color) {
     if (entries_.empty()) return;
     entries_[static_cast<size_t>(current_)].font = font;
     entries_[static_cast<size_t>(current_)].color = color;

@@ -105,7 +105,7 @@ public:
     explicit TTextPage(TSettingsSheet* sheet);
     void Apply() override;
     bool SelectLayer(int index);
-    void SetFont(const LogFont& font, ColorRef color);  // as "Font" closing with OK
+    void SetTextFont(const LogFont& font, ColorRef color);  // as "Font" closing with OK
     const std::vector<TMapText>& Entries() const { return entries_; }
 
     wxCheckBox* visible = nullptr;

@@ -91,7 +91,7 @@ TINFOPage::TINFOPage(TSettingsSheet* sheet, bool relay)
         TLabelFontDialog dialog(this, font_, text_, wxGetDisplayPPI().y, 14);
         if (dialog.Execute() != kIdOk) return;
         dialog.StoreData();
-        SetFont(dialog.Font(), dialog.TextColor());
+        SetTextFont(dialog.Font(), dialog.TextColor());
     });
     right->Add(background, 0, wxBOTTOM, 6);
     right->Add(font, 0, wxBOTTOM, 8);
@@ -115,7 +115,7 @@ void TINFOPage::SetBackground(ColorRef color) {
     PageChanged();
 }
 
-void TINFOPage::SetFont(const LogFont& font, ColorRef color) {
+void TINFOPage::SetTextFont(const LogFont& font, ColorRef color) {
     font_ = font;
     text_ = color;
     sample->Refresh();

@@ -28,8 +28,8 @@ public:
     enum : int { kHelpId = 307 };
     TINFOPage(TSettingsSheet* sheet, bool relay);
     void Apply() override;
-    void SetBackground(ColorRef color);                 // as "Background" closing with OK
-    void SetFont(const LogFont& font, ColorRef color);  // as "Font" closing with OK
+    void SetBackground(ColorRef color);                     // as "Background" closing with OK
+    void SetTextFont(const LogFont& font, ColorRef color);  // as "Font" closing with OK
     // The legend radios in the order of kLegendChoices.
     std::array<wxRadioButton*, kLegendChoiceCount> legend{};
     wxCheckBox* scaleBar = nullptr;

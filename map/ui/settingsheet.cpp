@@ -5,8 +5,11 @@
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/gdicmn.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 #include "map/ui/choosecolor.h"
 #include "platform/prompts.h"
@@ -42,9 +45,21 @@ void TSettingsSheet::AddPage(TSettingsPage* page, const wxString& title) {
     GetBookCtrl()->AddPage(page, title, pages_.size() == 1);
 }
 
+int TSettingsSheet::TabRowWidth() const {
+    // The toolkit sizes a notebook by its pages and scrolls a row of tabs that does not fit:
+    // each tab takes its title and a padding of about a line's height on either side.
+    const wxBookCtrlBase* book = GetBookCtrl();
+    const int padding = 2 * book->GetCharHeight();
+    int width = padding;
+    for (size_t i = 0; i < book->GetPageCount(); ++i) width += book->GetTextExtent(book->GetPageText(i)).x + padding;
+    return std::min(width, wxGetDisplaySize().x * 9 / 10);
+}
+
 void TSettingsSheet::Finish() {
     CreateButtons(wxOK | wxCANCEL | wxAPPLY | wxHELP);
     LabelStandardButtons(*this);
+    // Wide enough for every tab: tabs scrolled behind arrows hide pages from the user.
+    GetBookCtrl()->SetMinSize(wxSize(TabRowWidth(), -1));
     LayoutDialog();
     EnableApply(false);
     Bind(wxEVT_BUTTON, &TSettingsSheet::OnOk, this, wxID_OK);

@@ -54,6 +54,8 @@ public:
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TSettingsPage* Page(int index) const { return pages_.at(static_cast<size_t>(index)); }
     std::vector<wxString> PageTitles() const;
+    // The width the row of tabs needs to show every title (at most most of the screen).
+    int TabRowWidth() const;
     int CurrentPage() const;
     // Shows a page as a click on its tab does (refused when the current page cannot close).
     bool ShowPage(int index);

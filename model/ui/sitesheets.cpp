@@ -94,13 +94,9 @@ const StationIds& StationIdsOf(StationPageKind kind) {
 wxString Utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 template <class Record>
-std::vector<std::string> NamesOf(std::vector<Record> (*read)()) {
+std::vector<std::string> NamesOf(const SdbListing<Record>& listing) {
     std::vector<std::string> names;
-    try {
-        for (const Record& r : read()) names.push_back(r.name);
-    } catch (const ZelError& e) {
-        ReportWarning(e.what(), kMbIconExclamation);
-    }
+    for (const Record& r : listing.records) names.push_back(r.name);
     return names;
 }
 
@@ -136,9 +132,18 @@ SheetKind SheetKindOf(int32_t networkKind) {
 
 SheetEquipmentNames ReadSheetEquipmentNames() {
     SheetEquipmentNames n;
-    n.antennas = NamesOf(&ReadAntennaDatabase);
-    n.transceivers = NamesOf(&ReadTrxDatabase);
-    n.waveguides = NamesOf(&ReadWaveguideDatabase);
+    const SdbListing<Antenna_Data> antennas = ListAntennaDatabase();
+    n.transceiverDatabase = ListTrxDatabase();
+    const SdbListing<WaveguideEntry> waveguides = ListWaveguideDatabase();
+    n.antennas = NamesOf(antennas);
+    n.transceivers = NamesOf(n.transceiverDatabase);
+    n.waveguides = NamesOf(waveguides);
+    std::string damaged;
+    for (const std::string& report : {SdbLeftOutReport(kAntennaDatabase, antennas.damaged),
+                                      SdbLeftOutReport(kTransceiverDatabase, n.transceiverDatabase.damaged),
+                                      SdbLeftOutReport(kWaveguideDatabase, waveguides.damaged)})
+        if (!report.empty()) damaged += (damaged.empty() ? "" : "\n\n") + report;
+    if (!damaged.empty()) ReportWarning(damaged, kMbIconExclamation);
     return n;
 }
 
@@ -311,9 +316,11 @@ void TStationPage::SetAzimuth(int value) {
 void TStationPage::OnTransceiverChosen() {
     const std::optional<std::string> model = Chosen(transceiver);
     if (!model) return;
-    const TransceiverEntry e = FindTransceiver(*model);
-    power->ChangeValue(Utf8(StrPrintf("%0.3lf", e.maxPower)));
-    threshold->ChangeValue(Utf8(StrPrintf("%0.3lf", e.minThreshold)));
+    // The record as the sheet read it: the list offers only records that read.
+    const std::optional<TransceiverEntry> e = CheckedTransceiver(Sheet().EquipmentNames().transceiverDatabase, *model);
+    if (!e) return;
+    power->ChangeValue(Utf8(StrPrintf("%0.3lf", e->maxPower)));
+    threshold->ChangeValue(Utf8(StrPrintf("%0.3lf", e->minThreshold)));
 }
 
 void TStationPage::CmCDMAParameters() {
@@ -374,7 +381,11 @@ void TStationPage::Apply() {
     StoreStationFields(kind_, f, network, station_->GetData(), work);
     {
         ScopedPromptOwner own(SheetOf(this));
-        for (const char* warning : TransceiverWarnings(work, network)) ReportWarning(tr(warning), kMbIconExclamation);
+        const StationData& stored = station_->GetData();
+        const std::optional<TransceiverEntry> record =
+            CheckedTransceiver(Sheet().EquipmentNames().transceiverDatabase, work.transceiver.model);
+        for (const char* warning : TransceiverWarnings(work, stored, network, record))
+            ReportWarning(tr(warning), kMbIconExclamation);
     }
     if (kind_ != StationPageKind::Relay)
         work.transceiver.receiveChannel = station_->GetData().transceiver.receiveChannel;

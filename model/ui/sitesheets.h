@@ -31,10 +31,12 @@ enum class SheetKind { Relay, Cellular, CDMA };
 // The sheet of a network kind: relay; trunk and cellular share the cellular sheet; CDMA.
 SheetKind SheetKindOf(int32_t networkKind);
 
-// The equipment model names of one sheet, read once from the databases (a database that cannot
-// be read says why once and lists nothing).
+// The equipment model names of one sheet, read once from the databases: every record that reads
+// is listed; one warning names the damaged records, which are left out (a database that cannot be
+// read says why and lists nothing). The transceiver records are kept for the pages' checks.
 struct SheetEquipmentNames {
     std::vector<std::string> antennas, transceivers, waveguides;
+    SdbListing<TransceiverEntry> transceiverDatabase;
 };
 SheetEquipmentNames ReadSheetEquipmentNames();
 

@@ -11,7 +11,6 @@
 #include "equipment/antenna.h"
 #include "equipment/standards.h"
 #include "model/sites.h"
-#include "platform/error.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "services/fieldcheck.h"
@@ -24,15 +23,14 @@
 
 namespace {
 
-// The antenna names of the database in file order; a database that cannot be read says why
-// and lists nothing.
+// The names of the antennas that read, in file order; one warning names the damaged records,
+// which are left out (a database that cannot be read says why and lists nothing).
 std::vector<std::string> AntennaNames() {
+    const SdbListing<Antenna_Data> listing = ListAntennaDatabase();
     std::vector<std::string> names;
-    try {
-        for (const Antenna_Data& a : ReadAntennaDatabase()) names.push_back(a.name);
-    } catch (const ZelError& e) {
-        ReportWarning(e.what(), kMbIconExclamation);
-    }
+    for (const Antenna_Data& a : listing.records) names.push_back(a.name);
+    if (const std::string damaged = SdbLeftOutReport(kAntennaDatabase, listing.damaged); !damaged.empty())
+        ReportWarning(damaged, kMbIconExclamation);
     return names;
 }
 }  // namespace

@@ -3,11 +3,18 @@
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/gdicmn.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+
+#include "platform/textwrap.h"
 #include "platform/ui/modal.h"
 
 namespace {
@@ -89,7 +96,35 @@ PromptDialog::PromptDialog(wxWindow* owner, const wxString& text, const wxString
         icon_ = new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(iconId_, wxART_MESSAGE_BOX));
         body->Add(icon_, 0, wxALIGN_TOP | wxRIGHT, FromDIP(12));
     }
-    body->Add(CreateTextSizer(text), 1, wxALIGN_CENTER_VERTICAL);
+    // A long text (a deep directory, a file of garbage) is broken into lines of a reading width,
+    // never wider than most of the screen.
+    wrapWidth_ = std::min(GetCharWidth() * kWrapChars, wxGetDisplaySize().x * 2 / 3);
+    const TextWidth widthOf = [this](std::string_view piece) {
+        return GetTextExtent(wxString::FromUTF8(piece.data(), piece.size())).x;
+    };
+    wxString shown;
+    for (const std::string& line : WrapText(text.utf8_string(), wrapWidth_, widthOf)) {
+        if (!lines_.empty()) shown += '\n';
+        lines_.push_back(wxString::FromUTF8(line));
+        shown += lines_.back();
+    }
+    // A text taller than half the screen scrolls, so that the buttons stay on the screen.
+    const int most = wxGetDisplaySize().y / 2;
+    wxScrolledWindow* scroller = nullptr;
+    auto* label = new wxStaticText(this, wxID_ANY, wxString());
+    label->SetLabelText(shown);
+    if (label->GetBestSize().y > most) {
+        scroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+        label->Reparent(scroller);
+        auto* inside = new wxBoxSizer(wxVERTICAL);
+        inside->Add(label);
+        scroller->SetSizer(inside);
+        scroller->SetScrollRate(0, GetCharHeight());
+        scroller->SetMinSize(wxSize(label->GetBestSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), most));
+        body->Add(scroller, 1, wxEXPAND);
+    } else {
+        body->Add(label, 1, wxALIGN_CENTER_VERTICAL);
+    }
     top->Add(body, 1, wxEXPAND | wxALL, FromDIP(12));
 
     struct Button {

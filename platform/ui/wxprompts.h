@@ -35,7 +35,8 @@ private:
 
 // The box that WxPrompts shows. The toolkit's own message box shows no icon on GTK 3, so the box
 // is drawn by the program: the icon of the flags (stop, question, exclamation, information) left
-// of the text, the buttons right-aligned below it.
+// of the text, which is broken into lines of a reading width (and scrolls when taller than half
+// the screen), the buttons right-aligned below.
 class PromptDialog : public wxDialog {
 public:
     PromptDialog(wxWindow* owner, const wxString& text, const wxString& caption, unsigned flags,
@@ -48,9 +49,16 @@ public:
     wxBitmap IconBitmap() const;
     // The buttons' ids, in their order.
     std::vector<int> ButtonIds() const;
+    // The lines of the text as shown, and the width they are broken at (pixels).
+    const std::vector<wxString>& TextLines() const { return lines_; }
+    int WrapWidth() const { return wrapWidth_; }
+    // Average characters of the widest line.
+    static constexpr int kWrapChars = 64;
 
 private:
     unsigned flags_;
+    std::vector<wxString> lines_;
+    int wrapWidth_ = 0;
     wxString iconId_;
     wxWindow* icon_ = nullptr;
     std::vector<int> buttons_;

@@ -78,8 +78,8 @@ struct ObsoleteFixture {
 };
 
 const char* kWarnings[] = {"Transceiver TRX-X not found...", "File was not found... {P}/n2s3.los or {P}/n2s3.lev",
-                           "File was not found...{P}/Gone.rg0\nThe region \"Gone\" is kept in the project as it was "
-                           "read, without its rectangle and sites."};
+                           ("File was not found...{P}/Gone.rg0\nThe region \"Gone\" is kept in the project as it was "
+                            "read, without its rectangle and sites.")};
 
 TEST(ObsoleteProject, ReadsEveryBlock) {
     ObsoleteFixture f;

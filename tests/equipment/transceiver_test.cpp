@@ -132,7 +132,7 @@ TEST(TransceiverDatabase, StationSettingsAgainstTheRecord) {
     ASSERT_TRUE(CreateTrxDatabase());  // Default: 0.001..150 GHz, 90 dBm, -110 dBm
     struct Case {
         const char* what;
-        bool (*check)(const std::string&, double);
+        bool (*check)(const TransceiverEntry&, double);
         double value;
         bool fits;
     };
@@ -148,9 +148,9 @@ TEST(TransceiverDatabase, StationSettingsAgainstTheRecord) {
         {"threshold -110.01 dBm", TrxThresholdFits, -110.01, false},
         {"threshold -60 dBm", TrxThresholdFits, -60, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.check("Default", c.value), c.fits) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(c.check(FindTransceiver("Default"), c.value), c.fits) << c.what;
     // An unknown transceiver is checked against the Default figures.
-    EXPECT_TRUE(TrxPowerFits("Unknown", 89));
-    EXPECT_FALSE(TrxCoversFrequency("Unknown", 150002));
+    EXPECT_TRUE(TrxPowerFits(FindTransceiver("Unknown"), 89));
+    EXPECT_FALSE(TrxCoversFrequency(FindTransceiver("Unknown"), 150002));
     EXPECT_TRUE(dir.prompts.shown.empty());
 }

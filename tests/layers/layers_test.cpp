@@ -77,9 +77,8 @@ constexpr Edge kUpwardIncludes[] = {
 };
 // clang-format on
 
-// The headers of the message boxes and the functions that show them.
+// The headers of the message boxes (the functions that show them are named in MessageUsesOf).
 constexpr const char* kMessageHeaders[] = {"services/messages.h", "platform/prompts.h"};
-constexpr const char* kMessageCalls[] = {"ReportError", "ReportWarning", "AskQuestion", "CurrentPrompts"};
 
 // The files of services/ that are the message boxes themselves: the boxes, and the boxes held
 // while a project opens. The rest of services/ keeps quiet like any core folder.

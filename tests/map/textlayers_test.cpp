@@ -35,7 +35,6 @@ void FourLayers() {
 struct DrawnText {
     std::string text;
     Point at;
-    friend bool operator==(const DrawnText&, const DrawnText&) = default;
 };
 std::vector<DrawnText> Drawn(const RecordingCanvas& canvas) {
     std::vector<DrawnText> out;

@@ -130,9 +130,80 @@ TEST(StationPage, BandEdgesAndTransceiverWarnings) {
         s.transceiver.power = c.power;
         s.transceiver.threshold = c.threshold;
         std::vector<std::string> warnings;
-        for (const char* w : TransceiverWarnings(s, net)) warnings.push_back(w);
+        // From a station of the Default transceiver at its default settings.
+        for (const char* w : TransceiverWarnings(s, StationData(), net, CheckedTransceiver(ListTrxDatabase(), c.model)))
+            warnings.push_back(w);
         EXPECT_EQ(warnings, c.warnings);
     }
+}
+
+// Only what the user changed is checked: settings left as they were say nothing, whatever the
+// record says of them now; without a record (a damaged one) nothing is checked.
+TEST(StationPage, TransceiverWarningsOfWhatChanged) {
+    SheetEquipment equipment;
+    const NetworkData net = RelayPlan(0.98, 1.02, 0.028, -0.045);  // T1's band misses its upper edge
+    StationData before;
+    before.transceiver.model = "T1";
+    before.transceiver.power = 35;        // over T1's 30 dBm
+    before.transceiver.threshold = -110;  // under T1's -105 dBm
+    const std::optional<TransceiverEntry> t1 = CheckedTransceiver(ListTrxDatabase(), "T1");
+    ASSERT_TRUE(t1);
+    const std::string power = "TRx power does not match database settings";
+    const std::string threshold = "TRx threshold does not match database settings";
+    const struct Case {
+        const char* what;
+        const char* model;
+        double power, threshold;
+        std::optional<TransceiverEntry> record;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"nothing", "T1", 35, -110, t1, {}},
+        {"the power", "T1", 36, -110, t1, {power}},
+        {"the threshold", "T1", 35, -111, t1, {threshold}},
+        {"a power that fits", "T1", 30, -110, t1, {}},
+        {"the model",
+         "T2",
+         35,
+         -110,
+         CheckedTransceiver(ListTrxDatabase(), "T2"),
+         {"Invalid Transceiver bandwidth", "Invalid Transceiver bandwidth", power, threshold}},
+        {"no record", "T1", 36, -111, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        StationData s = before;
+        s.transceiver.model = c.model;
+        s.transceiver.power = c.power;
+        s.transceiver.threshold = c.threshold;
+        std::vector<std::string> warnings;
+        for (const char* w : TransceiverWarnings(s, before, net, c.record)) warnings.push_back(w);
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+}
+
+// The record checked against, from a database as a sheet read it: the first record of the name;
+// the Default figures (without a name) for a name the database lacks; none when the first record
+// of the name is damaged.
+TEST(StationPage, TheCheckedTransceiverRecord) {
+    SdbListing<TransceiverEntry> db;
+    TransceiverEntry t1{"T1", 0.9, 0.95, 30, -105, 0};
+    TransceiverEntry t2{"T2", 1.1, 1.2, 30, -105, 0};
+    db.records = {TransceiverEntry(), t1, t2, {"Twice", 1, 2, 40, -90, 0}};
+    db.places = {0, 1, 3, 5};
+    SdbDamage broken, twice;
+    broken.index = 2;
+    broken.name = "Broken";
+    twice.index = 4;
+    twice.name = "Twice";
+    db.damaged = {broken, twice};
+    TransceiverEntry absent;
+    absent.name.clear();
+    const struct Case {
+        const char* model;
+        std::optional<TransceiverEntry> record;
+    } cases[] = {
+        {"T1", t1}, {"T2", t2}, {"Gone", absent}, {"Broken", std::nullopt}, {"Twice", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckedTransceiver(db, c.model), c.record) << c.model;
 }
 
 TEST(StationPage, FieldsIntoTheRecord) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <clocale>
 #include <cmath>
+#include <cstdio>
+
+#include "tests/support/commalocale.h"
 
 TEST(StrUtil, NumberParsingIsWholeTokenAndLocaleFree) {
     struct Case {
@@ -17,21 +19,43 @@ TEST(StrUtil, NumberParsingIsWholeTokenAndLocaleFree) {
         {"", false, 0},     {"12abc", false, 0},        {"inf", false, 0}, {"nan", false, 0},    {"-", false, 0},
         {".5", true, 0.5},
     };
-    // A locale with a decimal comma must change nothing (skipped where it is not installed).
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    std::setlocale(LC_NUMERIC, "ru_RU.UTF-8");
-    for (const Case& c : cases) {
-        double v = -1;
-        EXPECT_EQ(ParseFiniteDouble(c.text, v), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    {
+        // A locale with a decimal comma changes nothing.
+        CommaLocale comma;
+        for (const Case& c : cases) {
+            double v = -1;
+            EXPECT_EQ(ParseFiniteDouble(c.text, v), c.ok) << c.text;
+            if (c.ok) {
+                EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+            }
         }
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
     double v = 0;
     EXPECT_TRUE(ParseDouble("inf", v));
     EXPECT_TRUE(std::isinf(v));
+}
+
+// Messages, reports and files write a point before the decimals, whatever the process's locale.
+TEST(StrUtil, FormattingIsLocaleFree) {
+    CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5");  // the locale is in force
+    const struct {
+        const char* format;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"%g", 0.5, "0.5"},
+        {"%0.2lf", 1.25, "1.25"},
+        {"%13.6e", 2e-5, " 2.000000e-05"},
+        {"%9.3lf", 7439, " 7439.000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StrPrintf(c.format, c.value), c.text) << c.format;
+    EXPECT_EQ(StrPrintf("%s %.1f", "Gain", 0.5), "Gain 0.5");
+    EXPECT_EQ(FormatExact(0.1 + 0.2, "%0.2lf"), "0.30000000000000004");
+    EXPECT_EQ(FormatExact(2.5, "%0.2lf"), "2.50");
 }
 
 TEST(StrUtil, IntegerParsingChecksRange) {

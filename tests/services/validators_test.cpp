@@ -1,13 +1,13 @@
 // The rules of the dialog fields (ranges, whole-text numbers, positions) and dialog centring.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 
 #include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/placement.h"
 #include "services/texts.h"
+#include "tests/support/commalocale.h"
 
 namespace {
 struct TextCase {
@@ -41,17 +41,15 @@ TEST(DoubleRange, ReadsTheWholeTextOrNothing) {
 }
 
 TEST(DoubleRange, ReadsAPointWhateverTheProcessLocale) {
-    // A Russian desktop's locale uses a decimal comma; fields still read the C form.
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    bool russian = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
+    // A Russian desktop's locale uses a decimal comma; fields still read and say the C form.
+    CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma can be made here";
     double v = 0;
     EXPECT_TRUE(ReadDoubleField("1.5", v));
     EXPECT_EQ(v, 1.5);
     EXPECT_FALSE(ReadDoubleField("1,5", v));
     EXPECT_EQ(DoubleRange(0.5, 1e6).Message("Gain"), "Gain must be in the range 0.5 - 1e+06");
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!russian) GTEST_SKIP() << "ru_RU.UTF-8 is not installed; checked in the current locale only";
+    EXPECT_EQ(DoubleRange(-0.25, 2.5).Message("x"), "x must be in the range -0.25 - 2.5");
 }
 
 TEST(UnsignedRange, DigitsOnlyAndNoWrapping) {

@@ -28,6 +28,7 @@
 #include "services/display.h"
 #include "services/paths.h"
 #include "services/preferences.h"
+#include "tests/support/commalocale.h"
 #include "tests/support/testutil.h"
 
 // The program's start-up defaults, as the main window sets them at 96 dots per inch.
@@ -241,38 +242,3 @@ inline std::vector<std::string> TextLines(const std::string& text) {
     }
     return out;
 }
-
-// LC_NUMERIC set to a locale whose decimal separator is a comma while the object lives (built
-// with localedef where the system has none); Active() is false when no such locale can be made.
-class CommaLocale {
-public:
-    CommaLocale() {
-        const char* previous = std::getenv("LOCPATH");
-        hadLocPath_ = previous != nullptr;
-        if (previous) locPath_ = previous;
-        for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
-            if (std::setlocale(LC_NUMERIC, name)) {
-                active_ = true;
-                return;
-            }
-        const std::string cmd = "localedef -i ru_RU -f UTF-8 " + dir_.File("ru_RU.UTF-8") + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) == 0) {
-            setenv("LOCPATH", dir_.Path().c_str(), 1);
-            active_ = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
-        }
-    }
-    ~CommaLocale() {
-        std::setlocale(LC_NUMERIC, "C");
-        if (hadLocPath_)
-            setenv("LOCPATH", locPath_.c_str(), 1);
-        else
-            unsetenv("LOCPATH");
-    }
-    bool Active() const { return active_; }
-
-private:
-    TempDir dir_;
-    bool active_ = false;
-    bool hadLocPath_ = false;
-    std::string locPath_;
-};

@@ -303,6 +303,48 @@ TEST(WxPromptsTest, BoxesShowTheirIconCaptionAndButtons) {
     }
 }
 
+// A long text is broken into lines of a reading width, also a word without blanks (a deep
+// directory, a project file of garbage): the box stays far narrower than the screen and shows
+// every character, scrolling what is taller than half the screen.
+TEST(WxPromptsTest, LongTextsWrap) {
+    MainWindowFixture w;
+    w.frame->Show();
+    UseWxPrompts use;
+    std::string words, garbage, deep = "File was not found...: ";
+    for (int i = 0; i < 40; ++i) words += "Damaged record " + std::to_string(i) + ", ";
+    for (int i = 0; i < 3000; ++i) garbage += static_cast<char>('!' + (i * 7919) % 94);
+    for (int i = 0; i < 30; ++i) deep += "/directory" + std::to_string(i);
+    const struct Case {
+        const char* name;
+        std::string text;
+        size_t fewestLines;
+    } cases[] = {{"short", "Careful", 1}, {"words", words, 4}, {"garbage", garbage, 20}, {"deep", deep, 3}};
+    for (const Case& c : cases) {
+        bool seen = false;
+        ScopedModalHook hook([&](wxObject& o) {
+            auto* box = dynamic_cast<PromptDialog*>(&o);
+            if (!box) return static_cast<int>(wxID_CANCEL);
+            seen = true;
+            std::string joined;
+            for (const wxString& line : box->TextLines()) {
+                EXPECT_LE(box->GetTextExtent(line).x, box->WrapWidth()) << c.name << ": " << line;
+                joined += line.utf8_string();
+            }
+            // The blanks where lines were broken are dropped.
+            std::string unbroken = c.text;
+            std::erase(unbroken, ' ');
+            std::erase(joined, ' ');
+            EXPECT_EQ(joined, unbroken) << c.name;
+            EXPECT_GE(box->TextLines().size(), c.fewestLines) << c.name;
+            EXPECT_LT(box->GetSize().x, wxGetDisplaySize().x * 3 / 4) << c.name;
+            EXPECT_LT(box->GetSize().y, wxGetDisplaySize().y * 3 / 4) << c.name;
+            return static_cast<int>(wxID_OK);
+        });
+        ReportWarning(c.text);
+        EXPECT_TRUE(seen) << c.name;
+    }
+}
+
 // A box belongs to the window the user acts in: a child frame standing over the main frame (as a
 // trace profile, a report or the history do) or a dialog; once that window is gone, the window
 // that owned it; with none, the main frame. A scoped owner comes first.

@@ -78,7 +78,7 @@ struct SiteListProject {
             });
             chosen = tree->RightClick(node);
         }
-        if (chosen) tree->Command(chosen);
+        if (chosen) tree->RunPopupCommand(chosen);
         return enabled;
     }
     ProjectEnv env;

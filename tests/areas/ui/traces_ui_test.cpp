@@ -413,7 +413,7 @@ TEST(TraceProfileWindow, ToolsViewsAndStatus) {
     w.profile->Refresh();
     EXPECT_TRUE(PumpUntil([&] { return w.profile->Model()->profileDone; }));
     // The read-out over the middle of the plot.
-    const Rect plot = w.profile->Layout().plot;
+    const Rect plot = w.profile->ChartLayout().plot;
     w.profile->ShowPointInfo({(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2});
     EXPECT_EQ(w.frame->Status()->GetStatusText(1).Left(9), "Height : ");
     EXPECT_NE(w.frame->Status()->GetStatusText(2), "Distance: 0 [km]");
@@ -467,7 +467,7 @@ TEST(TraceProfileWindow, NewTraceHasNoLevelsUntilComputed) {
     EXPECT_TRUE(profile->Model()->levelsValid);
     profile->Refresh();
     PumpUntil([&] { return profile->Model()->profileDone; });
-    const Rect plot = profile->Layout().plot;
+    const Rect plot = profile->ChartLayout().plot;
     profile->ShowPointInfo({(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2});
     EXPECT_EQ(frame->Status()->GetStatusText(4).Left(8), "Level: -");
 }

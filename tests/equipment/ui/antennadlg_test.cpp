@@ -521,6 +521,20 @@ TEST(EquipmentDialogs, DamagedRecordsAreNamedOnceAndDeletable) {
             dir.prompts.shown.clear();
             Choose(d.List(), "Alpha (damaged)");
             EXPECT_EQ(TextOf(d, db.modelId), "Alpha") << db.what;
+            if (auto* a = dynamic_cast<AntennaDialog*>(&d)) {
+                // Shown as damaged: what is wrong, and no pattern as if it were the record's.
+                EXPECT_EQ(a->DamageText(), "record 2 (Alpha): Gain is not a number");
+                EXPECT_FALSE(a->HorizontalView()->View().HasData());
+                EXPECT_FALSE(a->VerticalView()->View().HasData());
+                dir.prompts.shown.clear();
+                Click(d, kAntennaPrint);
+                EXPECT_EQ(dir.prompts.Texts(), Strings{"A damaged record can only be deleted"});
+                Choose(d.List(), "Beta");
+                EXPECT_EQ(a->DamageText(), "");
+                EXPECT_TRUE(a->HorizontalView()->View().HasData());
+                Choose(d.List(), "Alpha (damaged)");
+                dir.prompts.shown.clear();
+            }
             Click(d, d.ChangeButton()->GetId());
             EXPECT_EQ(dir.prompts.Texts(), Strings{"A damaged record can only be deleted"}) << db.what;
             EXPECT_TRUE(dir.Read(f) == start) << db.what;

@@ -137,7 +137,7 @@ TEST_F(LinksUi, ProfileWindowOfALink) {
     p->Chart()->SetClientSize(719, 578);
     wxSizeEvent size(wxSize(719, 578));
     p->Chart()->ProcessWindowEvent(size);
-    const ProfileLayout& l = p->Chart()->Layout();
+    const ProfileLayout& l = p->Chart()->ChartLayout();
     ASSERT_FALSE(l.empty);
     p->Chart()->TrackMouse({l.chart.left + 1, (l.chart.top + l.chart.bottom) / 2});
     EXPECT_EQ(p->GetStatusBar()->GetStatusText(1), "d1: 0.0 [km] ");
@@ -237,19 +237,39 @@ TEST_F(LinksUi, OutageDialogRoundTrip) {
     EXPECT_EQ(gPreferences.frequencyExponent, 1.55);
     EXPECT_EQ(gPreferences.bitRate, 155.52);
     EXPECT_EQ(project.Network().GetData().mFactor, 16);
-    // The climate field has no validator: what does not read as a finite number changes nothing.
+    // A climate factor must be positive (the models multiply the outage by it, ANT takes a
+    // power of it), and a text that is not a number is refused as well: the dialog stays open with
+    // the field's range and the value is kept.
     struct Case {
+        OutageModelKind kind;
         const char* text;
+        const char* refusal;  // null: accepted
         double stored;
-    } cases[] = {{"inf", 1.234567e-05}, {"abc", 1.234567e-05}, {"1e999", 1.234567e-05}, {"12abc", 12}};
+    } cases[] = {
+        {OutageModelKind::CCIR, "-2e-05", "Climate parameter must be in the range 1e-12 - 1", 1.234567e-05},
+        {OutageModelKind::CCIR, "0", "Climate parameter must be in the range 1e-12 - 1", 1.234567e-05},
+        {OutageModelKind::CCIR, "abc", "Climate parameter must be in the range 1e-12 - 1", 1.234567e-05},
+        {OutageModelKind::CCIR, "12abc", "Climate parameter must be in the range 1e-12 - 1", 1.234567e-05},
+        {OutageModelKind::CCIR, "1e999", "Climate parameter must be in the range 1e-12 - 1", 1.234567e-05},
+        {OutageModelKind::CCIR, "3.5e-05", nullptr, 3.5e-05},
+        {OutageModelKind::Vigant, "-1", "Climate parameter must be in the range 0.01 - 100", 1.234567e-05},
+        {OutageModelKind::Vigant, "0", "Climate parameter must be in the range 0.01 - 100", 1.234567e-05},
+        {OutageModelKind::Vigant, "4", nullptr, 4},
+    };
     for (const Case& c : cases) {
-        gPreferences.climateKQ = 1.234567e-05;
+        gPreferences.climateKQ = gPreferences.climateC = 1.234567e-05;
+        project.prompts.shown.clear();
         auto hook = Answer<OutageDialog>([&](OutageDialog& d) {
             d.climate->ChangeValue(c.text);
-            return PressOk(d);
+            if (!c.refusal) return PressOk(d);
+            EXPECT_EQ(PressOk(d), 0) << c.text;
+            return static_cast<int>(wxID_CANCEL);
         });
-        ASSERT_TRUE(ExecuteOutageDialog(frame, link, OutageModelKind::CCIR));
-        EXPECT_EQ(gPreferences.climateKQ, c.stored) << c.text;
+        EXPECT_EQ(ExecuteOutageDialog(frame, link, c.kind), !c.refusal) << c.text;
+        EXPECT_EQ(c.kind == OutageModelKind::Vigant ? gPreferences.climateC : gPreferences.climateKQ, c.stored)
+            << c.text;
+        EXPECT_EQ(project.prompts.Texts(), c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{})
+            << c.text;
     }
     // Vigant & Barnett's climate factor, QPSK and None.
     gPreferences.climateC = 1.0;

@@ -129,8 +129,9 @@ TEST(MapSheet, EachChangeAsksForItsRedraw) {
         {"vector width", [](TSettingsSheet& s) { PageOf<TVectObjPage>(s)->width->SetValue("3"); }, -1, kRedrawVectors},
         {"vector width over a results request",
          [](TSettingsSheet& s) { PageOf<TVectObjPage>(s)->width->SetValue("3"); }, kRedrawResults, kRedrawResults},
-        {"text colour", [](TSettingsSheet& s) { PageOf<TTextPage>(s)->SetFont(gTextLayers[0]->font, Rgb(255, 0, 0)); },
-         -1, kRedrawObjects},
+        {"text colour",
+         [](TSettingsSheet& s) { PageOf<TTextPage>(s)->SetTextFont(gTextLayers[0]->font, Rgb(255, 0, 0)); }, -1,
+         kRedrawObjects},
         {"elevation step", [](TSettingsSheet& s) { PageOf<TElevationPage>(s)->step->SetValue("50"); }, -1,
          kRedrawPalette},
         {"elevation lines toggled, then Cancel",
@@ -374,7 +375,7 @@ TEST(MapSheet, EveryPageChangesTheMap) {
                  t->SelectLayer(i);
                  LogFont big = t->Entries()[static_cast<size_t>(i)].font;
                  big.height = -30;
-                 t->SetFont(big, Rgb(255, 0, 255));
+                 t->SetTextFont(big, Rgb(255, 0, 255));
              }
          }},
         {"elevation lines",

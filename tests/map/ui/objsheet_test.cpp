@@ -6,6 +6,8 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/colordlg.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -13,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <set>
 
 #include "app/mapobjects.h"
 #include "areas/traces.h"
@@ -24,6 +27,8 @@
 #include "platform/recordcanvas.h"
 #include "platform/ui/modal.h"
 #include "services/fieldcheck.h"
+#include "services/texts.h"
+#include "tests/support/ui/guiutil.h"
 #include "tests/support/ui/viewtest.h"
 
 namespace {
@@ -109,6 +114,57 @@ TEST(ObjectSheet, PagesByNetworkKind) {
         });
         EXPECT_EQ(titles, c.titles) << c.kind << " with " << c.traces;
     }
+}
+
+namespace {
+// The tabs of a CDMA network's sheet (the most pages) that can be seen: where the notebook says a
+// point of its tab row lies on a tab. The sheet is kept as a picture (one sheet a test program: the
+// toolkit shows no second one on the test's display).
+std::set<int> VisibleTabs(const ZelLanguage& language, int& pages) {
+    const ZelLanguage& before = CurrentLanguage();
+    UseLanguage(language);
+    ScriptedPrompts prompts;
+    ViewProject p(kCDMA);
+    AddTrace(p, "A", {{10, 10}, {50, 50}});
+    std::set<int> tabs;
+    RunSheet(p, [&](TSettingsSheet& s) {
+        pages = s.PageCount();
+        s.Show();
+        PumpUntil([] { return false; }, 500);
+        wxBookCtrlBase* book = s.GetBookCtrl();
+        const wxSize size = book->GetSize();
+        for (int y = 2; y < 60 && y < size.y; y += 4)
+            for (int x = 0; x < size.x; x += 2)
+                if (const int tab = book->HitTest(wxPoint(x, y)); tab != wxNOT_FOUND) tabs.insert(tab);
+        wxScreenDC screen;
+        const wxRect r = s.GetScreenRect();
+        wxBitmap shot(r.width, r.height);
+        wxMemoryDC dc(shot);
+        dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+        dc.SelectObject(wxNullBitmap);
+        KeepScreenshot(shot.ConvertToImage(), std::string("objsheet-") + language.code + ".png");
+        s.Hide();
+        return int(wxID_CANCEL);
+    });
+    UseLanguage(before);
+    return tabs;
+}
+}  // namespace
+
+// The sheet opens wide enough for every tab, in both languages: no tab is scrolled away behind
+// arrows.
+TEST(ObjectSheet, EveryTabShowsInEnglish) {
+    static const ZelLanguage english{"en", nullptr, 0, 1};
+    int pages = 0;
+    EXPECT_EQ(VisibleTabs(english, pages).size(), 11u);
+    EXPECT_EQ(pages, 11);
+}
+
+TEST(ObjectSheet, EveryTabShowsInRussian) {
+    static const ZelLanguage russian{"ru", zel_catalog_ru, zel_catalog_ru_size, 204};
+    int pages = 0;
+    EXPECT_EQ(VisibleTabs(russian, pages).size(), 11u);
+    EXPECT_EQ(pages, 11);
 }
 
 TEST(ObjectSheet, NothingWithoutANetwork) {

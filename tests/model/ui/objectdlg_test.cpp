@@ -9,6 +9,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <cstring>
 #include <functional>
 
 #include "equipment/antenna.h"
@@ -359,6 +360,32 @@ TEST(SubscriberDialog, StoresWhatTheDialogShows) {
     EXPECT_EQ(gSubscriber.txFeeder.otherLoss, 0.5);
     EXPECT_TRUE(prompts.shown.empty());
     gPreferences.subscriberOnRoof = 0;
+    InitSubscriberDefaults();
+}
+
+// A damaged antenna record: the list holds the antennas that read, and one warning names it.
+TEST(SubscriberDialog, ADamagedAntennaIsNamedAndLeftOut) {
+    EquipmentDir equipment;
+    Antenna_Data bent;
+    bent.name = "Bent";
+    std::string records[3];
+    ASSERT_TRUE(WriteAntennaRecord(Antenna_Data(), records[0]));
+    ASSERT_TRUE(WriteAntennaRecord(bent, records[1]));
+    bent.name = "Whip";
+    ASSERT_TRUE(WriteAntennaRecord(bent, records[2]));
+    std::memcpy(&records[1][48], "nan", 4);  // the gain's text
+    equipment.Write(kAntennaDatabase, DatabaseBytes(kAntennaDatabase, {records[0], records[1], records[2]}));
+    InitSubscriberDefaults();
+    std::vector<std::string> listed;
+    auto hook = Answer<TDefaultUserDialog>([&](TDefaultUserDialog& d) {
+        for (unsigned i = 0; i < d.antenna->GetCount(); ++i) listed.push_back(d.antenna->GetString(i).utf8_string());
+        return static_cast<int>(wxID_CANCEL);
+    });
+    EditSubscriber(nullptr, kCellular);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Default", "Whip"}));
+    EXPECT_EQ(equipment.prompts.Texts(),
+              std::vector<std::string>{
+                  "Damaged records in antenna.sdb, left out of the lists:\nrecord 2 (Bent): Gain is not a number"});
     InitSubscriberDefaults();
 }
 

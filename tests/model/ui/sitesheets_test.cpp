@@ -11,9 +11,11 @@
 #include <wx/radiobut.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "map/maparea.h"
 #include "map/viewstate.h"
+#include "platform/bytes.h"
 #include "platform/prompts.h"
 #include "services/paths.h"
 #include "tests/model/netfixture.h"
@@ -369,6 +371,62 @@ TEST(StationPage, ChannelsTransceiverAndRedraw) {
     }
     EXPECT_EQ(a->GetStation(0)->GetData().antenna.azimuth, 90);
     EXPECT_EQ(a->GetStation(0)->GetData().transceiver.realThreshold, -102);
+}
+
+// A damaged transceiver record: the pages list the records that read and name the damaged one
+// once; OK checks only what the user changed, and a station whose own record is damaged is not
+// checked against figures that are not its record's.
+TEST(StationPage, ADamagedTransceiverRecordIsNamedOnceAndLeftOut) {
+    RelayFixture f;
+    std::vector<std::string> trx(4);
+    WriteTrxRecord(TransceiverEntry(), trx[0]);
+    WriteTrxRecord({"T1", 0.90, 0.95, 30, -105, 0}, trx[1]);  // its band misses the network's
+    WriteTrxRecord({"Broken", 7.0, 8.0, 30, -120, 0}, trx[2]);
+    StoreLEDouble(reinterpret_cast<uint8_t*>(&trx[2][48]), std::numeric_limits<double>::quiet_NaN());
+    WriteTrxRecord({"T2", 1.10, 1.20, 30, -105, 0}, trx[3]);
+    f.equipment.dir.Write(kTransceiverDatabase, DatabaseBytes(kTransceiverDatabase, trx));
+    TSite* a = AddTestSite(*f.net, 1, "A", {{1, "a"}, {2, "b"}});
+    a->GetStation(0)->GetData().transceiver.model = "T1";
+    a->GetStation(1)->GetData().transceiver.model = "Broken";
+    a->GetStation(1)->GetData().transceiver.threshold = -115;  // below the Default's -110
+    const std::vector<std::string> named = {
+        "Damaged records in trxdata.sdb, left out of the lists:\nrecord 3 (Broken): Max. power is not a number"};
+    const std::string band = "Invalid Transceiver bandwidth";
+    const struct Case {
+        const char* what;
+        std::function<void(TSiteSheet&)> act;
+        std::vector<std::string> said;  // on OK
+    } cases[] = {
+        {"nothing changed", [](TSiteSheet&) {}, {}},
+        {"a power over T1's",
+         [](TSiteSheet& s) { TypeInto(s.StationPage(0)->power, "31"); },
+         {"TRx power does not match database settings"}},
+        {"a threshold within T1's", [](TSiteSheet& s) { TypeInto(s.StationPage(0)->threshold, "-104"); }, {}},
+        {"the damaged record's power", [](TSiteSheet& s) { TypeInto(s.StationPage(1)->power, "99"); }, {}},
+        {"a new model", [](TSiteSheet& s) { ChooseEntry(s.StationPage(1)->transceiver, "T2"); }, {band, band}},
+    };
+    SheetScripts scripts;
+    for (const Case& c : cases) {
+        f.prompts.shown.clear();
+        scripts.onSheet = [&](TSiteSheet& sheet) {
+            EXPECT_EQ(f.prompts.Texts(), named) << c.what;
+            f.prompts.shown.clear();
+            sheet.ShowPage(1);
+            sheet.ShowPage(2);
+            for (int i = 0; i < 2; ++i) {
+                const wxArrayString entries = sheet.StationPage(i)->transceiver->GetStrings();
+                EXPECT_EQ(std::vector<wxString>(entries.begin(), entries.end()),
+                          (std::vector<wxString>{"Default", "T1", "T2"}))
+                    << c.what;
+            }
+            c.act(sheet);
+            return PressOk(sheet);
+        };
+        EditRelaySite(nullptr, a, {0, 0});
+        EXPECT_EQ(f.prompts.Texts(), c.said) << c.what;
+    }
+    EXPECT_EQ(a->GetStation(1)->GetData().transceiver.model, "T2");
+    EXPECT_EQ(a->GetStation(1)->GetData().transceiver.power, 30);
 }
 
 TEST(RelaySheet, ASiteOfAnotherNetworkWorksOnItsOwnNetwork) {
