@@ -185,6 +185,12 @@ std::string SourceDir() { return ZEL_TEST_SOURCE_DIR; }
 
 std::string BuildDir() { return ZEL_TEST_BUILD_DIR; }
 
+void CopyDemoProject(const std::string& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), std::filesystem::path(dir) / entry.path().filename());
+}
+
 ScopedPathSettings::ScopedPathSettings()
     : program_(gProgramDir),
       map_(gMapDir),

@@ -41,6 +41,9 @@ std::vector<std::string> ReportTexts(const ZelReport& report);
 // read there and write only into their own temporary directories.
 std::string SourceDir();
 std::string BuildDir();
+// Copies the files of the build's demo project into `dir` (an existing directory): a project a
+// test may change.
+void CopyDemoProject(const std::string& dir);
 
 // Restores the path settings and the program directory when it goes.
 class ScopedPathSettings {

@@ -66,9 +66,7 @@ Outcome CoverageAndSave() {
     Outcome outcome;
     ScopedPathSettings paths;
     TempDir dir;
-    for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+    CopyDemoProject(dir.Path());
     MainWindowFixture window;
     window.frame->SetClientSize(800, 600);
     window.frame->Show();
@@ -137,6 +135,7 @@ public:
     }
     SharedDirectory(const SharedDirectory&) = delete;
     SharedDirectory& operator=(const SharedDirectory&) = delete;
+    const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
     bool Made() const { return own_.has_value(); }
 
@@ -151,9 +150,7 @@ private:
 std::string WriteLargeProject(const SharedDirectory& dir) {
     ScopedPathSettings paths;
     ScriptedPrompts prompts;
-    for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+    CopyDemoProject(dir.Path());
     LoadProject(dir.File("demo.pro"), Size{800, 600});
     NetworkData d;
     EXPECT_TRUE(PrepareNewNetwork(kRelay, d));

@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 
 struct DemoProject {
     DemoProject() {
-        for (const auto& entry : fs::directory_iterator(BuildDir() + "/demo/Projects/demo"))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+        CopyDemoProject(dir.Path());
         EXPECT_TRUE(App().OpenProject(dir.File("demo.pro")));
     }
     ~DemoProject() { Close(); }

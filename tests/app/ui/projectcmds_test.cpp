@@ -49,8 +49,7 @@ namespace fs = std::filesystem;
 class DemoCopy {
 public:
     DemoCopy() {
-        for (const auto& entry : fs::directory_iterator(BuildDir() + "/demo/Projects/demo"))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+        CopyDemoProject(dir.Path());
         window.frame->SetClientSize(800, 600);
         window.frame->Show();
         PumpUntil([&] { return App().View()->IsShownOnScreen(); }, 2000);

@@ -97,8 +97,7 @@ void RunOn(TMainFrame& frame, int command, const std::string& region) {
 TEST(RegionsInTheProgram, DrawnNamedComputedAndReopened) {
     ScopedPathSettings paths;
     TempDir dir;
-    for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
-        std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+    CopyDemoProject(dir.Path());
     MainWindowFixture window;
     window.frame->SetClientSize(900, 700);
     window.frame->Show();

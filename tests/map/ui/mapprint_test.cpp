@@ -80,8 +80,7 @@ wxWindow* FindPreview() {
 class DemoDowntown {
 public:
     DemoDowntown() {
-        for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
-            std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+        CopyDemoProject(dir.Path());
         window.frame->SetClientSize(900, 700);
         window.frame->Show();
         PumpUntil([&] { return App().View()->IsShownOnScreen(); }, 2000);
@@ -95,6 +94,9 @@ public:
             for (const auto& site : gCurrentNetwork->Sites())
                 if (area.Contains(site->GetData().mapPosition)) sites.push_back(site.get());
     }
+    // The project is closed before its directory goes, so that nothing of it (its log of created
+    // files) is left open for the tests after.
+    ~DemoDowntown() { App().CloseProject(); }
     ScopedPathSettings paths;
     ScriptedPrompts prompts;
     TempDir dir;

@@ -45,9 +45,7 @@ int SignalPixels(TMapWindow* view) {
 TEST(CoverageInTheProgram, HataFromTheRunMenuOnTheDemo) {
     ScopedPathSettings paths;
     TempDir dir;
-    for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/demo/Projects/demo"))
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+    CopyDemoProject(dir.Path());
     MainWindowFixture window;
     window.frame->SetClientSize(800, 600);
     window.frame->Show();
