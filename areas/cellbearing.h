@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
-#include "propagation/covdraw.h"
+#include "propagation/bearing.h"
 
 class TSite;
 

@@ -20,7 +20,7 @@
 #include "platform/mappedfile.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
-#include "propagation/covdraw.h"
+#include "propagation/bearing.h"
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"
 #include "propagation/path.h"
