@@ -268,12 +268,12 @@ std::unique_ptr<ZelReport> TSectorLoad::MakeReport() const {
             line(StrPrintf("    %s: %s", tr("Latitude"), FormatLatitude(origin).c_str()));
             line(StrPrintf("    %s: %s", tr("Longitude"), FormatLongitude(origin).c_str()));
             line("");
-            line(StrPrintf("%s %s:", tr("StdDev"), "[km]"), 400, true);
+            line(StrPrintf("%s %s:", tr("StdDev"), tr("[km]")), 400, true);
             line(StrPrintf("    %s f(x): %4.1f       %s f(y): %4.1f", tr("for"), static_cast<double>(p.sigmaX_km),
                            tr("for"), static_cast<double>(p.sigmaY_km)));
             line("");
             // "и" is the same in both builds.
-            line(std::string(tr("Truncation parameters of laws")) + " f(x) и f(y) [km]:", 400, true);
+            line(std::string(tr("Truncation parameters of laws")) + " f(x) и f(y) " + tr("[km]") + ":", 400, true);
             // Each distance cut at the region's edge on its side (before the rotation).
             const double k = (gMapPointX + gMapPointY) * 0.5 * 0.001;
             const double xPlus = std::min<double>(p.xPlus_km, (origin_.x + width_ - p.origin.x) * k);
@@ -282,7 +282,7 @@ std::unique_ptr<ZelReport> TSectorLoad::MakeReport() const {
             const double yMinus = std::min<double>(p.yMinus_km, (p.origin.y - origin_.y) * k);
             line(StrPrintf("x+: %4.1f  x-: %4.1f  y+: %4.1f  y-: %4.1f,", xPlus, xMinus, yPlus, yMinus));
             line("");
-            line(StrPrintf("%s %s: %3d ", tr("axis X orientation angle"), "[degr.]", p.rotation_deg));
+            line(StrPrintf("%s %s: %3d ", tr("axis X orientation angle"), tr("[degr.]"), p.rotation_deg));
         }
         line("");
         line(StrPrintf("%s  %s  %s  %s", tr("BS ID"), tr("Sector Load [Erl]"), tr("Subscribers"),

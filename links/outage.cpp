@@ -386,7 +386,7 @@ void AddDirectionLines(ReportLineWriter& w, const OutageDirectionLines& x, const
     const std::string frequency = Labelled(N_("Frequency"), 12) +
                                   StrPrintf(": %9.3lf %s     ", x.f * 1000, tr("[MHz]")) +
                                   Labelled(N_("Modulation"), 14);
-    w.Line(m == 1 ? frequency + ":   N/A" : frequency + StrPrintf(": %6d QAM", m));
+    w.Line(m == 1 ? frequency + ":   " + tr("N/A") : frequency + StrPrintf(": %6d QAM", m));
     w.Line(Labelled(N_("Power"), 12) + StrPrintf(": %9.1lf %s     ", x.power, tr("[dBm]")) +
            Labelled(N_("Threshold"), 14) + StrPrintf(": %6.1lf %s", x.threshold, tr("[dBm]")));
     w.Line("");
