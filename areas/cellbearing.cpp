@@ -1,6 +1,7 @@
 #include "areas/cellbearing.h"
 
 #include "model/sites.h"
+#include "propagation/pathloss.h"
 
 std::array<int16_t, 361> SectorsByBearing(const TSite& site) {
     std::array<int16_t, 361> table;
@@ -9,6 +10,14 @@ std::array<int16_t, 361> SectorsByBearing(const TSite& site) {
     for (int b = -180; b <= 180; ++b)
         table[static_cast<size_t>(b + 180)] = static_cast<int16_t>(SectorAtBearing(b, n, azimuth));
     return table;
+}
+
+void BearingTables::Make(int stations, int azimuth0, const PatternArray* composite) {
+    for (int b = -180; b <= 180; ++b) {
+        sector[static_cast<size_t>(b + 180)] = static_cast<int16_t>(SectorAtBearing(b, stations, azimuth0));
+        if (composite)
+            patternLoss[static_cast<size_t>(b + 180)] = HorizontalPatternLossAtBearing(b, azimuth0, *composite);
+    }
 }
 
 CellBearings::CellBearings(Point from, int columnLeft, int columnRight) : bearing_(from), left_(columnLeft) {

@@ -5,18 +5,33 @@
 // The region analyses need one bearing per site and cell: a million cells and a few dozen sites
 // ask for tens of millions. Along a row FastBearing::ToAlong tries the last cell's bearing first
 // without an arc tangent; the answer is MapBearing's for every cell.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "equipment/pattern.h"
 #include "platform/geometry.h"
-#include "propagation/covdraw.h"
+#include "propagation/bearing.h"
 
 class TSite;
 
 // The serving sector of every whole-degree bearing from a site (SectorAtBearing with the site's
 // station count and its first station's azimuth), indexed by bearing + 180; -1 without stations.
 std::array<int16_t, 361> SectorsByBearing(const TSite& site);
+
+// What a site gives a bearing as FastBearing returns it (-180 .. 180): its serving station and,
+// when asked, the loss of its composite pattern there, looked up instead of recomputed for every
+// cell.
+struct BearingTables {
+    std::array<int16_t, 361> sector{};
+    std::array<double, 361> patternLoss{};
+    // The tables of a site of `stations` stations, the first at azimuth0; composite may be null.
+    void Make(int stations, int azimuth0, const PatternArray* composite);
+    // The entry of a bearing (held within -180 .. 180).
+    static size_t Index(int bearing) { return static_cast<size_t>(std::clamp(bearing, -180, 180) + 180); }
+};
 
 class CellBearings {
 public:

@@ -18,6 +18,7 @@
 #include "services/report.h"
 #include "services/run.h"
 
+class CellTraffic;
 class TNetwork;
 
 enum TrafficModel : int32_t { kModelEngset = 0, kModelErlangB = 1 };
@@ -111,11 +112,11 @@ public:
     const ChannelCalcParams& Params() const { return params_; }
 
 private:
+    // The two allocations' runs (loadmaxsignal.cpp, loadrandom.cpp).
+    class MaxSignalAllocation;
+    class RandomAllocation;
     static size_t Index(int site, int sector) { return static_cast<size_t>(site) * kMaxLoadSectors + sector; }
     void ClearLoads();
-    class GridFile;
-    bool ReadRegionGrids(GridFile& best, GridFile& level) const;
-    class CellTraffic;
     // The run's traffic as both allocations take it: with the laws, traffic prepared to give each
     // cell's value where it is used; with the land types, cells filled and offered_ their total.
     // False when the distribution cannot spread anything.

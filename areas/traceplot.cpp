@@ -144,87 +144,82 @@ std::vector<NodeMark> NodeMarks(const std::vector<double>& distances, double kmP
     return marks;
 }
 
-void PaintTraceProfile(Canvas& canvas, const TraceProfileModel& model, const TraceProfileView& view) {
-    ScopedCNumbers numbers;
+namespace {
+// The terrain and its clutter, each column in its land type's colour or, showing the level bands,
+// in the band of its level.
+void PaintTerrain(Canvas& canvas, const TraceProfileModel& model, const TraceProfileView& view) {
     const TraceProfileLayout& l = view.layout;
     const Rect& plot = l.plot;
-    canvas.SetFont(view.font);
-    canvas.SetTextColor(kBlack);
-    canvas.SetTextBackground(kBlack, false);
-    canvas.SetPen({kBlack, 1, PenStyle::Solid});
-    canvas.SetBrush({Rgb(255, 255, 255)});
-    canvas.Rectangle(plot);
-    const bool drawable = l.columns >= 2 && std::isfinite(model.length) && model.length > 0;
-    const double kmPerColumn = drawable ? model.length / l.columns : 0.0;
-    if (drawable) {
-        canvas.SetClip(plot);
-        auto y = [&](double v) { return Within(v, plot.top, plot.bottom); };
-        const bool levelView = view.mode == kShowLevels || view.mode == kShowComparison;
-        if (!levelView && model.sampleCount >= 1 && !model.heights.empty()) {
-            const double perColumn = (model.sampleCount - 1) / static_cast<double>(l.columns - 1);
-            const bool bands = view.mode == kShowLevelBands;
-            const bool haveLevels = model.levelCount >= 1 && !model.levels.empty();
-            const double levelsPerColumn = (model.levelCount - 1) / static_cast<double>(l.columns - 1);
-            std::vector<Point> terrain{{plot.left, plot.bottom}}, clutter{{plot.left, plot.bottom}};
-            for (int c = 0; c < l.columns; ++c) {
-                const int x = plot.left + c + 1;
-                const size_t s = IndexOf(c, perColumn, model.heights.size());
-                const double ground = model.heights[s];
-                const double extra = s < model.extraHeights.size() ? model.extraHeights[s] : 0;
-                const int top = y(plot.bottom - (ground + extra) * l.pixelsPerMetre);
-                terrain.push_back({x, y(plot.bottom - ground * l.pixelsPerMetre)});
-                clutter.push_back({x, top});
-                ColorRef colour = 0;
-                if (bands) {
-                    if (!haveLevels) continue;
-                    const size_t li = IndexOf(c, levelsPerColumn, model.levels.size());
-                    if (!model.HasLevel(li)) continue;  // no level: no band colour
-                    colour = view.colors[static_cast<size_t>(LevelBandIndex(model.levels[li], view.thresholds))];
-                } else {
-                    colour = s < model.colours.size() ? model.colours[s] : 0;
-                }
-                canvas.SetPen({colour, 1, PenStyle::Solid});
-                canvas.Line({x, plot.bottom - 3}, {x, top});
-            }
-            canvas.SetPen({kBlack, 1, PenStyle::Solid});
-            canvas.Polyline(terrain.data(), terrain.size());
-            canvas.Polyline(clutter.data(), clutter.size());
+    auto y = [&](double v) { return Within(v, plot.top, plot.bottom); };
+    const double perColumn = (model.sampleCount - 1) / static_cast<double>(l.columns - 1);
+    const bool bands = view.mode == kShowLevelBands;
+    const bool haveLevels = model.levelCount >= 1 && !model.levels.empty();
+    const double levelsPerColumn = (model.levelCount - 1) / static_cast<double>(l.columns - 1);
+    std::vector<Point> terrain{{plot.left, plot.bottom}}, clutter{{plot.left, plot.bottom}};
+    for (int c = 0; c < l.columns; ++c) {
+        const int x = plot.left + c + 1;
+        const size_t s = IndexOf(c, perColumn, model.heights.size());
+        const double ground = model.heights[s];
+        const double extra = s < model.extraHeights.size() ? model.extraHeights[s] : 0;
+        const int top = y(plot.bottom - (ground + extra) * l.pixelsPerMetre);
+        terrain.push_back({x, y(plot.bottom - ground * l.pixelsPerMetre)});
+        clutter.push_back({x, top});
+        ColorRef colour = 0;
+        if (bands) {
+            if (!haveLevels) continue;
+            const size_t li = IndexOf(c, levelsPerColumn, model.levels.size());
+            if (!model.HasLevel(li)) continue;  // no level: no band colour
+            colour = view.colors[static_cast<size_t>(LevelBandIndex(model.levels[li], view.thresholds))];
+        } else {
+            colour = s < model.colours.size() ? model.colours[s] : 0;
         }
-        if (levelView && model.levelCount >= 1 && !model.levels.empty()) {
-            const double perColumn = (model.levelCount - 1) / static_cast<double>(l.columns - 1);
-            std::vector<Point> line;
-            canvas.SetPen({kRed, 1, PenStyle::Solid});
-            // The curve runs through the columns that have a level; it breaks where none was computed.
-            auto flush = [&] {
-                if (line.size() == 1) line.push_back({line[0].x + 1, line[0].y});
-                if (!line.empty()) canvas.Polyline(line.data(), line.size());
-                line.clear();
-            };
-            for (int c = 0; c < l.columns; ++c) {
-                const size_t li = IndexOf(c, perColumn, model.levels.size());
-                if (!model.HasLevel(li)) {
-                    flush();
-                    continue;
-                }
-                line.push_back({plot.left + c + 1, y(l.zeroDbY - l.pixelsPerDb * model.levels[li])});
-            }
-            flush();
-            if (view.mode == kShowComparison && model.fileLevelCount >= 1 && !model.comparison.empty()) {
-                const double filePerColumn = model.fileLevelCount / static_cast<double>(l.columns);
-                line.clear();
-                for (int c = 0; c < l.columns; ++c)
-                    line.push_back(
-                        {plot.left + c + 1,
-                         y(l.zeroDbY -
-                           l.pixelsPerDb * model.comparison[IndexOf(c, filePerColumn, model.comparison.size())])});
-                canvas.SetPen({kBlue, 1, PenStyle::Solid});
-                canvas.Polyline(line.data(), line.size());
-            }
-        }
-        canvas.ResetClip();
+        canvas.SetPen({colour, 1, PenStyle::Solid});
+        canvas.Line({x, plot.bottom - 3}, {x, top});
     }
+    canvas.SetPen({kBlack, 1, PenStyle::Solid});
+    canvas.Polyline(terrain.data(), terrain.size());
+    canvas.Polyline(clutter.data(), clutter.size());
+}
 
-    // The left axis.
+// The levels along the trace, and in the comparison the levels of the file read for it.
+void PaintLevels(Canvas& canvas, const TraceProfileModel& model, const TraceProfileView& view) {
+    const TraceProfileLayout& l = view.layout;
+    const Rect& plot = l.plot;
+    auto y = [&](double v) { return Within(v, plot.top, plot.bottom); };
+    const double perColumn = (model.levelCount - 1) / static_cast<double>(l.columns - 1);
+    std::vector<Point> line;
+    canvas.SetPen({kRed, 1, PenStyle::Solid});
+    // The curve runs through the columns that have a level; it breaks where none was computed.
+    auto flush = [&] {
+        if (line.size() == 1) line.push_back({line[0].x + 1, line[0].y});
+        if (!line.empty()) canvas.Polyline(line.data(), line.size());
+        line.clear();
+    };
+    for (int c = 0; c < l.columns; ++c) {
+        const size_t li = IndexOf(c, perColumn, model.levels.size());
+        if (!model.HasLevel(li)) {
+            flush();
+            continue;
+        }
+        line.push_back({plot.left + c + 1, y(l.zeroDbY - l.pixelsPerDb * model.levels[li])});
+    }
+    flush();
+    if (view.mode == kShowComparison && model.fileLevelCount >= 1 && !model.comparison.empty()) {
+        const double filePerColumn = model.fileLevelCount / static_cast<double>(l.columns);
+        line.clear();
+        for (int c = 0; c < l.columns; ++c)
+            line.push_back(
+                {plot.left + c + 1,
+                 y(l.zeroDbY - l.pixelsPerDb * model.comparison[IndexOf(c, filePerColumn, model.comparison.size())])});
+        canvas.SetPen({kBlue, 1, PenStyle::Solid});
+        canvas.Polyline(line.data(), line.size());
+    }
+}
+
+// The left axis: levels in dB or heights in metres.
+void PaintLeftAxis(Canvas& canvas, const TraceProfileView& view) {
+    const TraceProfileLayout& l = view.layout;
+    const Rect& plot = l.plot;
     canvas.SetPen({kBlack, 1, PenStyle::Solid});
     canvas.Line({plot.left - 5, plot.bottom}, {plot.left, plot.bottom});
     TextLeftOf(canvas, plot.left - 6, plot.bottom, "0");
@@ -246,8 +241,12 @@ void PaintTraceProfile(Canvas& canvas, const TraceProfileModel& model, const Tra
         }
         canvas.Text({plot.left - canvas.TextExtent(tr("[m]")).width / 2, plot.top - textHeight - 2}, tr("[m]"));
     }
+}
 
-    // The bottom axis, the scale's captions and the length.
+// The bottom axis with the nodes' marks, the scale's captions and the length.
+void PaintBottomAxis(Canvas& canvas, const TraceProfileModel& model, const TraceProfileView& view, double kmPerColumn) {
+    const TraceProfileLayout& l = view.layout;
+    const Rect& plot = l.plot;
     canvas.SetPen({kBlack, 1, PenStyle::Solid});
     TextRightOf(canvas, l.maxLabel, tr("Max Level"));
     TextRightOf(canvas, l.minLabel, tr("Min Level"));
@@ -265,4 +264,28 @@ void PaintTraceProfile(Canvas& canvas, const TraceProfileModel& model, const Tra
         if (m.kind == NodeMark::Labelled) TextBelow(canvas, x, plot.bottom + 6, m.text);
         if (m.kind == NodeMark::Last) canvas.Text({x, plot.bottom + 6}, m.text);
     }
+}
+}  // namespace
+
+void PaintTraceProfile(Canvas& canvas, const TraceProfileModel& model, const TraceProfileView& view) {
+    ScopedCNumbers numbers;
+    const TraceProfileLayout& l = view.layout;
+    const Rect& plot = l.plot;
+    canvas.SetFont(view.font);
+    canvas.SetTextColor(kBlack);
+    canvas.SetTextBackground(kBlack, false);
+    canvas.SetPen({kBlack, 1, PenStyle::Solid});
+    canvas.SetBrush({Rgb(255, 255, 255)});
+    canvas.Rectangle(plot);
+    const bool drawable = l.columns >= 2 && std::isfinite(model.length) && model.length > 0;
+    const double kmPerColumn = drawable ? model.length / l.columns : 0.0;
+    if (drawable) {
+        canvas.SetClip(plot);
+        const bool levelView = view.mode == kShowLevels || view.mode == kShowComparison;
+        if (!levelView && model.sampleCount >= 1 && !model.heights.empty()) PaintTerrain(canvas, model, view);
+        if (levelView && model.levelCount >= 1 && !model.levels.empty()) PaintLevels(canvas, model, view);
+        canvas.ResetClip();
+    }
+    PaintLeftAxis(canvas, view);
+    PaintBottomAxis(canvas, model, view, kmPerColumn);
 }

@@ -19,7 +19,7 @@
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
-#include "propagation/covdraw.h"
+#include "propagation/bearing.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
 #include "propagation/warnings.h"

@@ -34,6 +34,7 @@
 #include "model/sites.h"
 #include "platform/mappedfile.h"
 #include "platform/prompts.h"
+#include "propagation/bearing.h"
 #include "propagation/covdraw.h"
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"

@@ -133,7 +133,7 @@ std::unique_ptr<ZelReport> TPathLosses::MakeReport() const {
         const std::string frequency = label(N_("Frequency"), 11) +
                                       StrPrintf(": %9.3lf %s     ", frequency_GHz * 1000, tr("[MHz]")) +
                                       label(N_("Modulation"), 13);
-        w.Line(modulation == 1 ? frequency + ":   N/A" : frequency + StrPrintf(": %6d QAM", modulation));
+        w.Line(modulation == 1 ? frequency + ":   " + tr("N/A") : frequency + StrPrintf(": %6d QAM", modulation));
         w.Line(label(N_("Power"), 11) + StrPrintf(": %9.1lf %s     ", power_dBm, tr("[dBm]")) +
                label(N_("Threshold"), 13) + StrPrintf(": %6.1lf %s", threshold_dBm, tr("[dBm]")));
         w.Line("");

@@ -320,11 +320,119 @@ std::string MarginLine(const char* label, double value, const char* unit) {
 }
 }  // namespace
 
+namespace {
+// The hop's length, its two ends and the climate.
+void AddHopLines(ReportLineWriter& w, const OutageLinkData& d, bool vigant) {
+    w.Line(Labelled(N_("Path Length"), 12) + StrPrintf(": %9.1lf %s", d.d_km, tr("[km]")));
+    w.Line("");
+    struct End {
+        const std::string& name;
+        const std::string& lon;
+        const std::string& lat;
+        double height;
+        int azimuth;
+        float gain;
+        int downtilt;
+    };
+    const End ends[2] = {{d.nameA, d.longitudeA, d.latitudeA, d.heightA_m, d.azimuthA, d.gainA, d.downtiltA},
+                         {d.nameB, d.longitudeB, d.latitudeB, d.heightB_m, d.azimuthB, d.gainB, d.downtiltB}};
+    for (const End& e : ends) {
+        w.Line(PadLabel(e.name.c_str(), 10) + " " + PadLabel(e.lon.c_str(), 12) + "   " + RightAligned(e.lat, 12));
+        w.Line(Labelled(N_("Antenna"), 7) + ":");
+        w.Line("     " + Labelled(N_("Height"), 9) + StrPrintf(": %6.1f  %s        ", e.height, tr("[m]")) +
+               Labelled(N_("Azimuth"), 8) + StrPrintf(": %4d", e.azimuth));
+        w.Line("     " + Labelled(N_("Gain"), 9) +
+               StrPrintf(": %6.1f %s       ", static_cast<double>(e.gain), tr("[dBi]")) + Labelled(N_("Downtilt"), 8) +
+               StrPrintf(": %4d", e.downtilt));
+        w.Line("");
+    }
+    const int zone = std::clamp(d.climate.rainZone, 0, 14);
+    w.Line(Labelled(N_("Rain zone"), 12) + StrPrintf(": %9c           ", kRainZoneLetters[zone]) +
+           Labelled(N_("Average temp"), 14) + StrPrintf(": %6d C", d.climate.temperature_C));
+    w.Line(Labelled(N_("Kf"), 12) + StrPrintf(": %9.1lf           ", d.climate.fExp) + Labelled(N_("Kd"), 14) +
+           StrPrintf(": %6.1lf", d.climate.dExp));
+    if (vigant)
+        w.Line(Labelled(N_("C"), 12) + StrPrintf(": %13.6e", d.climate.climateC));
+    else
+        w.Line(Labelled(N_("K*Q"), 12) + StrPrintf(": %13.6e", d.climate.climateKQ));
+    w.Line("");
+}
+
+// What the report shows of one direction of the hop.
+struct OutageDirectionLines {
+    const std::string& tx;
+    const std::string& rx;
+    double f;
+    double power;
+    double threshold;
+    double signal;
+    double loss;
+    double tfm;
+    double cfm;
+    float freqDiversity;
+    float spaceDiversity;
+    const OutageDirectionResult& result;
+};
+
+void AddDirectionLines(ReportLineWriter& w, const OutageDirectionLines& x, const OutageLinkData& d,
+                       OutageModelKind kind) {
+    const bool ccir = kind == OutageModelKind::CCIR;
+    const bool vigant = kind == OutageModelKind::Vigant;
+    const bool ant = kind == OutageModelKind::ANT;
+    const int m = d.climate.modulationLevels;
+    w.Line(Labelled(N_("Transmitter"), 10) + ": " + PadLabel(x.tx.c_str(), 10), 700);
+    w.Line(Labelled(N_("Receiver"), 10) + ": " + PadLabel(x.rx.c_str(), 10), 700);
+    if (!ccir) w.Line("");
+    const std::string frequency = Labelled(N_("Frequency"), 12) +
+                                  StrPrintf(": %9.3lf %s     ", x.f * 1000, tr("[MHz]")) +
+                                  Labelled(N_("Modulation"), 14);
+    w.Line(m == 1 ? frequency + ":   " + tr("N/A") : frequency + StrPrintf(": %6d QAM", m));
+    w.Line(Labelled(N_("Power"), 12) + StrPrintf(": %9.1lf %s     ", x.power, tr("[dBm]")) +
+           Labelled(N_("Threshold"), 14) + StrPrintf(": %6.1lf %s", x.threshold, tr("[dBm]")));
+    w.Line("");
+    // Without a path there is no signal, margin or outage to show.
+    if (!d.valid) return;
+    w.Line(MarginLine(N_("Signal"), x.signal, N_("[dBm]")));
+    w.Line(MarginLine(N_("Propagation Loss"), x.loss, N_("[dB]")));
+    w.Line(MarginLine(N_("Thermal fade margin"), x.tfm, N_("[dB]")));
+    if (!ant) w.Line(MarginLine(N_("Cumulative FM"), x.cfm, N_("[dB]")));
+    const char* diversity = x.freqDiversity != 0    ? N_("Frequency diversity improvement")
+                            : x.spaceDiversity != 0 ? N_("Space diversity improvement")
+                                                    : nullptr;
+    if (!diversity)
+        w.Line("");
+    else if (ant)
+        w.Line(Labelled(diversity, 37));
+    else
+        w.Line(Labelled(diversity, 37) +
+               StrPrintf(": %6.2lf", x.freqDiversity != 0 ? x.result.frequencyImprovement : x.result.spaceImprovement));
+    if (!vigant) w.Line("");
+    if (!x.result.computed) {
+        w.Line(tr(ant ? N_("Negative TFM. Review the path planning.") : N_("Negative CFM. Review the path planning.")),
+               700);
+    } else {
+        w.Line(Labelled(N_("Outage"), 37) + StrPrintf(": %10.2lf %s", x.result.outage_s, tr("Sec/Yr.")));
+        w.Line(Labelled(N_("Availability (without rain)"), 37) + StrPrintf(": %10.4lf %%", x.result.availability));
+        w.Line(Labelled(N_("Availability (with rain)"), 37) +
+               StrPrintf(": %10.4lf %%", x.result.availability - x.result.rainPercent));
+    }
+    w.Line("");
+}
+
+// The G.826 objectives depend on the hop's length and bit rate only, so they stand also when the
+// path could not be built.
+void AddObjectiveLines(ReportLineWriter& w, const OutageLinkData& d) {
+    const double r = d.climate.bitRate_Mbps;
+    w.Line(Labelled(N_("Objectives:  G.826"), 20) + StrPrintf(": %0.1f %s", r, tr("Mbit/s")));
+    if (r < 160) w.Line(StrPrintf("ES : %10.2lf %s", 2 * G826ESObjective(d.d_km, r), tr("Sec/Yr.")));
+    w.Line(StrPrintf("SES: %10.2lf %s", 2 * G826SESObjective(d.d_km, r), tr("Sec/Yr.")));
+}
+}  // namespace
+
 std::unique_ptr<ZelReport> TOutage::MakeReport() const {
     const OutageLinkData& d = data_;
     const bool ccir = kind_ == OutageModelKind::CCIR;
     const bool vigant = kind_ == OutageModelKind::Vigant;
-    const bool ant = kind_ == OutageModelKind::ANT;
     const char* title = ccir ? N_("Outage (CCIR)") : vigant ? N_("Outage (Vigant&Barnett)") : N_("Outage (ANT)");
     const char* heading = ccir     ? N_("Outage time, CCIR")
                           : vigant ? N_("Outage time, Vigant & Barnett")
@@ -335,103 +443,14 @@ std::unique_ptr<ZelReport> TOutage::MakeReport() const {
         w.Line("");
         w.Line(d.captionAB + ": " + tr(heading), 700);
         w.Line("");
-        w.Line(Labelled(N_("Path Length"), 12) + StrPrintf(": %9.1lf %s", d.d_km, tr("[km]")));
-        w.Line("");
-        struct End {
-            const std::string& name;
-            const std::string& lon;
-            const std::string& lat;
-            double height;
-            int azimuth;
-            float gain;
-            int downtilt;
-        };
-        const End ends[2] = {{d.nameA, d.longitudeA, d.latitudeA, d.heightA_m, d.azimuthA, d.gainA, d.downtiltA},
-                             {d.nameB, d.longitudeB, d.latitudeB, d.heightB_m, d.azimuthB, d.gainB, d.downtiltB}};
-        for (const End& e : ends) {
-            w.Line(PadLabel(e.name.c_str(), 10) + " " + PadLabel(e.lon.c_str(), 12) + "   " + RightAligned(e.lat, 12));
-            w.Line(Labelled(N_("Antenna"), 7) + ":");
-            w.Line("     " + Labelled(N_("Height"), 9) + StrPrintf(": %6.1f  %s        ", e.height, tr("[m]")) +
-                   Labelled(N_("Azimuth"), 8) + StrPrintf(": %4d", e.azimuth));
-            w.Line("     " + Labelled(N_("Gain"), 9) +
-                   StrPrintf(": %6.1f %s       ", static_cast<double>(e.gain), tr("[dBi]")) +
-                   Labelled(N_("Downtilt"), 8) + StrPrintf(": %4d", e.downtilt));
-            w.Line("");
-        }
-        const int zone = std::clamp(d.climate.rainZone, 0, 14);
-        w.Line(Labelled(N_("Rain zone"), 12) + StrPrintf(": %9c           ", kRainZoneLetters[zone]) +
-               Labelled(N_("Average temp"), 14) + StrPrintf(": %6d C", d.climate.temperature_C));
-        w.Line(Labelled(N_("Kf"), 12) + StrPrintf(": %9.1lf           ", d.climate.fExp) + Labelled(N_("Kd"), 14) +
-               StrPrintf(": %6.1lf", d.climate.dExp));
-        if (vigant)
-            w.Line(Labelled(N_("C"), 12) + StrPrintf(": %13.6e", d.climate.climateC));
-        else
-            w.Line(Labelled(N_("K*Q"), 12) + StrPrintf(": %13.6e", d.climate.climateKQ));
-        w.Line("");
-
-        struct Direction {
-            const std::string& tx;
-            const std::string& rx;
-            double f;
-            double power;
-            double threshold;
-            double signal;
-            double loss;
-            double tfm;
-            double cfm;
-            float freqDiversity;
-            float spaceDiversity;
-            const OutageDirectionResult& result;
-        };
-        const Direction directions[2] = {
+        AddHopLines(w, d, vigant);
+        const OutageDirectionLines directions[2] = {
             {d.nameA, d.nameB, d.fA_GHz, d.powerA_dBm, d.thresholdB_dBm, d.signalAB_dBm, d.lossAB_dB, tfmAB, cfmAB,
              d.freqDiversityB_MHz, d.spaceDiversityB_m, ab},
             {d.nameB, d.nameA, d.fB_GHz, d.powerB_dBm, d.thresholdA_dBm, d.signalBA_dBm, d.lossBA_dB, tfmBA, cfmBA,
              d.freqDiversityA_MHz, d.spaceDiversityA_m, ba},
         };
-        const int m = d.climate.modulationLevels;
-        for (const Direction& x : directions) {
-            w.Line(Labelled(N_("Transmitter"), 10) + ": " + PadLabel(x.tx.c_str(), 10), 700);
-            w.Line(Labelled(N_("Receiver"), 10) + ": " + PadLabel(x.rx.c_str(), 10), 700);
-            if (!ccir) w.Line("");
-            const std::string frequency = Labelled(N_("Frequency"), 12) +
-                                          StrPrintf(": %9.3lf %s     ", x.f * 1000, tr("[MHz]")) +
-                                          Labelled(N_("Modulation"), 14);
-            w.Line(m == 1 ? frequency + ":   N/A" : frequency + StrPrintf(": %6d QAM", m));
-            w.Line(Labelled(N_("Power"), 12) + StrPrintf(": %9.1lf %s     ", x.power, tr("[dBm]")) +
-                   Labelled(N_("Threshold"), 14) + StrPrintf(": %6.1lf %s", x.threshold, tr("[dBm]")));
-            w.Line("");
-            // Without a path there is no signal, margin or outage to show.
-            if (!d.valid) continue;
-            w.Line(MarginLine(N_("Signal"), x.signal, N_("[dBm]")));
-            w.Line(MarginLine(N_("Propagation Loss"), x.loss, N_("[dB]")));
-            w.Line(MarginLine(N_("Thermal fade margin"), x.tfm, N_("[dB]")));
-            if (!ant) w.Line(MarginLine(N_("Cumulative FM"), x.cfm, N_("[dB]")));
-            const char* diversity = x.freqDiversity != 0    ? N_("Frequency diversity improvement")
-                                    : x.spaceDiversity != 0 ? N_("Space diversity improvement")
-                                                            : nullptr;
-            if (!diversity)
-                w.Line("");
-            else if (ant)
-                w.Line(Labelled(diversity, 37));
-            else
-                w.Line(Labelled(diversity, 37) + StrPrintf(": %6.2lf", x.freqDiversity != 0
-                                                                           ? x.result.frequencyImprovement
-                                                                           : x.result.spaceImprovement));
-            if (!vigant) w.Line("");
-            if (!x.result.computed) {
-                w.Line(tr(ant ? N_("Negative TFM. Review the path planning.")
-                              : N_("Negative CFM. Review the path planning.")),
-                       700);
-            } else {
-                w.Line(Labelled(N_("Outage"), 37) + StrPrintf(": %10.2lf %s", x.result.outage_s, tr("Sec/Yr.")));
-                w.Line(Labelled(N_("Availability (without rain)"), 37) +
-                       StrPrintf(": %10.4lf %%", x.result.availability));
-                w.Line(Labelled(N_("Availability (with rain)"), 37) +
-                       StrPrintf(": %10.4lf %%", x.result.availability - x.result.rainPercent));
-            }
-            w.Line("");
-        }
+        for (const OutageDirectionLines& x : directions) AddDirectionLines(w, x, d, kind_);
         for (int i = ccir ? 2 : 1; i > 0; --i) w.Line("");
         const std::string rule(60, '-');
         if (d.valid && ab.computed && ba.computed) {
@@ -443,12 +462,7 @@ std::unique_ptr<ZelReport> TOutage::MakeReport() const {
         }
         w.Line(rule);
         w.Line("");
-        // The objectives depend on the hop's length and bit rate only, so they stand also when the
-        // path could not be built.
-        const double r = d.climate.bitRate_Mbps;
-        w.Line(Labelled(N_("Objectives:  G.826"), 20) + StrPrintf(": %0.1f %s", r, tr("Mbit/s")));
-        if (r < 160) w.Line(StrPrintf("ES : %10.2lf %s", 2 * G826ESObjective(d.d_km, r), tr("Sec/Yr.")));
-        w.Line(StrPrintf("SES: %10.2lf %s", 2 * G826SESObjective(d.d_km, r), tr("Sec/Yr.")));
+        AddObjectiveLines(w, d);
     } catch (const ZelError&) {
         return nullptr;
     }

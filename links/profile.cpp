@@ -80,20 +80,34 @@ int ProfileTextBlockWidth(Canvas& c, const TPath& path, const ProfileView& view,
     return widest;
 }
 
-void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const ProfileView& view,
-                  const ProfileMetrics& m) {
-    if (l.empty || path.heights.empty()) return;
-    const int n = std::min(l.samples, static_cast<int>(path.heights.size()));
-    if (n < 1) return;
-    const Rect& r = l.chart;
-    const double ppm = l.pixelsPerMetre;
-    auto bulge = [&](int idx) { return EarthBulge_m(idx * path.step, path.length, view.kFactor); };
-    auto heightOf = [&](int idx) { return path.heights[static_cast<size_t>(std::clamp(idx, 0, n - 1))]; };
-    SelectCourierFont(c, ReportFont());
-    c.SetTextBackground(Rgb(255, 255, 255), false);
-    c.SetTextColor(kBlack);
+namespace {
+// One painting of the profile chart: what its parts share.
+struct ProfileChart {
+    Canvas& c;
+    const TPath& path;
+    const ProfileLayout& l;
+    const ProfileView& view;
+    const ProfileMetrics& m;
+    int n;  // the samples drawn
 
-    // 1. Height axis.
+    double Bulge(int idx) const { return EarthBulge_m(idx * path.step, path.length, view.kFactor); }
+    int HeightOf(int idx) const { return path.heights[static_cast<size_t>(std::clamp(idx, 0, n - 1))]; }
+    int TopA() const { return l.Y(HeightOf(0) + path.antennaHeightA); }
+    int TopB() const { return l.Y(HeightOf(n - 1) + path.antennaHeightB); }
+
+    void Axes() const;
+    void Terrain() const;
+    void Masts() const;
+    void TextBlock() const;
+    void HeightGrid() const;
+    void FresnelEdge() const;
+    void Reflections() const;
+    void EndNames() const;
+};
+
+// 1. The height axis. 2. The distance axis.
+void ProfileChart::Axes() const {
+    const Rect& r = l.chart;
     c.SetPen({kBlack, 2});
     const int plotMaximum = path.plotMaximum;
     TextBottomAt(c, {r.left + 8, r.top}, tr("[m]"));
@@ -103,7 +117,6 @@ void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const Pr
         const int value = k < 4 ? plotMaximum - k * plotMaximum / 4 : 0;
         TextRightBaseline(c, {r.left - 5, y}, StrPrintf("%d", value));
     }
-    // 2. Distance axis.
     for (int k = 0; k <= 8; ++k) {
         const int x = r.left + k * r.Width() / 8 + (k < 8 ? 1 : 0);
         c.Line({x, r.bottom}, {x, r.bottom + 3});
@@ -111,8 +124,12 @@ void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const Pr
         TextCentred(c, {x, r.bottom + 3}, StrPrintf("%0.1lf", d));
     }
     c.Text({r.right + 4 * m.cw, r.bottom + 3}, tr("[km]"));
+}
 
-    // 3. Terrain over the curved earth.
+// 3. Terrain over the curved earth.
+void ProfileChart::Terrain() const {
+    const Rect& r = l.chart;
+    const double ppm = l.pixelsPerMetre;
     c.SetPen({kBlack, 1});
     c.SetBrush({kBlack, true});
     c.Rectangle(r);
@@ -122,12 +139,12 @@ void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const Pr
     for (int i = 0; i < l.columns; ++i) {
         const int idx = std::min(l.Index(i), n - 1);
         const int x = l.ColumnX(i);
-        const int ys = l.Y(heightOf(idx));
+        const int ys = l.Y(HeightOf(idx));
         // The first two and last two samples carry no clutter; at an obstacle the bare ground is
         // the surface (the obstacle stands in the clutter's place).
         const int extra = 1 < idx && idx < n - 2 ? path.ClutterHeightAt(idx) : 0;
         const int yg = ys + Trunc(extra * ppm);
-        const double b = bulge(idx) * ppm;
+        const double b = Bulge(idx) * ppm;
         const int yEarth = Trunc(r.bottom - 2 - b);
         const bool obstacle =
             static_cast<size_t>(idx) < path.obstacles.size() && path.obstacles[static_cast<size_t>(idx)];
@@ -147,27 +164,30 @@ void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const Pr
     c.SetPen({kBlack, 1});
     if (ground.size() > 1) c.Polyline(ground.data(), ground.size());
     if (surface.size() > 1) c.Polyline(surface.data(), surface.size());
+}
 
-    // 4. Masts, downtilt marks and the line of sight.
-    const int groundA = l.Y(heightOf(0)), groundB = l.Y(heightOf(n - 1));
-    const int topA = l.Y(heightOf(0) + path.antennaHeightA), topB = l.Y(heightOf(n - 1) + path.antennaHeightB);
-    if (view.transmitter) {
-        const double tiltScale = 15 * l.metresPerPixel * ppm;
-        c.SetPen({kBlack, 2});
-        c.Line({r.left + 2, groundA}, {r.left + 2, topA});
-        c.Line({r.right - 2, groundB}, {r.right - 2, topB});
-        c.Line({r.left + 1, topA},
-               {r.left + 11, topA + Trunc(std::tan(path.endA.antenna.downtilt * kPi / 180) * tiltScale)});
-        c.Line({r.right - 1, topB},
-               {r.right - 11, topB + Trunc(std::tan(path.endB.antenna.downtilt * kPi / 180) * tiltScale)});
-        c.SetPen({kProfileObstacleColor, 1});
-        c.Line({r.left + 1, topA}, {r.right - 1, topB});
-    }
+// 4. Masts, downtilt marks and the line of sight.
+void ProfileChart::Masts() const {
+    const Rect& r = l.chart;
+    const int groundA = l.Y(HeightOf(0)), groundB = l.Y(HeightOf(n - 1));
+    const int topA = TopA(), topB = TopB();
+    const double tiltScale = 15 * l.metresPerPixel * l.pixelsPerMetre;
+    c.SetPen({kBlack, 2});
+    c.Line({r.left + 2, groundA}, {r.left + 2, topA});
+    c.Line({r.right - 2, groundB}, {r.right - 2, topB});
+    c.Line({r.left + 1, topA},
+           {r.left + 11, topA + Trunc(std::tan(path.endA.antenna.downtilt * kPi / 180) * tiltScale)});
+    c.Line({r.right - 1, topB},
+           {r.right - 11, topB + Trunc(std::tan(path.endB.antenna.downtilt * kPi / 180) * tiltScale)});
+    c.SetPen({kProfileObstacleColor, 1});
+    c.Line({r.left + 1, topA}, {r.right - 1, topB});
+}
 
-    // 5. The text block.
+// 5. The text block.
+void ProfileChart::TextBlock() const {
     c.SetTextColor(kBlack);
     const int h = (l.client.height - m.ch) / 8;
-    const int labelX = r.right + m.cw, valueX = l.client.width - m.cw;
+    const int labelX = l.chart.right + m.cw, valueX = l.client.width - m.cw;
     int line = 0;
     for (const ProfileTextRow& row : ProfileTextRows(path, view)) {
         const int y = line * h + 3;
@@ -178,37 +198,45 @@ void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const Pr
         c.Text({std::max(valueX - c.TextExtent(row.value).width, labelEnd), y}, row.value);
         ++line;
     }
+}
 
-    // 6. The height grid, bent with the earth.
-    if (view.grid) {
-        for (int k = 1; k <= 3; ++k)
-            for (int i = 0; i < l.columns; i += 2) {
-                const int idx = std::min(l.Index(i), n - 1);
-                Pixel(c, l.ColumnX(i), Trunc(HeightTickY(l, k) - bulge(idx) * ppm), kBlack);
-            }
-    }
-    // 7. The lower edge of the first Fresnel zone, dashed.
-    if (view.transmitter && view.fresnel) {
-        c.SetPen({kBlack, 1});
-        auto edge = [&](int i) {
-            const double d = std::min(l.Index(i), n - 1) * path.step;
-            const double sight = path.HeightAt(d) - path.ClearanceAt(d);
-            return Point{l.ColumnX(i), l.Y(sight - path.FresnelRadiusAt(d))};
-        };
-        for (int i = 1; i < l.columns - 1; i += 2) c.Line(edge(i), edge(i + 1));
-    }
-    // 8. The rays reflected at the specular points of the last budget.
-    if (view.transmitter && view.reflection && l.metresPerPixel > 0) {
-        c.SetPen({kBlue, 1});
-        const int count = std::clamp(path.specularCount, 0, kMaxSpecularPoints);
-        for (int s = 0; s < count; ++s) {
-            const double d = path.specularPoints[static_cast<size_t>(s)] * path.step;
-            const Point at{r.left + Round(d / l.metresPerPixel), r.bottom - Round(path.HeightAt(d) * ppm) - 5};
-            c.Line({r.left + 2, topA}, at);
-            c.Line({r.right - 2, topB}, at);
+// 6. The height grid, bent with the earth.
+void ProfileChart::HeightGrid() const {
+    for (int k = 1; k <= 3; ++k)
+        for (int i = 0; i < l.columns; i += 2) {
+            const int idx = std::min(l.Index(i), n - 1);
+            Pixel(c, l.ColumnX(i), Trunc(HeightTickY(l, k) - Bulge(idx) * l.pixelsPerMetre), kBlack);
         }
+}
+
+// 7. The lower edge of the first Fresnel zone, dashed.
+void ProfileChart::FresnelEdge() const {
+    c.SetPen({kBlack, 1});
+    auto edge = [&](int i) {
+        const double d = std::min(l.Index(i), n - 1) * path.step;
+        const double sight = path.HeightAt(d) - path.ClearanceAt(d);
+        return Point{l.ColumnX(i), l.Y(sight - path.FresnelRadiusAt(d))};
+    };
+    for (int i = 1; i < l.columns - 1; i += 2) c.Line(edge(i), edge(i + 1));
+}
+
+// 8. The rays reflected at the specular points of the last budget.
+void ProfileChart::Reflections() const {
+    const Rect& r = l.chart;
+    c.SetPen({kBlue, 1});
+    const int topA = TopA(), topB = TopB();
+    const int count = std::clamp(path.specularCount, 0, kMaxSpecularPoints);
+    for (int s = 0; s < count; ++s) {
+        const double d = path.specularPoints[static_cast<size_t>(s)] * path.step;
+        const Point at{r.left + Round(d / l.metresPerPixel), r.bottom - Round(path.HeightAt(d) * l.pixelsPerMetre) - 5};
+        c.Line({r.left + 2, topA}, at);
+        c.Line({r.right - 2, topB}, at);
     }
-    // 9. The ends' names and antenna heights, and the earth factor.
+}
+
+// 9. The ends' names and antenna heights, and the earth factor.
+void ProfileChart::EndNames() const {
+    const Rect& r = l.chart;
     const int yBottom = l.client.height - m.ch + 3;
     if (view.transmitter) {
         c.SetTextColor(kBlack);
@@ -219,6 +247,26 @@ void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const Pr
     }
     c.SetTextColor(kRed);
     TextCentred(c, {(r.left + r.right) / 2, yBottom}, StrPrintf("k = %0.2f", view.kFactor));
+}
+}  // namespace
+
+void PaintProfile(Canvas& c, const TPath& path, const ProfileLayout& l, const ProfileView& view,
+                  const ProfileMetrics& m) {
+    if (l.empty || path.heights.empty()) return;
+    const int n = std::min(l.samples, static_cast<int>(path.heights.size()));
+    if (n < 1) return;
+    SelectCourierFont(c, ReportFont());
+    c.SetTextBackground(Rgb(255, 255, 255), false);
+    c.SetTextColor(kBlack);
+    const ProfileChart chart{c, path, l, view, m, n};
+    chart.Axes();
+    chart.Terrain();
+    if (view.transmitter) chart.Masts();
+    chart.TextBlock();
+    if (view.grid) chart.HeightGrid();
+    if (view.transmitter && view.fresnel) chart.FresnelEdge();
+    if (view.transmitter && view.reflection && l.metresPerPixel > 0) chart.Reflections();
+    chart.EndNames();
 }
 
 ProfileStatus InitialProfileStatus(double step_m) {

@@ -2,28 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <list>
-#include <memory>
 #include <new>
-#include <unordered_map>
 #include <utility>
-
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <geodesic.h>
 
 #include "equipment/antenna.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"
 #include "map/palette.h"
-#include "map/projection.h"
 #include "map/raster.h"
 #include "model/network.h"
 #include "model/sites.h"
+#include "propagation/bearing.h"
+#include "propagation/covcache.h"
 #include "propagation/levfile.h"
 #include "propagation/los.h"
 #include "propagation/path.h"
@@ -36,12 +28,6 @@
 #include "services/warnscope.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadiansPerArcSecond = kPi / (180.0 * 3600.0);
-// The normal-section azimuth differs from the geodesic's by far less than this within any
-// coverage radius; a bearing whose fraction lies this close to one half is left to the geodesic.
-constexpr double kRoundingMargin = 0.002;
-
 // Pixels and map points at a zoom: one pixel spans 1 - z points for z <= 0; z + 1 pixels show one
 // point for z > 0. Offsets are never negative here.
 struct ZoomMap {
@@ -56,91 +42,6 @@ bool ShownPart(const Rect& square, const Rect& rect, Rect& window, Rect& part) {
             std::min(window.bottom, rect.bottom)};
     return part.left < part.right && part.top < part.bottom;
 }
-
-// The identity of the open map area's geometry: bearings kept for another area are not reused.
-struct AreaKey {
-    double lon = 0, lat = 0, cellX = 0, cellY = 0, a = 0, f = 0;
-    friend bool operator==(const AreaKey&, const AreaKey&) = default;
-};
-AreaKey CurrentAreaKey() {
-    const geod_geodesic& g = CurrentGeodesic();
-    return {gAreaOriginLon, gAreaOriginLat, gMapCellX, gMapCellY, g.a, g.f};
-}
-
-// Zeroed memory for a grid of kept bearings. Large grids take whole pages of the system's large
-// page size where it offers them: a grid of a few megabytes is then a few page faults instead of a
-// thousand (each of which zeroes a page and maps it, on some virtual machines at great cost).
-class ZeroedCells {
-public:
-    static constexpr size_t kLargePage = size_t{2} << 20;
-
-    ZeroedCells() = default;
-    explicit ZeroedCells(size_t count) : count_(count) {
-        const size_t bytes = count * sizeof(uint16_t);
-        if (bytes < kLargePage) {
-            cells_ = static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)));
-            return;
-        }
-        // Mapped anonymous memory is zeroed; aligned to a large page so that the system can back
-        // it with large pages.
-        mapped_ = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
-        void* base = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED) {
-            mapped_ = 0;
-            return;
-        }
-        base_ = base;
-        const uintptr_t aligned = (reinterpret_cast<uintptr_t>(base) + kLargePage - 1) / kLargePage * kLargePage;
-        cells_ = reinterpret_cast<uint16_t*>(aligned);
-        ::madvise(cells_, mapped_ - kLargePage, MADV_HUGEPAGE);  // a hint: without it, small pages
-    }
-    ~ZeroedCells() { Release(); }
-    ZeroedCells(ZeroedCells&& o) noexcept { *this = std::move(o); }
-    ZeroedCells& operator=(ZeroedCells&& o) noexcept {
-        if (this != &o) {
-            Release();
-            cells_ = std::exchange(o.cells_, nullptr);
-            base_ = std::exchange(o.base_, nullptr);
-            mapped_ = std::exchange(o.mapped_, 0);
-            count_ = std::exchange(o.count_, 0);
-        }
-        return *this;
-    }
-    uint16_t* Data() const { return cells_; }
-    size_t Count() const { return cells_ ? count_ : 0; }
-
-private:
-    void Release() {
-        if (base_)
-            ::munmap(base_, mapped_);
-        else
-            std::free(cells_);
-        cells_ = nullptr;
-        base_ = nullptr;
-        mapped_ = 0;
-    }
-    uint16_t* cells_ = nullptr;
-    void* base_ = nullptr;  // the mapping, when the cells are mapped
-    size_t mapped_ = 0;
-    size_t count_ = 0;
-};
-
-// The bearings from one antenna to the map points of a rectangle (the part of a coverage square
-// that lies on the map area), filled as pixels ask. A slot holds the bearing + 181 (1..361), 0 for
-// one not known yet: a new grid is zeroed memory, whose pages cost nothing until a pixel asks.
-struct BearingGrid {
-    Point antenna;
-    Rect cells;
-    AreaKey area;
-    ZeroedCells values;
-    // Of each row, a run of map columns [first, second) whose bearings are all known (at zoom 0 a
-    // drawing fills whole runs; zoomed, single slots).
-    std::vector<std::pair<int, int>> known;
-    uint64_t lastDrawing = 0;  // the drawing that used it last
-    size_t Bytes() const { return values.Count() * sizeof(uint16_t) + known.size() * sizeof(known[0]); }
-};
-constexpr uint16_t kUnknownBearing = 0;
-constexpr uint16_t KeptBearing(int bearing) { return static_cast<uint16_t>(bearing + 181); }
 
 // A band's mark in the level pass's work buffer: its number of low bits set (band 3: 0b111), 0
 // for none. The or of two marks is the mark of the better band.
@@ -180,145 +81,11 @@ constexpr std::array<uint8_t, 128> kBandOfMark = BandsOfMarks();
     return seen;
 }
 
-// What the machine's memory allows the kept bearings: a sixteenth of it, at least 64 MB and at
-// most 2 GB. A screen full of large coverages (17 squares of 2001 cells take about 130 MB) stays
-// kept on any machine that can show them.
-size_t DefaultBearingBudget() {
-    constexpr size_t kMin = size_t{64} << 20, kMax = size_t{2} << 30;
-    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return kMin;
-    const uint64_t sixteenth = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 16;
-    return static_cast<size_t>(std::clamp<uint64_t>(sixteenth, kMin, kMax));
-}
-
-// The kept bearings, bounded by bytes whatever the files say: a square is kept only for its part
-// on the map area (a file may claim a square far larger than the area), all grids together take
-// at most the budget, and a part larger than half of it is not kept at all.
-//
-// A drawing never pushes out what the same drawing has used: when the grids that the drawing has
-// already used fill the budget, a further coverage is drawn with its bearings computed on the way
-// (cheap: the walk along its rows) instead of pushing out one that the next repaint needs again.
-// Only grids that the drawing has not used give way, least recently used first. Drawing more
-// coverages than the budget holds thus costs the extra ones' bearings, never all of them.
-class BearingCache {
-public:
-    BearingCache() : budget_(DefaultBearingBudget()) {}
-
-    // A new drawing begins: the grids used from here on are this drawing's.
-    void BeginDrawing() { ++drawing_; }
-
-    // The kept bearings of the antenna over the square's part on the area, or null.
-    BearingGrid* Get(Point antenna, const Rect& square) {
-        const Rect cells{std::max(square.left, 0), std::max(square.top, 0), std::min(square.right, gAreaWidth),
-                         std::min(square.bottom, gAreaHeight)};
-        if (cells.left >= cells.right || cells.top >= cells.bottom) return nullptr;
-        const size_t count =
-            static_cast<size_t>(cells.right - cells.left) * static_cast<size_t>(cells.bottom - cells.top);
-        const size_t rows = static_cast<size_t>(cells.bottom - cells.top);
-        const size_t bytes = count * sizeof(uint16_t) + rows * sizeof(std::pair<int, int>);
-        const AreaKey area = CurrentAreaKey();
-        for (auto it = grids_.begin(); it != grids_.end(); ++it)
-            if (it->antenna == antenna && it->cells == cells && it->area == area) {
-                grids_.splice(grids_.begin(), grids_, it);
-                grids_.front().lastDrawing = drawing_;
-                return &grids_.front();
-            }
-        if (bytes > budget_ / 2) return nullptr;
-        // Push out the least recently used grids that this drawing has not used, as far as needed.
-        auto it = grids_.end();
-        while (total_ + bytes > budget_ && it != grids_.begin()) {
-            --it;
-            if (it->lastDrawing == drawing_) continue;
-            total_ -= it->Bytes();
-            it = grids_.erase(it);
-        }
-        if (total_ + bytes > budget_) return nullptr;
-        ZeroedCells values(count);
-        if (!values.Data()) return nullptr;  // drawn with its bearings computed on the way
-        std::vector<std::pair<int, int>> known;
-        try {
-            known.assign(rows, {0, 0});
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-        grids_.push_front({antenna, cells, area, std::move(values), std::move(known), drawing_});
-        total_ += bytes;
-        return &grids_.front();
-    }
-    void Clear() {
-        grids_.clear();
-        total_ = 0;
-    }
-    void SetBudget(size_t bytes) {
-        budget_ = bytes ? bytes : DefaultBearingBudget();
-        Clear();
-    }
-    size_t Budget() const { return budget_; }
-    size_t Bytes() const { return total_; }
-
-private:
-    std::list<BearingGrid> grids_;
-    size_t total_ = 0;
-    size_t budget_;
-    uint64_t drawing_ = 0;
-};
-
-BearingCache& Bearings() {
-    static BearingCache cache;
-    return cache;
-}
-
-CoverageDrawingStats gStats;
-
-// The result files of the last drawing, kept mapped for the next one: a file mapped again has
-// every page it shows faulted in again, which costs a screen full of coverages more than banding
-// their pixels. A file is mapped again when its path names another file or the file has changed
-// (a new run writes a new file in its place); a drawing lets go of the files it did not use, so
-// that a deleted result file does not stay held.
-class KeptFiles {
-public:
-    void BeginDrawing() { ++drawing_; }
-    // The mapped file at path, or null when it cannot be mapped (`why` tells how its open ended).
-    const MappedFile* Map(const std::string& path, FileRead& why) {
-        auto it = files_.find(path);
-        if (it != files_.end()) {
-            if (it->second.file.Path() == ResolveExistingPath(path) && it->second.file.StillCurrent()) {
-                it->second.drawing = drawing_;
-                return &it->second.file;
-            }
-            files_.erase(it);
-        }
-        MappedFile file;
-        if (!MapFileReadOnly(file, path, &why)) return nullptr;
-        Kept& kept = files_[path];
-        kept.file = std::move(file);
-        kept.drawing = drawing_;
-        return &kept.file;
-    }
-    void EndDrawing() {
-        std::erase_if(files_, [this](const auto& e) { return e.second.drawing != drawing_; });
-    }
-    void Clear() { files_.clear(); }
-
-private:
-    struct Kept {
-        MappedFile file;
-        uint64_t drawing = 0;
-    };
-    std::unordered_map<std::string, Kept> files_;
-    uint64_t drawing_ = 0;
-};
-
-KeptFiles& Files() {
-    static KeptFiles files;
-    return files;
-}
-
 // A mapped level or line-of-sight file with its header, or null; a damaged file, or one that is
 // there and does not open, is warned about once.
 const MappedFile* MapResultFile(const std::string& path, bool level, CoverageHeader& header, Point& centre) {
     FileRead read;
-    const MappedFile* file = Files().Map(path, read);
+    const MappedFile* file = KeptResultFiles().Map(path, read);
     if (!file) {
         if (read != TextReadStatus::Ok && !read.Missing()) WarnOnceAbout(path, FileProblemText(path, read));
         return nullptr;
@@ -362,148 +129,17 @@ int ReceivedLevel(double power, double gain, double subscriberGain, double loss,
     return static_cast<int>(level);
 }
 
-// ---------------------------------------------------------------------------------------------
-FastBearing::FastBearing(Point from) : from_(from) {
-    const geod_geodesic& g = CurrentGeodesic();
-    a_ = g.a;
-    e2_ = g.f * (2 - g.f);
-    const GeoPoint geo = MapPointToGeo(from);
-    const double lat = geo.y * kRadiansPerArcSecond;
-    sinLat1_ = std::sin(lat);
-    cosLat1_ = std::cos(lat);
-    const double n = a_ / std::sqrt(1 - e2_ * sinLat1_ * sinLat1_);
-    x1_ = n * cosLat1_;
-    z1_ = n * (1 - e2_) * sinLat1_;
-}
-
-FastBearing::Row FastBearing::RowOf(int y) const {
-    const double lat = (gAreaOriginLat - y * gMapCellY) * kRadiansPerArcSecond;
-    const double sinLat = std::sin(lat), cosLat = std::cos(lat);
-    const double n = a_ / std::sqrt(1 - e2_ * sinLat * sinLat);
-    return {n * cosLat, n * (1 - e2_) * sinLat - z1_};
-}
-
-FastBearing::Column FastBearing::ColumnOf(int x) const {
-    const double dLon = (x - from_.x) * gMapCellX * kRadiansPerArcSecond;
-    return {std::cos(dLon), std::sin(dLon)};
-}
-
-int FastBearing::To(Point to, const Row& row, const Column& column) const {
-    if (to == from_) return 0;
-    // Both points on the ellipsoid in a frame turned so that the first lies on its meridian; the
-    // direction to the second, seen in the first's east and north, is the normal-section azimuth.
-    double east, north;
-    Direction(row, column, east, north);
-    return FromDirection(to, east, north);
-}
-
-int FastBearing::FromDirection(Point to, double east, double north) const {
-    const double azimuth = std::atan2(east, north) * (180 / kPi);
-    const double magnitude = std::fabs(azimuth);
-    const double fraction = magnitude - std::floor(magnitude);
-    // Near a half degree the rounding, near due south the sign could go either way.
-    if (!std::isfinite(azimuth) || std::fabs(fraction - 0.5) < kRoundingMargin || magnitude > 180 - kRoundingMargin)
-        return MapBearing(from_, to);
-    return static_cast<int>(std::lround(azimuth));
-}
-
-namespace {
-// The whole degrees b = -179 .. 179 as windows of directions (east, north) strictly inside which To
-// rounds to b without a doubt: from b - 0.5 to b + 0.5 less a margin a little wider than To's own.
-// Due south (180 or -180 by the side the geodesic leaves on) has no window. The table reaches
-// three degrees further on each side with windows that hold no direction, so that a walk may try
-// a neighbour of any degree without a test of its range.
-struct DegreeWindow {
-    double sinLo, cosLo, sinHi, cosHi;
-};
-constexpr int kWindowDegrees = 179;
-constexpr int kWindowReach = kWindowDegrees + 3;
-using DegreeWindowTable = std::array<DegreeWindow, 2 * kWindowReach + 1>;
-const DegreeWindowTable& DegreeWindows() {
-    static const auto windows = [] {
-        DegreeWindowTable w{};  // zero: no direction is strictly inside
-        const double m = kRoundingMargin + 1e-6;
-        for (int b = -kWindowDegrees; b <= kWindowDegrees; ++b) {
-            const double lo = (b - 0.5 + m) * kPi / 180, hi = (b + 0.5 - m) * kPi / 180;
-            w[static_cast<size_t>(b + kWindowReach)] = {std::sin(lo), std::cos(lo), std::sin(hi), std::cos(hi)};
-        }
-        return w;
-    }();
-    return windows;
-}
-
-// sin(azimuth - lo) > 0 and sin(hi - azimuth) > 0 for the window's lo and hi (less than a degree
-// apart): the azimuth lies between them. Rounding moves the answer by far less than the margin.
-// b lies within kWindowReach.
-inline bool InsideWindow(const DegreeWindowTable& windows, int b, double east, double north) {
-    const DegreeWindow& w = windows[static_cast<size_t>(b + kWindowReach)];
-    return east * w.cosLo - north * w.sinLo > 0 && north * w.sinHi - east * w.cosHi > 0;
-}
-// Any degree as a starting point of a walk.
-int WalkStart(int hint) { return hint < -kWindowReach + 1 || hint > kWindowReach - 1 ? 0 : hint; }
-}  // namespace
-
-int FastBearing::ToAlong(Point to, const Row& row, const Column& column, int& hint) const {
-    if (to == from_) return 0;
-    double east, north;
-    Direction(row, column, east, north);
-    const DegreeWindowTable& windows = DegreeWindows();
-    const int start = WalkStart(hint);
-    for (int b : {start, start + 1, start - 1})
-        if (InsideWindow(windows, b, east, north)) return hint = b;
-    return hint = FromDirection(to, east, north);
-}
-
-void FastBearing::FillAlong(int y, const Row& row, int x0, const Column* columns, int count, uint16_t* out, int offset,
-                            int& hint) const {
-    const DegreeWindowTable& windows = DegreeWindows();
-    const int antenna = y == from_.y ? from_.x - x0 : -1;  // the antenna's column in the run
-    int b = WalkStart(hint);
-    for (int k = 0; k < count; ++k) {
-        double east, north;
-        Direction(row, columns[k], east, north);
-        int answer = b;
-        if (!InsideWindow(windows, b, east, north)) {
-            if (InsideWindow(windows, b + 1, east, north))
-                answer = ++b;
-            else if (InsideWindow(windows, b - 1, east, north))
-                answer = --b;
-            else if (k == antenna)
-                answer = 0;  // the walk goes on from the degree before
-            else
-                answer = b = std::clamp(FromDirection({x0 + k, y}, east, north), -180, 180);
-        }
-        out[k] = static_cast<uint16_t>(answer + offset);
-    }
-    hint = b;
-}
-
-void ForgetCoverageDrawingCache() {
-    Bearings().Clear();
-    Files().Clear();
-}
-
-void SetCoverageDrawingCacheBudget(size_t bytes) { Bearings().SetBudget(bytes); }
-
-CoverageDrawingStats CoverageDrawingStatistics() {
-    CoverageDrawingStats s = gStats;
-    s.keptBytes = Bearings().Bytes();
-    s.budgetBytes = Bearings().Budget();
-    return s;
-}
-
-// ---------------------------------------------------------------------------------------------
 void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage) {
     const TNetwork* network = gCurrentNetwork;
     const int width = rect.right - rect.left;
     if (!network || width <= 0) return;
-    CoverageHeader h;
+    CoverageHeader header;
     Point centre;
     const std::string path = LosFileName(network->GetData().number, coverage.GetOwnerId());
-    const MappedFile* file = MapResultFile(path, false, h, centre);
+    const MappedFile* file = MapResultFile(path, false, header, centre);
     if (!file) return;
     Rect window, part;
-    const Rect square = SquareOf(centre, h.side);
+    const Rect square = SquareOf(centre, header.side);
     if (!ShownPart(square, rect, window, part)) return;
     const ZoomMap zoom{gAreaView->zoom};
     const int kind = coverage.GetKind();
@@ -512,12 +148,12 @@ void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCove
     const uint8_t* cells = file->Data() + kCoverageHeaderSize;
     for (int y = part.top; y < part.bottom; ++y) {
         const int r = zoom.Points(y - window.top);
-        if (r >= h.side) break;
-        const uint8_t* row = cells + static_cast<size_t>(r) * static_cast<size_t>(h.side);
+        if (r >= header.side) break;
+        const uint8_t* row = cells + static_cast<size_t>(r) * static_cast<size_t>(header.side);
         uint8_t* out = buffer.data() + static_cast<size_t>(y - rect.top) * static_cast<size_t>(width);
         for (int x = part.left; x < part.right; ++x) {
             const int c = zoom.Points(x - window.left);
-            if (c >= h.side) break;
+            if (c >= header.side) break;
             if (row[c] == wanted) out[x - rect.left] = index;
         }
     }
@@ -560,80 +196,260 @@ void FillBandRow(uint8_t* row, const BandTerms& t, double horizontalLoss, const 
     }
 }
 
-void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage) {
-    const TNetwork* network = gCurrentNetwork;
-    const int width = rect.right - rect.left;
-    if (!network || width <= 0) return;
-    // The transmitter: a relay station, or a site whose sectors serve by bearing. A coverage whose
-    // owner has gone (or a site without stations) has nothing to draw.
-    const bool relay = network->GetData().kind == kRelay;
-    const TStation* station = nullptr;
-    const TSite* site = nullptr;
-    if (relay) {
-        station = network->FindStation(coverage.GetOwnerId());
-        if (!station || !station->GetSite()) return;
-    } else {
-        site = network->FindSite(coverage.GetOwnerId());
-        if (!site || site->GetStationCount() == 0) return;
-    }
-    CoverageHeader h;
-    Point centre;
-    const std::string path = CoverageFileName(network->GetData().number, coverage.GetOwnerId());
-    const MappedFile* file = MapResultFile(path, true, h, centre);
-    if (!file) return;
-    Rect window, part;
-    const Rect square = SquareOf(centre, h.side);
-    if (!ShownPart(square, rect, window, part)) return;
+namespace {
+// The transmitter of a level coverage: a relay station, or a site whose sectors serve by bearing.
+struct LevelTransmitter {
+    const TStation* station = nullptr;  // of a relay network
+    const TSite* site = nullptr;        // of the other networks
+    Point Antenna() const { return station ? station->GetSite()->GetData().mapPosition : site->GetData().mapPosition; }
+};
 
+// The transmitter of a coverage; false when its owner has gone (or a site has no stations): it
+// has nothing to draw.
+bool FindLevelTransmitter(const TNetwork& network, const TCoverage& coverage, LevelTransmitter& transmitter) {
+    if (network.GetData().kind == kRelay) {
+        transmitter.station = network.FindStation(coverage.GetOwnerId());
+        return transmitter.station && transmitter.station->GetSite();
+    }
+    transmitter.site = network.FindSite(coverage.GetOwnerId());
+    return transmitter.site && transmitter.site->GetStationCount() > 0;
+}
+
+// A pixel with a value whose kept bearing is not known yet (kUnknownBearing) takes this mark: it
+// is banded again once its bearing is known.
+constexpr uint8_t kNotKnown = 0x80;
+
+// The band of every whole-degree bearing (-180..180) and stored loss (0..255, 0 no value): the
+// level the pixel formula gives, with the serving sector's power, gain and hardware loss and
+// the pattern loss toward that bearing, banded. Row KeptBearing(b) holds bearing b; column 0
+// (no value) is 0. Row 0 is for a kept bearing not known yet: kNotKnown where the pixel has a
+// value, 0 where it has none. A pixel thus costs one look-up whatever it holds.
+// The table holds each band's mark (LevelMark), so that a pixel takes the best band by an or.
+std::vector<uint8_t> LevelBandMarks(const LevelTransmitter& transmitter) {
     const double subscriberGain = FindAntenna(gSubscriber.antenna.model).gain;
     const double rxLoss = gSubscriber.rxFeeder.hardwareLoss;
     const int subscriberPolarization = gSubscriber.antenna.polarization;
+    const TStation* station = transmitter.station;
+    const TSite* site = transmitter.site;
     PatternArray pattern{};
-    Point antenna;
     int azimuth;
     std::vector<BandTerms> sectors;
-    if (relay) {
+    if (station) {
         station->GetAntennaPattern(pattern, kHorizontalPlane,
                                    IsCoPolar(station->GetData().antenna.polarization, subscriberPolarization));
         sectors.push_back({station->GetData().transceiver.power, station->GetAntennaGain(), subscriberGain,
                            station->GetData().txFeeder.hardwareLoss + rxLoss});
         azimuth = station->GetData().antenna.azimuth;
-        antenna = station->GetSite()->GetData().mapPosition;
     } else {
         site->GetCompositePattern(pattern, subscriberPolarization);
         for (int k = 0; k < site->GetStationCount(); ++k)
             sectors.push_back({GetStationPower(*site, k), site->GetStationAntennaGain(k), subscriberGain,
                                GetStationTxHardwareLoss(*site, k) + rxLoss});
         azimuth = site->GetStation(0)->GetData().antenna.azimuth;
-        antenna = site->GetData().mapPosition;
     }
     std::array<double, kPatternSize> horizontalLoss;
     for (int i = 0; i < kPatternSize; ++i)
         horizontalLoss[static_cast<size_t>(i)] = PatternValueLoss(pattern[static_cast<size_t>(i)]);
     const std::array<int32_t, 6>& thresholds = gGeneralOptions.signalLevels;
-    // The band of every whole-degree bearing (-180..180) and stored loss (0..255, 0 no value): the
-    // level the pixel formula gives, with the serving sector's power, gain and hardware loss and
-    // the pattern loss toward that bearing, banded. Row KeptBearing(b) holds bearing b; column 0
-    // (no value) is 0. Row 0 is for a kept bearing not known yet: kNotKnown where the pixel has a
-    // value (the pixel is banded again once its bearing is known), 0 where it has none. A pixel
-    // thus costs one look-up whatever it holds.
-    // The table holds each band's mark (LevelMark), so that a pixel takes the best band by an or.
-    constexpr uint8_t kNotKnown = 0x80;
     std::vector<uint8_t> bands(362 * 256, 0);
     std::fill(bands.begin() + 1, bands.begin() + 256, kNotKnown);
     for (int b = -180; b <= 180; ++b) {
         const BandTerms& s =
-            sectors[relay ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
+            sectors[station ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
         uint8_t* row = bands.data() + static_cast<size_t>(KeptBearing(b)) * 256;
         FillBandRow(row, s, horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))], thresholds);
         for (int loss = 0; loss < 256; ++loss) row[loss] = LevelMark(row[loss]);
     }
+    return bands;
+}
+
+// The level pass over the rows of one coverage's shown part, row by row: each pixel takes the
+// mark of its band from its bearing and its loss. The bearings kept from earlier drawings are
+// read; those not kept are walked along the row: the last pixel's whole degree is tried first,
+// without an arc tangent (FastBearing::ToAlong, FillAlong), and the answer is MapBearing's.
+class LevelRows {
+public:
+    // The band marks of LevelBandMarks; the grid column (of the file's square) and the map column
+    // under each pixel column of the part; the kept bearings, or null.
+    LevelRows(const uint8_t* marks, Point antenna, std::vector<int> gridColumns, std::vector<int> mapColumns,
+              bool unitStep, BearingGrid* kept)
+        : marks_(marks),
+          bearing_(antenna),
+          gridColumns_(std::move(gridColumns)),
+          mapColumns_(std::move(mapColumns)),
+          count_(static_cast<int>(gridColumns_.size())),
+          unitStep_(unitStep),
+          kept_(kept) {
+        // The pixel columns whose map points the kept bearings hold (map columns grow with the
+        // pixels, so these are one run [keptFirst_, keptEnd_)).
+        keptFirst_ = keptEnd_ = count_;
+        if (!kept) return;
+        keptFirst_ = static_cast<int>(std::lower_bound(mapColumns_.begin(), mapColumns_.end(), kept->cells.left) -
+                                      mapColumns_.begin());
+        keptEnd_ = static_cast<int>(std::lower_bound(mapColumns_.begin(), mapColumns_.end(), kept->cells.right) -
+                                    mapColumns_.begin());
+        keptWidth_ = static_cast<size_t>(kept->cells.right - kept->cells.left);
+    }
+
+    // Bands the part's pixels of map row `mapRow` into `out` (its first pixel) from the row's
+    // stored losses.
+    void Paint(int mapRow, const uint8_t* losses, uint8_t* out) {
+        mapRow_ = mapRow;
+        rowReady_ = false;
+        hint_ = 0;
+        const bool rowKept = kept_ && mapRow >= kept_->cells.top && mapRow < kept_->cells.bottom;
+        const int first = rowKept ? keptFirst_ : count_, end = rowKept ? keptEnd_ : count_;
+        if (unitStep_)
+            PaintAtUnitStep(losses, out, first, end);
+        else
+            PaintZoomed(losses, out, first, end);
+    }
+    // The bearings walked so far (not taken from the kept ones).
+    uint64_t Walked() const { return walked_; }
+
+private:
+    // The terms of the row and of the pixel columns, made when first needed.
+    void Prepare() {
+        if (!rowReady_) {
+            rowTerms_ = bearing_.RowOf(mapRow_);
+            rowReady_ = true;
+        }
+        if (columns_.empty()) {
+            columns_.reserve(static_cast<size_t>(count_));
+            for (int k = 0; k < count_; ++k) columns_.push_back(bearing_.ColumnOf(mapColumns_[static_cast<size_t>(k)]));
+        }
+    }
+    // The bearing of pixel i, walked.
+    int Walk(int i) {
+        Prepare();
+        ++walked_;
+        const int bearing = bearing_.ToAlong({mapColumns_[static_cast<size_t>(i)], mapRow_}, rowTerms_,
+                                             columns_[static_cast<size_t>(i)], hint_);
+        return std::clamp(bearing, -180, 180);
+    }
+    // The bearings of the pixels [from, to), walked in one pass, into `into` as kept bearings.
+    void Fill(int from, int to, uint16_t* into) {
+        Prepare();
+        bearing_.FillAlong(mapRow_, rowTerms_, mapColumns_[static_cast<size_t>(from)], columns_.data() + from,
+                           to - from, into, KeptBearing(0), hint_);
+        walked_ += static_cast<uint64_t>(to - from);
+    }
+    uint16_t* KeptRow() const {
+        return kept_->values.Data() + static_cast<size_t>(mapRow_ - kept_->cells.top) * keptWidth_;
+    }
+    void PaintAtUnitStep(const uint8_t* losses, uint8_t* out, int first, int end);
+    void PaintZoomed(const uint8_t* losses, uint8_t* out, int first, int end);
+
+    const uint8_t* marks_;
+    const FastBearing bearing_;
+    const std::vector<int> gridColumns_, mapColumns_;
+    const int count_;  // of the pixel columns
+    const bool unitStep_;
+    BearingGrid* const kept_;
+    int keptFirst_, keptEnd_;
+    size_t keptWidth_ = 0;
+    std::vector<FastBearing::Column> columns_;  // of the pixel columns, made when first needed
+    std::vector<uint16_t> rowBearings_;         // at zoom 0, the walked bearings of a row's pixels not kept
+    uint64_t walked_ = 0;
+    // The row at work.
+    int mapRow_ = 0;
+    bool rowReady_ = false;
+    FastBearing::Row rowTerms_;
+    int hint_ = 0;
+};
+
+// Grid columns, map columns and pixels step together: the bearings of a run of pixels are walked
+// in one pass (into the kept row, or a row of their own), and the row is banded from them by one
+// look-up a pixel. The kept row's known run grows by what is walked into it; a pixel whose bearing
+// is known is not walked again.
+void LevelRows::PaintAtUnitStep(const uint8_t* losses, uint8_t* out, int first, int end) {
+    const uint8_t* const rowLosses = losses + gridColumns_[0];
+    if (rowBearings_.empty() && (first > 0 || end < count_)) rowBearings_.resize(static_cast<size_t>(count_));
+    if (first > 0) {
+        Fill(0, first, rowBearings_.data());
+        OrMarksAlong(marks_, rowBearings_.data(), rowLosses, out, first);
+    }
+    if (first < end) {
+        const int left = kept_->cells.left;
+        uint16_t* const keptRow = KeptRow();
+        const int runLeft = mapColumns_[static_cast<size_t>(first)], runRight = runLeft + (end - first);
+        // Map columns [from, to) of the run.
+        auto fillKept = [&](int from, int to) {
+            Fill(first + (from - runLeft), first + (to - runLeft), keptRow + (from - left));
+        };
+        std::pair<int, int>& known = kept_->known[static_cast<size_t>(mapRow_ - kept_->cells.top)];
+        if (known.first >= known.second || runRight < known.first || runLeft > known.second) {
+            fillKept(runLeft, runRight);
+            known = {runLeft, runRight};
+        } else {
+            if (runLeft < known.first) fillKept(runLeft, known.first);
+            if (known.second < runRight) fillKept(known.second, runRight);
+            known = {std::min(runLeft, known.first), std::max(runRight, known.second)};
+        }
+        OrMarksAlong(marks_, keptRow + (runLeft - left), rowLosses + first, out + first, end - first);
+    }
+    if (end < count_) {
+        Fill(end, count_, rowBearings_.data() + end);
+        OrMarksAlong(marks_, rowBearings_.data() + end, rowLosses + end, out + end, count_ - end);
+    }
+}
+
+// Zoomed: pixels share map points (zoomed in) or skip them (zoomed out); a pixel whose bearing is
+// not kept yet is walked alone.
+void LevelRows::PaintZoomed(const uint8_t* losses, uint8_t* out, int first, int end) {
+    const int* const gridColumn = gridColumns_.data();
+    // The mark of a pixel's band from its bearing as kept and its loss.
+    auto put = [out, marks = marks_](int i, uint16_t keptBearing, uint8_t loss) {
+        out[i] |= marks[static_cast<size_t>(keptBearing) * 256 + loss];
+    };
+    for (int i = 0; i < first; ++i)
+        if (const uint8_t loss = losses[gridColumn[i]]) put(i, KeptBearing(Walk(i)), loss);
+    if (first < end) {
+        // The bands from the kept bearings. When the row had pixels with a value whose bearing
+        // is not kept yet (they took kNotKnown), their bearings are walked and kept, kNotKnown
+        // is taken off the row, and the row is banded again (an or of the same marks changes
+        // nothing where they were right).
+        uint16_t* const keptRow = KeptRow();
+        uint8_t* const runOut = out + first;
+        const int count = end - first;
+        const int* const mapColumn = mapColumns_.data() + first;
+        const int* const gridColumnHere = gridColumn + first;
+        const int keptLeft = kept_->cells.left;
+        if (OrMarksAt(marks_, keptRow, keptLeft, mapColumn, losses, gridColumnHere, runOut, count) & kNotKnown) {
+            for (int j = 0; j < count; ++j) {
+                runOut[j] &= static_cast<uint8_t>(~kNotKnown);
+                uint16_t& slot = keptRow[mapColumn[j] - keptLeft];
+                if (slot == kUnknownBearing && losses[gridColumnHere[j]] != 0) slot = KeptBearing(Walk(first + j));
+            }
+            OrMarksAt(marks_, keptRow, keptLeft, mapColumn, losses, gridColumnHere, runOut, count);
+        }
+    }
+    for (int i = end; i < count_; ++i)
+        if (const uint8_t loss = losses[gridColumn[i]]) put(i, KeptBearing(Walk(i)), loss);
+}
+}  // namespace
+
+void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage) {
+    const TNetwork* network = gCurrentNetwork;
+    const int width = rect.right - rect.left;
+    if (!network || width <= 0) return;
+    LevelTransmitter transmitter;
+    if (!FindLevelTransmitter(*network, coverage, transmitter)) return;
+    CoverageHeader header;
+    Point centre;
+    const std::string path = CoverageFileName(network->GetData().number, coverage.GetOwnerId());
+    const MappedFile* file = MapResultFile(path, true, header, centre);
+    if (!file) return;
+    Rect window, part;
+    const Rect square = SquareOf(centre, header.side);
+    if (!ShownPart(square, rect, window, part)) return;
+    const std::vector<uint8_t> marks = LevelBandMarks(transmitter);
 
     // The grid column and the map column under each pixel column of the part, as far as the
     // square reaches. At zoom 0 both step by one.
     const ZoomMap zoom{gAreaView->zoom};
     const Point origin{gAreaView->view.left, gAreaView->view.top};
-    const int side = h.side;
+    const int side = header.side;
     std::vector<int> gridColumns, mapColumns;
     gridColumns.reserve(static_cast<size_t>(part.right - part.left));
     mapColumns.reserve(static_cast<size_t>(part.right - part.left));
@@ -643,33 +459,13 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
         gridColumns.push_back(c);
         mapColumns.push_back(origin.x + zoom.Points(x));
     }
-    const int n = static_cast<int>(gridColumns.size());
-    if (n == 0) return;
-    const bool unitStep = zoom.z == 0;
-
-    // The kept bearings and the pixel columns whose map points they hold (map columns grow with
-    // the pixels, so these are one run [keptFirst, keptEnd)).
-    BearingGrid* kept = Bearings().Get(antenna, square);
-    int keptFirst = n, keptEnd = n;
-    if (kept) {
-        keptFirst = static_cast<int>(std::lower_bound(mapColumns.begin(), mapColumns.end(), kept->cells.left) -
-                                     mapColumns.begin());
-        keptEnd = static_cast<int>(std::lower_bound(mapColumns.begin(), mapColumns.end(), kept->cells.right) -
-                                   mapColumns.begin());
-    }
-    const size_t keptWidth = kept ? static_cast<size_t>(kept->cells.right - kept->cells.left) : 0;
-
-    // Bearings not kept are walked along the row: the last pixel's whole degree is tried first,
-    // without an arc tangent (FastBearing::ToAlong, FillAlong), and the answer is MapBearing's.
-    const FastBearing bearing(antenna);
-    std::vector<FastBearing::Column> columns;  // of the pixel columns, made when first needed
-    std::vector<uint16_t> walked;              // at zoom 0, the walked bearings of a row's pixels not kept
-    uint64_t computed = 0;
-
+    if (gridColumns.empty()) return;
+    const Point antenna = transmitter.Antenna();
+    LevelRows rows(marks.data(), antenna, std::move(gridColumns), std::move(mapColumns), zoom.z == 0,
+                   KeptBearings().Get(antenna, square));
     std::vector<uint8_t> losses(static_cast<size_t>(side));
     int decoded = -1;
     bool damaged = false;
-    const uint8_t* table = bands.data();
     for (int y = part.top; y < part.bottom; ++y) {
         const int r = zoom.Points(y - window.top);
         if (r >= side) break;
@@ -678,117 +474,20 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
             if (!DecodeCoverageRow(file->Data(), file->Size(), r, side, losses.data())) damaged = true;
             decoded = r;
         }
-        const int my = origin.y + zoom.Points(y);
-        bool rowReady = false;
-        FastBearing::Row rowTerms;
-        int hint = 0;
-        auto prepare = [&] {
-            if (!rowReady) {
-                rowTerms = bearing.RowOf(my);
-                rowReady = true;
-            }
-            if (columns.empty()) {
-                columns.reserve(static_cast<size_t>(n));
-                for (int k = 0; k < n; ++k) columns.push_back(bearing.ColumnOf(mapColumns[static_cast<size_t>(k)]));
-            }
-        };
-        auto walk = [&](int i) {
-            prepare();
-            ++computed;
-            const int b = bearing.ToAlong({mapColumns[static_cast<size_t>(i)], my}, rowTerms,
-                                          columns[static_cast<size_t>(i)], hint);
-            return std::clamp(b, -180, 180);
-        };
-        uint8_t* const out = buffer.data() + static_cast<size_t>(y - rect.top) * static_cast<size_t>(width) +
-                             static_cast<size_t>(part.left - rect.left);
-        const uint8_t* const rowLosses = losses.data();
-        const int* const gridColumn = gridColumns.data();
-        const bool rowKept = kept && my >= kept->cells.top && my < kept->cells.bottom;
-        const int first = rowKept ? keptFirst : n, end = rowKept ? keptEnd : n;
-        if (unitStep) {
-            // Grid columns, map columns and pixels step together: the bearings of a run of pixels
-            // are walked in one pass (into the kept row, or a row of their own), and the row is
-            // banded from them by one look-up a pixel. The kept row's known run grows by what is
-            // walked into it; a pixel whose bearing is known is not walked again.
-            const uint8_t* const l = rowLosses + gridColumn[0];
-            auto fill = [&](int from, int to, uint16_t* into) {  // the pixels [from, to)
-                prepare();
-                bearing.FillAlong(my, rowTerms, mapColumns[static_cast<size_t>(from)], columns.data() + from, to - from,
-                                  into, KeptBearing(0), hint);
-                computed += static_cast<uint64_t>(to - from);
-            };
-            if (walked.empty() && (first > 0 || end < n)) walked.resize(static_cast<size_t>(n));
-            if (first > 0) {
-                fill(0, first, walked.data());
-                OrMarksAlong(table, walked.data(), l, out, first);
-            }
-            if (first < end) {
-                const int left = kept->cells.left;
-                uint16_t* const keptRow = kept->values.Data() + static_cast<size_t>(my - kept->cells.top) * keptWidth;
-                const int a = mapColumns[static_cast<size_t>(first)], b = a + (end - first);
-                // Map columns [xa, xb) of the run.
-                auto fillKept = [&](int xa, int xb) {
-                    fill(first + (xa - a), first + (xb - a), keptRow + (xa - left));
-                };
-                std::pair<int, int>& known = kept->known[static_cast<size_t>(my - kept->cells.top)];
-                if (known.first >= known.second || b < known.first || a > known.second) {
-                    fillKept(a, b);
-                    known = {a, b};
-                } else {
-                    if (a < known.first) fillKept(a, known.first);
-                    if (known.second < b) fillKept(known.second, b);
-                    known = {std::min(a, known.first), std::max(b, known.second)};
-                }
-                OrMarksAlong(table, keptRow + (a - left), l + first, out + first, end - first);
-            }
-            if (end < n) {
-                fill(end, n, walked.data() + end);
-                OrMarksAlong(table, walked.data() + end, l + end, out + end, n - end);
-            }
-            continue;
-        }
-        // Zoomed: pixels share map points (zoomed in) or skip them (zoomed out); a pixel whose
-        // bearing is not kept yet is walked alone. The mark of a pixel's band from its bearing as
-        // kept and its loss:
-        auto put = [out, table](int i, uint16_t keptBearing, uint8_t loss) {
-            out[i] |= table[static_cast<size_t>(keptBearing) * 256 + loss];
-        };
-        for (int i = 0; i < first; ++i)
-            if (const uint8_t loss = rowLosses[gridColumn[i]]) put(i, KeptBearing(walk(i)), loss);
-        if (first < end) {
-            // The bands from the kept bearings. When the row had pixels with a value whose bearing
-            // is not kept yet (they took kNotKnown), their bearings are walked and kept, kNotKnown
-            // is taken off the row, and the row is banded again (an or of the same marks changes
-            // nothing where they were right).
-            uint16_t* const keptRow = kept->values.Data() + static_cast<size_t>(my - kept->cells.top) * keptWidth;
-            uint8_t* const o = out + first;
-            const int count = end - first;
-            const int* const mapColumn = mapColumns.data() + first;
-            const int* const gridColumnHere = gridColumn + first;
-            const int keptLeft = kept->cells.left;
-            if (OrMarksAt(table, keptRow, keptLeft, mapColumn, rowLosses, gridColumnHere, o, count) & kNotKnown) {
-                for (int j = 0; j < count; ++j) {
-                    o[j] &= static_cast<uint8_t>(~kNotKnown);
-                    uint16_t& slot = keptRow[mapColumn[j] - keptLeft];
-                    if (slot == kUnknownBearing && rowLosses[gridColumnHere[j]] != 0)
-                        slot = KeptBearing(walk(first + j));
-                }
-                OrMarksAt(table, keptRow, keptLeft, mapColumn, rowLosses, gridColumnHere, o, count);
-            }
-        }
-        for (int i = end; i < n; ++i)
-            if (const uint8_t loss = rowLosses[gridColumn[i]]) put(i, KeptBearing(walk(i)), loss);
+        rows.Paint(origin.y + zoom.Points(y), losses.data(),
+                   buffer.data() + static_cast<size_t>(y - rect.top) * static_cast<size_t>(width) +
+                       static_cast<size_t>(part.left - rect.left));
     }
-    gStats.bearingsComputed += computed;
+    CountWalkedBearings(rows.Walked());
     if (damaged) WarnOnceAbout(path, std::string(tr("Damaged coverage file")) + " " + path);
 }
 
 void DrawCoverages(MapDib& layer, const Rect& area) {
-    Bearings().BeginDrawing();
-    Files().BeginDrawing();
+    KeptBearings().BeginDrawing();
+    KeptResultFiles().BeginDrawing();
     // Whatever this drawing did not use is let go, however it ends.
     struct EndOfDrawing {
-        ~EndOfDrawing() { Files().EndDrawing(); }
+        ~EndOfDrawing() { KeptResultFiles().EndDrawing(); }
     } end;
     const TNetwork* network = gCurrentNetwork;
     if (!network || !IsMapAreaOpen()) return;

@@ -8,7 +8,7 @@
 #include "platform/error.h"
 #include "platform/mappedfile.h"
 #include "platform/strutil.h"
-#include "propagation/covdraw.h"
+#include "propagation/bearing.h"
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"
 #include "propagation/path.h"

@@ -154,6 +154,40 @@ TSheetPage::TSheetPage(TSiteSheet& sheet, int resourceId) : wxPanel(sheet.GetBoo
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+// The rows of label, field and unit in a grid inside a box (or the page).
+class FieldRows {
+public:
+    explicit FieldRows(wxWindow* parent) : parent_(parent), grid_(new wxFlexGridSizer(3, 3, 6)) {}
+    wxFlexGridSizer* Grid() const { return grid_; }
+    void Label(const char* text) {
+        grid_->Add(new wxStaticText(parent_, wxID_ANY, Tr(text)), 0, wxALIGN_CENTER_VERTICAL);
+    }
+    void Unit(const char* text) {
+        grid_->Add(new wxStaticText(parent_, wxID_ANY, text ? Tr(text) : wxString()), 0, wxALIGN_CENTER_VERTICAL);
+    }
+    wxTextCtrl* Edit(const char* text, int id, const wxValidator& validator, const char* unitText,
+                     long limit = kNumberChars) {
+        Label(text);
+        auto* edit = new wxTextCtrl(parent_, id, "", wxDefaultPosition, wxSize(90, -1), 0, validator);
+        edit->SetMaxLength(limit);
+        grid_->Add(edit, 0, wxEXPAND);
+        Unit(unitText);
+        return edit;
+    }
+    wxChoice* Choice(const char* text, wxChoice* list) {
+        Label(text);
+        grid_->Add(list, 0, wxEXPAND);
+        Unit(nullptr);
+        return list;
+    }
+
+private:
+    wxWindow* parent_;
+    wxFlexGridSizer* grid_;
+};
+}  // namespace
+
 TStationPage::TStationPage(TSiteSheet& sheet, TStation* station)
     : TSheetPage(sheet, StationIdsOf(StationKindOf(sheet.Kind())).page),
       station_(station),
@@ -162,134 +196,13 @@ TStationPage::TStationPage(TSiteSheet& sheet, TStation* station)
       fields_(LoadStationFields(work_)),
       azimuth_(work_.antenna.azimuth) {
     const StationIds& ids = StationIdsOf(kind_);
-    const SheetEquipmentNames& names = sheet.EquipmentNames();
-    const NetworkData& network = sheet.Network()->GetData();
     auto* top = new wxBoxSizer(wxVERTICAL);
-
-    // A grid of label, field and unit rows inside a box (or the page).
-    auto grid = [](int columns) { return new wxFlexGridSizer(columns, 3, 6); };
-    auto label = [](wxWindow* parent, wxFlexGridSizer* g, const char* text) {
-        g->Add(new wxStaticText(parent, wxID_ANY, Tr(text)), 0, wxALIGN_CENTER_VERTICAL);
-    };
-    auto unit = [](wxWindow* parent, wxFlexGridSizer* g, const char* text) {
-        g->Add(new wxStaticText(parent, wxID_ANY, text ? Tr(text) : wxString()), 0, wxALIGN_CENTER_VERTICAL);
-    };
-    auto edit = [&](wxWindow* parent, wxFlexGridSizer* g, const char* text, int id, const wxValidator& v,
-                    const char* unitText, long limit = kNumberChars) {
-        label(parent, g, text);
-        auto* e = new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(90, -1), 0, v);
-        e->SetMaxLength(limit);
-        g->Add(e, 0, wxEXPAND);
-        unit(parent, g, unitText);
-        return e;
-    };
-    auto choice = [&](wxWindow* parent, wxFlexGridSizer* g, const char* text, wxChoice* c) {
-        label(parent, g, text);
-        g->Add(c, 0, wxEXPAND);
-        unit(parent, g, nullptr);
-        return c;
-    };
-
-    if (ids.name) {
-        auto* head = grid(3);
-        name = edit(this, head, N_("Name"), ids.name, ZelNameValidator(tr("Name"), &fields_.name, kMaxNameChars),
-                    nullptr, 0);
-        name->SetMinSize(wxSize(200, -1));
-        label(this, head, N_("ID"));
-        // Read-only; an id of any length is shown whole.
-        id = new wxTextCtrl(this, ids.id, Utf8(StrPrintf("%d", work_.id)), wxDefaultPosition, wxSize(90, -1),
-                            wxTE_READONLY);
-        head->Add(id);
-        unit(this, head, nullptr);
-        top->Add(head, 0, wxALL, 6);
-    }
-
+    if (ids.name) top->Add(MakeHeadRows(), 0, wxALL, 6);
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    auto* antennaBox = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Antenna"));
-    wxWindow* ab = antennaBox->GetStaticBox();
-    auto* ag = grid(3);
-    antenna = choice(ab, ag, N_("Antenna"), ModelChoice(ab, ids.antenna, names.antennas, work_.antenna.model));
-    height = edit(ab, ag, N_("Height"), ids.height, ZelDoubleValidator(0, 999, tr("Antenna height"), &fields_.height),
-                  N_("m"));
-    downtilt = edit(ab, ag, N_("Downtilt"), ids.downtilt, ZelLongValidator(-90, 90, tr("Downtilt"), &fields_.downtilt),
-                    N_("degr."));
-    azimuth = edit(ab, ag, N_("Azimuth"), ids.azimuth, ZelLongValidator(0, 360, tr("Azimuth"), &fields_.azimuth),
-                   N_("degr."));
-    if (ids.spaceDiversity) {
-        spaceDiversity =
-            edit(ab, ag, N_("Space div."), ids.spaceDiversity,
-                 ZelDoubleValidator(0, 1000, tr("Space diversity"), &fields_.spaceDiversity), N_("m"), kDiversityChars);
-        frequencyDiversity = edit(ab, ag, N_("Freq. div."), ids.frequencyDiversity,
-                                  ZelDoubleValidator(0, 1000, tr("Frequency diversity"), &fields_.frequencyDiversity),
-                                  N_("MHz"), kDiversityChars);
-    }
-    antennaBox->Add(ag, 0, wxALL, 4);
-    auto* polarization = new wxStaticBoxSizer(
-        new wxStaticBox(ab, ids.polarization ? ids.polarization : wxID_ANY, Tr("Polarization")), wxHORIZONTAL);
-    vertical = new wxRadioButton(polarization->GetStaticBox(), ids.vertical, Tr("Vertical"), wxDefaultPosition,
-                                 wxDefaultSize, wxRB_GROUP);
-    horizontal = new wxRadioButton(polarization->GetStaticBox(), ids.horizontal, Tr("Horizontal"));
-    polarization->Add(vertical, 0, wxALL, 4);
-    polarization->Add(horizontal, 0, wxALL, 4);
-    (fields_.horizontal ? horizontal : vertical)->SetValue(true);
-    antennaBox->Add(polarization, 0, wxALL | wxEXPAND, 4);
-    columns->Add(antennaBox, 0, wxALL | wxEXPAND, 4);
-
+    columns->Add(MakeAntennaBox(), 0, wxALL | wxEXPAND, 4);
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* trxBox = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Transciever"));
-    wxWindow* tb = trxBox->GetStaticBox();
-    auto* tg = grid(3);
-    transceiver = choice(tb, tg, N_("Transciever"),
-                         ModelChoice(tb, ids.transceiver, names.transceivers, work_.transceiver.model));
-    power = edit(tb, tg, N_("P channel"), ids.power, ZelDoubleValidator(-50, 100, tr("P total"), &fields_.power),
-                 N_("dBm"));
-    threshold = edit(tb, tg, N_("Threshold"), ids.threshold,
-                     ZelDoubleValidator(-150, -10, tr("Threshold"), &fields_.threshold), N_("dBm"));
-    if (ids.channel) {
-        plan_ = ChannelPlan(*sheet.Network());
-        label(tb, tg, N_("Channel #"));
-        channel = new wxChoice(tb, ids.channel);
-        for (const ChannelPlanEntry& e : plan_) channel->Append(Utf8(e.text));
-        channel->SetSelection(ChannelPlanIndex(plan_, work_.transceiver.channel));
-        tg->Add(channel, 0, wxEXPAND);
-        unit(tb, tg, N_("MHz"));
-    }
-    if (ids.group) {
-        // An integer field: a decimal would be cut to its whole part behind the user's back.
-        group = edit(
-            tb, tg, N_("Freg. group"), ids.group,
-            ZelLongValidator(1, std::max<int32_t>(1, network.frequencyGroups), tr("Frequency group"), &fields_.group),
-            nullptr);
-    }
-    if (ids.channelsPerBw) {
-        label(tb, tg, N_("Chanels per BW"));
-        // No validator: an empty field stands for the network's value (checked in Validate).
-        channelsPerBw =
-            new wxTextCtrl(tb, ids.channelsPerBw, Utf8(fields_.channelsPerBw), wxDefaultPosition, wxSize(90, -1));
-        channelsPerBw->SetMaxLength(kNumberChars);
-        tg->Add(channelsPerBw, 0, wxEXPAND);
-        unit(tb, tg, nullptr);
-    }
-    trxBox->Add(tg, 0, wxALL, 4);
-    right->Add(trxBox, 0, wxALL | wxEXPAND, 4);
-
-    auto* wgBox = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Waveguides"));
-    wxWindow* wb = wgBox->GetStaticBox();
-    auto* wg = grid(3);
-    txWaveguide =
-        choice(wb, wg, N_("Transmitter"), ModelChoice(wb, ids.txWaveguide, names.waveguides, work_.txFeeder.model));
-    txLength =
-        edit(wb, wg, N_("Length"), ids.txLength, ZelLongValidator(0, 1000, tr("Length"), &fields_.txLength), N_("m"));
-    txOther = edit(wb, wg, N_("Other Loss"), ids.txOther, ZelDoubleValidator(0, 99, tr("Other loss"), &fields_.txOther),
-                   N_("dB"));
-    rxWaveguide =
-        choice(wb, wg, N_("Receiver"), ModelChoice(wb, ids.rxWaveguide, names.waveguides, work_.rxFeeder.model));
-    rxLength =
-        edit(wb, wg, N_("Length"), ids.rxLength, ZelLongValidator(0, 1000, tr("Length"), &fields_.rxLength), N_("m"));
-    rxOther = edit(wb, wg, N_("Other Loss"), ids.rxOther, ZelDoubleValidator(0, 99, tr("Other loss"), &fields_.rxOther),
-                   N_("dB"));
-    wgBox->Add(wg, 0, wxALL, 4);
-    right->Add(wgBox, 0, wxALL | wxEXPAND, 4);
+    right->Add(MakeTransceiverBox(), 0, wxALL | wxEXPAND, 4);
+    right->Add(MakeWaveguideBox(), 0, wxALL | wxEXPAND, 4);
     if (ids.cdmaParameters) {
         cdmaParameters = new wxButton(this, ids.cdmaParameters, Tr("CDMA Parameters..."));
         right->Add(cdmaParameters, 0, wxALL, 6);
@@ -306,6 +219,115 @@ TStationPage::TStationPage(TSiteSheet& sheet, TStation* station)
     for (wxChoice* c : {antenna, txWaveguide, rxWaveguide}) c->Bind(wxEVT_CHOICE, redraw);
     for (wxRadioButton* r : {vertical, horizontal}) r->Bind(wxEVT_RADIOBUTTON, redraw);
     TransferDataToWindow();
+}
+
+wxSizer* TStationPage::MakeHeadRows() {
+    const StationIds& ids = StationIdsOf(kind_);
+    FieldRows head(this);
+    name = head.Edit(N_("Name"), ids.name, ZelNameValidator(tr("Name"), &fields_.name, kMaxNameChars), nullptr, 0);
+    name->SetMinSize(wxSize(200, -1));
+    head.Label(N_("ID"));
+    // Read-only; an id of any length is shown whole.
+    id =
+        new wxTextCtrl(this, ids.id, Utf8(StrPrintf("%d", work_.id)), wxDefaultPosition, wxSize(90, -1), wxTE_READONLY);
+    head.Grid()->Add(id);
+    head.Unit(nullptr);
+    return head.Grid();
+}
+
+wxSizer* TStationPage::MakeAntennaBox() {
+    const StationIds& ids = StationIdsOf(kind_);
+    auto* antennaBox = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Antenna"));
+    wxWindow* box = antennaBox->GetStaticBox();
+    FieldRows rows(box);
+    antenna = rows.Choice(N_("Antenna"),
+                          ModelChoice(box, ids.antenna, Sheet().EquipmentNames().antennas, work_.antenna.model));
+    height =
+        rows.Edit(N_("Height"), ids.height, ZelDoubleValidator(0, 999, tr("Antenna height"), &fields_.height), N_("m"));
+    downtilt = rows.Edit(N_("Downtilt"), ids.downtilt, ZelLongValidator(-90, 90, tr("Downtilt"), &fields_.downtilt),
+                         N_("degr."));
+    azimuth =
+        rows.Edit(N_("Azimuth"), ids.azimuth, ZelLongValidator(0, 360, tr("Azimuth"), &fields_.azimuth), N_("degr."));
+    if (ids.spaceDiversity) {
+        spaceDiversity = rows.Edit(N_("Space div."), ids.spaceDiversity,
+                                   ZelDoubleValidator(0, 1000, tr("Space diversity"), &fields_.spaceDiversity), N_("m"),
+                                   kDiversityChars);
+        frequencyDiversity =
+            rows.Edit(N_("Freq. div."), ids.frequencyDiversity,
+                      ZelDoubleValidator(0, 1000, tr("Frequency diversity"), &fields_.frequencyDiversity), N_("MHz"),
+                      kDiversityChars);
+    }
+    antennaBox->Add(rows.Grid(), 0, wxALL, 4);
+    auto* polarization = new wxStaticBoxSizer(
+        new wxStaticBox(box, ids.polarization ? ids.polarization : wxID_ANY, Tr("Polarization")), wxHORIZONTAL);
+    vertical = new wxRadioButton(polarization->GetStaticBox(), ids.vertical, Tr("Vertical"), wxDefaultPosition,
+                                 wxDefaultSize, wxRB_GROUP);
+    horizontal = new wxRadioButton(polarization->GetStaticBox(), ids.horizontal, Tr("Horizontal"));
+    polarization->Add(vertical, 0, wxALL, 4);
+    polarization->Add(horizontal, 0, wxALL, 4);
+    (fields_.horizontal ? horizontal : vertical)->SetValue(true);
+    antennaBox->Add(polarization, 0, wxALL | wxEXPAND, 4);
+    return antennaBox;
+}
+
+wxSizer* TStationPage::MakeTransceiverBox() {
+    const StationIds& ids = StationIdsOf(kind_);
+    auto* trxBox = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Transciever"));
+    wxWindow* box = trxBox->GetStaticBox();
+    FieldRows rows(box);
+    transceiver =
+        rows.Choice(N_("Transciever"),
+                    ModelChoice(box, ids.transceiver, Sheet().EquipmentNames().transceivers, work_.transceiver.model));
+    power =
+        rows.Edit(N_("P channel"), ids.power, ZelDoubleValidator(-50, 100, tr("P total"), &fields_.power), N_("dBm"));
+    threshold = rows.Edit(N_("Threshold"), ids.threshold,
+                          ZelDoubleValidator(-150, -10, tr("Threshold"), &fields_.threshold), N_("dBm"));
+    if (ids.channel) {
+        plan_ = ChannelPlan(*Sheet().Network());
+        rows.Label(N_("Channel #"));
+        channel = new wxChoice(box, ids.channel);
+        for (const ChannelPlanEntry& e : plan_) channel->Append(Utf8(e.text));
+        channel->SetSelection(ChannelPlanIndex(plan_, work_.transceiver.channel));
+        rows.Grid()->Add(channel, 0, wxEXPAND);
+        rows.Unit(N_("MHz"));
+    }
+    if (ids.group) {
+        // An integer field: a decimal would be cut to its whole part behind the user's back.
+        const int32_t groups = std::max<int32_t>(1, Sheet().Network()->GetData().frequencyGroups);
+        group = rows.Edit(N_("Freg. group"), ids.group,
+                          ZelLongValidator(1, groups, tr("Frequency group"), &fields_.group), nullptr);
+    }
+    if (ids.channelsPerBw) {
+        rows.Label(N_("Chanels per BW"));
+        // No validator: an empty field stands for the network's value (checked in Validate).
+        channelsPerBw =
+            new wxTextCtrl(box, ids.channelsPerBw, Utf8(fields_.channelsPerBw), wxDefaultPosition, wxSize(90, -1));
+        channelsPerBw->SetMaxLength(kNumberChars);
+        rows.Grid()->Add(channelsPerBw, 0, wxEXPAND);
+        rows.Unit(nullptr);
+    }
+    trxBox->Add(rows.Grid(), 0, wxALL, 4);
+    return trxBox;
+}
+
+wxSizer* TStationPage::MakeWaveguideBox() {
+    const StationIds& ids = StationIdsOf(kind_);
+    const std::vector<std::string>& waveguides = Sheet().EquipmentNames().waveguides;
+    auto* wgBox = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Waveguides"));
+    wxWindow* box = wgBox->GetStaticBox();
+    FieldRows rows(box);
+    txWaveguide = rows.Choice(N_("Transmitter"), ModelChoice(box, ids.txWaveguide, waveguides, work_.txFeeder.model));
+    txLength =
+        rows.Edit(N_("Length"), ids.txLength, ZelLongValidator(0, 1000, tr("Length"), &fields_.txLength), N_("m"));
+    txOther = rows.Edit(N_("Other Loss"), ids.txOther, ZelDoubleValidator(0, 99, tr("Other loss"), &fields_.txOther),
+                        N_("dB"));
+    rxWaveguide = rows.Choice(N_("Receiver"), ModelChoice(box, ids.rxWaveguide, waveguides, work_.rxFeeder.model));
+    rxLength =
+        rows.Edit(N_("Length"), ids.rxLength, ZelLongValidator(0, 1000, tr("Length"), &fields_.rxLength), N_("m"));
+    rxOther = rows.Edit(N_("Other Loss"), ids.rxOther, ZelDoubleValidator(0, 99, tr("Other loss"), &fields_.rxOther),
+                        N_("dB"));
+    wgBox->Add(rows.Grid(), 0, wxALL, 4);
+    return wgBox;
 }
 
 void TStationPage::SetAzimuth(int value) {

@@ -25,6 +25,7 @@ class wxCheckBox;
 class wxChoice;
 class wxListBox;
 class wxRadioButton;
+class wxSizer;
 class wxTextCtrl;
 
 enum class SheetKind { Relay, Cellular, CDMA };
@@ -89,6 +90,12 @@ public:
     wxButton* cdmaParameters = nullptr;
 
 private:
+    // The parts of the page, in the order their controls are made.
+    wxSizer* MakeHeadRows();
+    wxSizer* MakeAntennaBox();
+    wxSizer* MakeTransceiverBox();
+    wxSizer* MakeWaveguideBox();
+
     TStation* station_;
     StationPageKind kind_;
     StationData work_;  // the station as the page found it
