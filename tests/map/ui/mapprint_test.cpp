@@ -393,7 +393,7 @@ TEST(MapPrintout, DemoSitesOnThePreview) {
     // widened and the leader lengthened as the symbols are enlarged.
     RecordingCanvas canvas({4960, 7016}, 600);
     MapPageRaster raster;
-    ASSERT_TRUE(DrawMapPage(canvas, demo.area, plan, PrintoutOverlays(600, 96), raster).drawn);
+    ASSERT_TRUE(DrawMapPage(canvas, demo.area, plan, PrintoutOverlays(600, 96), raster));
     int symbols = 0, frames = 0, leaders = 0;
     for (const TSite* site : demo.sites) {
         const SiteData& d = site->GetData();
