@@ -1,7 +1,5 @@
 #include "equipment/sdbfile.h"
 
-#include <sys/types.h>
-
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -97,9 +95,27 @@ void SdbWarn(const char* text, const SdbFormat& format) {
 
 namespace {
 int64_t gSdbOpens = 0;
+int64_t gSdbReads = 0;
+constexpr size_t kMaxDatabaseBytes = size_t{1} << 31;
+
+// The whole database file; null when it is missing or not a regular file. A file that cannot be
+// read whole gives no bytes.
+std::shared_ptr<const std::string> ReadDatabaseFile(const SdbFormat& format) {
+    auto bytes = std::make_shared<std::string>();
+    switch (ReadFileBytes(SdbPath(format), *bytes, kMaxDatabaseBytes)) {
+        case TextReadStatus::Ok: break;
+        case TextReadStatus::CannotOpen:
+        case TextReadStatus::NotAFile: return nullptr;
+        default: bytes->clear(); break;
+    }
+    ++gSdbReads;
+    return bytes;
 }
+}  // namespace
 
 int64_t SdbOpenCount() { return gSdbOpens; }
+
+int64_t SdbReadCount() { return gSdbReads; }
 
 void SdbThrowReadError(const SdbFormat& format) {
     throw ZelError(SdbMessage(N_("Read Error"), format), __FILE__, __LINE__);
@@ -124,21 +140,19 @@ SdbHeaderStatus CheckSdbHeader(const SdbFormat& format, const uint8_t* bytes, si
     return SdbHeaderStatus::Ok;
 }
 
-SdbFile::~SdbFile() {
-    if (file_) std::fclose(file_);
-}
-
 bool SdbFile::Open() {
     ++gSdbOpens;
-    file_ = OpenRegularStream(SdbPath(format_));
-    return file_ != nullptr;
+    bytes_ = ScopedDatabaseBytes(format_, ReadDatabaseFile);
+    at_ = 0;
+    return bytes_ != nullptr;
 }
 
 int SdbFile::ReadHeader() {
-    std::vector<uint8_t> bytes(format_.HeaderSize());
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
+    const size_t got = std::min(format_.HeaderSize(), bytes_->size() - at_);
+    const auto* header = reinterpret_cast<const uint8_t*>(bytes_->data()) + at_;
+    at_ += got;
     int32_t count = 0;
-    switch (CheckSdbHeader(format_, bytes.data(), got, count)) {
+    switch (CheckSdbHeader(format_, header, got, count)) {
         case SdbHeaderStatus::Ok: return count;
         case SdbHeaderStatus::Short: SdbWarn(N_("Read Error"), format_); break;
         case SdbHeaderStatus::Refused: SdbWarn(N_("Wrong format of "), format_); break;
@@ -147,17 +161,26 @@ int SdbFile::ReadHeader() {
 }
 
 bool SdbFile::SkipRecords(int count) {
-    const off_t bytes = static_cast<off_t>(count) * static_cast<off_t>(format_.recordSize);
-    return count >= 0 && ::fseeko(file_, bytes, SEEK_CUR) == 0;
+    if (count < 0) return false;
+    // As a seek: past the end is allowed, and the next read fails.
+    const uint64_t bytes = static_cast<uint64_t>(count) * format_.recordSize;
+    at_ += static_cast<size_t>(std::min<uint64_t>(bytes, bytes_->size() - at_));
+    return true;
 }
 
 bool SdbFile::ReadRecord(uint8_t* record) {
-    return std::fread(record, 1, format_.recordSize, file_) == format_.recordSize;
+    if (bytes_->size() - at_ < format_.recordSize) {
+        at_ = bytes_->size();
+        return false;
+    }
+    std::memcpy(record, bytes_->data() + at_, format_.recordSize);
+    at_ += format_.recordSize;
+    return true;
 }
 
 bool SdbOpens(const SdbFormat& format) {
-    SdbFile file(format);
-    return file.Open();
+    ++gSdbOpens;
+    return CanOpenRegularFile(SdbPath(format));
 }
 
 int SdbCount(const SdbFormat& format) {
@@ -266,8 +289,6 @@ std::string_view SdbLoaded::Tail(const SdbFormat& format) const {
 }
 
 namespace {
-constexpr size_t kMaxDatabaseBytes = size_t{1} << 31;
-
 int32_t FindLoaded(const SdbFormat& format, const SdbLoaded& db, const std::string& name) {
     for (int32_t i = 0; i < db.whole; ++i)
         if (db.Name(format, i) == name) return i;
