@@ -16,6 +16,7 @@
 #include <geodesic.h>
 
 #include "equipment/antenna.h"
+#include "equipment/lookupscope.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"
@@ -788,7 +789,10 @@ void DrawCoverages(MapDib& layer, const Rect& area) {
     const Rect rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, layer.Width()),
                     std::min(area.bottom, layer.Height())};
     if (rect.left >= rect.right || rect.top >= rect.bottom) return;
-    const QueuedLookupWarnings lookups;
+    const QueuedLookupWarnings lookupWarnings;
+    // Every coverage looks up the subscriber's antenna and its stations' antennas: read once for
+    // the drawing, not once for each coverage.
+    const EquipmentLookupScope lookups;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     std::vector<uint8_t> buffer;
     try {
