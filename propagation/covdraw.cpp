@@ -615,12 +615,23 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     constexpr uint8_t kNotKnown = 0x80;
     std::vector<uint8_t> bands(362 * 256, 0);
     std::fill(bands.begin() + 1, bands.begin() + 256, kNotKnown);
+    // A bearing served by the same sector with the same pattern loss as the one before (an omni
+    // antenna's, the flat parts of a pattern) has the same row.
+    const BandTerms* previousSector = nullptr;
+    double previousLoss = 0;
     for (int b = -180; b <= 180; ++b) {
         const BandTerms& s =
             sectors[relay ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
+        const double loss = horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))];
         uint8_t* row = bands.data() + static_cast<size_t>(KeptBearing(b)) * 256;
-        FillBandRow(row, s, horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))], thresholds);
-        for (int loss = 0; loss < 256; ++loss) row[loss] = LevelMark(row[loss]);
+        if (&s == previousSector && loss == previousLoss) {
+            std::memcpy(row, row - 256, 256);
+        } else {
+            FillBandRow(row, s, loss, thresholds);
+            for (int l = 0; l < 256; ++l) row[l] = LevelMark(row[l]);
+        }
+        previousSector = &s;
+        previousLoss = loss;
     }
 
     // The grid column and the map column under each pixel column of the part, as far as the
