@@ -7,6 +7,7 @@ struct EquipmentLookupScope::Records {
     std::unordered_map<std::string, Antenna_Data> antennas;
     std::unordered_map<std::string, TransceiverEntry> transceivers;
     std::set<std::string> warnings;
+    std::unordered_map<const SdbFormat*, std::shared_ptr<const std::string>> databases;
 };
 
 namespace {
@@ -40,6 +41,14 @@ const TransceiverEntry* ScopedTransceiver(const std::string& name) {
     if (found == gRecords->transceivers.end())
         found = gRecords->transceivers.emplace(name, ReadTransceiverRecordByName(name)).first;
     return &found->second;
+}
+
+std::shared_ptr<const std::string> ScopedDatabaseBytes(const SdbFormat& format,
+                                                       std::shared_ptr<const std::string> (*read)(const SdbFormat&)) {
+    if (!gRecords) return read(format);
+    auto [slot, first] = gRecords->databases.try_emplace(&format);
+    if (first) slot->second = read(format);
+    return slot->second;
 }
 
 bool ScopedWarningShown(const std::string& text) {

@@ -1,10 +1,9 @@
 #include "equipment/sdbfile.h"
 
-#include <sys/types.h>
-
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -107,9 +106,22 @@ void SdbWarnUnread(const SdbFormat& format, const FileRead& read) { WarnOnce(Sdb
 
 namespace {
 int64_t gSdbOpens = 0;
+int64_t gSdbReads = 0;
+constexpr size_t kMaxDatabaseBytes = size_t{1} << 31;
+
+// The whole database file; null when it does not read whole (missing, not a regular file, too
+// large, a read that failed).
+std::shared_ptr<const std::string> ReadDatabaseFile(const SdbFormat& format) {
+    auto bytes = std::make_shared<std::string>();
+    if (ReadFileBytes(SdbPath(format), *bytes, kMaxDatabaseBytes) != TextReadStatus::Ok) return nullptr;
+    ++gSdbReads;
+    return bytes;
 }
+}  // namespace
 
 int64_t SdbOpenCount() { return gSdbOpens; }
+
+int64_t SdbReadCount() { return gSdbReads; }
 
 void SdbThrowReadError(const SdbFormat& format) {
     throw ZelError(SdbMessage(N_("Read Error"), format), __FILE__, __LINE__);
@@ -134,21 +146,24 @@ SdbHeaderStatus CheckSdbHeader(const SdbFormat& format, const uint8_t* bytes, si
     return SdbHeaderStatus::Ok;
 }
 
-SdbFile::~SdbFile() {
-    if (file_) std::fclose(file_);
-}
-
 bool SdbFile::Open() {
     ++gSdbOpens;
-    file_ = OpenRegularStream(SdbPath(format_), "rb", &opened_);
-    return file_ != nullptr;
+    bytes_ = ScopedDatabaseBytes(format_, ReadDatabaseFile);
+    at_ = 0;
+    if (!bytes_) {
+        // Why it gave no bytes, for the message; a read that failed after its open is one.
+        opened_ = CheckRegularFile(SdbPath(format_), kMaxDatabaseBytes);
+        if (opened_ == TextReadStatus::Ok) opened_ = FileRead{TextReadStatus::ReadError, EIO};
+    }
+    return bytes_ != nullptr;
 }
 
 int SdbFile::ReadHeader() {
-    std::vector<uint8_t> bytes(format_.HeaderSize());
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
+    const size_t got = std::min(format_.HeaderSize(), bytes_->size() - at_);
+    const auto* header = reinterpret_cast<const uint8_t*>(bytes_->data()) + at_;
+    at_ += got;
     int32_t count = 0;
-    switch (CheckSdbHeader(format_, bytes.data(), got, count)) {
+    switch (CheckSdbHeader(format_, header, got, count)) {
         case SdbHeaderStatus::Ok: return count;
         case SdbHeaderStatus::Short: SdbWarn(N_("Read Error"), format_); break;
         case SdbHeaderStatus::Refused: SdbWarn(N_("Wrong format of "), format_); break;
@@ -157,17 +172,26 @@ int SdbFile::ReadHeader() {
 }
 
 bool SdbFile::SkipRecords(int count) {
-    const off_t bytes = static_cast<off_t>(count) * static_cast<off_t>(format_.recordSize);
-    return count >= 0 && ::fseeko(file_, bytes, SEEK_CUR) == 0;
+    if (count < 0) return false;
+    // As a seek: past the end is allowed, and the next read fails.
+    const uint64_t bytes = static_cast<uint64_t>(count) * format_.recordSize;
+    at_ += static_cast<size_t>(std::min<uint64_t>(bytes, bytes_->size() - at_));
+    return true;
 }
 
 bool SdbFile::ReadRecord(uint8_t* record) {
-    return std::fread(record, 1, format_.recordSize, file_) == format_.recordSize;
+    if (bytes_->size() - at_ < format_.recordSize) {
+        at_ = bytes_->size();
+        return false;
+    }
+    std::memcpy(record, bytes_->data() + at_, format_.recordSize);
+    at_ += format_.recordSize;
+    return true;
 }
 
 bool SdbOpens(const SdbFormat& format) {
-    SdbFile file(format);
-    return file.Open();
+    ++gSdbOpens;
+    return CanOpenRegularFile(SdbPath(format));
 }
 
 int SdbCount(const SdbFormat& format) {
@@ -276,8 +300,6 @@ std::string_view SdbLoaded::Tail(const SdbFormat& format) const {
 }
 
 namespace {
-constexpr size_t kMaxDatabaseBytes = size_t{1} << 31;
-
 int32_t FindLoaded(const SdbFormat& format, const SdbLoaded& db, const std::string& name) {
     for (int32_t i = 0; i < db.whole; ++i)
         if (db.Name(format, i) == name) return i;

@@ -3,13 +3,16 @@
 // text slot and a record count, then fixed-size records in the order they were added, each
 // beginning with its name. Numbers are little-endian and are read and written field by field.
 //
-// Every operation opens the database in the equipment directory, works and closes it again;
-// there is no state between calls. An edit builds the whole new file and replaces the old one
-// through the safe writer, so a failed edit leaves the previous database as it was.
+// Every operation reads the database in the equipment directory whole and works on its bytes;
+// there is no state between calls, except inside an EquipmentLookupScope (lookupscope.h), where
+// each database is read once for all the look-ups of the command. An edit builds the whole new
+// file and replaces the old one through the safe writer, so a failed edit leaves the previous
+// database as it was.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,15 +66,16 @@ enum class SdbHeaderStatus { Ok, Short, Refused };
 // be above 0.
 SdbHeaderStatus CheckSdbHeader(const SdbFormat& format, const uint8_t* bytes, size_t size, int32_t& count);
 
-// One database opened for reading from its start.
+// One database read from its start.
 class SdbFile {
 public:
     explicit SdbFile(const SdbFormat& format) : format_(format) {}
-    ~SdbFile();
     SdbFile(const SdbFile&) = delete;
     SdbFile& operator=(const SdbFile&) = delete;
 
-    bool Open();  // false when the file cannot be opened (no message; Opened() tells why)
+    // False when the file cannot be read whole (no message; Opened() tells why). The whole file is
+    // read at the open.
+    bool Open();
     const FileRead& Opened() const { return opened_; }
     // The record count, or 0 after the warning "Read Error" (short header) or "Wrong format of "
     // (refused header), each with the file name.
@@ -82,7 +86,8 @@ public:
 
 private:
     const SdbFormat& format_;
-    std::FILE* file_ = nullptr;
+    std::shared_ptr<const std::string> bytes_;  // the whole file
+    size_t at_ = 0;                             // the next byte to read
     FileRead opened_;
 };
 
@@ -98,8 +103,9 @@ std::string SdbUnreadMessage(const SdbFormat& format, const FileRead& read);
 void SdbWarnUnread(const SdbFormat& format, const FileRead& read);
 
 // How many times an equipment database was opened since the program started (a look-up that
-// reaches the file inside a loop shows here).
+// reaches the file inside a loop shows here), and how many times a database file was read.
 int64_t SdbOpenCount();
+int64_t SdbReadCount();
 
 // Decoding of one record; false when the record is damaged.
 template <class Record>

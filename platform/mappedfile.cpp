@@ -16,6 +16,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     if (this != &other) {
         Close();
         data_ = std::exchange(other.data_, nullptr);
+        copy_ = std::move(other.copy_);
         size_ = std::exchange(other.size_, 0);
         open_ = std::exchange(other.open_, false);
         path_ = std::move(other.path_);
@@ -37,7 +38,23 @@ bool MappedFile::Open(const std::string& path, FileRead* why) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return failed(errno);
     size_t size = static_cast<size_t>(st.st_size);
-    if (size > 0) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (size > 0 && size <= static_cast<size_t>(page > 0 ? page : 4096)) {
+        copy_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(fd, copy_.get() + got, size - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                copy_.reset();
+                return failed(errno);
+            }
+            if (n == 0) break;  // the file shrank meanwhile
+            got += static_cast<size_t>(n);
+        }
+        size = got;
+        data_ = size > 0 ? copy_.get() : nullptr;
+    } else if (size > 0) {
         void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (p == MAP_FAILED) return failed(errno);
         data_ = static_cast<const uint8_t*>(p);
@@ -65,7 +82,10 @@ bool MappedFile::StillCurrent() const {
 }
 
 void MappedFile::Close() {
-    if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
+    if (copy_)
+        copy_.reset();
+    else if (data_)
+        ::munmap(const_cast<uint8_t*>(data_), size_);
     data_ = nullptr;
     size_ = 0;
     open_ = false;

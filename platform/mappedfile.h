@@ -1,7 +1,11 @@
 #pragma once
-// A file mapped read-only into memory (block files, coverage and region grids).
+// A file mapped read-only into memory (block files, coverage and region grids). A file of one
+// page or less is read instead: its mapping would cost a page fault and, when it goes, a flush of
+// the translation buffers to bring in the same page that a read copies (on a virtual machine
+// about 270 us against 12 us), and its copy does not change when the file is written in place.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/regularfile.h"
@@ -17,9 +21,9 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // Maps the whole file. On failure returns false and, when `why` is given, tells why there (a
-    // mapping the system refuses is a ReadError with its error number). An empty file opens with
-    // Size() 0 and Data() null.
+    // Maps (or reads) the whole file. On failure returns false and, when `why` is given, tells why
+    // there (a mapping or a read the system refuses is a ReadError with its error number). An empty
+    // file opens with Size() 0 and Data() null.
     bool Open(const std::string& path, FileRead* why = nullptr);
     void Close();
     bool IsOpen() const { return open_; }
@@ -40,6 +44,7 @@ private:
     static Identity IdentityOf(const struct stat& st);
 
     const uint8_t* data_ = nullptr;
+    std::unique_ptr<uint8_t[]> copy_;  // the bytes of a file that was read, which data_ points to
     size_t size_ = 0;
     bool open_ = false;
     std::string path_;

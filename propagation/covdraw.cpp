@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "equipment/antenna.h"
+#include "equipment/lookupscope.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "map/maparea.h"
@@ -253,12 +254,23 @@ std::vector<uint8_t> LevelBandMarks(const LevelTransmitter& transmitter) {
     const std::array<int32_t, 6>& thresholds = gGeneralOptions.signalLevels;
     std::vector<uint8_t> bands(362 * 256, 0);
     std::fill(bands.begin() + 1, bands.begin() + 256, kNotKnown);
+    // A bearing served by the same sector with the same pattern loss as the one before (an omni
+    // antenna's, the flat parts of a pattern) has the same row.
+    const BandTerms* previousSector = nullptr;
+    double previousLoss = 0;
     for (int b = -180; b <= 180; ++b) {
         const BandTerms& s =
             sectors[station ? 0 : static_cast<size_t>(SectorAtBearing(b, site->GetStationCount(), azimuth))];
+        const double loss = horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))];
         uint8_t* row = bands.data() + static_cast<size_t>(KeptBearing(b)) * 256;
-        FillBandRow(row, s, horizontalLoss[static_cast<size_t>(PatternIndexOf(b, azimuth))], thresholds);
-        for (int loss = 0; loss < 256; ++loss) row[loss] = LevelMark(row[loss]);
+        if (&s == previousSector && loss == previousLoss) {
+            std::memcpy(row, row - 256, 256);
+        } else {
+            FillBandRow(row, s, loss, thresholds);
+            for (int l = 0; l < 256; ++l) row[l] = LevelMark(row[l]);
+        }
+        previousSector = &s;
+        previousLoss = loss;
     }
     return bands;
 }
@@ -494,7 +506,10 @@ void DrawCoverages(MapDib& layer, const Rect& area) {
     const Rect rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, layer.Width()),
                     std::min(area.bottom, layer.Height())};
     if (rect.left >= rect.right || rect.top >= rect.bottom) return;
-    const LookupWarningsOnce lookups;
+    const LookupWarningsOnce lookupWarnings;
+    // Every coverage looks up the subscriber's antenna and its stations' antennas: read once for
+    // the drawing, not once for each coverage.
+    const EquipmentLookupScope lookups;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     std::vector<uint8_t> buffer;
     try {

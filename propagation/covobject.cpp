@@ -1,6 +1,7 @@
 #include "propagation/covobject.h"
 
 #include "equipment/antenna.h"
+#include "equipment/lookupscope.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "model/network.h"
@@ -103,6 +104,9 @@ bool ComputeSectorLoad(const TCoverage& coverage, const TNetwork& network, Secto
     if (network.GetData().kind == kRelay) return false;
     const TSite* site = network.FindSite(coverage.GetOwnerId());
     if (!site || site->GetStationCount() == 0) return false;
+    // The stations' antennas are looked up again wherever the cells change sector: read from the
+    // database once.
+    const EquipmentLookupScope lookups;
     const int count = site->GetStationCount();
     PatternArray composite{};
     site->GetCompositePattern(composite, gSubscriber.antenna.polarization);

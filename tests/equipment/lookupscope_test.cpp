@@ -1,5 +1,5 @@
-// The look-ups of one command: each model read from its database once, each database warning
-// shown once, and the file read again once the command is over.
+// The look-ups of one command: each database file read once, each model decoded once, each
+// database warning shown once, and the file read again once the command is over.
 #include "equipment/lookupscope.h"
 
 #include <gtest/gtest.h>
@@ -43,4 +43,34 @@ TEST(EquipmentLookupScope, OneReadPerModelAndWarning) {
     FindTransceiver("A");
     FindTransceiver("A");
     EXPECT_EQ(dir.prompts.Texts().size(), 3u);
+}
+
+// Every kind of look-up of a command (by name, by number, the count, whether a name exists, the whole
+// database) reads the file once between them; outside a command each reads it again.
+TEST(EquipmentLookupScope, OneReadOfEachDatabasePerCommand) {
+    EquipmentDir dir;
+    ASSERT_TRUE(CreateAntennaDatabase());
+    Antenna_Data dish;
+    dish.name = "Dish";
+    dish.gain = 38.5f;
+    ASSERT_TRUE(RefusalShown(AddAntenna(dish)).changed);
+    const auto lookUpEverything = [] {
+        EXPECT_EQ(FindAntenna("Dish").gain, 38.5f);
+        EXPECT_EQ(FindAntenna("Absent").name, "");
+        EXPECT_EQ(ReadAntennaByIndex(1).name, "Dish");
+        EXPECT_EQ(GetAntennaCount(), 2);
+        EXPECT_TRUE(AntennaExists("Default"));
+        EXPECT_EQ(ReadAntennaDatabase().size(), 2u);
+    };
+    int64_t before = SdbReadCount();
+    {
+        EquipmentLookupScope command;
+        lookUpEverything();
+        lookUpEverything();
+    }
+    EXPECT_EQ(SdbReadCount() - before, 1);
+    before = SdbReadCount();
+    lookUpEverything();
+    EXPECT_EQ(SdbReadCount() - before, 6);
+    EXPECT_TRUE(dir.prompts.shown.empty());
 }

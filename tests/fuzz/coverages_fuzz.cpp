@@ -3,7 +3,8 @@
 // cellular network. Both coverages of the current network are drawn at a zoom and origin taken
 // from the input, the site's sector load is computed, the station's coverage is merged with its
 // previous file and hit-tested. Nothing may read outside the files, and every pixel drawn must be
-// a colour of the coverage layer.
+// a colour of the coverage layer. What the look-ups say (the target has no equipment databases)
+// goes to a warning scope, as the program's does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -73,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFuzzFile(project.ProjectFile("n1s11.los"), bytes);
     WriteFuzzFile(project.ProjectFile("n2s10.lev"), bytes);
     ForgetLayerWarnings();
+    const CollectedWarnings lookupWarnings;
 
     // Drawing, in the network that the first byte chooses.
     gCurrentNetwork = gNetworks[data[0] % 2].get();

@@ -1,6 +1,7 @@
 // The three equipment databases read from arbitrary file contents: counts, records by index and
 // by name, the whole database, the dialogs' listing with its warning, and the patterns of what was
-// read.
+// read. The look-ups are those of one command: inside an EquipmentLookupScope, which reads each
+// database once for all of them; the warnings go to a scope of their own, as the program's do.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +9,11 @@
 
 #include "equipment/antenna.h"
 #include "equipment/eqform.h"
+#include "equipment/lookupscope.h"
 #include "equipment/transceiver.h"
 #include "equipment/waveguide.h"
 #include "platform/error.h"
+#include "services/warnscope.h"
 #include "tests/fuzz/fuzzproject.h"
 
 namespace {
@@ -31,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFuzzFile(project.EquipmentFile("antenna.sdb"), bytes);
     WriteFuzzFile(project.EquipmentFile("trxdata.sdb"), bytes);
     WriteFuzzFile(project.EquipmentFile("wgdata.sdb"), bytes);
+    const CollectedWarnings warnings;
+    const EquipmentLookupScope command;
 
     for (int i : {-1, 0, 1, 2}) CheckPattern(ReadAntennaByIndex(i));
     CheckPattern(FindAntenna("Default"));

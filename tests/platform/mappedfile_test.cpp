@@ -1,4 +1,4 @@
-// Read-only mapped files: regular files only.
+// Read-only mapped files: regular files only; a file of one page or less read as it stood.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,4 +31,20 @@ TEST(MappedFile, MapsRegularFilesOnly) {
     EXPECT_EQ(why, TextReadStatus::NotAFile);
     EXPECT_TRUE(m.Open(dir.File("a"), &why));
     EXPECT_EQ(why, TextReadStatus::Ok);
+}
+
+TEST(MappedFile, AFileOfOnePageIsReadAsItStood) {
+    TempDir dir;
+    const std::string page(static_cast<size_t>(sysconf(_SC_PAGESIZE)), 'a');
+    for (const std::string& bytes : {std::string("hello"), page}) {
+        WriteFile(dir.File("small"), bytes);
+        MappedFile m;
+        ASSERT_TRUE(m.Open(dir.File("small")));
+        // Written again in place: what was opened stays as it was, and so does its size.
+        WriteFile(dir.File("small"), std::string(bytes.size(), 'X'));
+        ASSERT_EQ(m.Size(), bytes.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Data()), m.Size()), bytes);
+        MappedFile moved = std::move(m);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(moved.Data()), moved.Size()), bytes);
+    }
 }

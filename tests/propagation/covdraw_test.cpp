@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "equipment/sdbfile.h"
 #include "map/coords.h"
 #include "map/layerfiles.h"
 #include "map/palette.h"
@@ -270,6 +271,22 @@ TEST_F(DrawTest, NoBoxesWhileDrawing) {
     const std::vector<std::string> warnings = drawing.Take();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("File was not found...", 0), 0u);
+}
+
+// The coverages of a drawing look up the subscriber's and their stations' antennas from one
+// reading of the database.
+TEST_F(DrawTest, ADrawingReadsTheAntennaDatabaseOnce) {
+    project.AddSite(1, {140, 150});
+    project.AddSite(2, {160, 150});
+    project.Network().AddCoverage(10, 3);
+    project.Network().AddCoverage(20, 3);
+    WriteLevel(10, {140, 150}, 15, [](int, int) { return uint8_t{150}; });  // band 1
+    WriteLevel(20, {160, 150}, 15, [](int, int) { return uint8_t{60}; });   // band 5
+    const int64_t before = SdbReadCount();
+    const std::vector<uint8_t> p = Draw();
+    EXPECT_EQ(SdbReadCount() - before, 1);
+    EXPECT_EQ(p[(150 - 100) * 100 + (130 - 100)], Band(1));
+    EXPECT_EQ(p[(150 - 100) * 100 + (170 - 100)], Band(5));
 }
 
 // Every pixel of a three-sector site's coverage as the text computes it: the serving sector's

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "equipment/sdbfile.h"
 #include "map/coords.h"
 #include "propagation/covheader.h"
 #include "propagation/covobject.h"
@@ -98,6 +99,16 @@ TEST(SectorLoad, EqualsTheDefinition) {
     EXPECT_GT(expected[0] + expected[1] + expected[2], 0);
     EXPECT_EQ(load.siteName, "Site5");
     EXPECT_EQ(load.idText, "5");
+}
+
+// The cells change sector on every row: the stations' antennas are read from the database once.
+TEST(SectorLoad, ReadsTheAntennaDatabaseOnce) {
+    LoadScene s;
+    s.WriteGrid(120);
+    const int64_t before = SdbReadCount();
+    SectorLoad load;
+    ASSERT_TRUE(ComputeSectorLoad(s.Coverage(), s.project.Network(), load));
+    EXPECT_EQ(SdbReadCount() - before, 1);
 }
 
 // A square of the largest side that stores only the cells around the site counts them as the small
