@@ -10,6 +10,7 @@
 #include "areas/regionfiles.h"
 #include "areas/regions.h"
 #include "equipment/antenna.h"
+#include "equipment/lookupscope.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "model/network.h"
@@ -390,6 +391,8 @@ bool TSectorLoad::ParametersAreSound() const {
 }
 
 bool TSectorLoad::Compute() {
+    // Every site's antennas are looked up in both passes: read from the database once.
+    const EquipmentLookupScope lookups;
     computed_ = false;
     ClearLoads();
     bool ok = false;
