@@ -131,7 +131,9 @@ double SumInCellOrder(int width, int height, const Value& value) {
     QuietRun quiet;
     ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
         const int top = block * rows, bottom = std::min(height, top + rows);
-        std::unique_ptr<CellValues> values = adder.Fresh(static_cast<size_t>(rows) * static_cast<size_t>(width));
+        // Room for a block's cells; a region smaller than a block needs no more than its own.
+        std::unique_ptr<CellValues> values =
+            adder.Fresh(static_cast<size_t>(std::min(rows, height)) * static_cast<size_t>(width));
         double* v = values->values.get();
         for (int r = top; r < bottom; ++r)
             for (int c = 0; c < width; ++c) *v++ = value(r, c);

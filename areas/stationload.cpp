@@ -7,6 +7,7 @@
 
 #include "areas/celltraffic.h"
 #include "areas/regions.h"
+#include "equipment/lookupscope.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "model/network.h"
@@ -146,6 +147,8 @@ bool TSectorLoad::ParametersAreSound() const {
 }
 
 bool TSectorLoad::Compute() {
+    // Every site's antennas are looked up in both passes: read from the database once.
+    const EquipmentLookupScope lookups;
     computed_ = false;
     ClearLoads();
     bool ok = false;

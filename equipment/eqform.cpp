@@ -46,10 +46,16 @@ std::string Folded(std::string_view text) {
 
 // The field's text in its format, or with as many decimals as it takes to read back exactly.
 std::string ExactText(double shown, int decimals, const std::function<bool(double)>& readsBack) {
+    // A value below 0.5e-17 prints as zero with any of these decimals, and one of 2^53 or more (a
+    // whole number) exactly: every text then reads back as the first, and one try tells. A damaged
+    // database holds thousands of such values, each of hundreds of digits to print.
+    const double magnitude = std::fabs(shown);
+    const bool decimalsTell = magnitude >= 5e-18 && magnitude < 0x1p53;
     for (int d = decimals; d <= 17; ++d) {
         std::string text = StrPrintf("%.*f", d, shown);
         double back = 0;
         if (ScanLeadingDouble(text, back) && readsBack(back)) return text;
+        if (!decimalsTell) break;
     }
     return StrPrintf("%.17g", shown);
 }

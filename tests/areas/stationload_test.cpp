@@ -15,6 +15,7 @@
 #include "areas/regioncalc.h"
 #include "areas/regions.h"
 #include "areas/stationload.h"
+#include "equipment/sdbfile.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "model/network.h"
@@ -608,8 +609,11 @@ TEST(StationLoad, Random) {
     ScriptedPrompts prompts;
     RecordedProgress progress;
     TSectorLoad load(region, p, project.Network(), progress);
+    const int64_t reads = SdbReadCount();
     ASSERT_TRUE(RunShowing(progress, [&](::Run&) { return load.Compute(); }));
     EXPECT_TRUE(prompts.shown.empty());
+    // Both passes look up both sites' antennas and the subscriber's: the database is read once.
+    EXPECT_EQ(SdbReadCount() - reads, 1);
     // Site 4 reaches 49, 50, 51, 52; site 6 reaches 52, 53, 54, 55 (56 lies below the threshold).
     EXPECT_NEAR(load.SectorLoad(0, 0), 3 * 5 + 2.5, 1e-6);
     EXPECT_NEAR(load.SectorLoad(1, 0), 3 * 5 + 2.5, 1e-6);

@@ -62,6 +62,37 @@ TEST(EquipmentForm, FieldTextsReadBackAsStored) {
     EXPECT_EQ(back.reserved, 0.0);  // a record from the fields holds no reserved number
 }
 
+// A value that no number of decimals up to 17 shows as it is stored (a tiny one, a whole number
+// beyond 2^53 that reads back as another band) is shown with 17 digits; a whole number that reads
+// back keeps the field's decimals, however many digits it has.
+TEST(EquipmentForm, ValuesBeyondWhatDecimalsShow) {
+    const struct {
+        double power;
+        const char* shown;
+    } powers[] = {{1e-300, "1e-300"},
+                  {-1e-300, "-1e-300"},
+                  {4e-18, "4.0000000000000003e-18"},
+                  {6e-18, "5.9999999999999997e-18"},
+                  {0x1p53 + 2, "9007199254740994.00"},
+                  {0.1, "0.10"}};
+    for (const auto& c : powers) {
+        TransceiverEntry e;
+        e.maxPower = c.power;
+        EXPECT_EQ(TransceiverFieldTexts(e).power, c.shown) << c.power;
+    }
+    TransceiverEntry e;
+    e.maxPower = -1e300;
+    const std::string huge = TransceiverFieldTexts(e).power;
+    EXPECT_EQ(huge.size(), 305u);
+    EXPECT_EQ(huge.substr(0, 20), "-1000000000000000052");
+    EXPECT_EQ(huge.substr(huge.size() - 3), ".00");
+    // Bands in GHz shown in MHz.
+    e.fmin = 1e-300;
+    e.fmax = 3.730316598396259e+20;  // x 1000 / 1000 is another number
+    EXPECT_EQ(TransceiverFieldTexts(e).fmin, "1e-297");
+    EXPECT_EQ(TransceiverFieldTexts(e).fmax, "3.7303165983962585e+23");
+}
+
 TEST(EquipmentForm, TextsThatHoldNoNumber) {
     Antenna_Data a;
     a.gain = 7;
