@@ -2,9 +2,13 @@
 // by name, the whole database, the dialogs' listing with its warning, and the patterns of what was
 // read. The look-ups are those of one command: inside an EquipmentLookupScope, which reads each
 // database once for all of them; the warnings go to a scope of their own, as the program's do.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "equipment/antenna.h"
@@ -26,14 +30,24 @@ void CheckPattern(const Antenna_Data& a) {
                 if (!std::isfinite(v)) __builtin_trap();
         }
 }
+
+// The file of the antenna database, which the other two databases name too (hard links): one
+// write an input gives all three its bytes.
+const std::string& DatabaseFile() {
+    static const std::string path = [] {
+        const FuzzProject& project = FuzzProject::Get();
+        std::string antennas = project.EquipmentFile("antenna.sdb");
+        WriteFuzzFile(antennas, {});
+        for (const char* name : {"trxdata.sdb", "wgdata.sdb"})
+            if (::link(antennas.c_str(), project.EquipmentFile(name).c_str()) != 0) std::abort();
+        return antennas;
+    }();
+    return path;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzProject& project = FuzzProject::Get();
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    WriteFuzzFile(project.EquipmentFile("antenna.sdb"), bytes);
-    WriteFuzzFile(project.EquipmentFile("trxdata.sdb"), bytes);
-    WriteFuzzFile(project.EquipmentFile("wgdata.sdb"), bytes);
+    WriteFuzzFile(DatabaseFile(), std::string_view(reinterpret_cast<const char*>(data), size));
     const CollectedWarnings warnings;
     const EquipmentLookupScope command;
 
