@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <type_traits>
 
 #include "map/layerfiles.h"
 #include "platform/strutil.h"
@@ -16,12 +15,7 @@ ProjectLoadError::ProjectLoadError(const std::string& message, const std::string
       file_(file),
       lineNumber_(line) {}
 
-ProjectLines::ProjectLines(std::string text, std::string path) : path_(std::move(path)) { Take(text); }
-
-ProjectLines::ProjectLines(LargeString text, std::string path) : path_(std::move(path)) { Take(text); }
-
-template <class Text>
-void ProjectLines::Take(Text& text) {
+ProjectLines::ProjectLines(std::string text, std::string path) : path_(std::move(path)) {
     std::string_view view(text);
     if (StartsWith(view, "\xEF\xBB\xBF")) view.remove_prefix(3);
     if (!IsValidUtf8(view)) {
@@ -30,13 +24,8 @@ void ProjectLines::Take(Text& text) {
         return;
     }
     // Text that is UTF-8 already is kept as it came (a large project is not copied once more).
-    if constexpr (std::is_same_v<Text, std::string>) {
-        owned_ = std::move(text);
-        text_ = std::string_view(owned_).substr(owned_.size() - view.size());
-    } else {
-        large_ = std::move(text);
-        text_ = std::string_view(large_).substr(large_.size() - view.size());
-    }
+    owned_ = std::move(text);
+    text_ = std::string_view(owned_).substr(owned_.size() - view.size());
 }
 
 std::string_view ProjectLines::Line() {

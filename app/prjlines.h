@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "platform/error.h"
-#include "platform/largeblock.h"
 
 // A defect of a project file: the message of the field or line that is wrong (translated), the
 // file and the line number. What() adds file and line to the message.
@@ -37,7 +36,6 @@ class ProjectLines {
 public:
     // text: the file's bytes (taken over when they are UTF-8); path: named in failure messages.
     ProjectLines(std::string text, std::string path);
-    ProjectLines(LargeString text, std::string path);
     ProjectLines(const char* text, std::string path) : ProjectLines(std::string(text), std::move(path)) {}
     // The lines view the text they keep.
     ProjectLines(const ProjectLines&) = delete;
@@ -65,10 +63,7 @@ public:
 
 private:
     void SkipSpace();
-    template <class Text>
-    void Take(Text& text);
     std::string owned_;  // the text as given, or decoded from CP1251
-    LargeString large_;  // a large file's text as read
     std::string_view text_;
     std::string path_;
     size_t pos_ = 0;

@@ -100,8 +100,8 @@ Point MapPointOf(ProjectLines& lines, double lon, double lat) {
 // ---------------------------------------------------------------------------------------------
 // Header.
 
-LargeString ReadProjectBytes(const std::string& path) {
-    LargeString bytes;
+std::string ReadProjectBytes(const std::string& path) {
+    std::string bytes;
     const FileRead read = ReadFileBytes(path, bytes);
     if (read == TextReadStatus::Ok) return bytes;
     throw ProjectLoadError(FileProblemText(path, read, StrPrintf("%s: %s", tr("File was not found..."), path.c_str())),

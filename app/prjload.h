@@ -67,7 +67,7 @@ void SetHeaderDirectoryChooser(HeaderDirectoryChooser chooser);
 // The bytes of a project file; throws ProjectLoadError "File was not found...: <path>" when
 // nothing is there, else what every reader says of a file that does not read
 // (services/fileproblem.h: not a file, the system's reason, too large, "Read Error <path>").
-LargeString ReadProjectBytes(const std::string& path);
+std::string ReadProjectBytes(const std::string& path);
 
 // Reads a whole project file (header and sections) into the model. A first word other than the
 // current format's asks "Obsolete project file\nProceed with loading?" first.

@@ -169,7 +169,7 @@ void LoadProject(const std::string& given, Size client, Run& run) {
     const std::string path = AbsolutePath(given);
     PathSettingsGuard paths;
     SetProjectPath(path);
-    LargeString bytes = ReadProjectBytes(path);
+    std::string bytes = ReadProjectBytes(path);
     CheckProjectHeader(path, bytes);
     AreaGuard area;
     OpenMapArea(GetDirectory(DirKind::Map));

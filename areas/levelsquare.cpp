@@ -94,7 +94,7 @@ void OpenLevelSquare(const TNetwork& network, const TSite& site, const Rect& onM
     }
 }
 
-bool LoadLevelSquare(LevelSquare& level, LargeArray<uint8_t> buffer) {
+bool LoadLevelSquare(LevelSquare& level, std::unique_ptr<uint8_t[]> buffer) {
     if (!level.swept) return true;
     level.bytes = std::move(buffer);
     std::copy(level.head.begin(), level.head.end(), level.bytes.get());

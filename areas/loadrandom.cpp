@@ -14,6 +14,7 @@
 #include "equipment/antenna.h"
 #include "model/network.h"
 #include "model/sites.h"
+#include "platform/grid.h"
 #include "platform/mappedfile.h"
 #include "platform/strutil.h"
 #include "propagation/bearing.h"
@@ -87,7 +88,7 @@ public:
 
 private:
     bool SweepSite(int pass, int k, int32_t& position);
-    void CountReaching(const SiteLevels& levels, WorkerFilledGrid<uint8_t>& found, bool keep);
+    void CountReaching(const SiteLevels& levels, Grid<uint8_t>& found, bool keep);
     template <class Shares>
     void ShareBlocks(double* loads, const Rect& common, const Shares& shares);
     // A cell's share of its traffic for each site that reaches it (x, y on the map).
@@ -100,14 +101,14 @@ private:
     const CellTraffic& traffic_;
     const Grid<double>* cells_;  // the land types' traffic; null with the laws
     // The sites whose level reaches each cell: at most kMaxLoadSites.
-    WorkerFilledGrid<uint8_t> covering_;
+    Grid<uint8_t> covering_;
     SubscriberSide subscriber_;
     std::vector<const TSite*> sites_;
     int32_t steps_ = 0;
     // What the counting pass finds for each site on its part of the region (1 + the serving station
     // where the level reaches the threshold, else 0), kept for the sharing pass while memory allows:
     // the sharing pass then needs neither the level file nor a bearing.
-    std::vector<WorkerFilledGrid<uint8_t>> found_;
+    std::vector<Grid<uint8_t>> found_;
     std::vector<Rect> part_;
     size_t kept_ = 0;
     static constexpr size_t kMaxKept = size_t{256} << 20;
@@ -118,14 +119,7 @@ TSectorLoad::RandomAllocation::RandomAllocation(TSectorLoad& load, const CellTra
                                                 const Grid<double>* cells)
     : sectorLoad_(load), traffic_(traffic), cells_(cells) {
     static_assert(kMaxLoadSites <= 255);
-    const int width = load.width_, height = load.height_;
-    covering_.Make(width, height);
-    const int rowsPerBlock = RowsPerBlock(width, kCellsPerScanBlock);
-    QuietRun quiet;
-    ParallelFor(quiet, (height + rowsPerBlock - 1) / rowsPerBlock, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
-        const int top = block * rowsPerBlock, bottom = std::min(height, top + rowsPerBlock);
-        std::fill_n(covering_.Row(top), static_cast<size_t>(bottom - top) * width, 0);
-    });
+    covering_.Assign(load.width_, load.height_, 0);
 }
 
 bool TSectorLoad::RandomAllocation::FindSites() {
@@ -178,8 +172,7 @@ void TSectorLoad::RandomAllocation::ShareBlocks(double* loads, const Rect& commo
 
 // The counting pass of a site: its rows are swept in blocks on the worker threads (Cancel is seen
 // between sites). It writes only the cells of its rows.
-void TSectorLoad::RandomAllocation::CountReaching(const SiteLevels& levels, WorkerFilledGrid<uint8_t>& found,
-                                                  bool keep) {
+void TSectorLoad::RandomAllocation::CountReaching(const SiteLevels& levels, Grid<uint8_t>& found, bool keep) {
     constexpr int kRowsPerBlock = 16;
     const Rect& common = levels.common;
     const Point origin = sectorLoad_.origin_;
@@ -188,9 +181,6 @@ void TSectorLoad::RandomAllocation::CountReaching(const SiteLevels& levels, Work
     ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
         const int top = common.top + block * kRowsPerBlock;
         const int bottom = std::min(common.bottom, top + kRowsPerBlock);
-        if (keep)
-            std::fill_n(found.Row(top - common.top),
-                        static_cast<size_t>(bottom - top) * static_cast<size_t>(common.Width()), 0);
         levels.ForEachReaching(top, bottom, ThreadRowBuffer(), [&](int x, int y, int sector) {
             ++covering_.At(x - origin.x, y - origin.y);
             if (keep) found.At(x - common.left, y - common.top) = static_cast<uint8_t>(sector + 1);
@@ -204,7 +194,7 @@ bool TSectorLoad::RandomAllocation::SweepSite(int pass, int k, int32_t& position
     const TSite& site = *sites_[static_cast<size_t>(k)];
     const int stations = site.GetStationCount();
     double* loads = &sectorLoad_.load_[Index(k, 0)];
-    WorkerFilledGrid<uint8_t>& found = found_[static_cast<size_t>(k)];
+    Grid<uint8_t>& found = found_[static_cast<size_t>(k)];
     if (pass == 2 && !found.Empty()) {
         position += stations;
         const Rect& common = part_[static_cast<size_t>(k)];
@@ -255,12 +245,12 @@ bool TSectorLoad::RandomAllocation::SweepSite(int pass, int k, int32_t& position
     bool keep = false;
     if (pass == 1 && kept_ + area <= kMaxKept) {
         try {
-            found.Make(common.Width(), common.Height());
+            found.Assign(common.Width(), common.Height(), 0);
             kept_ += area;
             part_[static_cast<size_t>(k)] = common;
             keep = true;
         } catch (const std::bad_alloc&) {
-            found.Clear();
+            found = {};
         }
     }
     columns_.resize(static_cast<size_t>(common.Width()));

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/largeblock.h"
 #include "services/parallel.h"
 #include "services/run.h"
 
@@ -160,32 +159,6 @@ int64_t CountCells(int width, int height, const Inside& inside) {
     for (const int64_t n : counts) total += n;
     return total;
 }
-
-// A grid made without filling it, on a large block, whose workers write every cell of their rows
-// first; otherwise as Grid (At, Row). Grid fills every cell on the thread that makes it, and a
-// fresh megabyte filled there is a quarter of a thousand page faults taken one after another.
-template <class T>
-class WorkerFilledGrid {
-public:
-    void Make(int32_t columns, int32_t rows) {
-        cells_ = MakeLargeArrayForOverwrite<T>(static_cast<size_t>(columns) * static_cast<size_t>(rows));
-        columns_ = columns;
-        rows_ = rows;
-    }
-    void Clear() { cells_.reset(); }
-    bool Empty() const { return !cells_; }
-    int32_t Columns() const { return columns_; }
-    int32_t Rows() const { return rows_; }
-    T* Row(int32_t row) { return cells_.get() + static_cast<size_t>(row) * static_cast<size_t>(columns_); }
-    const T* Row(int32_t row) const { return cells_.get() + static_cast<size_t>(row) * static_cast<size_t>(columns_); }
-    T& At(int32_t column, int32_t row) { return Row(row)[column]; }
-    const T& At(int32_t column, int32_t row) const { return Row(row)[column]; }
-
-private:
-    LargeArray<T> cells_;
-    int32_t columns_ = 0;
-    int32_t rows_ = 0;
-};
 
 // The rows of a level file decoded by a worker, kept from block to block.
 inline std::vector<uint8_t>& ThreadRowBuffer() {

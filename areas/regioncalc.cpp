@@ -14,7 +14,6 @@
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/error.h"
-#include "platform/largeblock.h"
 #include "platform/strutil.h"
 #include "propagation/pathloss.h"
 #include "services/texts.h"
@@ -98,21 +97,14 @@ class MaxLevelSweep final : public SweptAnalysis {
 public:
     MaxLevelSweep(RegionGrids& grids, const Rect& grid, const SubscriberTerms& sub, size_t siteCount)
         : grids_(grids), grid_(grid), sub_(sub), sites_(siteCount), slots_(static_cast<size_t>(SiteSweep::Slots())) {
-        // Set on the workers, block by block, before the first site: the first touch of the grids'
-        // pages is then spread over them.
-        grids.level.AssignUnset(grid.Width(), grid.Height());
-        grids.best.AssignUnset(grid.Width(), grid.Height());
+        grids.level.Assign(grid.Width(), grid.Height(), kNoGridValue);
+        grids.best.Assign(grid.Width(), grid.Height(), 0);
     }
 
     void PrepareSite(size_t index, const TSite& site) override {
         sites_[index] = LookUpSiteSectors(site, sub_.polarization, SitePatterns::Composite);
     }
     void TakeSlot(int slot, size_t site) override { slots_[static_cast<size_t>(slot)].Take(sites_[site], 1); }
-    void StartRows(int top, int bottom) override {
-        const size_t first = grids_.level.Index(0, top - grid_.top), last = grids_.level.Index(0, bottom - grid_.top);
-        std::fill(grids_.level.Data() + first, grids_.level.Data() + last, kNoGridValue);
-        std::fill(grids_.best.Data() + first, grids_.best.Data() + last, int16_t{0});
-    }
     void SweepRows(int slotIndex, const SiteRows& rows) override {
         SiteSlot<int16_t>* const slot = &slots_[static_cast<size_t>(slotIndex)];
         const SiteSectors* const site = slot->site;
@@ -172,8 +164,8 @@ private:
     double ownFactor_;  // of the serving sector's own channels in CDMA
     double external_;   // the external interference as a power
     // Written first by the serving pass, every cell by the block of its row.
-    LargeArray<double> sum_;
-    LargeArray<int16_t> servingSector_;
+    std::unique_ptr<double[]> sum_;
+    std::unique_ptr<int16_t[]> servingSector_;
     // The serving sites, in the order first met, with their bearings over the grid's columns.
     struct Serving {
         const TSite* site;
@@ -206,9 +198,9 @@ CNISweep::CNISweep(const TNetwork& network, RegionGrids& grids, const Rect& grid
     const double rateOverBandwidth = net_.bitRate * 0.000001 / net_.bandwidth;
     ownFactor_ = rateOverBandwidth * rateOverBandwidth * sub.voiceActivity;
     external_ = std::pow(10.0, net_.externalInterference / 10);
-    sum_ = MakeLargeArrayForOverwrite<double>(CellCount(grid));
-    servingSector_ = MakeLargeArrayForOverwrite<int16_t>(CellCount(grid));
-    grids.cni.AssignUnset(grid.Width(), grid.Height());  // every cell set by the serving pass
+    sum_ = std::make_unique_for_overwrite<double[]>(CellCount(grid));
+    servingSector_ = std::make_unique_for_overwrite<int16_t[]>(CellCount(grid));
+    grids.cni.Assign(grid.Width(), grid.Height(), 0);  // every cell set by the serving pass
     FindServers(network);
 }
 
@@ -285,8 +277,8 @@ void CNISweep::SweepRows(int slotIndex, const SiteRows& rows) {
     const std::vector<int16_t>& serverOfId = serverOfId_;
     const std::vector<size_t>& firstGroup = firstGroup_;
     const std::vector<int32_t>& groups = groups_;
-    const LargeArray<int16_t>& servingSector = servingSector_;
-    const LargeArray<double>& sum = sum_;
+    const std::unique_ptr<int16_t[]>& servingSector = servingSector_;
+    const std::unique_ptr<double[]>& sum = sum_;
     const std::vector<double>& powerOfTen = PowerOfTen();
     rows.ForEachCell([&, slot, sectors, power, id](size_t i, uint8_t loss, int bearing) {
         if (best[i] == 0) return;
@@ -328,8 +320,8 @@ class HandoffSweep final : public SweptAnalysis {
 public:
     HandoffSweep(RegionGrids& grids, const Rect& grid, const SubscriberTerms& sub, size_t siteCount)
         : grids_(grids), grid_(grid), sub_(sub), sites_(siteCount), slots_(static_cast<size_t>(SiteSweep::Slots())) {
-        grids.handoff.AssignUnset(grid.Width(), grid.Height());  // cleared with `last_`, below
-        last_ = MakeLargeArrayForOverwrite<int16_t>(CellCount(grid));
+        grids.handoff.Assign(grid.Width(), grid.Height(), 0);
+        last_.assign(CellCount(grid), 0);
     }
 
     void PrepareSite(size_t index, const TSite& site) override {
@@ -338,18 +330,12 @@ public:
     void TakeSlot(int slot, size_t site) override {
         slots_[static_cast<size_t>(slot)].Take(sites_[site], sites_[site].sectors.size());
     }
-    void StartRows(int top, int bottom) override {
-        const size_t first = grids_.handoff.Index(0, top - grid_.top),
-                     end = grids_.handoff.Index(0, bottom - grid_.top);
-        std::fill(&last_[first], &last_[end], int16_t{0});
-        std::fill(grids_.handoff.Data() + first, grids_.handoff.Data() + end, int16_t{0});
-    }
     void SweepRows(int slotIndex, const SiteRows& rows) override {
         SiteSlot<uint8_t>* const slot = &slots_[static_cast<size_t>(slotIndex)];
         const SiteSectors* const site = slot->site;
         const int32_t id = site->id;
         int16_t* const handoff = grids_.handoff.Data();
-        const LargeArray<int16_t>& last = last_;
+        int16_t* const last = last_.data();
         const SubscriberTerms& sub = sub_;
         rows.ForEachCell([&, slot, site, id](size_t i, uint8_t loss, int bearing) {
             slot->filled.Ensure(bearing, [&](int b) {
@@ -381,7 +367,7 @@ private:
     // The site that last exceeded the threshold at each cell: the code's high byte holds only the
     // low 8 bits of a site id. Cleared on the workers, block by block, before the first site.
     // Site ids lie within 1..32767 (FindRegionSites).
-    LargeArray<int16_t> last_;
+    std::vector<int16_t> last_;
     std::vector<SiteSectors> sites_;  // by the site's index in the region
     std::vector<SiteSlot<uint8_t>> slots_;
 };

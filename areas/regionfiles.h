@@ -25,12 +25,11 @@
 #include "model/records.h"
 #include "platform/bytes.h"
 #include "platform/grid.h"
-#include "platform/largeblock.h"
 
 inline constexpr int16_t kNoGridValue = -32768;  // ".rg1" and ".rg2": no value at the cell
 
-// A region's grid in memory: its cells made fresh for every run, on large blocks.
-using RegionGrid = Grid<int16_t, LargeBlockAllocator<int16_t>>;
+// A region's grid in memory: its cells made fresh for every run.
+using RegionGrid = Grid<int16_t>;
 
 // The extensions of a region's files in the order they are renamed.
 inline constexpr const char* kRegionExtensions[5] = {".rg0", ".rg1", ".rg2", ".rg3", ".rg4"};

@@ -233,16 +233,16 @@ void SiteSweep::Load(Swept& swept) {
         std::make_unique<SharedBearings>(sites_[swept.site]->GetData().mapPosition, level.part.left, level.part.right);
 }
 
-LargeArray<uint8_t> SiteSweep::Buffer() {
+std::unique_ptr<uint8_t[]> SiteSweep::Buffer() {
     {
         std::lock_guard<std::mutex> lock(buffersMutex_);
         if (!buffers_.empty()) {
-            LargeArray<uint8_t> buffer = std::move(buffers_.back());
+            std::unique_ptr<uint8_t[]> buffer = std::move(buffers_.back());
             buffers_.pop_back();
             return buffer;
         }
     }
-    return MakeLargeArrayForOverwrite<uint8_t>(bufferBytes_);
+    return std::make_unique_for_overwrite<uint8_t[]>(bufferBytes_);
 }
 
 void SiteSweep::Release(LevelSquare& level) {

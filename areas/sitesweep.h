@@ -22,7 +22,6 @@
 #include "areas/levelsquare.h"
 #include "areas/regionfiles.h"
 #include "platform/geometry.h"
-#include "platform/largeblock.h"
 #include "propagation/levfile.h"
 #include "services/run.h"
 
@@ -95,10 +94,10 @@ public:
     virtual void PrepareSite(size_t site, const TSite& terms) = 0;
     // Hands a slot to a site, once the site before it in that slot is done.
     virtual void TakeSlot(int slot, size_t site) = 0;
-    // The grid's rows [top, bottom) of a block before the first site sweeps them (their first
-    // values), and after the last (nothing unless the analysis ends its rows): both in the item of
-    // that site's block, while its cells are at hand.
-    virtual void StartRows(int top, int bottom) = 0;
+    // The grid's rows [top, bottom) of a block before the first site sweeps them, and after the
+    // last (nothing unless the analysis starts or ends its rows): both in the item of that site's
+    // block, while its cells are at hand.
+    virtual void StartRows(int /*top*/, int /*bottom*/) {}
     virtual void FinishRows(int /*top*/, int /*bottom*/) {}
     // The cells of a site's rows, with the tables of its slot (rows.ForEachCell).
     virtual void SweepRows(int slot, const SiteRows& rows) = 0;
@@ -131,7 +130,7 @@ private:
     void SweepBlock(size_t order, int block, SweptAnalysis& analysis);
     void Fail();
     void Load(Swept& swept);
-    LargeArray<uint8_t> Buffer();
+    std::unique_ptr<uint8_t[]> Buffer();
     void Release(LevelSquare& level);
 
     Run& run_;
@@ -158,10 +157,10 @@ private:
     std::exception_ptr failure_;
     std::mutex failureMutex_;
     // The copies of the level files, each as large as the largest file, kept for the next site
-    // when a site is done: a fresh block per site cost its mapping, the zeroing of every huge page
-    // it touched and, at its unmapping while the other workers ran, a flush of their address
+    // when a site is done: a fresh block per site cost its mapping, the zeroing of every page it
+    // touched and, at its unmapping while the other workers ran, a flush of their address
     // translations; a few blocks reused over the sweep cost that once each.
     std::mutex buffersMutex_;
-    std::vector<LargeArray<uint8_t>> buffers_;
+    std::vector<std::unique_ptr<uint8_t[]>> buffers_;
     size_t bufferBytes_ = 0;
 };

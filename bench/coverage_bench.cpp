@@ -115,7 +115,7 @@ public:
 template <class Run>
 void MeasureRuns(benchmark::State& state, Run&& run, int32_t radials) {
     size_t peak = 0, allocations = 0;
-    // One run before the timed ones: the first large blocks of the process are fresh pages from the
+    // One run before the timed ones: the first large arrays of the process are fresh pages from the
     // system (later runs reuse them), which would weigh on whichever benchmark runs first.
     run();
     for (auto _ : state) {

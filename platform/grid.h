@@ -3,16 +3,13 @@
 // and the cells of the map raster: At(column, row) and Row(row) replace the hand-written
 // row * width + column with its casts, and the sizes multiply in size_t so that no product of two
 // ints overflows. Indexes are not checked: the callers loop within Columns() and Rows().
-// The allocator decides where the cells live (LargeBlockAllocator, platform/largeblock.h, for
-// grids made fresh for each run of a calculation).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
-template <class T, class Allocator = std::allocator<T>>
+template <class T>
 class Grid {
 public:
     Grid() = default;
@@ -23,15 +20,6 @@ public:
         columns_ = columns > 0 ? columns : 0;
         rows_ = rows > 0 ? rows : 0;
         cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), fill);
-    }
-    // The cells made as the allocator makes them without a value, for grids whose every cell is
-    // written before it is read: left unset on LargeBlockAllocator (the threads that compute them
-    // touch them first), zero on the standard allocator.
-    void AssignUnset(int32_t columns, int32_t rows) {
-        columns_ = columns > 0 ? columns : 0;
-        rows_ = rows > 0 ? rows : 0;
-        cells_.clear();
-        cells_.resize(static_cast<size_t>(columns_) * static_cast<size_t>(rows_));
     }
     void Fill(T value) { std::fill(cells_.begin(), cells_.end(), value); }
     void Swap(Grid& other) noexcept {
@@ -56,8 +44,8 @@ public:
     // All cells, row by row (for files that store the grid whole).
     T* Data() { return cells_.data(); }
     const T* Data() const { return cells_.data(); }
-    std::vector<T, Allocator>& Values() { return cells_; }
-    const std::vector<T, Allocator>& Values() const { return cells_; }
+    std::vector<T>& Values() { return cells_; }
+    const std::vector<T>& Values() const { return cells_; }
 
     size_t Index(int32_t column, int32_t row) const {
         return static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
@@ -66,5 +54,5 @@ public:
 private:
     int32_t columns_ = 0;
     int32_t rows_ = 0;
-    std::vector<T, Allocator> cells_;
+    std::vector<T> cells_;
 };

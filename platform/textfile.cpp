@@ -10,9 +10,7 @@
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 
-namespace {
-template <class Bytes>
-FileRead ReadBytesInto(const std::string& path, Bytes& bytes, size_t maxBytes) {
+FileRead ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes) {
     bytes.clear();
     FileRead why;
     std::FILE* f = OpenRegularStream(path, "rb", &why);
@@ -51,15 +49,6 @@ FileRead ReadBytesInto(const std::string& path, Bytes& bytes, size_t maxBytes) {
     }
     std::fclose(f);
     return why;
-}
-}  // namespace
-
-FileRead ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes) {
-    return ReadBytesInto(path, bytes, maxBytes);
-}
-
-FileRead ReadFileBytes(const std::string& path, LargeString& bytes, size_t maxBytes) {
-    return ReadBytesInto(path, bytes, maxBytes);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/largeblock.h"
 #include "platform/regularfile.h"
 
 // Largest text file the program reads (a guard against mistaking a huge binary for text).
@@ -19,7 +18,6 @@ inline constexpr size_t kMaxTextFileBytes = 256u * 1024u * 1024u;
 // is refused as well. Named pipes, devices and directories are refused without waiting (NotAFile,
 // see regularfile.h).
 FileRead ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBytes = kMaxTextFileBytes);
-FileRead ReadFileBytes(const std::string& path, LargeString& bytes, size_t maxBytes = kMaxTextFileBytes);
 // Reads and decodes a text file into lines (without line ends). An empty file gives no line;
 // a last line without a line end is a line.
 FileRead ReadTextLines(const std::string& path, std::vector<std::string>& lines, size_t maxBytes = kMaxTextFileBytes);

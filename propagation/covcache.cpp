@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <geodesic.h>
@@ -18,47 +17,6 @@
 AreaKey CurrentAreaKey() {
     const geod_geodesic& g = CurrentGeodesic();
     return {gAreaOriginLon, gAreaOriginLat, gMapCellX, gMapCellY, g.a, g.f};
-}
-
-ZeroedCells::ZeroedCells(size_t count) : count_(count) {
-    const size_t bytes = count * sizeof(uint16_t);
-    if (bytes < kLargePage) {
-        cells_ = static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)));
-        return;
-    }
-    // Mapped anonymous memory is zeroed; aligned to a large page so that the system can back
-    // it with large pages.
-    mapped_ = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
-    void* base = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) {
-        mapped_ = 0;
-        return;
-    }
-    base_ = base;
-    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(base) + kLargePage - 1) / kLargePage * kLargePage;
-    cells_ = reinterpret_cast<uint16_t*>(aligned);
-    ::madvise(cells_, mapped_ - kLargePage, MADV_HUGEPAGE);  // a hint: without it, small pages
-}
-
-ZeroedCells& ZeroedCells::operator=(ZeroedCells&& o) noexcept {
-    if (this != &o) {
-        Release();
-        cells_ = std::exchange(o.cells_, nullptr);
-        base_ = std::exchange(o.base_, nullptr);
-        mapped_ = std::exchange(o.mapped_, 0);
-        count_ = std::exchange(o.count_, 0);
-    }
-    return *this;
-}
-
-void ZeroedCells::Release() {
-    if (base_)
-        ::munmap(base_, mapped_);
-    else
-        std::free(cells_);
-    cells_ = nullptr;
-    base_ = nullptr;
-    mapped_ = 0;
 }
 
 namespace {
@@ -102,7 +60,8 @@ BearingGrid* BearingCache::Get(Point antenna, const Rect& square) {
         it = grids_.erase(it);
     }
     if (total_ + bytes > budget_) return nullptr;
-    ZeroedCells values(count);
+    ZeroedCells values{decltype(ZeroedCells::cells)(static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)))),
+                       count};
     if (!values.Data()) return nullptr;  // drawn with its bearings computed on the way
     std::vector<std::pair<int, int>> known;
     try {

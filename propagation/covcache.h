@@ -4,7 +4,9 @@
 // mapped (a file mapped again has every page it shows faulted in again).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -20,27 +22,15 @@ struct AreaKey {
 };
 AreaKey CurrentAreaKey();
 
-// Zeroed memory for a grid of kept bearings. Large grids take whole pages of the system's large
-// page size where it offers them: a grid of a few megabytes is then a few page faults instead of a
-// thousand (each of which zeroes a page and maps it, on some virtual machines at great cost).
-class ZeroedCells {
-public:
-    static constexpr size_t kLargePage = size_t{2} << 20;
-
-    ZeroedCells() = default;
-    explicit ZeroedCells(size_t count);
-    ~ZeroedCells() { Release(); }
-    ZeroedCells(ZeroedCells&& o) noexcept { *this = std::move(o); }
-    ZeroedCells& operator=(ZeroedCells&& o) noexcept;
-    uint16_t* Data() const { return cells_; }
-    size_t Count() const { return cells_ ? count_ : 0; }
-
-private:
-    void Release();
-    uint16_t* cells_ = nullptr;
-    void* base_ = nullptr;  // the mapping, when the cells are mapped
-    size_t mapped_ = 0;
-    size_t count_ = 0;
+// Zeroed memory for a grid of kept bearings, from calloc: its pages cost nothing until a pixel
+// asks for a bearing (and with the heap on huge pages, a grid of a few megabytes is a few faults).
+struct ZeroedCells {
+    struct Free {
+        void operator()(uint16_t* cells) const noexcept { std::free(cells); }
+    };
+    std::unique_ptr<uint16_t[], Free> cells;
+    size_t count = 0;
+    uint16_t* Data() const { return cells.get(); }
 };
 
 // The bearings from one antenna to the map points of a rectangle (the part of a coverage square
@@ -55,7 +45,7 @@ struct BearingGrid {
     // drawing fills whole runs; zoomed, single slots).
     std::vector<std::pair<int, int>> known;
     uint64_t lastDrawing = 0;  // the drawing that used it last
-    size_t Bytes() const { return values.Count() * sizeof(uint16_t) + known.size() * sizeof(known[0]); }
+    size_t Bytes() const { return values.count * sizeof(uint16_t) + known.size() * sizeof(known[0]); }
 };
 constexpr uint16_t kUnknownBearing = 0;
 constexpr uint16_t KeptBearing(int bearing) { return static_cast<uint16_t>(bearing + 181); }

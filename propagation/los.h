@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/largeblock.h"
 #include "propagation/coverage.h"
 
 enum LosCode : uint8_t { kLosOutside = 0, kLosVisible = 1, kLosHidden = 2, kLosToCompute = 8 };
@@ -38,8 +37,8 @@ public:
     int32_t ObjectId() const { return objectId_; }
     Point Centre() const { return centre_; }
     int32_t View() const { return view_; }
-    // The grid of visibility codes, side x side, row 0 at the north, on a large block.
-    Grid<uint8_t, LargeBlockAllocator<uint8_t>>& Cells() { return grid_; }
+    // The grid of visibility codes, side x side, row 0 at the north.
+    Grid<uint8_t>& Cells() { return grid_; }
     uint8_t& Cell(int c, int r) { return grid_.At(c, r); }
 
 private:
@@ -50,5 +49,5 @@ private:
     double baseHeight_ = 0;
     double subscriberHeight_ = 0;
     int32_t view_ = 1;
-    Grid<uint8_t, LargeBlockAllocator<uint8_t>> grid_;
+    Grid<uint8_t> grid_;
 };

@@ -805,26 +805,3 @@ TEST(ProjectReader, ProjectionSection) {
         s.ExpectUnchanged();
     }
 }
-
-// A project's text read into a large block is read line for line as from a string: the
-// byte-order mark dropped, CP1251 decoded, UTF-8 kept, line numbers counted alike.
-TEST(ProjectLines, TheSameLinesFromALargeBlockAsFromAString) {
-    const std::string texts[] = {
-        "ZEL_project_data(ver.1.01)\r\nA\n\nB",
-        "\xEF\xBB\xBFZEL_project_data(ver.1.01)\nПроект\n",
-        "\xCF\xF0\xEE\xE5\xEA\xF2\r\nx\n",
-        "",
-    };
-    for (const std::string& text : texts) {
-        ProjectLines fromString(text, "t.pro");
-        ProjectLines fromBlock(LargeString(text), "t.pro");
-        while (!fromString.AtEnd()) {
-            ASSERT_FALSE(fromBlock.AtEnd()) << text;
-            EXPECT_EQ(fromBlock.Line(), fromString.Line()) << text;
-            EXPECT_EQ(fromBlock.LineNumber(), fromString.LineNumber()) << text;
-        }
-        EXPECT_TRUE(fromBlock.AtEnd()) << text;
-    }
-    ProjectLines decoded(LargeString("\xCF\xF0\xEE\xE5\xEA\xF2\n"), "t.pro");
-    EXPECT_EQ(decoded.Line(), "Проект");
-}

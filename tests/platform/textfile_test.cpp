@@ -35,28 +35,6 @@ TEST(TextFile, LinesReadAlikeWhateverTheLineEnds) {
     EXPECT_EQ(ReadFileBytes(dir.File("big"), bytes, 10), TextReadStatus::TooLarge);
 }
 
-// A file read into a large block gives the bytes and statuses a string gives, small or large.
-TEST(TextFile, ReadIntoALargeBlockAsIntoAString) {
-    TempDir dir;
-    std::string large(3 * kLargeBlockBytes + 17, '\0');
-    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
-    for (const std::string& content : {std::string(), std::string("x\r\ny"), large}) {
-        WriteFile(dir.File("f"), content);
-        std::string plain;
-        LargeString block;
-        ASSERT_EQ(ReadFileBytes(dir.File("f"), plain), TextReadStatus::Ok);
-        ASSERT_EQ(ReadFileBytes(dir.File("f"), block), TextReadStatus::Ok);
-        EXPECT_EQ(std::string_view(block), std::string_view(plain));
-        EXPECT_EQ(block.size(), content.size());
-    }
-    LargeString block("left over");
-    EXPECT_EQ(ReadFileBytes(dir.File("missing"), block), TextReadStatus::CannotOpen);
-    EXPECT_TRUE(block.empty());
-    EXPECT_EQ(ReadFileBytes(dir.Path(), block), TextReadStatus::NotAFile);
-    EXPECT_EQ(ReadFileBytes(dir.File("f"), block, 1000), TextReadStatus::TooLarge);
-    EXPECT_TRUE(block.empty());
-}
-
 // A file over the limit is refused by its size before a byte of it is read (a sparse file of
 // 300 MB took 375 MB of memory and the time to read 256 MB of it before); one the system will not
 // open keeps the system's reason.
@@ -66,13 +44,11 @@ TEST(TextFile, RefusedBeforeReading) {
     MakeSparseFile(big, 300ull << 20);
     const long long before = BytesReadByProcess();
     std::string bytes;
-    LargeString block;
     std::vector<std::string> lines;
     EXPECT_EQ(ReadFileBytes(big, bytes), TextReadStatus::TooLarge);
-    EXPECT_EQ(ReadFileBytes(big, block), TextReadStatus::TooLarge);
     EXPECT_EQ(ReadTextLines(big, lines), TextReadStatus::TooLarge);
     EXPECT_LT(BytesReadByProcess() - before, 1 << 20);
-    EXPECT_TRUE(bytes.empty() && block.empty() && lines.empty());
+    EXPECT_TRUE(bytes.empty() && lines.empty());
     // The limit is the reader's.
     EXPECT_EQ(ReadTextLines(big, lines, (300ull << 20) - 1), TextReadStatus::TooLarge);
     WriteFile(dir.File("t.txt"), "a\nb\n");
