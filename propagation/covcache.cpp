@@ -105,13 +105,15 @@ void KeptFiles::EndDrawing() {
     std::erase_if(files_, [this](const auto& e) { return e.second.drawing != drawing_; });
 }
 
+// Never destroyed: a project closed at exit, from the destructor of a static made before the
+// first drawing, still clears them (destroyed in their turn, they would be gone by then).
 BearingCache& KeptBearings() {
-    static BearingCache cache;
+    static BearingCache& cache = *new BearingCache;
     return cache;
 }
 
 KeptFiles& KeptResultFiles() {
-    static KeptFiles files;
+    static KeptFiles& files = *new KeptFiles;
     return files;
 }
 

@@ -13,6 +13,7 @@
 #include "map/layerfiles.h"
 #include "map/palette.h"
 #include "map/raster.h"
+#include "propagation/covcache.h"
 #include "propagation/levfile.h"
 #include "propagation/los.h"
 #include "propagation/path.h"
@@ -481,4 +482,21 @@ TEST_F(DrawTest, KeptFilesFollowTheirFiles) {
     std::remove(path.c_str());
     const std::vector<uint8_t> none = Draw();
     EXPECT_EQ(std::count(none.begin(), none.end(), 0), 100 * 100);
+}
+
+// The kept files and bearings outlive every static: a project closed at exit by a static made
+// before the first drawing still clears them (before, they were destroyed first, and the clearing
+// wrote into freed memory: the benchmarks ended in "malloc(): unsorted double linked list corrupted").
+TEST(KeptCaches, ClearedAtExitByAnEarlierStatic) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whose caches are not made yet
+    EXPECT_EXIT(
+        {
+            static struct CloseAtExit {
+                ~CloseAtExit() { ForgetCoverageDrawingCache(); }
+            } closeAtExit;
+            FileRead read;
+            if (!KeptResultFiles().Map("/proc/self/exe", read)) std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
