@@ -213,6 +213,7 @@ constexpr int kWritten = 0, kOutOfMemory = 10;
 TEST_F(DemoThreads, ACoverageOutOfAddressSpaceEndsWithTheErrorNotWithASignal) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ChildTempDirs children;
     CoverageSettings s = Settings(25, MapSamplingStep(), 0x02);
     s.threads = 8;
     std::filesystem::remove(File(".lev"));

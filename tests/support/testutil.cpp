@@ -47,6 +47,18 @@ TempDir::~TempDir() {
     ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+ChildTempDirs::ChildTempDirs() {
+    if (const char* old = std::getenv("TMPDIR")) saved_ = old, had_ = true;
+    setenv("TMPDIR", dir_.Path().c_str(), 1);
+}
+
+ChildTempDirs::~ChildTempDirs() {
+    if (had_)
+        setenv("TMPDIR", saved_.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
 void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

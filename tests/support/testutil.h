@@ -27,6 +27,23 @@ private:
     std::string path_;
 };
 
+// For death tests in the threadsafe style, whose child is this program started again and ends
+// without its destructors: while this lives, TMPDIR names a directory of its own, so that the
+// temporary directories the children make (their fixtures', the GUI tests' settings) are removed
+// with it instead of staying behind.
+class ChildTempDirs {
+public:
+    ChildTempDirs();
+    ~ChildTempDirs();
+    ChildTempDirs(const ChildTempDirs&) = delete;
+    ChildTempDirs& operator=(const ChildTempDirs&) = delete;
+
+private:
+    TempDir dir_;
+    std::string saved_;
+    bool had_ = false;
+};
+
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 // Bytes of heap in use by the process now (the sanitizer's count under AddressSanitizer).

@@ -241,6 +241,7 @@ private:
 // times the one-thread run's: the threads' heap arenas and stacks do not multiply it.
 TEST(FootprintDeathTest, ACoverageOnEveryCorePeaksWithinAThirdMoreThanOnOneThread) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ChildTempDirs children;
     SharedDirectory dir;
     long long peak[2] = {0, 0};
     const char* threads[2] = {"1", nullptr};
@@ -262,6 +263,7 @@ TEST(FootprintDeathTest, ACoverageOnEveryCorePeaksWithinAThirdMoreThanOnOneThrea
 // out of memory; it never ends (a signal, the toolkit's end when it cannot start a thread).
 TEST(FootprintDeathTest, UnderAnAddressSpaceLimitACoverageAndASaveCompleteOrSayOutOfMemory) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ChildTempDirs children;
     SharedDirectory dir;
     for (const long long mb : {512LL, 640LL, 768LL, 1024LL}) {
         SCOPED_TRACE(mb);
@@ -277,6 +279,7 @@ TEST(FootprintDeathTest, UnderAnAddressSpaceLimitACoverageAndASaveCompleteOrSayO
 // A network of 50 000 sites opens, its map shown, within 1 GB of address space.
 TEST(FootprintDeathTest, AProjectOf50000SitesOpensWithinOneGigabyte) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ChildTempDirs children;
     SharedDirectory dir;
     const std::string path = dir.Made() ? WriteLargeProject(dir) : dir.File("large.pro");
     const std::string report = dir.File("opened");
