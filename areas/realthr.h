@@ -83,7 +83,6 @@ public:
 
     int SectorCount() const { return static_cast<int>(sectors_.size()); }
     int64_t ChannelFactor() const { return factor_; }
-    const std::vector<double>& BaseLoad() const { return base_; }
     const std::vector<double>& Coupling() const { return xloss_; }
     const std::vector<double>& NewThresholds() const { return newThr_; }
 

@@ -109,7 +109,6 @@ public:
     int Channels(int site, int sector) const { return channels_[Index(site, sector)]; }
     double UnservedLoad() const { return unserved_; }
     double Availability() const;
-    const ChannelCalcParams& Params() const { return params_; }
 
 private:
     // The two allocations' runs (loadmaxsignal.cpp, loadrandom.cpp).

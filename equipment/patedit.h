@@ -68,8 +68,6 @@ public:
         highlight_ = false;
     }
     void SetSymmetry(bool symmetry) { symmetry_ = symmetry; }
-    bool EditsCrossPolar() const { return editCross_; }
-    bool Symmetry() const { return symmetry_; }
     bool HasData() const { return co_ != nullptr; }
     bool Highlighted() const { return highlight_; }
     int HighlightIndex() const { return highlightIndex_; }

@@ -59,7 +59,6 @@ public:
     region(int x0, int y0, int width, int height, int zoom);
     int GetWidth() const { return cells_.Columns(); }  // cells per row
     int GetHeight() const { return cells_.Rows(); }
-    int GetZoom() const { return zoom_; }
     const uint16_t* GetCells() const { return cells_.Data(); }
     uint16_t* GetCells() { return cells_.Data(); }
     const uint16_t* Row(int y) const { return cells_.Row(y); }

@@ -17,7 +17,6 @@ public:
     bool LoadBeside(const std::string& directory, const std::string& toolName);
     void* Symbol(const char* name) const;
     void Unload();
-    bool IsLoaded() const { return handle_ != nullptr; }
     const std::string& LastError() const { return error_; }
 
     static std::string NativeBaseName(const std::string& toolName);  // "Dravik.dll" -> "Dravik"

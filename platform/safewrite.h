@@ -33,7 +33,6 @@ public:
     // content from becoming the backup (see SafeWriteFile).
     bool Commit(const std::string& backupPath = std::string());
     void Abandon();
-    const std::string& TempPath() const { return temp_; }
 
 private:
     std::string path_;

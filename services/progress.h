@@ -35,7 +35,6 @@ public:
     }
     int Percent() const { return percent_; }
     int32_t Low() const { return low_; }
-    int32_t High() const { return high_; }
 
     void Cancel() { cancelled_ = true; }  // only ever from false to true
     bool IsCancelled() const { return cancelled_; }

@@ -29,7 +29,6 @@ public:
     // The menu of the program: the main menu, with the project menu merged while a project is
     // open; the recent files stand in "&Project" above "&Exit".
     void BuildMenus(bool withProject);
-    bool HasProjectMenu() const { return withProject_; }
     void SetRecentFiles(const std::vector<std::string>& paths);
 
     void CreateBaseTools();

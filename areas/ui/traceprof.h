@@ -94,7 +94,6 @@ public:
     TraceProfileModel* Model() const { return model_.get(); }
     int Mode() const { return mode_; }
     int MaxLevel() const { return maxLevel_; }
-    int MinLevel() const { return minLevel_; }
     const TraceProfileLayout& ChartLayout() const { return layout_; }
     TraceProfileView View() const;
     wxTextCtrl* MaxEdit() const { return maxEdit_; }

@@ -77,7 +77,6 @@ public:
     void CmZoom(CommandId commandId);
     void BuildZoomMenu();
     const std::array<int, 10>& ZoomItems() const { return zoomMenu_.items; }
-    const std::array<std::string, 10>& ZoomLabels() const { return zoomMenu_.labels; }
     // One scroll step as the arrow keys do; false when the view could not move that way.
     bool ScrollView(ScrollKey key);
     void CmMoveLeft() { ScrollView(ScrollKey::Left); }

@@ -72,8 +72,7 @@ public:
 
     TStation* Station() const { return station_; }
     StationPageKind Kind() const { return kind_; }
-    // Cells: the azimuth that the page remembers, and a new one for it and its field.
-    int RememberedAzimuth() const { return azimuth_; }
+    // Cells: a new azimuth for the page to remember and for its field.
     void SetAzimuth(int azimuth);
     // What the transceiver list's choice does: power and threshold of the chosen model.
     void OnTransceiverChosen();

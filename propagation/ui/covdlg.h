@@ -37,8 +37,6 @@ public:
     wxTextCtrl* baseHeight = nullptr;
     wxTextCtrl* subscriber = nullptr;
     wxTextCtrl* frequency = nullptr;
-    const std::vector<CoverageOwner>& Owners() const { return owners_; }
-    int Selection() const { return selection_; }
 
 protected:
     struct Ids {

@@ -36,7 +36,6 @@ public:
     // Runs the dialog modally through the modal runner: kIdOk (1) or kIdCancel (2).
     int Execute();
 
-    int Centring() const { return centring_; }
     // Adds the OK, Cancel, the extra buttons and Help as a row at the bottom of top; Help opens
     // the dialog's topic.
     void AddButtonRow(wxSizer* top, std::initializer_list<wxButton*> extra = {});
