@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
+#include "tests/support/commalocale.h"
 #include "tests/support/equiputil.h"
 
 namespace {
@@ -287,24 +289,8 @@ TEST(AntennaDatabase, EditsKeepEveryAntenna) {
 
 // Numbers are written and read in the C form whatever the user's locale says.
 TEST(AntennaDatabase, NumbersIgnoreTheLocale) {
-    TempDir locales;
-    const char* previous = std::getenv("LOCPATH");
-    const std::string keep = previous ? previous : "";
-    const char* wanted = nullptr;
-    for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            wanted = name;
-            break;
-        }
-    if (!wanted) {
-        // Build a Russian locale of our own where the system has none.
-        const std::string cmd = "localedef -i ru_RU -f UTF-8 " + locales.File("ru_RU.UTF-8") + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) == 0) {
-            setenv("LOCPATH", locales.Path().c_str(), 1);
-            if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) wanted = "ru_RU.UTF-8";
-        }
-    }
-    if (!wanted) GTEST_SKIP() << "no locale with a decimal comma";
+    std::optional<CommaLocale> comma(std::in_place);
+    if (!comma->Active()) GTEST_SKIP() << "no locale with a decimal comma";
     char probe[32];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     EXPECT_STREQ(probe, "1,5");  // the locale is really in force
@@ -313,11 +299,7 @@ TEST(AntennaDatabase, NumbersIgnoreTheLocale) {
     Antenna_Data a = Sector();
     const bool added = created && RefusalShown(AddAntenna(a)).changed;
     const Antenna_Data back = FindAntenna("Sector-65");
-    std::setlocale(LC_NUMERIC, "C");
-    if (previous)
-        setenv("LOCPATH", keep.c_str(), 1);
-    else
-        unsetenv("LOCPATH");
+    comma.reset();  // the C locale again
     ASSERT_TRUE(added);
     const std::string f = dir.Read(kAntennaDatabase);
     EXPECT_EQ(Slot(f, 84), "0.001000");

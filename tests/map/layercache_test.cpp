@@ -235,24 +235,6 @@ TEST(LayerCache, PrivateDirectoryIsMadeOnDemandAndRemovedWithTheCache) {
 }
 
 namespace {
-// The private directories of the test's caches are made in base while one lives.
-class ScopedCacheBase {
-public:
-    explicit ScopedCacheBase(const std::string& base) {
-        if (const char* v = std::getenv("XDG_RUNTIME_DIR")) previous_ = v, had_ = true;
-        ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
-    }
-    ~ScopedCacheBase() {
-        if (had_)
-            ::setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    std::string previous_;
-    bool had_ = false;
-};
 
 // A private directory as a cache leaves it: its three pictures, a part file and, when lock is
 // set, its lock file (held by nobody).
@@ -279,7 +261,7 @@ void AgeDirectory(const std::string& dir, int64_t seconds) {
 // and other names stay.
 TEST(LayerCache, StaleDirectoriesOfProgramsThatNoLongerRunAreRemoved) {
     TempDir base;
-    ScopedCacheBase use(base.Path());
+    ScopedEnv use("XDG_RUNTIME_DIR", base.Path().c_str());  // the caches' private directories go there
     // A program killed while it showed a map: its cache never reached its end.
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);

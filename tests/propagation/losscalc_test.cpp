@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "model/network.h"
@@ -15,6 +16,7 @@
 #include "platform/strutil.h"
 #include "propagation/losscalc.h"
 #include "services/messages.h"
+#include "tests/support/commalocale.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -391,28 +393,14 @@ TEST(LossCalculator, NumberTextsAsScanfReadsThem) {
 TEST(LossCalculator, NumberTextsIgnoreADecimalCommaLocale) {
     // Whatever the process's numeric locale (a Russian desktop sets a decimal comma), the pages
     // read "1.5" as 1.5 and write a point.
-    TempDir locales;
-    const char* previous = std::getenv("LOCPATH");
-    const std::string keep = previous ? previous : "";
-    bool comma = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!comma) {
-        // A Russian locale of our own where the system has none.
-        const std::string cmd = "localedef -i ru_RU -f UTF-8 " + locales.File("ru_RU.UTF-8") + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) == 0) {
-            setenv("LOCPATH", locales.Path().c_str(), 1);
-            comma = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
-        }
-    }
+    std::optional<CommaLocale> locale(std::in_place);
+    const bool comma = locale->Active();
     char probe[32];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     double v = 0;
     const bool read = ScanLeadingDouble("1.5", v);
     const std::string shown = FormatFixed(1.5, 1);
-    std::setlocale(LC_NUMERIC, "C");
-    if (previous)
-        setenv("LOCPATH", keep.c_str(), 1);
-    else
-        unsetenv("LOCPATH");
+    locale.reset();  // the C locale again
     if (!comma) GTEST_SKIP() << "no locale with a decimal comma";
     EXPECT_STREQ(probe, "1,5");  // the locale was really in force
     EXPECT_TRUE(read);

@@ -312,9 +312,7 @@ TEST(ParallelForDeathTest, OutOfMemoryAnywhereEndsTheCalculationNotTheProgram) {
 }
 
 TEST(WorkerThreads, ComesFromTheEnvironmentWhenItHoldsACount) {
-    const char* previous = std::getenv("ZEL_THREADS");
-    std::string saved = previous ? previous : "";
-    unsetenv("ZEL_THREADS");
+    ScopedEnv unset("ZEL_THREADS", nullptr);
     const int cores = WorkerThreads();
     EXPECT_GE(cores, 1);
     struct Case {
@@ -326,10 +324,6 @@ TEST(WorkerThreads, ComesFromTheEnvironmentWhenItHoldsACount) {
         setenv("ZEL_THREADS", c.text, 1);
         EXPECT_EQ(WorkerThreads(), c.threads) << c.text;
     }
-    if (previous)
-        setenv("ZEL_THREADS", saved.c_str(), 1);
-    else
-        unsetenv("ZEL_THREADS");
 }
 
 // A region analysis hands the workers a sweep per site and pass: the threads are kept between

@@ -3,6 +3,7 @@
 // the program's numbers do not follow it.
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "tests/support/testutil.h"
@@ -12,9 +13,6 @@
 class CommaLocale {
 public:
     CommaLocale() {
-        const char* previous = std::getenv("LOCPATH");
-        hadLocPath_ = previous != nullptr;
-        if (previous) locPath_ = previous;
         for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
             if (std::setlocale(LC_NUMERIC, name)) {
                 active_ = true;
@@ -22,22 +20,15 @@ public:
             }
         const std::string cmd = "localedef -i ru_RU -f UTF-8 " + dir_.File("ru_RU.UTF-8") + " >/dev/null 2>&1";
         if (std::system(cmd.c_str()) == 0) {
-            setenv("LOCPATH", dir_.Path().c_str(), 1);
+            locPath_.emplace("LOCPATH", dir_.Path().c_str());
             active_ = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
         }
     }
-    ~CommaLocale() {
-        std::setlocale(LC_NUMERIC, "C");
-        if (hadLocPath_)
-            setenv("LOCPATH", locPath_.c_str(), 1);
-        else
-            unsetenv("LOCPATH");
-    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, "C"); }
     bool Active() const { return active_; }
 
 private:
     TempDir dir_;
     bool active_ = false;
-    bool hadLocPath_ = false;
-    std::string locPath_;
+    std::optional<ScopedEnv> locPath_;
 };

@@ -47,19 +47,8 @@ public:
 // The number of threads the long calculations use (ZEL_THREADS) for a scope.
 class ScopedThreads {
 public:
-    explicit ScopedThreads(int threads) {
-        if (const char* old = std::getenv("ZEL_THREADS")) saved_ = old;
-        setenv("ZEL_THREADS", std::to_string(threads).c_str(), 1);
-    }
-    ~ScopedThreads() {
-        if (saved_)
-            setenv("ZEL_THREADS", saved_->c_str(), 1);
-        else
-            unsetenv("ZEL_THREADS");
-    }
-    ScopedThreads(const ScopedThreads&) = delete;
-    ScopedThreads& operator=(const ScopedThreads&) = delete;
+    explicit ScopedThreads(int threads) : env_("ZEL_THREADS", std::to_string(threads).c_str()) {}
 
 private:
-    std::optional<std::string> saved_;
+    ScopedEnv env_;
 };

@@ -47,16 +47,19 @@ TempDir::~TempDir() {
     ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-ChildTempDirs::ChildTempDirs() {
-    if (const char* old = std::getenv("TMPDIR")) saved_ = old, had_ = true;
-    setenv("TMPDIR", dir_.Path().c_str(), 1);
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
-ChildTempDirs::~ChildTempDirs() {
-    if (had_)
-        setenv("TMPDIR", saved_.c_str(), 1);
+ScopedEnv::~ScopedEnv() {
+    if (saved_)
+        setenv(name_.c_str(), saved_->c_str(), 1);
     else
-        unsetenv("TMPDIR");
+        unsetenv(name_.c_str());
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {

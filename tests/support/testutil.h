@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,21 +28,28 @@ private:
     std::string path_;
 };
 
+// Sets an environment variable for the scope (null: unsets it), and puts back the value it had, or
+// none, at the end.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> saved_;
+};
+
 // For death tests in the threadsafe style, whose child is this program started again and ends
 // without its destructors: while this lives, TMPDIR names a directory of its own, so that the
 // temporary directories the children make (their fixtures', the GUI tests' settings) are removed
 // with it instead of staying behind.
 class ChildTempDirs {
-public:
-    ChildTempDirs();
-    ~ChildTempDirs();
-    ChildTempDirs(const ChildTempDirs&) = delete;
-    ChildTempDirs& operator=(const ChildTempDirs&) = delete;
-
 private:
     TempDir dir_;
-    std::string saved_;
-    bool had_ = false;
+    ScopedEnv tmpdir_{"TMPDIR", dir_.Path().c_str()};
 };
 
 void WriteFile(const std::string& path, std::string_view bytes);

@@ -214,27 +214,6 @@ std::string WriteLargeProject(const SharedDirectory& dir) {
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
-// Sets ZEL_THREADS for the scope (the children take it with the environment).
-class ThreadsInChildren {
-public:
-    explicit ThreadsInChildren(const char* threads) {
-        if (const char* old = std::getenv("ZEL_THREADS")) saved_ = old, had_ = true;
-        if (threads)
-            setenv("ZEL_THREADS", threads, 1);
-        else
-            unsetenv("ZEL_THREADS");
-    }
-    ~ThreadsInChildren() {
-        if (had_)
-            setenv("ZEL_THREADS", saved_.c_str(), 1);
-        else
-            unsetenv("ZEL_THREADS");
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
-};
 }  // namespace
 
 // With the demo open and one coverage computed on every core, the address space peaks within 1.3
@@ -246,7 +225,7 @@ TEST(FootprintDeathTest, ACoverageOnEveryCorePeaksWithinAThirdMoreThanOnOneThrea
     long long peak[2] = {0, 0};
     const char* threads[2] = {"1", nullptr};
     for (int k = 0; k < 2; ++k) {
-        ThreadsInChildren scoped(threads[k]);
+        ScopedEnv scoped("ZEL_THREADS", threads[k]);  // the children take it with the environment
         const std::string report = dir.File("outcome" + std::to_string(k));
         EXPECT_EXIT(CoverageAndSaveUnder(0, report), ::testing::ExitedWithCode(0), "");
         const Outcome o = ReadOutcome(report);
