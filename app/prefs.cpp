@@ -15,11 +15,6 @@
 #include "services/texts.h"
 
 namespace {
-bool IsDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool Exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -112,11 +107,11 @@ void RemoveEmptyDirectories(const std::vector<std::string>& deepestFirst) { Remo
 
 DirectoryCheck CheckNewProjectDirectories(const DirAppData& data, const ProceedQuestion& proceed) {
     gMadeLevels.clear();
-    if (!IsDirectory(ResolveDirectoryText(data.equipment))) return Refuse(N_("Invalid equipment directory"));
+    if (!IsExistingDirectory(ResolveDirectoryText(data.equipment))) return Refuse(N_("Invalid equipment directory"));
     if (!IsValidProjectName(WithoutTrailingSeparator(data.name))) return Refuse(N_("Invalid project directory"));
     const std::string sample = SamplePath(data.location, data.name);
     std::vector<std::string> made;
-    if (IsDirectory(sample)) {
+    if (IsExistingDirectory(sample)) {
         const std::string question =
             StrPrintf(tr("Project directory %s already exists.\nData can be loss. Proceed anyway?"), sample.c_str());
         if (!proceed(question)) return DirectoryCheck{};

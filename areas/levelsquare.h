@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "propagation/levfile.h"
 
 class TNetwork;
 class TSite;
 
-// A level file's "to compute" mark: no loss stored.
-inline constexpr uint8_t kNeverComputed = 254;
-
 // No value at a cell of a level file: nothing stored, or a cell its run never reached.
-inline bool NoLoss(uint8_t loss) { return loss == 0 || loss == kNeverComputed; }
+inline bool NoLoss(uint8_t loss) { return loss == 0 || loss == kToCompute; }
 
 // One site's level file, with the square it covers. The sweep reads the file's bytes from a copy
 // in memory of the computation's own, not from a mapping of the file: on virtual machines the

@@ -96,7 +96,7 @@ void NeedPositive(bool ok) {
 class MaxLevelSweep final : public SweptAnalysis {
 public:
     MaxLevelSweep(RegionGrids& grids, const Rect& grid, const SubscriberTerms& sub, size_t siteCount)
-        : grids_(grids), grid_(grid), sub_(sub), sites_(siteCount), slots_(static_cast<size_t>(SiteSweep::Slots())) {
+        : grids_(grids), sub_(sub), sites_(siteCount), slots_(static_cast<size_t>(SiteSweep::Slots())) {
         grids.level.Assign(grid.Width(), grid.Height(), kNoGridValue);
         grids.best.Assign(grid.Width(), grid.Height(), 0);
     }
@@ -131,7 +131,6 @@ public:
 
 private:
     RegionGrids& grids_;
-    Rect grid_;
     const SubscriberTerms& sub_;
     std::vector<SiteSectors> sites_;  // by the site's index in the region
     std::vector<SiteSlot<int16_t>> slots_;
@@ -319,7 +318,7 @@ void CNISweep::FinishRows(int top, int bottom) {
 class HandoffSweep final : public SweptAnalysis {
 public:
     HandoffSweep(RegionGrids& grids, const Rect& grid, const SubscriberTerms& sub, size_t siteCount)
-        : grids_(grids), grid_(grid), sub_(sub), sites_(siteCount), slots_(static_cast<size_t>(SiteSweep::Slots())) {
+        : grids_(grids), sub_(sub), sites_(siteCount), slots_(static_cast<size_t>(SiteSweep::Slots())) {
         grids.handoff.Assign(grid.Width(), grid.Height(), 0);
         last_.assign(CellCount(grid), 0);
     }
@@ -362,10 +361,9 @@ public:
 
 private:
     RegionGrids& grids_;
-    Rect grid_;
     const SubscriberTerms& sub_;
     // The site that last exceeded the threshold at each cell: the code's high byte holds only the
-    // low 8 bits of a site id. Cleared on the workers, block by block, before the first site.
+    // low 8 bits of a site id. Zeroed with the grid when the sweep is made.
     // Site ids lie within 1..32767 (FindRegionSites).
     std::vector<int16_t> last_;
     std::vector<SiteSectors> sites_;  // by the site's index in the region

@@ -24,7 +24,6 @@
 #include "propagation/resultlog.h"
 #include "services/display.h"
 #include "services/fileproblem.h"
-#include "services/paths.h"
 #include "services/texts.h"
 #include "services/warnscope.h"
 

@@ -257,6 +257,7 @@ public:
         while (handedOver_ < static_cast<int32_t>(finished_.size()) && finished_[static_cast<size_t>(handedOver_)]) {
             std::vector<std::string> texts = std::move(warnings_[static_cast<size_t>(handedOver_)]);
             ++handedOver_;
+            if (texts.empty()) continue;  // the lock is not given up for an item that said nothing
             lock.unlock();
             for (std::string& text : texts) run.Warn(text);
             lock.lock();

@@ -93,7 +93,6 @@ wxMenu* TMainFrame::BuildMenu(const std::vector<MenuNode>& nodes) {
 }
 
 void TMainFrame::BuildMenus(bool withProject) {
-    withProject_ = withProject;
     auto* bar = new wxMenuBar;
     const std::vector<MenuNode>& main = MainMenu();
     for (size_t i = 0; i < main.size(); ++i) {

@@ -70,7 +70,6 @@ private:
     void InsertRecentItems();
 
     TMapWindow* view_ = nullptr;
-    bool withProject_ = false;
     std::vector<std::string> recent_;
     wxMenuItem* recentSeparator_ = nullptr;
     std::vector<wxFrame*> children_;

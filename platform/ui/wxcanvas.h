@@ -117,7 +117,6 @@ public:
     wxDC& Dc() { return dc_; }
 
 private:
-    friend class WxTextCache;
     // The cache's layout of the selected font with the text set, where the text can be measured
     // and drawn on it exactly as the toolkit would; else null.
     void* OwnLayout(std::string_view utf8);
