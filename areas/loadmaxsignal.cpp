@@ -73,11 +73,6 @@ constexpr int kUnserved = kMaxLoadSites * kMaxLoadSectors;
 enum Stop : int { kGoesOn, kUnknownSite, kBadSector, kSiteNotInRun };
 struct RowValues : CellValues {
     using CellValues::CellValues;
-    void Empty() {
-        CellValues::Empty();
-        stop = kGoesOn;
-        id = 0;
-    }
     Stop stop = kGoesOn;  // at the cell after the last value
     int32_t id = 0;       // of that cell's site
 };
@@ -235,7 +230,7 @@ bool TSectorLoad::MaxSignalAllocation::Allocate() {
     Run& run = sectorLoad_.run_;
     run.Open(N_("Sector Load [Erl]"), 0, height);
     const RunAnswer swept = ParallelFor(run, height, CancelQuestion::Stop, 0, [&](int32_t r, Run&) {
-        std::unique_ptr<RowValues> values = adder.Fresh(static_cast<size_t>(sectorLoad_.width_));
+        std::unique_ptr<RowValues> values = std::make_unique<RowValues>(static_cast<size_t>(sectorLoad_.width_));
         AllocateRow(r, *values);
         adder.Ready(r, std::move(values));
     });

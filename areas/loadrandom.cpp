@@ -162,8 +162,8 @@ void TSectorLoad::RandomAllocation::ShareBlocks(double* loads, const Rect& commo
     QuietRun quiet;
     ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
         const int top = common.top + block * rowsPerBlock, bottom = std::min(common.bottom, top + rowsPerBlock);
-        std::unique_ptr<CellValues> values = adder.Fresh(static_cast<size_t>(std::min(rowsPerBlock, common.Height())) *
-                                                         static_cast<size_t>(common.Width()));
+        std::unique_ptr<CellValues> values = std::make_unique<CellValues>(
+            static_cast<size_t>(std::min(rowsPerBlock, common.Height())) * static_cast<size_t>(common.Width()));
         shares(top, bottom, *values);
         adder.Ready(block, std::move(values));
     });

@@ -24,29 +24,12 @@
 // is adding, adds every ready block in order; the worker that is adding takes the others' ready
 // blocks too and looks again after it stops, so no ready block is left behind. Blocks not added
 // yet are kept; a block that never became ready (a stopped or failed run, whose sums are not used)
-// stops the adding there. Blocks that have been added are handed out again to be filled: freed and
-// allocated again, they would make the allocator give back and map again fresh pages, each a page
-// fault, all through the run.
+// stops the adding there.
 template <class Block, class Add>
 class InOrderAdder {
 public:
     InOrderAdder(int32_t count, Add add)
         : add_(std::move(add)), blocks_(static_cast<size_t>(count)), ready_(static_cast<size_t>(count)) {}
-
-    // A block to fill: one that has been added, emptied, or a new one of Block(capacity). Every
-    // block of a run is given the same capacity.
-    std::unique_ptr<Block> Fresh(size_t capacity) {
-        std::unique_lock<std::mutex> lock(spareMutex_);
-        if (spare_.empty()) {
-            lock.unlock();
-            return std::make_unique<Block>(capacity);
-        }
-        std::unique_ptr<Block> block = std::move(spare_.back());
-        spare_.pop_back();
-        lock.unlock();
-        block->Empty();
-        return block;
-    }
 
     // Called by the worker of a block once, when its values are ready.
     void Ready(int32_t index, std::unique_ptr<Block> block) {
@@ -57,11 +40,7 @@ public:
             if (adding_.exchange(true, std::memory_order_seq_cst)) return;  // the adder looks again
             while (next_ < count && ready_[static_cast<size_t>(next_)].load(std::memory_order_acquire)) {
                 add_(*blocks_[static_cast<size_t>(next_)]);
-                std::unique_ptr<Block> done = std::move(blocks_[static_cast<size_t>(next_)]);
-                {
-                    std::lock_guard<std::mutex> lock(spareMutex_);
-                    spare_.push_back(std::move(done));
-                }
+                blocks_[static_cast<size_t>(next_)].reset();
                 ++next_;
             }
             const int32_t at = next_;
@@ -76,8 +55,6 @@ private:
     std::vector<std::atomic<bool>> ready_;
     std::atomic<bool> adding_{false};
     int32_t next_ = 0;  // the next block to add; touched only by the worker that is adding
-    std::mutex spareMutex_;
-    std::vector<std::unique_ptr<Block>> spare_;
 };
 
 // Whole rows of about `cells` cells a block. A block is worth handing to a worker when it takes a
@@ -97,7 +74,6 @@ struct CellValues {
         targets[count] = static_cast<int16_t>(target);
         values[count++] = value;
     }
-    void Empty() { count = 0; }
     std::unique_ptr<double[]> values;
     std::unique_ptr<int16_t[]> targets;
     size_t count = 0;
@@ -132,7 +108,7 @@ double SumInCellOrder(int width, int height, const Value& value) {
         const int top = block * rows, bottom = std::min(height, top + rows);
         // Room for a block's cells; a region smaller than a block needs no more than its own.
         std::unique_ptr<CellValues> values =
-            adder.Fresh(static_cast<size_t>(std::min(rows, height)) * static_cast<size_t>(width));
+            std::make_unique<CellValues>(static_cast<size_t>(std::min(rows, height)) * static_cast<size_t>(width));
         double* v = values->values.get();
         for (int r = top; r < bottom; ++r)
             for (int c = 0; c < width; ++c) *v++ = value(r, c);
