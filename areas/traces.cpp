@@ -23,8 +23,6 @@
 
 TTraceViewMode gTraceGeneral;
 
-void TraceData::AddNode(Point window) { nodes.push_back(ScreenToMapPoint(window, gAreaView->zoom)); }
-
 std::string TraceFilePath(const std::string& name) { return GetFilePath(DirKind::Project, name + ".trs"); }
 
 void TTrace::AssignId(const TNetwork& network) {

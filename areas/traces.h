@@ -38,8 +38,6 @@ struct TraceData : StuffData {
     int32_t lossFlags = kTraceDiffraction;
 
     TraceData() { name = "Noname"; }
-    // Appends a window point of the map view as a map point (at the view's zoom).
-    void AddNode(Point window);
     friend bool operator==(const TraceData&, const TraceData&) = default;
 };
 

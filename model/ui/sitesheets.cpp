@@ -122,14 +122,6 @@ bool Modified(const wxTextCtrl* edit) { return edit && edit->IsModified(); }
 wxWindow* SheetOf(wxWindow* page) { return wxGetTopLevelParent(page); }
 }  // namespace
 
-SheetKind SheetKindOf(int32_t networkKind) {
-    switch (networkKind) {
-        case kRelay: return SheetKind::Relay;
-        case kCDMA: return SheetKind::CDMA;
-        default: return SheetKind::Cellular;
-    }
-}
-
 SheetEquipmentNames ReadSheetEquipmentNames() {
     SheetEquipmentNames n;
     const SdbListing<Antenna_Data> antennas = ListAntennaDatabase();

@@ -28,9 +28,8 @@ class wxRadioButton;
 class wxSizer;
 class wxTextCtrl;
 
-enum class SheetKind { Relay, Cellular, CDMA };
 // The sheet of a network kind: relay; trunk and cellular share the cellular sheet; CDMA.
-SheetKind SheetKindOf(int32_t networkKind);
+enum class SheetKind { Relay, Cellular, CDMA };
 
 // The equipment model names of one sheet, read once from the databases: every record that reads
 // is listed; one warning names the damaged records, which are left out (a database that cannot be
