@@ -10,8 +10,8 @@
 #include "areas/cellbearing.h"
 #include "areas/celltraffic.h"
 #include "areas/loadsums.h"
+#include "areas/regioncalc.h"
 #include "areas/stationload.h"
-#include "equipment/antenna.h"
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/grid.h"
@@ -27,13 +27,6 @@
 #include "services/texts.h"
 
 namespace {
-// The subscriber's terms of a level.
-struct SubscriberSide {
-    double threshold = 0;
-    double gain = 0;
-    double rxLoss = 0;
-};
-
 // One site's level file over the run's region, with the terms of its levels: each cell belongs to
 // one station of the site, so one sweep finds every station's cells in the row-major order that a
 // sweep per station would.
@@ -48,7 +41,7 @@ struct SiteLevels {
     std::array<double, kMaxLoadSectors> txLoss{};
     const FastBearing& bearing;
     const std::vector<FastBearing::Column>& columns;  // of common's columns
-    const SubscriberSide& subscriber;
+    const SubscriberTerms& subscriber;
 
     // reach(x, y, station) for each cell of the map rows [top, bottom) of common whose level
     // reaches the threshold; row is the worker's buffer of a decoded row.
@@ -67,9 +60,9 @@ struct SiteLevels {
                 const int sector = tables.sector[entry];
                 if (sector < 0 || sector >= stations) continue;
                 const double sum = base[static_cast<size_t>(sector)] - loss - tables.patternLoss[entry] -
-                                   txLoss[static_cast<size_t>(sector)] - subscriber.rxLoss;
+                                   txLoss[static_cast<size_t>(sector)] - subscriber.rxLoss_dB;
                 const double level = std::clamp(std::trunc(sum), -32768.0, 32767.0);
-                if (level >= subscriber.threshold) reach(x, y, sector);
+                if (level >= subscriber.threshold_dBm) reach(x, y, sector);
             }
         }
     }
@@ -102,7 +95,7 @@ private:
     const Grid<double>* cells_;  // the land types' traffic; null with the laws
     // The sites whose level reaches each cell: at most kMaxLoadSites.
     Grid<uint8_t> covering_;
-    SubscriberSide subscriber_;
+    SubscriberTerms subscriber_;
     std::vector<const TSite*> sites_;
     int32_t steps_ = 0;
     // What the counting pass finds for each site on its part of the region (1 + the serving station
@@ -123,9 +116,7 @@ TSectorLoad::RandomAllocation::RandomAllocation(TSectorLoad& load, const CellTra
 }
 
 bool TSectorLoad::RandomAllocation::FindSites() {
-    subscriber_.threshold = gSubscriber.transceiver.threshold;
-    subscriber_.gain = FindAntenna(gSubscriber.antenna.model).gain;
-    subscriber_.rxLoss = gSubscriber.rxFeeder.hardwareLoss;
+    subscriber_ = CurrentSubscriberTerms();
     // Every site of the run must exist before anything is read.
     const int count = sectorLoad_.stationCount_;
     sites_.assign(static_cast<size_t>(count), nullptr);
@@ -238,7 +229,7 @@ bool TSectorLoad::RandomAllocation::SweepSite(int pass, int k, int32_t& position
     levels.tables.Make(stations, site.GetStation(0)->GetData().antenna.azimuth, &composite);
     for (int station = 0; station < stations; ++station) {
         levels.base[static_cast<size_t>(station)] =
-            GetStationPower(site, station) + site.GetStationAntennaGain(station) + subscriber_.gain;
+            GetStationPower(site, station) + site.GetStationAntennaGain(station) + subscriber_.gain_dBi;
         levels.txLoss[static_cast<size_t>(station)] = GetStationTxHardwareLoss(site, station);
     }
     const size_t area = static_cast<size_t>(common.Width()) * static_cast<size_t>(common.Height());
