@@ -107,7 +107,7 @@ bool OwnModelSweepIsStraightforward(CoverageSettings settings) {
     fast.BuildMask();
     fast.FillCentreCells();
     QuietRun none;
-    return fast.Sweep(none) == TSLP3::End::Done && fast.Cells().Values() == expected;
+    return fast.Sweep(none) == SweepEnd::Done && fast.Cells().Values() == expected;
 }
 
 bool CcirSweepIsStraightforward(CoverageSettings settings) {
@@ -140,7 +140,7 @@ bool CcirSweepIsStraightforward(CoverageSettings settings) {
     fast.BuildMask();
     fast.FillCentreCells();
     QuietRun none;
-    return fast.Sweep(none) == TMkkr::End::Done && fast.Cells().Values() == expected;
+    return fast.Sweep(none) == SweepEnd::Done && fast.Cells().Values() == expected;
 }
 
 template <class Model>

@@ -7,7 +7,6 @@
 
 #include "propagation/path.h"
 #include "propagation/radialloss.h"
-#include "propagation/warnings.h"
 #include "services/texts.h"
 
 const float kCcirDistances_km[kCcirRows] = {10, 15, 20,  25,  30,  35,  40,  45,  50,  60,  70,
@@ -167,26 +166,14 @@ int SettleRow(const float* table, int count, double value, int row) {
 }
 }  // namespace
 
-double CcirExcessLoss_dB(double f, double d, double heff) {
-    return ExcessLossAt(f, d, heff, CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, d),
-                        CcirColumnBefore(kCcirHeights_m, kCcirHeights, heff));
-}
-
-double CcirTerrainCorrection_dB(double d, double spread) {
-    return CorrectionAt(d, spread, CcirLastAtOrBelow(kCcirCorrectionDistances_km, kCcirCorrectionRows, d),
-                        CcirColumnBefore(kCcirCorrectionSpread_m, kCcirCorrectionColumns, spread));
-}
-
-double CcirSubscriberLoss_dB(double f, double d, double spread, double hm) {
-    return SubscriberLossAt(f, d, spread, hm,
-                            CcirColumnBefore(kCcirSubscriberSpread_m, kCcirSubscriberColumns, spread));
-}
-
 CcirCurveTerms CcirCurves(double f, double d, double heff, double spread, double hm) {
     CcirCurveTerms t;
-    t.excessLoss_dB = CcirExcessLoss_dB(f, d, heff);
-    t.correction_dB = CcirTerrainCorrection_dB(d, spread);
-    t.subscriber_dB = CcirSubscriberLoss_dB(f, d, spread, hm);
+    t.excessLoss_dB = ExcessLossAt(f, d, heff, CcirLastAtOrBelow(kCcirDistances_km, kCcirRows, d),
+                                   CcirColumnBefore(kCcirHeights_m, kCcirHeights, heff));
+    t.correction_dB = CorrectionAt(d, spread, CcirLastAtOrBelow(kCcirCorrectionDistances_km, kCcirCorrectionRows, d),
+                                   CcirColumnBefore(kCcirCorrectionSpread_m, kCcirCorrectionColumns, spread));
+    t.subscriber_dB =
+        SubscriberLossAt(f, d, spread, hm, CcirColumnBefore(kCcirSubscriberSpread_m, kCcirSubscriberColumns, spread));
     return t;
 }
 
@@ -352,66 +339,42 @@ int32_t RadialHeightStats::Spread_m(int32_t i0, int32_t i1) {
 }
 
 // ---------------------------------------------------------------------------------------------
-TMkkr::TMkkr(const CoverageSettings& settings) : TCoverageLev(settings) {
-    const double steps = geometry_.radius_m / settings_.step;
-    stepsPerRadial_ = steps < 2147483647.0 ? static_cast<int32_t>(steps) : 2147483647;
-}
-
-double TMkkr::SampleLoss(const SampleInputs& in, RadialHeightStats& stats) {
-    CcirTableIndex index;
-    return SampleLoss(in, stats, index);
-}
-
-double TMkkr::SampleLoss(const SampleInputs& in, RadialHeightStats& stats, CcirTableIndex& index) {
-    double loss = std::trunc(in.pathLoss_dB);
-    loss = loss + in.vertical_dB;
-    const double heff =
-        stats.EffectiveHeight_m(in.baseLevel_m, CcirMeanCount(in.distance_m, in.radius_m, in.pointCount));
-    int32_t i0, i1;
-    CcirSpreadWindow(in.distance_m, in.radius_m, in.pointCount, i0, i1);
-    const int32_t spread = stats.Spread_m(i0, i1);
-    const CcirCurveTerms terms =
-        CcirCurves(in.frequency_GHz, in.distance_m / 1000, heff, spread, in.subscriberHeight_m, index);
-    return CcirAddCurveTerms(loss, terms);
-}
-
 namespace {
-// The curve terms over the path's loss, with the statistics of the radial's heights and the
-// tables' index of one worker thread.
+// The loss of sample a of a radial at nominal distance D: L = trunc(path loss) + vertical-pattern
+// loss, then the curve terms with the statistics of the radial's heights and the tables' index of
+// one worker thread.
 class CcirRadial : public RadialModel {
 public:
-    CcirRadial(int32_t flags, const TMkkr::SampleInputs& in) : flags_(flags), in_(in) {}
-    void BeginRadial(RadialWalk& walk) override {
-        stats_.Reset(walk.profile.heights.data(), walk.profile.count);
-        in_.baseLevel_m = walk.baseLevel;
-        in_.pointCount = walk.profile.count;
-    }
+    CcirRadial(int32_t flags, double radius_m, double frequency_GHz, double subscriberHeight_m)
+        : flags_(flags), radius_m_(radius_m), frequency_GHz_(frequency_GHz), subscriberHeight_m_(subscriberHeight_m) {}
+    void BeginRadial(RadialWalk& walk) override { stats_.Reset(walk.profile.heights.data(), walk.profile.count); }
     double SampleLoss(RadialWalk& walk, int32_t a, double distance) override {
-        in_.pathLoss_dB = walk.loss.WholeLossTo(a, flags_);
-        in_.vertical_dB = walk.VerticalLoss(a, distance);
-        in_.distance_m = distance;
-        return TMkkr::SampleLoss(in_, stats_, index_);
+        double loss = walk.loss.WholeLossTo(a, flags_);
+        loss = loss + walk.VerticalLoss(a, distance);
+        const int32_t n = walk.profile.count;
+        const double heff = stats_.EffectiveHeight_m(walk.baseLevel, CcirMeanCount(distance, radius_m_, n));
+        int32_t i0, i1;
+        CcirSpreadWindow(distance, radius_m_, n, i0, i1);
+        const int32_t spread = stats_.Spread_m(i0, i1);
+        return CcirAddCurveTerms(
+            loss, CcirCurves(frequency_GHz_, distance / 1000, heff, spread, subscriberHeight_m_, index_));
     }
 
 private:
     int32_t flags_;
-    TMkkr::SampleInputs in_;
+    double radius_m_, frequency_GHz_, subscriberHeight_m_;
     RadialHeightStats stats_;
     CcirTableIndex index_;
 };
 }  // namespace
 
-TMkkr::End TMkkr::Sweep(Run& run) {
+SweepEnd TMkkr::Sweep(Run& run) {
     const int32_t flags = settings_.flags & (kLossAtmospheric | kLossLand);
-    SampleInputs in;
-    in.radius_m = geometry_.radius_m;
-    in.frequency_GHz = frequency_;
-    in.subscriberHeight_m = subscriberHeight_;
-    const SweepEnd end = WalkRadials(*this, run, N_("CCIR Coverage"), "mkkr",
-                                     [flags, in] { return std::make_unique<CcirRadial>(flags, in); });
-    return end == SweepEnd::Done ? End::Done : end == SweepEnd::Cut ? End::Cut : End::Discarded;
+    const double radius = geometry_.radius_m, frequency = frequency_, subscriberHeight = subscriberHeight_;
+    return WalkRadials(*this, run, N_("CCIR Coverage"), "mkkr",
+                       [=] { return std::make_unique<CcirRadial>(flags, radius, frequency, subscriberHeight); });
 }
 
 bool TMkkr::Compute(Run& run) {
-    return ComputeLevels(run, [&] { return Sweep(run) != End::Discarded; });
+    return ComputeLevels(run, [&] { return Sweep(run) != SweepEnd::Discarded; });
 }

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "propagation/coverage.h"
+#include "propagation/radialloss.h"
 
 inline constexpr int kCcirRows = 22;      // distances of the field-strength tables
 inline constexpr int kCcirHeights = 6;    // effective-height columns; a seventh holds free space
@@ -41,25 +41,21 @@ int CcirLastAtOrBelow(const float* table, int count, double value);
 // above the last.
 int CcirColumnBefore(const float* table, int count, double value);
 
-// Excess loss A1 = Efs - E over the curves: rows interpolated linearly in km (the first row below
-// 10 km, the last from 500 km, as they are), then columns linearly in the effective height (the
-// 37.5 m column at or below 37.5 m, the 1200 m column above 1200 m). The table for 1 GHz and
-// above is used from f = 1.0.
-double CcirExcessLoss_dB(double f_GHz, double d_km, double heff_m);
-// The terrain-irregularity correction C: rows interpolated in km (the 10 km row below 10 km, the
-// 250 km row beyond), then columns in the height spread (the 10 m column at or below 10 m, the 500 m
-// column above 500 m).
-double CcirTerrainCorrection_dB(double d_km, double spread_m);
-// The subscriber-height loss b. Above 1.0 GHz: X from the table (interpolated in the height
-// spread), b = X + X / 7 (3 - hm). At 1.0 GHz and below: b = (3 - hm) 10 / 7 + 10 below 50 km,
-// (3 - hm) 5 / 7 + 5 beyond 100 km, linear in between.
-double CcirSubscriberLoss_dB(double f_GHz, double d_km, double spread_m, double hm_m);
-
 struct CcirCurveTerms {
     double excessLoss_dB = 0;  // A1
     double correction_dB = 0;  // C
     double subscriber_dB = 0;  // b
 };
+// A1: excess loss Efs - E over the curves: rows interpolated linearly in km (the first row below
+// 10 km, the last from 500 km, as they are), then columns linearly in the effective height (the
+// 37.5 m column at or below 37.5 m, the 1200 m column above 1200 m). The table for 1 GHz and
+// above is used from f = 1.0.
+// C: the terrain-irregularity correction: rows interpolated in km (the 10 km row below 10 km, the
+// 250 km row beyond), then columns in the height spread (the 10 m column at or below 10 m, the 500 m
+// column above 500 m).
+// b: the subscriber-height loss. Above 1.0 GHz: X from the table (interpolated in the height
+// spread), b = X + X / 7 (3 - hm). At 1.0 GHz and below: b = (3 - hm) 10 / 7 + 10 below 50 km,
+// (3 - hm) 5 / 7 + 5 beyond 100 km, linear in between.
 CcirCurveTerms CcirCurves(double f_GHz, double d_km, double heff_m, double spread_m, double hm_m);
 
 // The rows and columns of the tables found by index instead of by search, each equal to the search's:
@@ -138,28 +134,9 @@ private:
 // inward and interpolated between, over the terrain with the land cover laid onto it.
 class TMkkr : public TCoverageLev {
 public:
-    explicit TMkkr(const CoverageSettings& settings);
-    int32_t StepsPerRadial() const { return stepsPerRadial_; }
-    // The loss of sample a of a radial at nominal distance D: L = trunc(path loss) + vertical-pattern
-    // loss, then the curve terms with the statistics of the radial's heights.
-    struct SampleInputs {
-        double pathLoss_dB = 0;
-        double vertical_dB = 0;
-        double baseLevel_m = 0;  // A = heights[0] + base antenna height
-        double distance_m = 0;
-        double radius_m = 0;
-        int32_t pointCount = 0;
-        double frequency_GHz = 0;
-        double subscriberHeight_m = 0;
-    };
-    static double SampleLoss(const SampleInputs& in, RadialHeightStats& stats);
-    static double SampleLoss(const SampleInputs& in, RadialHeightStats& stats, CcirTableIndex& index);
+    using TCoverageLev::TCoverageLev;
     // The sweep (Cancel asks CancelQuestion::Save), then gap fill, merge, save and registration;
     // false when the run was discarded.
     bool Compute(Run& run) override;
-    enum class End { Done, Cut, Discarded };
-    End Sweep(Run& run);
-
-private:
-    int32_t stepsPerRadial_ = 0;
+    SweepEnd Sweep(Run& run);
 };

@@ -11,7 +11,6 @@
 #include "map/maparea.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
-#include "propagation/warnings.h"
 #include "services/parallel.h"
 #include "services/preferences.h"
 #include "services/texts.h"

@@ -1,16 +1,8 @@
 #include "propagation/slp3.h"
 
-#include <cmath>
 #include <memory>
 
-#include "propagation/radialloss.h"
-#include "propagation/warnings.h"
 #include "services/texts.h"
-
-TSLP3::TSLP3(const CoverageSettings& settings) : TCoverageLev(settings) {
-    const double steps = geometry_.radius_m / settings_.step;
-    stepsPerRadial_ = steps < 2147483647.0 ? static_cast<int32_t>(steps) : 2147483647;
-}
 
 namespace {
 // The path's own budget with the run's loss terms, plus the vertical-pattern loss.
@@ -26,13 +18,12 @@ private:
 };
 }  // namespace
 
-TSLP3::End TSLP3::Sweep(Run& run) {
+SweepEnd TSLP3::Sweep(Run& run) {
     const int32_t flags = settings_.flags;
-    const SweepEnd end = WalkRadials(*this, run, N_("ZEL Coverage"), "slp3",
-                                     [flags] { return std::make_unique<OwnModelRadial>(flags); });
-    return end == SweepEnd::Done ? End::Done : end == SweepEnd::Cut ? End::Cut : End::Discarded;
+    return WalkRadials(*this, run, N_("ZEL Coverage"), "slp3",
+                       [flags] { return std::make_unique<OwnModelRadial>(flags); });
 }
 
 bool TSLP3::Compute(Run& run) {
-    return ComputeLevels(run, [&] { return Sweep(run) != End::Discarded; });
+    return ComputeLevels(run, [&] { return Sweep(run) != SweepEnd::Discarded; });
 }

@@ -5,22 +5,14 @@
 // off the terrain, atmospheric absorption, the land type's extra loss at the subscriber), plus the
 // base antenna's vertical-pattern loss. The terrain carries the land cover; each radial is evaluated
 // every `step` metres from its end inward and interpolated between.
-#include <cstdint>
-
-#include "propagation/coverage.h"
+#include "propagation/radialloss.h"
 
 class TSLP3 : public TCoverageLev {
 public:
-    explicit TSLP3(const CoverageSettings& settings);
-    // trunc(R / step): the evaluations of a radial's walk beyond its first.
-    int32_t StepsPerRadial() const { return stepsPerRadial_; }
+    using TCoverageLev::TCoverageLev;
     // The sweep (Cancel asks CancelQuestion::Save), then gap fill, merge, save and registration;
     // false when the run was discarded.
     bool Compute(Run& run) override;
     // The sweep alone over an already masked grid.
-    enum class End { Done, Cut, Discarded };
-    End Sweep(Run& run);
-
-private:
-    int32_t stepsPerRadial_ = 0;
+    SweepEnd Sweep(Run& run);
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "propagation/hata.h"
-#include "propagation/warnings.h"
 #include "services/texts.h"
 
 // COST 231 Final Report, section 4.4.2 (Walfish-Ikegami); tests/data/propagation/walfish_ikegami.txt

@@ -98,7 +98,7 @@ TEST_F(CcirRun, SweepEqualsTheStraightforwardEvaluation) {
         fast.BuildMask();
         fast.FillCentreCells();
         QuietRun none;
-        ASSERT_EQ(fast.Sweep(none), TMkkr::End::Done);
+        ASSERT_EQ(fast.Sweep(none), SweepEnd::Done);
         EXPECT_EQ(fast.Cells().Values(), expected);
     }
 }
@@ -119,18 +119,8 @@ TEST_F(CcirRun, SiteSweepAboveOneGigahertz) {
     fast.BuildMask();
     fast.FillCentreCells();
     QuietRun none;
-    ASSERT_EQ(fast.Sweep(none), TMkkr::End::Done);
+    ASSERT_EQ(fast.Sweep(none), SweepEnd::Done);
     EXPECT_EQ(fast.Cells().Values(), expected);
-}
-
-// Steps per radial: trunc(R / step).
-TEST_F(CcirRun, StepsPerRadial) {
-    TSite* relay = project.AddSite(1, {90, 90}, {0}, 45);
-    for (double step : {MapSamplingStep(), 3 * MapSamplingStep(), 333.0}) {
-        CoverageSettings s = Settings(2.0, 0, step, 80, 100);
-        s.station = relay->GetStation(0);
-        EXPECT_EQ(TMkkr(s).StepsPerRadial(), static_cast<int32_t>(2000 / step)) << step;
-    }
 }
 
 // 0.9 GHz over flat ground with an isotropic antenna: the cell at the end of the east radial is
@@ -149,7 +139,7 @@ TEST(CcirFlat, WholeCellAtThirtyKilometres) {
     model.BuildMask();
     model.FillCentreCells();
     QuietRun none;
-    ASSERT_EQ(model.Sweep(none), TMkkr::End::Done);
+    ASSERT_EQ(model.Sweep(none), SweepEnd::Done);
     // The last sample of the radial at 90 degrees is evaluated at D = R.
     const RadialPath radial = model.Radial(model.Geometry().radialCount / 2);
     ASSERT_NEAR(model.RadialAngle(model.Geometry().radialCount / 2), 90, 1e-9);

@@ -261,7 +261,7 @@ TEST_F(OwnModel, SweepEqualsTheStraightforwardEvaluation) {
         fast.BuildMask();
         fast.FillCentreCells();
         QuietRun none;
-        ASSERT_EQ(fast.Sweep(none), TSLP3::End::Done);
+        ASSERT_EQ(fast.Sweep(none), SweepEnd::Done);
         EXPECT_EQ(fast.Cells().Values(), expected);
         if (c.step == 0) {
             EXPECT_LT(std::count(expected.begin(), expected.end(), uint8_t{254}),
@@ -284,7 +284,7 @@ TEST_F(OwnModel, SiteSweepEqualsTheStraightforwardEvaluation) {
     fast.BuildMask();
     fast.FillCentreCells();
     QuietRun none;
-    ASSERT_EQ(fast.Sweep(none), TSLP3::End::Done);
+    ASSERT_EQ(fast.Sweep(none), SweepEnd::Done);
     EXPECT_EQ(fast.Cells().Values(), expected);
 }
 
@@ -312,11 +312,10 @@ TEST(OwnModelFlat, FreeSpaceOnTheEastAxis) {
     s.baseHeight = 30;
     TSLP3 model(s);
     EXPECT_NEAR(model.Frequency(), 0.9, 1e-11);
-    EXPECT_EQ(model.StepsPerRadial(), static_cast<int32_t>(10500 / MapSamplingStep()));
     model.BuildMask();
     model.FillCentreCells();
     QuietRun none;
-    ASSERT_EQ(model.Sweep(none), TSLP3::End::Done);
+    ASSERT_EQ(model.Sweep(none), SweepEnd::Done);
     const int n = model.Half();
     for (const auto& [km, cell] : {std::pair{1.0, 91}, {5.0, 105}, {10.0, 111}}) {
         // The cell on the east axis nearest that distance.
@@ -351,7 +350,7 @@ TEST(OwnModelFlat, KnifeEdgeBehindAWall) {
         model.BuildMask();
         model.FillCentreCells();
         QuietRun none;
-        ASSERT_EQ(model.Sweep(none), TSLP3::End::Done);
+        ASSERT_EQ(model.Sweep(none), SweepEnd::Done);
         *r.grid = model.Cells().Values();
         frequency = model.Frequency();
         step = MapSamplingStep();

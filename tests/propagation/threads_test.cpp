@@ -150,7 +150,7 @@ TEST_F(DemoThreads, CancelStopsOrKeepsWhatIsDone) {
         cut.FillCentreCells();
         CancelAtRun run(radials / 2);
         prompts.Answer(kIdYes);
-        ASSERT_EQ(cut.Sweep(run), TSLP3::End::Cut);
+        ASSERT_EQ(cut.Sweep(run), SweepEnd::Cut);
     }
     // The one-thread sweep that Cancel cut at the same radial leaves the same grid.
     const int32_t kept = cut.SweptRadials();
@@ -162,7 +162,7 @@ TEST_F(DemoThreads, CancelStopsOrKeepsWhatIsDone) {
     one.FillCentreCells();
     CancelAtRun run(kept);
     prompts.Answer(kIdYes);
-    ASSERT_EQ(one.Sweep(run), TSLP3::End::Cut);
+    ASSERT_EQ(one.Sweep(run), SweepEnd::Cut);
     EXPECT_EQ(one.SweptRadials(), kept);
     EXPECT_TRUE(one.Cells().Values() == cut.Cells().Values()) << "the kept radials differ from the one-thread run's";
     const std::vector<std::string> texts = prompts.Texts();
