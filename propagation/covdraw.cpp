@@ -21,7 +21,6 @@
 #include "propagation/los.h"
 #include "propagation/path.h"
 #include "propagation/pathloss.h"
-#include "propagation/resultlog.h"
 #include "services/display.h"
 #include "services/fileproblem.h"
 #include "services/texts.h"
@@ -34,14 +33,6 @@ struct ZoomMap {
     int z;
     int Points(int pixels) const { return z > 0 ? pixels / (z + 1) : pixels * (1 - z); }
 };
-
-// The part of a map square shown in the rectangle, in window pixels.
-bool ShownPart(const Rect& square, const Rect& rect, Rect& window, Rect& part) {
-    window = MapRectToScreen(square, gAreaView->zoom);
-    part = {std::max(window.left, rect.left), std::max(window.top, rect.top), std::min(window.right, rect.right),
-            std::min(window.bottom, rect.bottom)};
-    return part.left < part.right && part.top < part.bottom;
-}
 
 // A band's mark in the level pass's work buffer: its number of low bits set (band 3: 0b111), 0
 // for none. The or of two marks is the mark of the better band.
@@ -81,22 +72,36 @@ constexpr std::array<uint8_t, 128> kBandOfMark = BandsOfMarks();
     return seen;
 }
 
-// A mapped level or line-of-sight file with its header, or null; a damaged file, or one that is
-// there and does not open, is warned about once.
-const MappedFile* MapResultFile(const std::string& path, bool level, CoverageHeader& header, Point& centre) {
+// A mapped level or line-of-sight file with its header, the square it covers on the map and the
+// part of that shown in the rectangle (in window pixels); false when nothing of it is to be drawn.
+// A damaged file, or one that is there and does not open, is warned about once.
+struct ShownFile {
+    const MappedFile* file = nullptr;
+    CoverageHeader header;
+    Rect square, window, part;
+};
+bool MapShownFile(const std::string& path, bool level, const Rect& rect, ShownFile& shown) {
     FileRead read;
-    const MappedFile* file = KeptResultFiles().Map(path, read);
+    const MappedFile* file = shown.file = KeptResultFiles().Map(path, read);
     if (!file) {
         if (read != TextReadStatus::Ok && !read.Missing()) WarnOnceAbout(path, FileProblemText(path, read));
-        return nullptr;
+        return false;
     }
+    CoverageHeader& header = shown.header;
     const bool shape = level ? IsLevelFileShape(file->Data(), file->Size(), &header)
                              : IsLosFileShape(file->Data(), file->Size(), &header);
     if (!shape) {
         WarnOnceAbout(path, std::string(tr("Damaged coverage file")) + " " + path);
-        return nullptr;
+        return false;
     }
-    return CoverageCentre(header, centre) ? file : nullptr;
+    Point centre;
+    if (!CoverageCentre(header, centre)) return false;
+    const int n = (header.side - 1) / 2;
+    shown.square = {centre.x - n, centre.y - n, centre.x - n + header.side, centre.y - n + header.side};
+    const Rect& window = shown.window = MapRectToScreen(shown.square, gAreaView->zoom);
+    shown.part = {std::max(window.left, rect.left), std::max(window.top, rect.top), std::min(window.right, rect.right),
+                  std::min(window.bottom, rect.bottom)};
+    return shown.part.left < shown.part.right && shown.part.top < shown.part.bottom;
 }
 
 // Every paint draws the coverages again: what the look-ups made while drawing report (a missing or
@@ -109,10 +114,6 @@ public:
     }
 };
 
-Rect SquareOf(Point centre, int32_t side) {
-    const int n = (side - 1) / 2;
-    return {centre.x - n, centre.y - n, centre.x - n + side, centre.y - n + side};
-}
 }  // namespace
 
 int SignalBand(int level, const std::array<int32_t, 6>& thresholds) {
@@ -127,36 +128,6 @@ int ReceivedLevel(double power, double gain, double subscriberGain, double loss,
     if (!(level >= -32768)) return -32768;  // also a NaN
     if (level > 32767) return 32767;
     return static_cast<int>(level);
-}
-
-void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage) {
-    const TNetwork* network = gCurrentNetwork;
-    const int width = rect.right - rect.left;
-    if (!network || width <= 0) return;
-    CoverageHeader header;
-    Point centre;
-    const std::string path = LosFileName(network->GetData().number, coverage.GetOwnerId());
-    const MappedFile* file = MapResultFile(path, false, header, centre);
-    if (!file) return;
-    Rect window, part;
-    const Rect square = SquareOf(centre, header.side);
-    if (!ShownPart(square, rect, window, part)) return;
-    const ZoomMap zoom{gAreaView->zoom};
-    const int kind = coverage.GetKind();
-    const uint8_t wanted = kind == 1 ? kLosVisible : kLosHidden;
-    const uint8_t index = static_cast<uint8_t>(gPaletteLosBase + (kind == 1 ? 0 : 1));
-    const uint8_t* cells = file->Data() + kCoverageHeaderSize;
-    for (int y = part.top; y < part.bottom; ++y) {
-        const int r = zoom.Points(y - window.top);
-        if (r >= header.side) break;
-        const uint8_t* row = cells + static_cast<size_t>(r) * static_cast<size_t>(header.side);
-        uint8_t* out = buffer.data() + static_cast<size_t>(y - rect.top) * static_cast<size_t>(width);
-        for (int x = part.left; x < part.right; ++x) {
-            const int c = zoom.Points(x - window.left);
-            if (c >= header.side) break;
-            if (row[c] == wanted) out[x - rect.left] = index;
-        }
-    }
 }
 
 void FillBandRow(uint8_t* row, const BandTerms& t, double horizontalLoss, const std::array<int32_t, 6>& thresholds) {
@@ -438,7 +409,35 @@ void LevelRows::PaintZoomed(const uint8_t* losses, uint8_t* out, int first, int 
     for (int i = end; i < count_; ++i)
         if (const uint8_t loss = losses[gridColumn[i]]) put(i, KeptBearing(Walk(i)), loss);
 }
-}  // namespace
+// The passes of one coverage into a work buffer of the rectangle (width x height bytes, row by row
+// from the top): line-of-sight pixels get their palette index; level pixels add the mark of their
+// band, its number of low bits set (band 3: 0b111), so that after all level coverages a pixel holds
+// the mark of the best band.
+void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage) {
+    const TNetwork* network = gCurrentNetwork;
+    const int width = rect.right - rect.left;
+    if (!network || width <= 0) return;
+    ShownFile shown;
+    if (!MapShownFile(LosFileName(network->GetData().number, coverage.GetOwnerId()), false, rect, shown)) return;
+    const Rect &window = shown.window, &part = shown.part;
+    const int side = shown.header.side;
+    const ZoomMap zoom{gAreaView->zoom};
+    const int kind = coverage.GetKind();
+    const uint8_t wanted = kind == 1 ? kLosVisible : kLosHidden;
+    const uint8_t index = static_cast<uint8_t>(gPaletteLosBase + (kind == 1 ? 0 : 1));
+    const uint8_t* cells = shown.file->Data() + kCoverageHeaderSize;
+    for (int y = part.top; y < part.bottom; ++y) {
+        const int r = zoom.Points(y - window.top);
+        if (r >= side) break;
+        const uint8_t* row = cells + static_cast<size_t>(r) * static_cast<size_t>(side);
+        uint8_t* out = buffer.data() + static_cast<size_t>(y - rect.top) * static_cast<size_t>(width);
+        for (int x = part.left; x < part.right; ++x) {
+            const int c = zoom.Points(x - window.left);
+            if (c >= side) break;
+            if (row[c] == wanted) out[x - rect.left] = index;
+        }
+    }
+}
 
 void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage) {
     const TNetwork* network = gCurrentNetwork;
@@ -446,21 +445,18 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     if (!network || width <= 0) return;
     LevelTransmitter transmitter;
     if (!FindLevelTransmitter(*network, coverage, transmitter)) return;
-    CoverageHeader header;
-    Point centre;
     const std::string path = CoverageFileName(network->GetData().number, coverage.GetOwnerId());
-    const MappedFile* file = MapResultFile(path, true, header, centre);
-    if (!file) return;
-    Rect window, part;
-    const Rect square = SquareOf(centre, header.side);
-    if (!ShownPart(square, rect, window, part)) return;
+    ShownFile shown;
+    if (!MapShownFile(path, true, rect, shown)) return;
+    const Rect &window = shown.window, &part = shown.part;
+    const MappedFile* file = shown.file;
     const std::vector<uint8_t> marks = LevelBandMarks(transmitter);
 
     // The grid column and the map column under each pixel column of the part, as far as the
     // square reaches. At zoom 0 both step by one.
     const ZoomMap zoom{gAreaView->zoom};
     const Point origin{gAreaView->view.left, gAreaView->view.top};
-    const int side = header.side;
+    const int side = shown.header.side;
     std::vector<int> gridColumns, mapColumns;
     gridColumns.reserve(static_cast<size_t>(part.right - part.left));
     mapColumns.reserve(static_cast<size_t>(part.right - part.left));
@@ -473,7 +469,7 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     if (gridColumns.empty()) return;
     const Point antenna = transmitter.Antenna();
     LevelRows rows(marks.data(), antenna, std::move(gridColumns), std::move(mapColumns), zoom.z == 0,
-                   KeptBearings().Get(antenna, square));
+                   KeptBearings().Get(antenna, shown.square));
     std::vector<uint8_t> losses(static_cast<size_t>(side));
     int decoded = -1;
     bool damaged = false;
@@ -492,6 +488,8 @@ void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCo
     CountWalkedBearings(rows.Walked());
     if (damaged) WarnOnceAbout(path, std::string(tr("Damaged coverage file")) + " " + path);
 }
+
+}  // namespace
 
 void DrawCoverages(MapDib& layer, const Rect& area) {
     KeptBearings().BeginDrawing();

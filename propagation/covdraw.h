@@ -20,12 +20,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/geometry.h"
 
 class MapDib;
-class TCoverage;
 
 // Band 1..7 of a level: 1 + the number of thresholds strictly below it.
 int SignalBand(int level, const std::array<int32_t, 6>& thresholds);
@@ -49,12 +47,6 @@ void FillBandRow(uint8_t* row, const BandTerms& terms, double horizontalLoss, co
 // Paints the shown coverages of the current network into the layer for the window rectangle
 // (pixel coordinates of the layer; clipped to it).
 void DrawCoverages(MapDib& layer, const Rect& rect);
-// The passes of one coverage into a work buffer of the rectangle (width x height bytes, row by row
-// from the top): line-of-sight pixels get their palette index; level pixels add the mark of their
-// band, its number of low bits set (band 3: 0b111), so that after all level coverages a pixel holds
-// the mark of the best band.
-void DrawLosCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage);
-void DrawLevelCoverage(std::vector<uint8_t>& buffer, const Rect& rect, const TCoverage& coverage);
 
 // Forgets the kept bearings (the map area or the project changed).
 void ForgetCoverageDrawingCache();
