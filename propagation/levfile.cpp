@@ -102,22 +102,26 @@ void WriteLosFile(const std::string& path, const CoverageHeader& header, const u
     writer.Commit();
 }
 
+namespace {
+// The header of a file's bytes, false when there is none or its side is not valid.
+bool ValidHeader(const uint8_t* file, size_t size, CoverageHeader& h) {
+    return file && DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(file), size), h) &&
+           IsValidCoverageSide(h.side);
+}
+}  // namespace
+
 bool IsLevelFileShape(const uint8_t* file, size_t size, CoverageHeader* header) {
     CoverageHeader h;
-    if (!file || !DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(file), size), h) ||
-        !IsValidCoverageSide(h.side))
-        return false;
-    if (size < kCoverageHeaderSize + 4 * static_cast<size_t>(h.side)) return false;
+    if (!ValidHeader(file, size, h) || size < kCoverageHeaderSize + 4 * static_cast<size_t>(h.side)) return false;
     if (header) *header = h;
     return true;
 }
 
 bool IsLosFileShape(const uint8_t* file, size_t size, CoverageHeader* header) {
     CoverageHeader h;
-    if (!file || !DecodeCoverageHeader(std::string_view(reinterpret_cast<const char*>(file), size), h) ||
-        !IsValidCoverageSide(h.side))
+    if (!ValidHeader(file, size, h) ||
+        size != kCoverageHeaderSize + static_cast<size_t>(h.side) * static_cast<size_t>(h.side))
         return false;
-    if (size != kCoverageHeaderSize + static_cast<size_t>(h.side) * static_cast<size_t>(h.side)) return false;
     if (header) *header = h;
     return true;
 }
@@ -232,5 +236,3 @@ bool MapFileReadOnly(MappedFile& mapping, const std::string& path, FileRead* why
     }
     return true;
 }
-
-void WriteResultFile(const std::string& path, std::string_view bytes) { SafeWriteFile(path, bytes); }

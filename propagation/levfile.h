@@ -75,7 +75,3 @@ bool CoverageCentre(const CoverageHeader& header, Point& centre);
 // anything fails; the old file is then untouched.
 void WriteLevelFile(const std::string& path, const CoverageHeader& header, const uint8_t* grid);
 void WriteLosFile(const std::string& path, const CoverageHeader& header, const uint8_t* grid);
-
-// Writes the bytes as the file at path: a temporary file beside it, checked writes, then a rename
-// over the old file. Throws ZelError when anything fails; the old file is then untouched.
-void WriteResultFile(const std::string& path, std::string_view bytes);

@@ -265,13 +265,7 @@ TEST_F(LevelFileOnDisk, OpenFileReadersAndMapping) {
     EXPECT_TRUE(MapFileReadOnly(m, project.File("n2s18.lev")));
 }
 
-TEST_F(LevelFileOnDisk, WritingReplacesOnlyWhenComplete) {
-    const std::string path = project.File("n2s3.lev");
-    WriteResultFile(path, "old");
-    WriteResultFile(path, "new content");
-    EXPECT_EQ(ReadFile(path), "new content");
-    // A directory that does not exist: the error says so and nothing is left behind.
-    EXPECT_THROW(WriteResultFile(project.File("no/such/dir.lev"), "x"), ZelError);
+TEST_F(LevelFileOnDisk, FileNames) {
     EXPECT_EQ(CoverageFileName(2, 17), project.File("n2s17.lev"));
     EXPECT_EQ(LosFileName(2, 17), project.File("n2s17.los"));
 }
