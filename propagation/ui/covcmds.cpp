@@ -23,29 +23,21 @@
 #include "services/ui/shell.h"
 
 namespace {
-
 // The part of the map the view shows, in map points.
 Rect VisibleMapRect(wxWindow* view) {
     int width = 0, height = 0;
     if (view) view->GetClientSize(&width, &height);
     return ScreenToMapRect({0, 0, width, height}, gAreaView->zoom);
 }
-
-CoverageOwner OwnerOf(const CoverageSettings& s) {
-    CoverageOwner o;
-    o.station = s.station;
-    o.site = s.site;
-    return o;
-}
-
-wxWindow* MapView() { return ShellMapView(); }
 }  // namespace
 
-bool CheckCoverageLists(const TNetwork& network) {
-    const std::string refusal = CoverageListsRefusal(network);
-    if (refusal.empty()) return true;
+TNetwork* NetworkForRun() {
+    TNetwork* network = gCurrentNetwork;
+    if (!network) return nullptr;
+    const std::string refusal = CoverageListsRefusal(*network);
+    if (refusal.empty()) return network;
     ReportWarning(refusal, kMbIconExclamation);
-    return false;
+    return nullptr;
 }
 
 bool ConfirmRange(const std::vector<RangeCheck>& checks) {
@@ -60,7 +52,7 @@ bool ConfirmRange(const std::vector<RangeCheck>& checks) {
 }
 
 void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(Run&)>& work) {
-    if (!InWindow(OwnerPosition(OwnerOf(settings)), VisibleMapRect(view)) &&
+    if (!InWindow(OwnerPosition({{}, settings.station, settings.site}), VisibleMapRect(view)) &&
         AskQuestion(tr("Site/station is out of the window. Continue?"), kMbYesNo) != kIdYes)
         return;
     if (RunWithWindow(view, work)) InvalidateCoverageLayer(view);
@@ -69,40 +61,19 @@ void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const st
 void InvalidateCoverageLayer(wxWindow*) { RequestRedraw(kRedrawResults); }
 
 void RunHataCoverage(wxWindow* view) {
-    TNetwork* network = gCurrentNetwork;
-    if (!network || !CheckCoverageLists(*network)) return;
-    if (!ConfirmRange(HataRangeChecks(*network, gSubscriber.antenna.height))) return;
-    CoverageSettings settings;
-    {
-        THataDlg dialog(view, settings);
-        if (dialog.Execute() != kIdOk) return;
-        dialog.StoreData();
-    }
-    RunCoverageModel(view, settings, [&](Run& run) {
-        THata model(settings);
-        return model.Compute(run);
-    });
+    const TNetwork* network = NetworkForRun();
+    if (network && ConfirmRange(HataRangeChecks(*network, gSubscriber.antenna.height)))
+        AskAndRunModel<THataDlg, THata>(view);
 }
 
 void RunLOSCoverage(wxWindow* view) {
-    TNetwork* network = gCurrentNetwork;
-    if (!network || !CheckCoverageLists(*network)) return;
-    CoverageSettings settings;
-    {
-        TLOSDialog dialog(view, settings);
-        if (dialog.Execute() != kIdOk) return;
-        dialog.StoreData();
-    }
-    RunCoverageModel(view, settings, [&](Run& run) {
-        TLOS los(settings);
-        return los.Compute(run) == 1;
-    });
+    if (NetworkForRun()) AskAndRunModel<TLOSDialog, TLOS>(view);
 }
 
 void RegisterCoverageCommands() {
-    RegisterCommand(CM_COVERAGE, [] { RunCoverageSelection(MapView()); });
-    RegisterCommand(CM_LOS, [] { RunLOSCoverage(MapView()); });
-    RegisterCommand(CM_HATA, [] { RunHataCoverage(MapView()); });
+    RegisterCommand(CM_COVERAGE, [] { RunCoverageSelection(ShellMapView()); });
+    RegisterCommand(CM_LOS, [] { RunLOSCoverage(ShellMapView()); });
+    RegisterCommand(CM_HATA, [] { RunHataCoverage(ShellMapView()); });
     Services().drawCoverages = [](MapDib& layer, const Rect& client) { DrawCoverages(layer, client); };
 }
 

@@ -3,6 +3,7 @@
 // the coverage selection (CM_COVERAGE).
 #include <functional>
 
+#include "platform/prompts.h"
 #include "propagation/coverage.h"
 #include "propagation/covrun.h"
 
@@ -18,10 +19,22 @@ void RunLOSCoverage(wxWindow* view);
 // progress window with the rest of the program held off (only painting goes on), its warnings and
 // errors shown after it, and the coverage layer rebuilt when work returns true.
 void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(Run&)>& work);
+// The model's dialog on fresh settings, then, when it ended with OK, the model's run in that frame.
+template <class Dialog, class Model>
+void AskAndRunModel(wxWindow* view) {
+    CoverageSettings settings;
+    {
+        Dialog dialog(view, settings);
+        if (dialog.Execute() != kIdOk) return;
+        dialog.StoreData();
+    }
+    RunCoverageModel(view, settings, [&](Run& run) { return Model(settings).Compute(run); });
+}
 
-// The checks before a run, with the user: the lists' refusal in a warning box (false), each
-// restriction question (false unless Yes), a refusal of the range in a warning box (false).
-bool CheckCoverageLists(const TNetwork& network);
+// The checks before a run, with the user: the current network when its lists allow a run (else
+// null, after the lists' refusal in a warning box); each restriction question (false unless Yes),
+// a refusal of the range in a warning box (false).
+TNetwork* NetworkForRun();
 bool ConfirmRange(const std::vector<RangeCheck>& checks);
 
 // After a coverage run or selection: the map view rebuilds its layers from the coverage layer up.

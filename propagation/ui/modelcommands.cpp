@@ -25,8 +25,6 @@
 #include "services/ui/shell.h"
 
 namespace {
-wxWindow* MapView() { return ShellMapView(); }
-
 bool Ask(const std::string& text) { return AskQuestion(text, kMbYesNo) == kIdYes; }
 
 // Computes the sector load of a coverage of the current network and shows its report; nothing
@@ -42,60 +40,28 @@ void ShowCoverageSectorLoad(TCoverage& coverage, ReportHost& host) {
     }
     if (std::unique_ptr<ZelReport> report = BuildSectorLoadReport(load)) host.ShowReport(std::move(report), true, 1.5f);
 }
-
-// The dialog of a model on fresh settings; false when it did not end with OK.
-template <class Dialog>
-bool AskSettings(wxWindow* view, CoverageSettings& settings) {
-    Dialog dialog(view, settings);
-    if (dialog.Execute() != kIdOk) return false;
-    dialog.StoreData();
-    return true;
-}
 }  // namespace
 
 void RunWalfishCoverage(wxWindow* view) {
-    TNetwork* network = gCurrentNetwork;
-    if (!network || !CheckCoverageLists(*network)) return;
+    const TNetwork* network = NetworkForRun();
+    if (!network) return;
     // The range the method was made for: 800 to 2000 MHz, a subscriber antenna of 1 to 3 m.
     const double f = (network->GetData().lowerFreq + network->GetData().upperFreq) / 2;
     if ((f < 0.8 || f > 2.0) && !Ask(RestrictionQuestion(N_("Frequency"), f * 1000, N_("[MHz]"), true))) return;
     const double hm = gSubscriber.antenna.height;
     if ((hm < 1 || hm > 3) && !Ask(RestrictionQuestion(N_("Subscriber antenna height"), hm, N_("[m]"), false))) return;
-    CoverageSettings settings;
-    if (!AskSettings<TWalfishDlg>(view, settings)) return;
-    RunCoverageModel(view, settings, [&](Run& run) {
-        TWalfish model(settings);
-        return model.Compute(run);
-    });
-}
-
-void RunSLP3Coverage(wxWindow* view) {
-    TNetwork* network = gCurrentNetwork;
-    if (!network || !CheckCoverageLists(*network)) return;
-    CoverageSettings settings;
-    if (!AskSettings<TCoverage2Dlg>(view, settings)) return;
-    RunCoverageModel(view, settings, [&](Run& run) {
-        TSLP3 model(settings);
-        return model.Compute(run);
-    });
-}
-
-void RunCCIRCoverage(wxWindow* view) {
-    TNetwork* network = gCurrentNetwork;
-    if (!network || !CheckCoverageLists(*network)) return;
-    CoverageSettings settings;
-    if (!AskSettings<TMkkrDlg>(view, settings)) return;
-    RunCoverageModel(view, settings, [&](Run& run) {
-        TMkkr model(settings);
-        return model.Compute(run);
-    });
+    AskAndRunModel<TWalfishDlg, TWalfish>(view);
 }
 
 void RegisterModelCommands() {
-    RegisterCommand(CM_WALFISH, [] { RunWalfishCoverage(MapView()); });
-    RegisterCommand(CM_ZELMODEL, [] { RunSLP3Coverage(MapView()); });
-    RegisterCommand(CM_CCIR, [] { RunCCIRCoverage(MapView()); });
-    RegisterCommand(CM_LOSSCALCULATOR, [] { ShowLossCalculator(MapView()); });
+    RegisterCommand(CM_WALFISH, [] { RunWalfishCoverage(ShellMapView()); });
+    RegisterCommand(CM_ZELMODEL, [] {
+        if (NetworkForRun()) AskAndRunModel<TCoverage2Dlg, TSLP3>(ShellMapView());
+    });
+    RegisterCommand(CM_CCIR, [] {
+        if (NetworkForRun()) AskAndRunModel<TMkkrDlg, TMkkr>(ShellMapView());
+    });
+    RegisterCommand(CM_LOSSCALCULATOR, [] { ShowLossCalculator(ShellMapView()); });
     // The coverage popup of the map view.
     Services().showCoverageReport = [](TCoverage* coverage, wxWindow* parent) {
         if (!coverage || !gCurrentNetwork) return;

@@ -6,11 +6,9 @@
 // them away again.
 class wxWindow;
 
-// The run commands: the list checks, the model's range questions (Walfish-Ikegami), the dialog,
-// then the run on the coverage frame.
+// The Walfish-Ikegami run command: the list checks, the model's range questions, the dialog, then
+// the run on the coverage frame.
 void RunWalfishCoverage(wxWindow* view);
-void RunSLP3Coverage(wxWindow* view);
-void RunCCIRCoverage(wxWindow* view);
 
 void RegisterModelCommands();
 void UnregisterModelCommands();
