@@ -21,13 +21,15 @@
 
 namespace {
 const char* PolarizationText(int32_t polarization) { return polarization == 0 ? tr("Vertical") : tr("Horizontal"); }
-}  // namespace
 
+// The path of the file a coverage entry shows: its line-of-sight file for kinds 1 and 2, its
+// level file otherwise.
 std::string CoverageObjectFile(const TCoverage& coverage, const TNetwork& network) {
     const int32_t number = network.GetData().number, owner = coverage.GetOwnerId();
     const int32_t kind = coverage.GetKind();
     return kind == 1 || kind == 2 ? LosFileName(number, owner) : CoverageFileName(number, owner);
 }
+}  // namespace
 
 std::unique_ptr<ZelReport> BuildCoverageReport(const TCoverage& coverage, const TNetwork& network,
                                                std::string& problem) {

@@ -14,9 +14,6 @@ class TCoverage;
 class TNetwork;
 class ZelReport;
 
-// The path of the file a coverage entry shows: its line-of-sight file for kinds 1 and 2, its
-// level file otherwise.
-std::string CoverageObjectFile(const TCoverage& coverage, const TNetwork& network);
 // The "Coverage Info" report, or null when there is none to show. A file that is there but cannot
 // be read says so in problem ("Read Error <path>", "Damaged coverage file <path>"), for the
 // command to show before anything else; problem is empty otherwise.

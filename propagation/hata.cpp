@@ -43,8 +43,6 @@ double HataLoss_dB(double f_MHz, double hb_m, double hm_m, double d_km, int32_t 
     return l_dB;
 }
 
-THata::THata(const CoverageSettings& settings) : TCoverageLev(settings) {}
-
 int THata::HataLoss(double d_km) const {
     const double l = HataLoss_dB(frequency_ * 1000, baseHeight_, subscriberHeight_, d_km, settings_.areaType);
     // Out of the int range only for absurd inputs (a distance of 0 gives minus infinity).

@@ -30,7 +30,7 @@ bool DistanceLossSweep(TCoverageLev& model, Run& run, const char* title,
 
 class THata : public TCoverageLev {
 public:
-    explicit THata(const CoverageSettings& settings);
+    using TCoverageLev::TCoverageLev;
 
     // The model loss of the run at a distance (km) in whole dB (truncated).
     int HataLoss(double d_km) const;
