@@ -237,7 +237,6 @@ void CNISweep::StartRows(int top, int bottom) {
     std::vector<SharedBearings::Walker> walkers;
     walkers.reserve(servers_.size());
     for (const Serving& s : servers_) walkers.emplace_back(*s.bearings);
-    std::vector<int> walkerRow(servers_.size(), grid_.top - 1);
     for (int y = top; y < bottom; ++y) {
         size_t i = grids_.best.Index(0, y - grid_.top);
         for (int x = grid_.left; x < grid_.right; ++x, ++i) {
@@ -250,10 +249,7 @@ void CNISweep::StartRows(int top, int bottom) {
             }
             const size_t server = static_cast<size_t>(serverOfId_[static_cast<size_t>(id + 32768)]);
             const Serving& serving = servers_[server];
-            if (walkerRow[server] != y) {
-                walkers[server].SetRow(y);
-                walkerRow[server] = y;
-            }
+            walkers[server].SetRow(y);
             const int j = SectorAtBearing(walkers[server].At(x), serving.site->GetStationCount(), serving.azimuth);
             const StationData& station = serving.site->GetStation(j)->GetData();
             servingSector_[i] = static_cast<int16_t>(j);
