@@ -140,19 +140,8 @@ void TSectorLoad::RandomAllocation::ShareBlocks(double* loads, const Rect& commo
         std::array<double, kMaxLoadSectors> loads;
     } sums;
     std::copy_n(loads, kMaxLoadSectors, sums.loads.begin());
-    auto add = [&sums](const CellValues& block) {
+    AddBlocksInOrder(common.top, common.bottom, common.Width(), shares, [&sums](const CellValues& block) {
         AddInOrder(block.values.get(), block.targets.get(), block.count, sums.loads.data());
-    };
-    const int rowsPerBlock = RowsPerBlock(common.Width(), kCellsPerValuesBlock);
-    const int blocks = (common.Height() + rowsPerBlock - 1) / rowsPerBlock;
-    InOrderAdder<CellValues, decltype(add)> adder(blocks, add);
-    QuietRun quiet;
-    ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
-        const int top = common.top + block * rowsPerBlock, bottom = std::min(common.bottom, top + rowsPerBlock);
-        std::unique_ptr<CellValues> values = std::make_unique<CellValues>(
-            static_cast<size_t>(std::min(rowsPerBlock, common.Height())) * static_cast<size_t>(common.Width()));
-        shares(top, bottom, *values);
-        adder.Ready(block, std::move(values));
     });
     std::copy_n(sums.loads.begin(), kMaxLoadSectors, loads);
 }
