@@ -7,19 +7,15 @@
 // without an arc tangent; the answer is MapBearing's for every cell.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "equipment/pattern.h"
 #include "platform/geometry.h"
 #include "propagation/bearing.h"
-
-class TSite;
-
-// The serving sector of every whole-degree bearing from a site (SectorAtBearing with the site's
-// station count and its first station's azimuth), indexed by bearing + 180; -1 without stations.
-std::array<int16_t, 361> SectorsByBearing(const TSite& site);
 
 // What a site gives a bearing as FastBearing returns it (-180 .. 180): its serving station and,
 // when asked, the loss of its composite pattern there, looked up instead of recomputed for every
@@ -33,30 +29,6 @@ struct BearingTables {
     static size_t Index(int bearing) { return static_cast<size_t>(std::clamp(bearing, -180, 180) + 180); }
 };
 
-class CellBearings {
-public:
-    // Bearings from `from` to the cells of columns [columns.left, columns.right); the rows are
-    // set one at a time.
-    CellBearings(Point from, int columnLeft, int columnRight);
-
-    // Makes row y the current row.
-    void SetRow(int y);
-    // The bearing to (x, current row), x in the columns; -180..180.
-    int At(int x);
-    // The bearings of the columns [x0, x1) of the current row, in order.
-    void Fill(int x0, int x1, int16_t* out);
-
-    Point From() const { return bearing_.From(); }
-
-private:
-    FastBearing bearing_;
-    int left_;
-    std::vector<FastBearing::Column> columns_;
-    FastBearing::Row row_;
-    int y_ = 0;
-    int last_ = 0;  // the hint of ToAlong
-};
-
 // The column terms of the bearings from one point over columns [columnLeft, columnRight), made
 // once and then only read: threads that sweep rows apart each walk their rows with a Walker of
 // their own over the same columns.
@@ -66,8 +38,11 @@ public:
 
     class Walker {
     public:
+        Walker() = default;
         explicit Walker(const SharedBearings& shared) : shared_(&shared) {}
+        // Makes row y the current row (nothing when it is already).
         void SetRow(int y) {
+            if (y == y_) return;
             row_ = shared_->bearing_.RowOf(y);
             y_ = y;
         }
@@ -78,14 +53,27 @@ public:
         }
 
     private:
-        const SharedBearings* shared_;
+        const SharedBearings* shared_ = nullptr;
         FastBearing::Row row_;
-        int y_ = 0;
-        int last_ = 0;
+        int y_ = INT_MIN;
+        int last_ = 0;  // the hint of ToAlong
     };
 
 private:
     FastBearing bearing_;
     int left_;
     std::vector<FastBearing::Column> columns_;
+};
+
+// The bearings of one walker over columns of its own, for one thread.
+class CellBearings {
+public:
+    CellBearings(Point from, int columnLeft, int columnRight)
+        : shared_(std::make_unique<SharedBearings>(from, columnLeft, columnRight)), walker_(*shared_) {}
+    void SetRow(int y) { walker_.SetRow(y); }
+    int At(int x) { return walker_.At(x); }
+
+private:
+    std::unique_ptr<SharedBearings> shared_;
+    SharedBearings::Walker walker_;
 };

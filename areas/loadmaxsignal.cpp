@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "platform/bytes.h"
 #include "platform/mappedfile.h"
 #include "platform/strutil.h"
-#include "propagation/bearing.h"
 #include "services/fileproblem.h"
 #include "services/parallel.h"
 #include "services/paths.h"
@@ -63,8 +61,7 @@ struct ServingSite {
     int stations = 0;
     int runIndex = -1;
     BearingTables tables;
-    std::unique_ptr<FastBearing> bearing;
-    std::vector<FastBearing::Column> columns;
+    std::unique_ptr<SharedBearings> bearings;
 };
 
 // Each cell's traffic goes to a sector's load or to the unserved load; a cell that stops the
@@ -166,10 +163,8 @@ void TSectorLoad::MaxSignalAllocation::FindServingSites() {
         // A single station serves every bearing: its site needs no bearings.
         if (s.stations > 1) {
             s.tables.Make(s.stations, s.site->GetStation(0)->GetData().antenna.azimuth, nullptr);
-            s.bearing = std::make_unique<FastBearing>(s.site->GetData().mapPosition);
-            s.columns.resize(static_cast<size_t>(width));
-            for (int c = 0; c < width; ++c)
-                s.columns[static_cast<size_t>(c)] = s.bearing->ColumnOf(sectorLoad_.origin_.x + c);
+            s.bearings = std::make_unique<SharedBearings>(s.site->GetData().mapPosition, sectorLoad_.origin_.x,
+                                                          sectorLoad_.origin_.x + width);
         }
     });
 }
@@ -182,9 +177,9 @@ void TSectorLoad::MaxSignalAllocation::AllocateRow(int32_t r, RowValues& values)
     const uint8_t* bestRow = best_.Row(r);
     const uint8_t* levelRow = level_.Row(r);
     const double* cellsRow = cells_ ? cells_->Row(r) : nullptr;
-    std::vector<int> rowOf(serving_.size(), std::numeric_limits<int>::min());
-    std::vector<FastBearing::Row> rowTerms(serving_.size());
-    std::vector<int> hints(serving_.size(), 0);
+    std::vector<SharedBearings::Walker> walkers(serving_.size());
+    for (size_t i = 0; i < serving_.size(); ++i)
+        if (serving_[i].bearings) walkers[i] = SharedBearings::Walker(*serving_[i].bearings);
     for (int c = 0; c < sectorLoad_.width_; ++c) {
         const int id = GridFile::In(bestRow, c);
         if (id == 0) continue;  // no server
@@ -194,13 +189,8 @@ void TSectorLoad::MaxSignalAllocation::AllocateRow(int32_t r, RowValues& values)
         if (s.stations == 1) {
             sector = 0;
         } else if (s.stations > 1) {
-            if (rowOf[index] != y) {
-                rowOf[index] = y;
-                rowTerms[index] = s.bearing->RowOf(y);
-            }
-            const int bearing = s.bearing->ToAlong({sectorLoad_.origin_.x + c, y}, rowTerms[index],
-                                                   s.columns[static_cast<size_t>(c)], hints[index]);
-            sector = s.tables.sector[BearingTables::Index(bearing)];
+            walkers[index].SetRow(y);
+            sector = s.tables.sector[BearingTables::Index(walkers[index].At(sectorLoad_.origin_.x + c))];
         }
         values.stop = !s.site                                   ? kUnknownSite
                       : sector < 0 || sector >= kMaxLoadSectors ? kBadSector

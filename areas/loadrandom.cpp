@@ -17,7 +17,6 @@
 #include "platform/grid.h"
 #include "platform/mappedfile.h"
 #include "platform/strutil.h"
-#include "propagation/bearing.h"
 #include "propagation/covheader.h"
 #include "propagation/levfile.h"
 #include "propagation/path.h"
@@ -39,8 +38,7 @@ struct SiteLevels {
     BearingTables tables;
     std::array<double, kMaxLoadSectors> base{};  // Pw + G + G_sub of each station
     std::array<double, kMaxLoadSectors> txLoss{};
-    const FastBearing& bearing;
-    const std::vector<FastBearing::Column>& columns;  // of common's columns
+    const SharedBearings& bearings;  // over common's columns
     const SubscriberTerms& subscriber;
 
     // reach(x, y, station) for each cell of the map rows [top, bottom) of common whose level
@@ -48,15 +46,14 @@ struct SiteLevels {
     template <class Reach>
     void ForEachReaching(int top, int bottom, std::vector<uint8_t>& row, Reach&& reach) const {
         row.resize(static_cast<size_t>(side));
+        SharedBearings::Walker walker(bearings);
         for (int y = top; y < bottom; ++y) {
             DecodeCoverageRow(file.Data(), file.Size(), y - square.top, side, row.data());
-            const FastBearing::Row rowTerms = bearing.RowOf(y);
-            int hint = 0;
+            walker.SetRow(y);
             for (int x = common.left; x < common.right; ++x) {
                 const int loss = row[static_cast<size_t>(x - square.left)];
                 if (loss == 0) continue;
-                const size_t entry = BearingTables::Index(
-                    bearing.ToAlong({x, y}, rowTerms, columns[static_cast<size_t>(x - common.left)], hint));
+                const size_t entry = BearingTables::Index(walker.At(x));
                 const int sector = tables.sector[entry];
                 if (sector < 0 || sector >= stations) continue;
                 const double sum = base[static_cast<size_t>(sector)] - loss - tables.patternLoss[entry] -
@@ -105,7 +102,6 @@ private:
     std::vector<Rect> part_;
     size_t kept_ = 0;
     static constexpr size_t kMaxKept = size_t{256} << 20;
-    std::vector<FastBearing::Column> columns_;
 };
 
 TSectorLoad::RandomAllocation::RandomAllocation(TSectorLoad& load, const CellTraffic& traffic,
@@ -144,19 +140,8 @@ void TSectorLoad::RandomAllocation::ShareBlocks(double* loads, const Rect& commo
         std::array<double, kMaxLoadSectors> loads;
     } sums;
     std::copy_n(loads, kMaxLoadSectors, sums.loads.begin());
-    auto add = [&sums](const CellValues& block) {
+    AddBlocksInOrder(common.top, common.bottom, common.Width(), shares, [&sums](const CellValues& block) {
         AddInOrder(block.values.get(), block.targets.get(), block.count, sums.loads.data());
-    };
-    const int rowsPerBlock = RowsPerBlock(common.Width(), kCellsPerValuesBlock);
-    const int blocks = (common.Height() + rowsPerBlock - 1) / rowsPerBlock;
-    InOrderAdder<CellValues, decltype(add)> adder(blocks, add);
-    QuietRun quiet;
-    ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
-        const int top = common.top + block * rowsPerBlock, bottom = std::min(common.bottom, top + rowsPerBlock);
-        std::unique_ptr<CellValues> values = std::make_unique<CellValues>(
-            static_cast<size_t>(std::min(rowsPerBlock, common.Height())) * static_cast<size_t>(common.Width()));
-        shares(top, bottom, *values);
-        adder.Ready(block, std::move(values));
     });
     std::copy_n(sums.loads.begin(), kMaxLoadSectors, loads);
 }
@@ -222,8 +207,8 @@ bool TSectorLoad::RandomAllocation::SweepSite(int pass, int k, int32_t& position
     const Rect common =
         square.Intersect({origin.x, origin.y, origin.x + sectorLoad_.width_, origin.y + sectorLoad_.height_});
     if (common.IsEmpty()) return true;
-    const FastBearing bearing(antenna);
-    SiteLevels levels{file, side, square, common, stations, {}, {}, {}, bearing, columns_, subscriber_};
+    const SharedBearings bearings(antenna, common.left, common.right);
+    SiteLevels levels{file, side, square, common, stations, {}, {}, {}, bearings, subscriber_};
     PatternArray composite{};
     site.GetCompositePattern(composite, gSubscriber.antenna.polarization);
     levels.tables.Make(stations, site.GetStation(0)->GetData().antenna.azimuth, &composite);
@@ -244,9 +229,6 @@ bool TSectorLoad::RandomAllocation::SweepSite(int pass, int k, int32_t& position
             found = {};
         }
     }
-    columns_.resize(static_cast<size_t>(common.Width()));
-    for (int x = common.left; x < common.right; ++x)
-        columns_[static_cast<size_t>(x - common.left)] = bearing.ColumnOf(x);
     if (pass == 1) {
         CountReaching(levels, found, keep);
         return true;

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "services/parallel.h"
@@ -91,30 +90,41 @@ inline void AddInOrder(const double* values, const int16_t* targets, size_t coun
     }
 }
 
+// The rows [top, end) of `width` cells in blocks on the worker threads: fill(top, bottom, values)
+// gives each block's values, and add(values) takes the blocks in their order (InOrderAdder).
+template <class Fill, class Add>
+void AddBlocksInOrder(int top, int end, int width, const Fill& fill, Add add) {
+    const int rows = RowsPerBlock(width, kCellsPerValuesBlock);
+    const int32_t blocks = (end - top + rows - 1) / rows;
+    InOrderAdder<CellValues, Add> adder(blocks, std::move(add));
+    QuietRun quiet;
+    ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
+        const int first = top + block * rows, bottom = std::min(end, first + rows);
+        // Room for a block's cells; a region smaller than a block needs no more than its own.
+        std::unique_ptr<CellValues> values =
+            std::make_unique<CellValues>(static_cast<size_t>(std::min(rows, end - top)) * static_cast<size_t>(width));
+        fill(first, bottom, *values);
+        adder.Ready(block, std::move(values));
+    });
+}
+
 // The sum of value(row, column) over a width x height block of cells, added in row-major order.
 template <class Value>
 double SumInCellOrder(int width, int height, const Value& value) {
-    const int rows = RowsPerBlock(width, kCellsPerValuesBlock);
-    const int32_t blocks = (height + rows - 1) / rows;
     double total = 0;
-    auto add = [&total](const CellValues& block) {
-        double sum = total;
-        for (size_t i = 0; i < block.count; ++i) sum += block.values[i];
-        total = sum;
-    };
-    InOrderAdder<CellValues, decltype(add)> adder(blocks, add);
-    QuietRun quiet;
-    ParallelFor(quiet, blocks, CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
-        const int top = block * rows, bottom = std::min(height, top + rows);
-        // Room for a block's cells; a region smaller than a block needs no more than its own.
-        std::unique_ptr<CellValues> values =
-            std::make_unique<CellValues>(static_cast<size_t>(std::min(rows, height)) * static_cast<size_t>(width));
-        double* v = values->values.get();
-        for (int r = top; r < bottom; ++r)
-            for (int c = 0; c < width; ++c) *v++ = value(r, c);
-        values->count = static_cast<size_t>(v - values->values.get());
-        adder.Ready(block, std::move(values));
-    });
+    AddBlocksInOrder(
+        0, height, width,
+        [&](int top, int bottom, CellValues& values) {
+            double* v = values.values.get();
+            for (int r = top; r < bottom; ++r)
+                for (int c = 0; c < width; ++c) *v++ = value(r, c);
+            values.count = static_cast<size_t>(v - values.values.get());
+        },
+        [&total](const CellValues& block) {
+            double sum = total;
+            for (size_t i = 0; i < block.count; ++i) sum += block.values[i];
+            total = sum;
+        });
     return total;
 }
 

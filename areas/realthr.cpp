@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
-#include <unordered_map>
 
 #include "areas/cellbearing.h"
 #include "areas/cellvalues.h"
@@ -112,11 +111,6 @@ void SolveThresholds(const ThresholdSystem& s, std::vector<double>& thresholds, 
 }
 
 // ---------------------------------------------------------------------------------------------
-struct TRealThreshold::SiteBearings {
-    CellBearings bearings;
-    int row = INT32_MIN;
-};
-
 TRealThreshold::TRealThreshold(Run& run, const TRectRegion& region)
     : run_(run),
       network_(gCurrentNetwork ? *gCurrentNetwork : throw ZelError(tr("Invalid site ID"), "realthr", __LINE__)),
@@ -145,15 +139,10 @@ int TRealThreshold::SectorIndexAt(int32_t siteId, int column, int row) {
         if (site.GetStationCount() == 0) break;
         if (bearings_.size() != sites_.size()) bearings_.resize(sites_.size());
         if (!bearings_[s])
-            bearings_[s] = std::make_unique<SiteBearings>(
-                SiteBearings{CellBearings(site.GetData().mapPosition, grid_.left, grid_.right)});
-        SiteBearings& b = *bearings_[s];
-        const int y = grid_.top + row;
-        if (b.row != y) {
-            b.bearings.SetRow(y);
-            b.row = y;
-        }
-        const int k = SectorAtBearing(b.bearings.At(grid_.left + column), site.GetStationCount(),
+            bearings_[s] = std::make_unique<CellBearings>(site.GetData().mapPosition, grid_.left, grid_.right);
+        CellBearings& b = *bearings_[s];
+        b.SetRow(grid_.top + row);
+        const int k = SectorAtBearing(b.At(grid_.left + column), site.GetStationCount(),
                                       site.GetStation(0)->GetData().antenna.azimuth);
         return firstSector_[s] + k;
     }

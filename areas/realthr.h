@@ -19,6 +19,7 @@
 #include "model/records.h"
 #include "platform/geometry.h"
 
+class CellBearings;
 class TNetwork;
 class TRectRegion;
 class TSite;
@@ -87,7 +88,6 @@ public:
     const std::vector<double>& NewThresholds() const { return newThr_; }
 
 private:
-    struct SiteBearings;
     Run& run_;
     const TNetwork& network_;
     RegionData data_;
@@ -98,7 +98,7 @@ private:
     std::vector<double> base_, oldThr_, newThr_, xloss_;
     int64_t factor_ = 1;
     SubscriberTerms subscriber_;
-    std::vector<std::unique_ptr<SiteBearings>> bearings_;
+    std::vector<std::unique_ptr<CellBearings>> bearings_;
 };
 
 // The command on a region: the estimate and its report. Throws ZelError when the estimate cannot

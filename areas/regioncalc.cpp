@@ -116,7 +116,7 @@ public:
         rows.ForEachCell([slot, site, table, id, level, best, &sub](size_t i, uint8_t loss, int bearing) {
             slot->filled.Ensure(bearing, [&](int b) {
                 const int serving = SectorAtBearing(b, site->StationCount(), site->FirstAzimuth());
-                const SectorTerms& terms = site->sectors[static_cast<size_t>(serving)].terms;
+                const SiteSectors::Sector& terms = site->sectors[static_cast<size_t>(serving)];
                 const double patternLoss = HorizontalPatternLossAtBearing(b, site->FirstAzimuth(), site->composite);
                 FillLevels(&table[TableIndex(b, 0)], terms.power, terms.gain, sub.gain_dBi, patternLoss, terms.txLoss,
                            sub.rxLoss_dB);
@@ -222,7 +222,7 @@ void CNISweep::PrepareSite(size_t index, const TSite& site) {
     SiteSectors& sectors = sites_[index] = LookUpSiteSectors(site, sub_.polarization, SitePatterns::EachSector);
     for (const SiteSectors::Sector& sector : sectors.sectors)
         interferePower_[index].push_back(
-            InterfererPower(sector.terms.power, sector.channelsPerBandwidth, net_, sub_.voiceActivity));
+            InterfererPower(sector.power, sector.channelsPerBandwidth, net_, sub_.voiceActivity));
 }
 
 void CNISweep::TakeSlot(int slot, size_t site) {
@@ -237,7 +237,6 @@ void CNISweep::StartRows(int top, int bottom) {
     std::vector<SharedBearings::Walker> walkers;
     walkers.reserve(servers_.size());
     for (const Serving& s : servers_) walkers.emplace_back(*s.bearings);
-    std::vector<int> walkerRow(servers_.size(), grid_.top - 1);
     for (int y = top; y < bottom; ++y) {
         size_t i = grids_.best.Index(0, y - grid_.top);
         for (int x = grid_.left; x < grid_.right; ++x, ++i) {
@@ -250,10 +249,7 @@ void CNISweep::StartRows(int top, int bottom) {
             }
             const size_t server = static_cast<size_t>(serverOfId_[static_cast<size_t>(id + 32768)]);
             const Serving& serving = servers_[server];
-            if (walkerRow[server] != y) {
-                walkers[server].SetRow(y);
-                walkerRow[server] = y;
-            }
+            walkers[server].SetRow(y);
             const int j = SectorAtBearing(walkers[server].At(x), serving.site->GetStationCount(), serving.azimuth);
             const StationData& station = serving.site->GetStation(j)->GetData();
             servingSector_[i] = static_cast<int16_t>(j);
@@ -286,8 +282,8 @@ void CNISweep::SweepRows(int slotIndex, const SiteRows& rows) {
                 const SiteSectors::Sector& s = (*sectors)[j];
                 const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
                 // The interferer's sum takes the feeders in the other order.
-                FillLevels(&slot->tables[j][TableIndex(b, 0)], (*power)[j], s.terms.gain, sub.gain_dBi, patternLoss,
-                           sub.rxLoss_dB, s.terms.txLoss);
+                FillLevels(&slot->tables[j][TableIndex(b, 0)], (*power)[j], s.gain, sub.gain_dBi, patternLoss,
+                           sub.rxLoss_dB, s.txLoss);
             }
         });
         const size_t entry = TableIndex(bearing, loss);
@@ -342,8 +338,7 @@ public:
                 for (size_t j = 0; j < site->sectors.size(); ++j) {
                     const SiteSectors::Sector& s = site->sectors[j];
                     const double patternLoss = HorizontalPatternLossAtBearing(b, s.azimuth, s.pattern);
-                    FillLevels(levels, s.terms.power, s.terms.gain, sub.gain_dBi, patternLoss, s.terms.txLoss,
-                               sub.rxLoss_dB);
+                    FillLevels(levels, s.power, s.gain, sub.gain_dBi, patternLoss, s.txLoss, sub.rxLoss_dB);
                     uint8_t* exceeds = &slot->tables[j][TableIndex(b, 0)];
                     for (int l = 0; l < 256; ++l) exceeds[l] = levels[l] > sub.threshold_dBm;
                 }

@@ -1,9 +1,6 @@
 #include "areas/regiondraw.h"
 
 #include <algorithm>
-#include <array>
-#include <climits>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -44,29 +41,23 @@ public:
     const StationData* At(int32_t id, Point cell) {
         Site* s = id == lastId_ ? last_ : Find(id);
         if (!s) return nullptr;
-        if (s->row != cell.y) {
-            s->bearings->SetRow(cell.y);
-            s->row = cell.y;
-        }
-        return s->stations[static_cast<size_t>(s->sectors[static_cast<size_t>(s->bearings->At(cell.x) + 180)])];
+        s->bearings.SetRow(cell.y);
+        return s->stations[static_cast<size_t>(s->tables.sector[BearingTables::Index(s->bearings.At(cell.x))])];
     }
 
 private:
     struct Site {
-        std::array<int16_t, 361> sectors;          // by bearing + 180
+        BearingTables tables;
         std::vector<const StationData*> stations;  // by sector
-        std::unique_ptr<CellBearings> bearings;
-        int row;
+        CellBearings bearings;
     };
     Site* Find(int32_t id) {
         auto it = sites_.find(id);
         if (it == sites_.end()) {
             const TSite* site = network_.FindSite(id);
             if (!site || site->GetStationCount() == 0) return nullptr;
-            Site s{SectorsByBearing(*site),
-                   {},
-                   std::make_unique<CellBearings>(site->GetData().mapPosition, left_, right_),
-                   INT32_MIN};
+            Site s{{}, {}, CellBearings(site->GetData().mapPosition, left_, right_)};
+            s.tables.Make(site->GetStationCount(), site->GetStation(0)->GetData().antenna.azimuth, nullptr);
             for (const auto& st : site->Stations()) s.stations.push_back(&st->GetData());
             it = sites_.emplace(id, std::move(s)).first;
         }

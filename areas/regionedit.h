@@ -4,7 +4,6 @@
 // that the flows run without a display with a scripted dialog and analysis.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,11 +32,8 @@ public:
     std::vector<int32_t> selected;   // site ids, "Selected Stations"
     std::vector<int32_t> available;  // "Available Stations"
 
-    bool IsNew() const { return isNew_; }
     bool StationsChanged() const { return stationsChanged_; }
     bool DeleteRequested() const { return deleteRequested_; }
-    TRectRegion& Region() { return region_; }
-    const TNetwork& Network() const { return network_; }
 
     // "<< Add" and "Remove>>": the ids at the indices (ascending) move to the end of the other
     // list, in index order; the stations are then changed.

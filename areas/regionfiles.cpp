@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -57,12 +55,6 @@ void WriteGridTo(SafeFileWriter& writer, std::span<const int16_t> grid) {
     }
 }
 
-bool GridFits(std::span<const int16_t> grid, int width, int height) {
-    return RegionGridBytes(width, height) == 2 * static_cast<uint64_t>(grid.size());
-}
-
-std::span<const int16_t> CellsOf(const RegionGrid& grid) { return {grid.Data(), grid.Size()}; }
-
 [[noreturn]] void CannotCreate(const std::string& fileName) {
     throw ZelError(std::string(tr("Fail to create file")) + fileName, "regionfiles", __LINE__);
 }
@@ -86,32 +78,30 @@ bool HeaderReadable(const RegionData& data) {
 }
 }  // namespace
 
-namespace {
-void WriteGrid(std::span<const int16_t> grid, int width, int height, const std::string& fileName) {
-    if (!SafeGridName(fileName) || !GridFits(grid, width, height)) CannotCreate(fileName);
+void WriteRegionGrid(const RegionGrid& grid, const std::string& fileName) {
+    if (!SafeGridName(fileName)) CannotCreate(fileName);
     try {
         SafeFileWriter writer(GetFilePath(DirKind::Project, fileName));
-        WriteGridTo(writer, grid);
+        WriteGridTo(writer, grid.Values());
         writer.Commit();
     } catch (const ZelError&) {
         CannotCreate(fileName);
     }
 }
 
-// sameShape: false for two grids whose shapes differ though their sizes may agree.
-void WriteGridPair(std::span<const int16_t> first, const std::string& firstName, std::span<const int16_t> second,
-                   const std::string& secondName, int width, int height, bool sameShape = true) {
+void WriteRegionGridPair(const RegionGrid& first, const std::string& firstName, const RegionGrid& second,
+                         const std::string& secondName) {
     for (const auto* name : {&firstName, &secondName})
         if (!SafeGridName(*name)) CannotCreate(*name);
-    if (!sameShape || !GridFits(first, width, height) || !GridFits(second, width, height)) CannotCreate(firstName);
+    if (first.Columns() != second.Columns() || first.Rows() != second.Rows()) CannotCreate(firstName);
     std::unique_ptr<SafeFileWriter> a, b;
     const std::string* current = &firstName;
     try {
         a = std::make_unique<SafeFileWriter>(GetFilePath(DirKind::Project, firstName));
-        WriteGridTo(*a, first);
+        WriteGridTo(*a, first.Values());
         current = &secondName;
         b = std::make_unique<SafeFileWriter>(GetFilePath(DirKind::Project, secondName));
-        WriteGridTo(*b, second);
+        WriteGridTo(*b, second.Values());
         current = &firstName;
         a->Commit();
     } catch (const ZelError&) {
@@ -131,63 +121,19 @@ void WriteGridPair(std::span<const int16_t> first, const std::string& firstName,
     }
 }
 
-// The file's values into cells(count), which makes room for them; "File was not found..." unless
-// the file holds exactly width x height values (what every reader says of a file that is there
-// and does not open, services/fileproblem.h).
-template <class Cells>
-void ReadGrid(int width, int height, const std::string& fileName, Cells&& cells) {
-    const uint64_t expected = RegionGridBytes(width, height);
-    MappedFile file;
-    FileRead read;
-    const std::string path = GetFilePath(DirKind::Project, fileName);
-    const bool open = SafeGridName(fileName) && file.Open(path, &read);
-    if (!open || expected == 0 || file.Size() != expected)
-        throw ZelError(FileProblemText(path, read, std::string(tr("File was not found...")) + fileName), "regionfiles",
-                       __LINE__);
-    const size_t count = static_cast<size_t>(expected / 2);
-    int16_t* out = cells(count);
-    for (size_t i = 0; i < count; ++i) out[i] = LoadLEInt16(file.Data() + 2 * i);
-}
-}  // namespace
-
-void WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, const std::string& fileName) {
-    WriteGrid(grid, width, height, fileName);
-}
-
-void WriteRegionGrid(const RegionGrid& grid, const std::string& fileName) {
-    WriteGrid(CellsOf(grid), grid.Columns(), grid.Rows(), fileName);
-}
-
-void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& firstName,
-                         const std::vector<int16_t>& second, const std::string& secondName, int width, int height) {
-    WriteGridPair(first, firstName, second, secondName, width, height);
-}
-
-void WriteRegionGridPair(const RegionGrid& first, const std::string& firstName, const RegionGrid& second,
-                         const std::string& secondName) {
-    WriteGridPair(CellsOf(first), firstName, CellsOf(second), secondName, first.Columns(), first.Rows(),
-                  first.Columns() == second.Columns() && first.Rows() == second.Rows());
-}
-
-void ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid) {
-    try {
-        ReadGrid(width, height, fileName, [&](size_t count) {
-            grid.resize(count);
-            return grid.data();
-        });
-    } catch (const std::bad_alloc&) {
-        grid.clear();
-        grid.shrink_to_fit();
-        throw ZelError(tr("Error: Out of memory"), "regionfiles", __LINE__);
-    }
-}
-
 void ReadRegionGrid(int width, int height, const std::string& fileName, RegionGrid& grid) {
     try {
-        ReadGrid(width, height, fileName, [&](size_t) {
-            grid.Assign(width, height, 0);
-            return grid.Data();
-        });
+        const uint64_t expected = RegionGridBytes(width, height);
+        MappedFile file;
+        FileRead read;
+        const std::string path = GetFilePath(DirKind::Project, fileName);
+        const bool open = SafeGridName(fileName) && file.Open(path, &read);
+        if (!open || expected == 0 || file.Size() != expected)
+            throw ZelError(FileProblemText(path, read, std::string(tr("File was not found...")) + fileName),
+                           "regionfiles", __LINE__);
+        grid.Assign(width, height, 0);
+        int16_t* out = grid.Data();
+        for (size_t i = 0; i < grid.Size(); ++i) out[i] = LoadLEInt16(file.Data() + 2 * i);
     } catch (const std::bad_alloc&) {
         grid = RegionGrid();
         throw ZelError(tr("Error: Out of memory"), "regionfiles", __LINE__);

@@ -55,23 +55,19 @@ bool DecodeRegionGrid(std::string_view bytes, size_t count, std::vector<int16_t>
 // The byte size of a grid of width x height cells (0 for an empty rectangle).
 uint64_t RegionGridBytes(int width, int height);
 
-// Writes a grid (width x height values, or a Grid of its own shape) as the file of that name (with extension) in the
-// project directory. Throws ZelError "Fail to create file<file name>" when it cannot be written or the name cannot be a
-// file name; the previous file is then untouched. Not registered.
-void WriteRegionGrid(const std::vector<int16_t>& grid, int width, int height, const std::string& fileName);
+// Writes a grid as the file of that name (with extension) in the project directory. Throws ZelError
+// "Fail to create file<file name>" when it cannot be written or the name cannot be a file name;
+// the previous file is then untouched. Not registered.
 void WriteRegionGrid(const RegionGrid& grid, const std::string& fileName);
-// Two grids committed together (".rg1" and ".rg3"): both are written in full before either
-// replaces its file. When a file cannot be written nothing changes; when the second replacement
-// fails after the first, both files of the pair are removed, so a level grid never stands with
-// the best-site grid of another run. Throws ZelError "Fail to create file<file name>".
-void WriteRegionGridPair(const std::vector<int16_t>& first, const std::string& firstName,
-                         const std::vector<int16_t>& second, const std::string& secondName, int width, int height);
+// Two grids of one shape committed together (".rg1" and ".rg3"): both are written in full before
+// either replaces its file. When a file cannot be written nothing changes; when the second
+// replacement fails after the first, both files of the pair are removed, so a level grid never
+// stands with the best-site grid of another run. Throws ZelError "Fail to create file<file name>".
 void WriteRegionGridPair(const RegionGrid& first, const std::string& firstName, const RegionGrid& second,
                          const std::string& secondName);
-// Reads a grid of width x height values (a Grid takes that shape). A missing file, or one of another size, throws
+// Reads a grid, which takes the shape width x height. A missing file, or one of another size, throws
 // ZelError "File was not found..." followed by the file name, one that is there and does not open
 // what every reader says of it (services/fileproblem.h); no memory, "Error: Out of memory".
-void ReadRegionGrid(int width, int height, const std::string& fileName, std::vector<int16_t>& grid);
 void ReadRegionGrid(int width, int height, const std::string& fileName, RegionGrid& grid);
 
 // Registers a region's file in the project's log for the current network.

@@ -12,15 +12,6 @@ RowBlocks::RowBlocks(int first, int end, int width)
     : top(first), bottom(end), rows(WorkerThreads() == 1 ? 16 : std::clamp(16384 / std::max(width, 1), 1, 16)) {}
 
 namespace {
-// work(block) for the blocks 0..count-1, spread over the worker threads while the calling thread
-// steps the run from position first (Cancel asks "Are you sure to cancel action?"). False when
-// the run was stopped.
-template <class Work>
-bool ForEachBlock(Run& run, int count, int32_t first, const Work& work) {
-    return ParallelFor(run, count, CancelQuestion::Stop, first, [&](int32_t block, Run&) { work(block); }) !=
-           RunAnswer::Stop;
-}
-
 // Waits until `value` holds at least `wanted`; the one that raises it notifies.
 void AwaitAtLeast(const std::atomic<int32_t>& value, int32_t wanted) {
     for (int32_t now = value.load(std::memory_order_acquire); now < wanted; now = value.load(std::memory_order_acquire))
@@ -133,10 +124,10 @@ int32_t SiteSweep::Plan(const TNetwork& network) {
 
 bool SiteSweep::StartAndFinishOnly(SweptAnalysis& analysis) {
     run_.Open(title_, 0, std::max(blocks_.Count(), 1));
-    if (!ForEachBlock(run_, blocks_.Count(), 0, [&](int block) {
+    if (ParallelFor(run_, blocks_.Count(), CancelQuestion::Stop, 0, [&](int32_t block, Run&) {
             analysis.StartRows(blocks_.Top(block), blocks_.Bottom(block));
             analysis.FinishRows(blocks_.Top(block), blocks_.Bottom(block));
-        }))
+        }) == RunAnswer::Stop)
         return false;
     run_.Close();
     return true;

@@ -12,9 +12,12 @@ SiteSectors LookUpSiteSectors(const TSite& site, int32_t polarization, SitePatte
     if (patterns == SitePatterns::Composite) site.GetCompositePattern(s.composite, polarization);
     const int count = site.GetStationCount();
     s.sectors.resize(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k)
-        s.sectors[static_cast<size_t>(k)].terms = {GetStationPower(site, k), site.GetStationAntennaGain(k),
-                                                   GetStationTxHardwareLoss(site, k)};
+    for (int k = 0; k < count; ++k) {
+        SiteSectors::Sector& sector = s.sectors[static_cast<size_t>(k)];
+        sector.power = GetStationPower(site, k);
+        sector.gain = site.GetStationAntennaGain(k);
+        sector.txLoss = GetStationTxHardwareLoss(site, k);
+    }
     for (int k = 0; k < count; ++k) {
         const TStation& station = *site.GetStation(k);
         SiteSectors::Sector& sector = s.sectors[static_cast<size_t>(k)];

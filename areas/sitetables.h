@@ -2,7 +2,6 @@
 // What the region analyses take from a site's stations, and the tables by bearing and loss that
 // a site fills while it is swept: the levels of its sectors (or what follows from them) for every
 // whole-degree bearing and every stored loss, filled for a bearing when a cell first needs it.
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -14,13 +13,6 @@
 
 class TSite;
 
-// What the tables of a site take from each station: looked up once per station, not per bearing.
-struct SectorTerms {
-    double power = 0;
-    double gain = 0;
-    double txLoss = 0;
-};
-
 // The patterns a site's tables need: the site's composite pattern (the serving sector by
 // bearing), or each sector's own horizontal pattern.
 enum class SitePatterns { Composite, EachSector };
@@ -28,7 +20,10 @@ enum class SitePatterns { Composite, EachSector };
 // A site of a region as its tables see it, looked up on the calling thread before the sweep.
 struct SiteSectors {
     struct Sector {
-        SectorTerms terms;
+        // Looked up once per station, not per bearing.
+        double power = 0;
+        double gain = 0;
+        double txLoss = 0;
         int32_t azimuth = 0;
         int32_t channel = 0;  // the transceiver's channel: its frequency group
         int32_t channelsPerBandwidth = 0;
@@ -53,14 +48,6 @@ inline size_t TableIndex(int bearing, int loss) {
 // The levels of every loss 0..255 at one bearing, a + b + c - loss - d - e - f summed in that
 // order (the level of the header), into out[0..255].
 void FillLevels(int16_t* out, double a, double b, double c, double d, double e, double f);
-
-// A site's table by bearing (-180..180) and loss (0..255), left unset: only the rows of the
-// bearings its cells meet are filled (BearingsFilled) and read, so the rest of its pages are never
-// touched, and a run with a table per sector of several sites at once pays for the rows it uses.
-template <class T>
-std::unique_ptr<T[]> NewBearingTable() {
-    return std::unique_ptr<T[]>(new T[361 * 256]);
-}
 
 // Which bearings' rows of a site's tables are filled. The rows are filled when a cell first needs
 // them, by whichever worker meets the bearing first, once: a worker that meets a bearing another
@@ -111,7 +98,11 @@ struct SiteSlot {
     // Hands the slot to a site whose tables number `count`.
     void Take(const SiteSectors& taker, size_t count) {
         site = &taker;
-        while (tables.size() < count) tables.push_back(NewBearingTable<T>());
+        // A table by bearing (-180..180) and loss (0..255), left unset: only the rows of the
+        // bearings its cells meet are filled (BearingsFilled) and read, so the rest of its pages
+        // are never touched, and a run with a table per sector of several sites at once pays for
+        // the rows it uses.
+        while (tables.size() < count) tables.push_back(std::unique_ptr<T[]>(new T[361 * 256]));
         filled.Clear();
     }
 };

@@ -36,8 +36,10 @@ RegionDialogRunner DialogOn(wxWindow* view) {
     };
 }
 
-RegionAnalysisRunner AnalysisOn(wxWindow* view) {
-    return [view](TRectRegion& region) { return RunRegionAnalysisInWindow(view, region, false); };
+// RunRegionAnalysis on the region through RunWithWindow over the view.
+bool RunRegionAnalysisInWindow(wxWindow* view, TRectRegion& region, bool recompute) {
+    const RegionData data = region.GetData();
+    return RunWithWindow(view, [&](Run& run) { return RunRegionAnalysis(run, data, recompute); });
 }
 
 int EditRegionIn(wxWindow* view, TStuff* object, const Rect& mapRect) {
@@ -45,7 +47,9 @@ int EditRegionIn(wxWindow* view, TStuff* object, const Rect& mapRect) {
     TRectRegion* region = AsRegion(object);
     if (object && !region) return kIdCancel;
     std::vector<std::string> warnings;
-    const int changed = EditRegion(*gCurrentNetwork, region, mapRect, DialogOn(view), AnalysisOn(view), warnings);
+    const int changed = EditRegion(
+        *gCurrentNetwork, region, mapRect, DialogOn(view),
+        [view](TRectRegion& r) { return RunRegionAnalysisInWindow(view, r, false); }, warnings);
     ShowWarnings(warnings);
     return changed;
 }
@@ -81,14 +85,18 @@ void RunMenuRegionAnalysis(PopupItem popupItem) {
     view->CmRegionMenu(popupItem);
 }
 
-constexpr CommandId kRunMenuRegionCommands[] = {CM_HANDOFF, CM_MAXSIGNAL,   CM_SERVICESECTORS, CM_SIGNALNOISE,
-                                                CM_ERP,     CM_RXTHRESHOLD, CM_RESTORERX,      CM_LINKBALANCE};
+constexpr struct {
+    CommandId id;
+    PopupItem popupItem;
+} kRunMenuRegionCommands[] = {{CM_HANDOFF, kPopupRegionHandoff},
+                              {CM_MAXSIGNAL, kPopupRegionMaxSignal},
+                              {CM_SERVICESECTORS, kPopupRegionService},
+                              {CM_SIGNALNOISE, kPopupRegionCI},
+                              {CM_ERP, kPopupRegionErp},
+                              {CM_RXTHRESHOLD, kPopupRegionRxThreshold},
+                              {CM_RESTORERX, kPopupRegionResetThreshold},
+                              {CM_LINKBALANCE, kPopupRegionLinkBalance}};
 }  // namespace
-
-bool RunRegionAnalysisInWindow(wxWindow* view, TRectRegion& region, bool recompute) {
-    const RegionData data = region.GetData();
-    return RunWithWindow(view, [&](Run& run) { return RunRegionAnalysis(run, data, recompute); });
-}
 
 void RegisterRegionCommands() {
     MapServices& s = Services();
@@ -155,14 +163,8 @@ void RegisterRegionCommands() {
             ReportWarning(RestoreRxThreshold(*region) ? tr("Done") : tr("Invalid site ID"), kMbIconExclamation);
     };
     RegisterCommand(CM_EDITREGION, [] { EditRegionCommand(ShellMapView()); });
-    RegisterCommand(CM_HANDOFF, [] { RunMenuRegionAnalysis(kPopupRegionHandoff); });
-    RegisterCommand(CM_MAXSIGNAL, [] { RunMenuRegionAnalysis(kPopupRegionMaxSignal); });
-    RegisterCommand(CM_SERVICESECTORS, [] { RunMenuRegionAnalysis(kPopupRegionService); });
-    RegisterCommand(CM_SIGNALNOISE, [] { RunMenuRegionAnalysis(kPopupRegionCI); });
-    RegisterCommand(CM_ERP, [] { RunMenuRegionAnalysis(kPopupRegionErp); });
-    RegisterCommand(CM_RXTHRESHOLD, [] { RunMenuRegionAnalysis(kPopupRegionRxThreshold); });
-    RegisterCommand(CM_RESTORERX, [] { RunMenuRegionAnalysis(kPopupRegionResetThreshold); });
-    RegisterCommand(CM_LINKBALANCE, [] { RunMenuRegionAnalysis(kPopupRegionLinkBalance); });
+    for (const auto& c : kRunMenuRegionCommands)
+        RegisterCommand(c.id, [item = c.popupItem] { RunMenuRegionAnalysis(item); });
 }
 
 void UnregisterRegionCommands() {
@@ -178,5 +180,5 @@ void UnregisterRegionCommands() {
     s.estimateRxThreshold = nullptr;
     s.restoreRxThreshold = nullptr;
     UnregisterCommand(CM_EDITREGION);
-    for (CommandId id : kRunMenuRegionCommands) UnregisterCommand(id);
+    for (const auto& c : kRunMenuRegionCommands) UnregisterCommand(c.id);
 }

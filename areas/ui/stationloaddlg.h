@@ -3,7 +3,6 @@
 // frequencies" (page "Parameters", and page "Law" while the subscribers are spread by laws), the
 // calculation with its progress window, and its report. The parameters live for the program's
 // run, each run starting from the last OK.
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -13,7 +13,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "areas/traces.h"
 #include "model/network.h"

@@ -52,9 +52,9 @@ protected:
 
     std::vector<int16_t> Grid(const RegionData& d, const char* extension) {
         const Rect g = RegionGridRect(d);
-        std::vector<int16_t> out;
+        RegionGrid out;
         EXPECT_NO_THROW(ReadRegionGrid(g.Width(), g.Height(), d.name + extension, out)) << extension;
-        return out;
+        return out.Values();
     }
 
     RegionData Region(const Rect& rect, std::vector<int32_t> ids, int32_t type = kAnalysisMaxSignal) {
@@ -317,8 +317,10 @@ TEST_F(RegionCalc, StaleBestSite) {
     OmniSite(1, {100, 100});
     LevelByColumn(1, {100, 100}, [](int) { return uint8_t{120}; });
     RegionData d = Region({140, 100, 142, 101}, {1});
-    ASSERT_NO_THROW(WriteRegionGrid({-60, -60}, 2, 1, "R.rg1"));
-    ASSERT_NO_THROW(WriteRegionGrid({1, 7}, 2, 1, "R.rg3"));
+    RegionGrid best(2, 1, 1);
+    best.At(1, 0) = 7;
+    ASSERT_NO_THROW(WriteRegionGrid(RegionGrid(2, 1, -60), "R.rg1"));
+    ASSERT_NO_THROW(WriteRegionGrid(best, "R.rg3"));
     EXPECT_FALSE(RunShowing([&](::Run& r) { return ComputeRegionCNI(r, d); }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Invalid site ID\nNeed to recalculate service area"});
     EXPECT_FALSE(PathExists(p.File("R.rg2")));

@@ -213,10 +213,11 @@ TEST_F(RegionDrawing, SameAsThePlainDrawing) {
     ASSERT_TRUE(RunRegionAnalysis(none, r.GetData(), false));
     const SubscriberTerms sub = CurrentSubscriberTerms(false);
     const Rect grid = RegionGridRect(r.GetData());
-    std::vector<int16_t> level, best, cni;
-    ASSERT_NO_THROW(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg1", level));
-    ASSERT_NO_THROW(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg3", best));
-    ASSERT_NO_THROW(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg2", cni));
+    RegionGrid levelGrid, bestGrid, cniGrid;
+    ASSERT_NO_THROW(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg1", levelGrid));
+    ASSERT_NO_THROW(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg3", bestGrid));
+    ASSERT_NO_THROW(ReadRegionGrid(grid.Width(), grid.Height(), "U.rg2", cniGrid));
+    const std::vector<int16_t>&level = levelGrid.Values(), &best = bestGrid.Values(), &cni = cniGrid.Values();
     for (int type : {kAnalysisErp, kAnalysisService, kAnalysisLinkBalance})
         for (int zoom : {0, -2, 3}) {
             r.GetData().type = type;

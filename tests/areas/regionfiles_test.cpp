@@ -18,6 +18,12 @@ std::string Bytes(std::initializer_list<int> values) {
     for (int v : values) s.push_back(static_cast<char>(v));
     return s;
 }
+
+RegionGrid GridOf(int columns, int rows, std::vector<int16_t> values) {
+    RegionGrid grid(columns, rows);
+    grid.Values() = std::move(values);
+    return grid;
+}
 }  // namespace
 
 TEST(RegionGrid, LittleEndianValueByValue) {
@@ -32,12 +38,12 @@ TEST(RegionGrid, LittleEndianValueByValue) {
     EXPECT_FALSE(DecodeRegionGrid(bytes, 7, back));
 
     RegionProject p;
-    ASSERT_NO_THROW(WriteRegionGrid(grid, 3, 2, "A.rg1"));
+    ASSERT_NO_THROW(WriteRegionGrid(GridOf(3, 2, grid), "A.rg1"));
     EXPECT_EQ(ReadFile(p.File("A.rg1")), bytes);
     EXPECT_TRUE(p.LoggedRegionFiles().empty());  // the callers register
-    std::vector<int16_t> read;
+    RegionGrid read;
     ASSERT_NO_THROW(ReadRegionGrid(3, 2, "A.rg1", read));
-    EXPECT_EQ(read, grid);
+    EXPECT_EQ(read.Values(), grid);
 }
 
 TEST(RegionGrid, SaturatingValues) {
@@ -61,7 +67,7 @@ TEST(RegionGrid, OnlyTheExactSizeCounts) {
         p.project.prompts.shown.clear();
         const bool exact = size == 12;
         EXPECT_EQ(RegionCNIFilesExist(region.GetData()), exact) << size;
-        std::vector<int16_t> grid;
+        RegionGrid grid;
         EXPECT_EQ(RunShowing([&](::Run&) {
                       ReadRegionGrid(3, 2, "A.rg2", grid);
                       return true;
@@ -112,38 +118,38 @@ TEST(RegionGrid, GridRectangleIsTheWholeRegion) {
 
 TEST(RegionGrid, PairIsCommittedTogether) {
     RegionProject p;
-    const std::vector<int16_t> level = {1, 2}, best = {3, 4}, oldBest = {7, 7};
-    ASSERT_NO_THROW(WriteRegionGrid(oldBest, 2, 1, "A.rg3"));
+    const RegionGrid level = GridOf(2, 1, {1, 2}), best = GridOf(2, 1, {3, 4}), oldBest(2, 1, 7);
+    ASSERT_NO_THROW(WriteRegionGrid(oldBest, "A.rg3"));
     // The first file cannot replace its target: nothing changes, the old grid stays readable.
     std::filesystem::create_directories(p.File("A.rg1/x"));
     EXPECT_FALSE(RunShowing([&](::Run&) {
-        WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1);
+        WriteRegionGridPair(level, "A.rg1", best, "A.rg3");
         return true;
     }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file" + std::string("A.rg1")});
-    std::vector<int16_t> read;
+    RegionGrid read;
     ASSERT_NO_THROW(ReadRegionGrid(2, 1, "A.rg3", read));
-    EXPECT_EQ(read, oldBest);
+    EXPECT_EQ(read.Values(), oldBest.Values());
     std::filesystem::remove_all(p.File("A.rg1"));
     // The second cannot: the first is taken back, so no level grid stands without its sites.
-    ASSERT_NO_THROW(WriteRegionGrid(level, 2, 1, "A.rg1"));
+    ASSERT_NO_THROW(WriteRegionGrid(level, "A.rg1"));
     std::filesystem::remove(p.File("A.rg3"));
     std::filesystem::create_directories(p.File("A.rg3/x"));
     p.project.prompts.shown.clear();
     EXPECT_FALSE(RunShowing([&](::Run&) {
-        WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1);
+        WriteRegionGridPair(level, "A.rg1", best, "A.rg3");
         return true;
     }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file" + std::string("A.rg3")});
     EXPECT_FALSE(PathExists(p.File("A.rg1")));
     std::filesystem::remove_all(p.File("A.rg3"));
-    EXPECT_NO_THROW(WriteRegionGridPair(level, "A.rg1", best, "A.rg3", 2, 1));
+    EXPECT_NO_THROW(WriteRegionGridPair(level, "A.rg1", best, "A.rg3"));
     ASSERT_NO_THROW(ReadRegionGrid(2, 1, "A.rg3", read));
-    EXPECT_EQ(read, best);
+    EXPECT_EQ(read.Values(), best.Values());
     // Names that cannot be file names write nothing.
     p.project.prompts.shown.clear();
     EXPECT_FALSE(RunShowing([&](::Run&) {
-        WriteRegionGrid(level, 2, 1, "../A.rg1");
+        WriteRegionGrid(level, "../A.rg1");
         return true;
     }));
     EXPECT_EQ(p.Texts(), std::vector<std::string>{"Fail to create file../A.rg1"});

@@ -67,14 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* extension : {".rg1", ".rg2", ".rg3", ".rg4"})
         WriteFuzzFile(project.ProjectFile(std::string("F") + extension), bytes);
     if (RegionLevelFilesExist(region) != decoded || RegionCNIFilesExist(region) != decoded) __builtin_trap();
-    std::vector<int16_t> read;
+    RegionGrid read;
     bool read_ok = true;
     try {
         ReadRegionGrid(width, height, "F.rg2", read);
     } catch (const ZelError&) {
         read_ok = false;
     }
-    if (read_ok != decoded || (decoded && read != grid)) __builtin_trap();
+    if (read_ok != decoded || (decoded && read.Values() != grid)) __builtin_trap();
 
     // Drawn at three zooms into a small layer.
     for (int zoom : {-1, 0, 2}) {
