@@ -7,11 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "equipment/lookupscope.h"
 #include "platform/error.h"
-#include "platform/regularfile.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"

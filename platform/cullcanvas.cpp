@@ -32,52 +32,41 @@ Rect BoundOf(const Point* points, size_t count) {
 }  // namespace
 
 CullingCanvas::CullingCanvas(Canvas& target, CullingBuffers* keep)
-    : target_(target),
-      b_(keep ? *keep : own_),
-      ops_(b_.ops_),
-      points_(b_.points_),
-      text_(b_.text_),
-      pens_(b_.pens_),
-      brushes_(b_.brushes_),
-      fonts_(b_.fonts_),
-      covered_(b_.covered_),
-      keep_(b_.keep_),
-      shapes_(b_.shapes_),
-      size_(target.GetSize()) {
+    : target_(target), b_(keep ? *keep : own_), size_(target.GetSize()) {
     // What an earlier paint left: its states index nothing of this one.
-    ops_.clear();
-    points_.clear();
-    text_.clear();
-    pens_.clear();
-    brushes_.clear();
-    fonts_.clear();
+    b_.ops_.clear();
+    b_.points_.clear();
+    b_.text_.clear();
+    b_.pens_.clear();
+    b_.brushes_.clear();
+    b_.fonts_.clear();
     if (size_.width < 0) size_.width = 0;
     if (size_.height < 0) size_.height = 0;
     words_ = (static_cast<size_t>(size_.width) + 63) / 64;
-    covered_.assign(words_ * static_cast<size_t>(size_.height), 0);
+    b_.covered_.assign(words_ * static_cast<size_t>(size_.height), 0);
 }
 
 CullingCanvas::~CullingCanvas() { Flush(); }
 
 // ---- state: kept, handed to the target when a kept primitive needs it ------------------------
 void CullingCanvas::SetPen(const Pen& pen) {
-    if (pen_ >= 0 && pens_[static_cast<size_t>(pen_)] == pen) return;
-    pens_.push_back(pen);
-    pen_ = static_cast<int32_t>(pens_.size() - 1);
+    if (pen_ >= 0 && b_.pens_[static_cast<size_t>(pen_)] == pen) return;
+    b_.pens_.push_back(pen);
+    pen_ = static_cast<int32_t>(b_.pens_.size() - 1);
 }
 
 void CullingCanvas::SetBrush(const Brush& brush) {
-    if (brush_ >= 0 && brushes_[static_cast<size_t>(brush_)] == brush) return;
-    brushes_.push_back(brush);
-    brush_ = static_cast<int32_t>(brushes_.size() - 1);
+    if (brush_ >= 0 && b_.brushes_[static_cast<size_t>(brush_)] == brush) return;
+    b_.brushes_.push_back(brush);
+    brush_ = static_cast<int32_t>(b_.brushes_.size() - 1);
 }
 
 void CullingCanvas::SetFont(const FontSpec& font) {
-    if (font_ >= 0 && fonts_[static_cast<size_t>(font_)] == font) return;
+    if (font_ >= 0 && b_.fonts_[static_cast<size_t>(font_)] == font) return;
     // Texts held back in the target's own font are drawn before the target gets another.
     if (textWithoutFont_) Flush();
-    fonts_.push_back(font);
-    font_ = static_cast<int32_t>(fonts_.size() - 1);
+    b_.fonts_.push_back(font);
+    font_ = static_cast<int32_t>(b_.fonts_.size() - 1);
     // Texts are measured now, in the font they will be drawn in.
     target_.SetFont(font);
     targetFont_ = font_;
@@ -95,9 +84,8 @@ void CullingCanvas::SetTextBackground(ColorRef color, bool opaque) {
 }
 
 // ---- primitives: held back with what they can touch --------------------------------------------
-CullingBuffers::Op& CullingCanvas::Add(Kind kind) {
-    ++asked_;
-    Op& op = ops_.emplace_back();
+CullingBuffers::Op CullingCanvas::Current(Kind kind) const {
+    Op op{};
     op.kind = kind;
     op.pen = pen_;
     op.brush = brush_;
@@ -107,14 +95,17 @@ CullingBuffers::Op& CullingCanvas::Add(Kind kind) {
     op.textOpaque = textOpaque_;
     op.textColorSet = textColorSet_;
     op.textBackSet = textBackSet_;
-    op.fill = 0;
-    op.first = op.count = 0;
     return op;
+}
+
+CullingBuffers::Op& CullingCanvas::Add(Kind kind) {
+    ++asked_;
+    return b_.ops_.emplace_back(Current(kind));
 }
 
 Rect CullingCanvas::PenBound(const Rect& box) const {
     // A pen's round caps and joins reach half its width beyond the path.
-    const int width = pen_ >= 0 ? std::clamp(pens_[static_cast<size_t>(pen_)].width, 1, 1 << 20) : 1;
+    const int width = pen_ >= 0 ? std::clamp(b_.pens_[static_cast<size_t>(pen_)].width, 1, 1 << 20) : 1;
     return Grow(box, (width + 1) / 2 + kMargin);
 }
 
@@ -125,33 +116,27 @@ void CullingCanvas::Line(Point from, Point to) {
     op.touched = PenBound(BoundOf(ends, 2));
 }
 
-void CullingCanvas::Polyline(const Point* points, size_t count) {
-    Op& op = Add(Kind::Polyline);
-    op.first = static_cast<uint32_t>(points_.size());
+void CullingCanvas::AddPoints(Kind kind, const Point* points, size_t count) {
+    Op& op = Add(kind);
+    op.first = static_cast<uint32_t>(b_.points_.size());
     op.count = static_cast<uint32_t>(count);
-    points_.insert(points_.end(), points, points + count);
+    b_.points_.insert(b_.points_.end(), points, points + count);
     op.touched = count ? PenBound(BoundOf(points, count)) : Rect{};
 }
 
-void CullingCanvas::Polygon(const Point* points, size_t count) {
-    Op& op = Add(Kind::Polygon);
-    op.first = static_cast<uint32_t>(points_.size());
-    op.count = static_cast<uint32_t>(count);
-    points_.insert(points_.end(), points, points + count);
-    op.touched = count ? PenBound(BoundOf(points, count)) : Rect{};
-}
+void CullingCanvas::Polyline(const Point* points, size_t count) { AddPoints(Kind::Polyline, points, count); }
 
-void CullingCanvas::Rectangle(const Rect& rect) {
-    Op& op = Add(Kind::Rectangle);
+void CullingCanvas::Polygon(const Point* points, size_t count) { AddPoints(Kind::Polygon, points, count); }
+
+void CullingCanvas::AddShape(Kind kind, const Rect& rect) {
+    Op& op = Add(kind);
     op.rect = rect;
     op.touched = PenBound(rect.Normalized());
 }
 
-void CullingCanvas::Ellipse(const Rect& rect) {
-    Op& op = Add(Kind::Ellipse);
-    op.rect = rect;
-    op.touched = PenBound(rect.Normalized());
-}
+void CullingCanvas::Rectangle(const Rect& rect) { AddShape(Kind::Rectangle, rect); }
+
+void CullingCanvas::Ellipse(const Rect& rect) { AddShape(Kind::Ellipse, rect); }
 
 void CullingCanvas::FillRect(const Rect& rect, ColorRef color) {
     Op& op = Add(Kind::FillRect);
@@ -163,18 +148,17 @@ void CullingCanvas::FillRect(const Rect& rect, ColorRef color) {
 void CullingCanvas::Text(Point at, std::string_view utf8) {
     if (font_ < 0) textWithoutFont_ = true;
     // A label measures its text just before it draws it.
-    const Size extent =
-        measuredFont_ == font_ && font_ >= 0 && measured_ == utf8 ? measuredExtent_ : target_.TextExtent(utf8);
+    const Size extent = TextExtent(utf8);
     Op& op = Add(Kind::Text);
     op.rect = {at.x, at.y, at.x, at.y};
-    op.first = static_cast<uint32_t>(text_.size());
+    op.first = static_cast<uint32_t>(b_.text_.size());
     op.count = static_cast<uint32_t>(utf8.size());
-    text_.insert(text_.end(), utf8.begin(), utf8.end());
+    b_.text_.insert(b_.text_.end(), utf8.begin(), utf8.end());
     // Glyphs may reach beyond the measured box (italic overhangs, accents): a quarter of the height
     // more on every side. A turned text stays within its diagonal around the corner.
     const int w = std::max(0, extent.width), h = std::max(0, extent.height);
     const int reach = h / 4 + kMargin + 1;
-    const int escapement = font_ >= 0 ? fonts_[static_cast<size_t>(font_)].escapement : 0;
+    const int escapement = font_ >= 0 ? b_.fonts_[static_cast<size_t>(font_)].escapement : 0;
     if (escapement % 3600 == 0) {
         op.touched = Grow(Rect{at.x, at.y, Clamp(1LL * at.x + w), Clamp(1LL * at.y + h)}, reach);
     } else {
@@ -225,7 +209,7 @@ bool CullingCanvas::Covered(const Rect& r) const {
     const uint64_t m0 = ~uint64_t{0} << (r.left & 63);
     const uint64_t m1 = ~uint64_t{0} >> (63 - ((r.right - 1) & 63));
     for (int y = r.top; y < r.bottom; ++y) {
-        const uint64_t* row = covered_.data() + static_cast<size_t>(y) * words_;
+        const uint64_t* row = b_.covered_.data() + static_cast<size_t>(y) * words_;
         if (w0 == w1) {
             if ((row[w0] & (m0 & m1)) != (m0 & m1)) return false;
             continue;
@@ -248,7 +232,7 @@ void CullingCanvas::MarkRow(int y, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, size_.width);
     if (x0 >= x1) return;
-    uint64_t* row = covered_.data() + static_cast<size_t>(y) * words_;
+    uint64_t* row = b_.covered_.data() + static_cast<size_t>(y) * words_;
     const size_t w0 = static_cast<size_t>(x0) >> 6, w1 = static_cast<size_t>(x1 - 1) >> 6;
     const uint64_t m0 = ~uint64_t{0} << (x0 & 63);
     const uint64_t m1 = ~uint64_t{0} >> (63 - ((x1 - 1) & 63));
@@ -271,10 +255,10 @@ const std::vector<CullingBuffers::Span>& CullingCanvas::PolygonSpans(const Point
         const int rel[2] = {p[i].x - p[0].x, p[i].y - p[0].y};
         key.append(reinterpret_cast<const char*>(rel), sizeof rel);
     }
-    auto it = shapes_.find(key);
-    if (it != shapes_.end()) return it->second;
-    if (shapes_.size() >= kMaxShapes) shapes_.clear();
-    std::vector<Span>& spans = shapes_[key];
+    auto it = b_.shapes_.find(key);
+    if (it != b_.shapes_.end()) return it->second;
+    if (b_.shapes_.size() >= kMaxShapes) b_.shapes_.clear();
+    std::vector<Span>& spans = b_.shapes_[key];
     std::vector<double> ex, ey;
     ex.reserve(n);
     ey.reserve(n);
@@ -337,7 +321,7 @@ const std::vector<CullingBuffers::Span>& CullingCanvas::PolygonSpans(const Point
 }
 
 void CullingCanvas::MarkPolygon(const Op& op, int d) {
-    const Point* p = points_.data() + op.first;
+    const Point* p = b_.points_.data() + op.first;
     const size_t n = op.count;
     if (n < 3 || n > kMaxShapePoints) return;
     const Rect box = BoundOf(p, n);
@@ -346,31 +330,30 @@ void CullingCanvas::MarkPolygon(const Op& op, int d) {
 }
 
 void CullingCanvas::Mark(const Op& op) {
+    const Rect r = op.rect;
+    const auto markBox = [&] {
+        for (long long y = 1LL * r.top + kMargin; y < 1LL * r.bottom - kMargin; ++y)
+            MarkRow(static_cast<int>(y), Clamp(1LL * r.left + kMargin), Clamp(1LL * r.right - kMargin));
+    };
     switch (op.kind) {
-        case Kind::FillRect: {
-            const Rect r = op.rect;
-            if (r.IsEmpty()) return;
-            for (long long y = 1LL * r.top + kMargin; y < 1LL * r.bottom - kMargin; ++y)
-                MarkRow(static_cast<int>(y), Clamp(1LL * r.left + kMargin), Clamp(1LL * r.right - kMargin));
+        case Kind::FillRect:
+            if (!r.IsEmpty()) markBox();
             return;
-        }
         case Kind::Rectangle:
         case Kind::Ellipse:
         case Kind::Polygon: break;
         default: return;
     }
     if (op.brush < 0) return;
-    const Brush& brush = brushes_[static_cast<size_t>(op.brush)];
+    const Brush& brush = b_.brushes_[static_cast<size_t>(op.brush)];
     if (brush.hollow || brush.hatch != -1) return;
     if (op.kind == Kind::Polygon) {
         MarkPolygon(op, kMargin);
         return;
     }
-    const Rect r = op.rect;
     if (r.IsEmpty() || r.Width() > 4 * size_.width + 4 || r.Height() > 4 * size_.height + 4) return;
     if (op.kind == Kind::Rectangle) {
-        for (long long y = 1LL * r.top + kMargin; y < 1LL * r.bottom - kMargin; ++y)
-            MarkRow(static_cast<int>(y), Clamp(1LL * r.left + kMargin), Clamp(1LL * r.right - kMargin));
+        markBox();
         return;
     }
     // The ellipse inscribed in the box: the row's slice at the band's end farther from the centre.
@@ -386,6 +369,18 @@ void CullingCanvas::Mark(const Op& op) {
 }
 
 // ---- drawing what shows --------------------------------------------------------------------------
+namespace {
+// Whether a target last given states[applied] (-1: none yet) needs states[wanted] to be given.
+template <class T>
+bool Differs(const std::vector<T>& states, int32_t applied, int32_t wanted) {
+    return applied < 0 || !(states[static_cast<size_t>(applied)] == states[static_cast<size_t>(wanted)]);
+}
+}  // namespace
+
+bool CullingCanvas::UsesBrush(Kind kind) {
+    return kind == Kind::Polygon || kind == Kind::Rectangle || kind == Kind::Ellipse;
+}
+
 void CullingCanvas::Apply(const Op& op) {
     if (op.textColorSet && (!appliedTextColorSet_ || appliedTextColor_ != op.textColor)) {
         target_.SetTextColor(op.textColor);
@@ -400,21 +395,16 @@ void CullingCanvas::Apply(const Op& op) {
         appliedTextBackSet_ = true;
     }
     const bool usesPen = op.kind != Kind::FillRect && op.kind != Kind::Text;
-    const bool usesBrush = op.kind == Kind::Polygon || op.kind == Kind::Rectangle || op.kind == Kind::Ellipse;
-    if (usesPen && op.pen >= 0 &&
-        (appliedPen_ < 0 || !(pens_[static_cast<size_t>(appliedPen_)] == pens_[static_cast<size_t>(op.pen)]))) {
-        target_.SetPen(pens_[static_cast<size_t>(op.pen)]);
+    if (usesPen && op.pen >= 0 && Differs(b_.pens_, appliedPen_, op.pen)) {
+        target_.SetPen(b_.pens_[static_cast<size_t>(op.pen)]);
         appliedPen_ = op.pen;
     }
-    if (usesBrush && op.brush >= 0 &&
-        (appliedBrush_ < 0 ||
-         !(brushes_[static_cast<size_t>(appliedBrush_)] == brushes_[static_cast<size_t>(op.brush)]))) {
-        target_.SetBrush(brushes_[static_cast<size_t>(op.brush)]);
+    if (UsesBrush(op.kind) && op.brush >= 0 && Differs(b_.brushes_, appliedBrush_, op.brush)) {
+        target_.SetBrush(b_.brushes_[static_cast<size_t>(op.brush)]);
         appliedBrush_ = op.brush;
     }
-    if (op.kind == Kind::Text && op.font >= 0 &&
-        (targetFont_ < 0 || !(fonts_[static_cast<size_t>(targetFont_)] == fonts_[static_cast<size_t>(op.font)]))) {
-        target_.SetFont(fonts_[static_cast<size_t>(op.font)]);
+    if (op.kind == Kind::Text && op.font >= 0 && Differs(b_.fonts_, targetFont_, op.font)) {
+        target_.SetFont(b_.fonts_[static_cast<size_t>(op.font)]);
         targetFont_ = op.font;
     }
 }
@@ -441,7 +431,7 @@ uint8_t Noise(uint32_t& state) {
 
 bool CullingCanvas::StampKey(const Op& op, const Rect& picture, std::string& key) const {
     if (op.kind == Kind::FillRect || op.kind == Kind::Text || op.pen < 0) return false;
-    const bool usesBrush = op.kind == Kind::Polygon || op.kind == Kind::Rectangle || op.kind == Kind::Ellipse;
+    const bool usesBrush = UsesBrush(op.kind);
     if (usesBrush && op.brush < 0) return false;
     const Rect& t = op.touched;
     if (t.IsEmpty() || t.Width() > kMaxStampSide || t.Height() > kMaxStampSide) return false;
@@ -449,12 +439,12 @@ bool CullingCanvas::StampKey(const Op& op, const Rect& picture, std::string& key
         return false;
     key.clear();
     Put(key, op.kind);
-    const Pen& pen = pens_[static_cast<size_t>(op.pen)];
+    const Pen& pen = b_.pens_[static_cast<size_t>(op.pen)];
     Put(key, pen.color);
     Put(key, pen.width);
     Put(key, pen.style);
     if (usesBrush) {
-        const Brush& brush = brushes_[static_cast<size_t>(op.brush)];
+        const Brush& brush = b_.brushes_[static_cast<size_t>(op.brush)];
         Put(key, brush.color);
         Put(key, brush.hollow);
         Put(key, brush.hatch);
@@ -473,7 +463,7 @@ bool CullingCanvas::StampKey(const Op& op, const Rect& picture, std::string& key
         case Kind::Polyline:
         case Kind::Polygon:
             Put(key, op.count);
-            for (uint32_t i = 0; i < op.count; ++i) point(points_[op.first + i].x, points_[op.first + i].y);
+            for (uint32_t i = 0; i < op.count; ++i) point(b_.points_[op.first + i].x, b_.points_[op.first + i].y);
             break;
         default: return false;
     }
@@ -498,6 +488,7 @@ CullingBuffers::Stamp CullingCanvas::MakeStamp(const Op& op) {
     };
     // The grounds: the greys, then noise, each with its ring.
     PixelRows rows;
+    std::vector<uint8_t> grounds;  // the noise tiles' grounds, to foretell them
     if (!picture->BeginPixels(rows)) return stamp;
     uint32_t noise = 12345;
     for (int tile = 0; tile < kGreys + kChecks; ++tile) {
@@ -511,22 +502,13 @@ CullingBuffers::Stamp CullingCanvas::MakeStamp(const Op& op) {
                     p[rows.red] = Noise(noise);
                     p[rows.green] = Noise(noise);
                     p[rows.blue] = Noise(noise);
+                    grounds.insert(grounds.end(), {p[rows.red], p[rows.green], p[rows.blue]});
                 }
             }
     }
-    // The checks' grounds, to foretell them.
-    std::vector<uint8_t> grounds;
-    for (int tile = kGreys; tile < kGreys + kChecks; ++tile) {
-        const Point c = corner(tile);
-        for (int y = c.y - kRing; y < c.y + th + kRing; ++y)
-            for (int x = c.x - kRing; x < c.x + tw + kRing; ++x) {
-                const uint8_t* p = pixel(rows, x, y);
-                grounds.insert(grounds.end(), {p[rows.red], p[rows.green], p[rows.blue]});
-            }
-    }
     picture->EndPixels();
-    picture->SetPen(pens_[static_cast<size_t>(op.pen)]);
-    if (op.brush >= 0) picture->SetBrush(brushes_[static_cast<size_t>(op.brush)]);
+    picture->SetPen(b_.pens_[static_cast<size_t>(op.pen)]);
+    if (op.brush >= 0) picture->SetBrush(b_.brushes_[static_cast<size_t>(op.brush)]);
     for (int tile = 0; tile < kGreys + kChecks; ++tile) {
         const Point c = corner(tile);
         DrawOn(*picture, op, c.x - op.touched.left, c.y - op.touched.top);
@@ -636,7 +618,7 @@ void CullingCanvas::DrawOn(Canvas& canvas, const Op& op, int dx, int dy) {
         case Kind::Polyline:
         case Kind::Polygon: {
             std::vector<Point> moved(op.count);
-            for (uint32_t i = 0; i < op.count; ++i) moved[i] = move(points_[op.first + i]);
+            for (uint32_t i = 0; i < op.count; ++i) moved[i] = move(b_.points_[op.first + i]);
             if (op.kind == Kind::Polyline)
                 canvas.Polyline(moved.data(), moved.size());
             else
@@ -650,34 +632,34 @@ void CullingCanvas::DrawOn(Canvas& canvas, const Op& op, int dx, int dy) {
 void CullingCanvas::Draw(const Op& op) {
     switch (op.kind) {
         case Kind::Line: target_.Line({op.rect.left, op.rect.top}, {op.rect.right, op.rect.bottom}); break;
-        case Kind::Polyline: target_.Polyline(points_.data() + op.first, op.count); break;
-        case Kind::Polygon: target_.Polygon(points_.data() + op.first, op.count); break;
+        case Kind::Polyline: target_.Polyline(b_.points_.data() + op.first, op.count); break;
+        case Kind::Polygon: target_.Polygon(b_.points_.data() + op.first, op.count); break;
         case Kind::Rectangle: target_.Rectangle(op.rect); break;
         case Kind::Ellipse: target_.Ellipse(op.rect); break;
         case Kind::FillRect: target_.FillRect(op.rect, op.fill); break;
         case Kind::Text:
-            target_.Text({op.rect.left, op.rect.top}, std::string_view(text_.data() + op.first, op.count));
+            target_.Text({op.rect.left, op.rect.top}, std::string_view(b_.text_.data() + op.first, op.count));
             break;
     }
 }
 
 void CullingCanvas::Flush() {
-    if (!ops_.empty()) {
+    if (!b_.ops_.empty()) {
         const Rect picture =
             clipped_ ? clip_.Intersect({0, 0, size_.width, size_.height}) : Rect{0, 0, size_.width, size_.height};
-        std::fill(covered_.begin(), covered_.end(), 0);
-        keep_.assign(ops_.size(), 0);
-        for (size_t i = ops_.size(); i-- > 0;) {
-            const Op& op = ops_[i];
+        std::fill(b_.covered_.begin(), b_.covered_.end(), 0);
+        b_.keep_.assign(b_.ops_.size(), 0);
+        for (size_t i = b_.ops_.size(); i-- > 0;) {
+            const Op& op = b_.ops_[i];
             const Rect touched = op.touched.Intersect(picture);
             if (touched.IsEmpty() || Covered(touched)) continue;
-            keep_[i] = 1;
+            b_.keep_[i] = 1;
             Mark(op);
         }
         // Primitives kept many times over with the same look (the symbols of a large network) are
         // stamped into the target's pixels instead.
         b_.keyIndex_.clear();
-        b_.keyOf_.assign(ops_.size(), -1);
+        b_.keyOf_.assign(b_.ops_.size(), -1);
         b_.repeats_.clear();
         if (!clipped_ && !stampsFailed_) {
             if (b_.stamps_.size() >= kMaxStamps || b_.stampBytes_ > kMaxStampBytes) {
@@ -685,8 +667,8 @@ void CullingCanvas::Flush() {
                 b_.stampBytes_ = 0;
             }
             std::string key;
-            for (size_t i = 0; i < ops_.size(); ++i) {
-                if (!keep_[i] || !StampKey(ops_[i], picture, key)) continue;
+            for (size_t i = 0; i < b_.ops_.size(); ++i) {
+                if (!b_.keep_[i] || !StampKey(b_.ops_[i], picture, key)) continue;
                 auto [it, added] = b_.keyIndex_.try_emplace(key, static_cast<int32_t>(b_.repeats_.size()));
                 if (added) b_.repeats_.push_back(0);
                 ++b_.repeats_[static_cast<size_t>(it->second)];
@@ -700,9 +682,9 @@ void CullingCanvas::Flush() {
         PixelRows rows;
         bool open = false;
         int made = 0;
-        for (size_t i = 0; i < ops_.size(); ++i) {
-            if (!keep_[i]) continue;
-            const Op& op = ops_[i];
+        for (size_t i = 0; i < b_.ops_.size(); ++i) {
+            if (!b_.keep_[i]) continue;
+            const Op& op = b_.ops_[i];
             CullingBuffers::Stamp* stamp = nullptr;
             if (b_.keyOf_[i] >= 0 && !stampsFailed_) {
                 const size_t k = static_cast<size_t>(b_.keyOf_[i]);
@@ -742,26 +724,15 @@ void CullingCanvas::Flush() {
             ++drawn_;
         }
         if (open) target_.EndPixels();
-        ops_.clear();
-        points_.clear();
-        text_.clear();
+        b_.ops_.clear();
+        b_.points_.clear();
+        b_.text_.clear();
         textWithoutFont_ = false;
     }
     // The target is left as the whole drawing would have left it.
-    Op last{};
-    last.kind = Kind::Polygon;
-    last.pen = pen_;
-    last.brush = brush_;
-    last.font = -1;
-    last.textColor = textColor_;
-    last.textBack = textBack_;
-    last.textOpaque = textOpaque_;
-    last.textColorSet = textColorSet_;
-    last.textBackSet = textBackSet_;
-    Apply(last);
-    if (font_ >= 0 && targetFont_ != font_ &&
-        (targetFont_ < 0 || !(fonts_[static_cast<size_t>(targetFont_)] == fonts_[static_cast<size_t>(font_)]))) {
-        target_.SetFont(fonts_[static_cast<size_t>(font_)]);
+    Apply(Current(Kind::Polygon));
+    if (font_ >= 0 && Differs(b_.fonts_, targetFont_, font_)) {
+        target_.SetFont(b_.fonts_[static_cast<size_t>(font_)]);
         targetFont_ = font_;
     }
 }

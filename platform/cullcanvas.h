@@ -133,13 +133,17 @@ private:
     using Kind = CullingBuffers::Kind;
     using Op = CullingBuffers::Op;
     using Span = CullingBuffers::Span;
+    Op Current(Kind kind) const;  // an op of the kind in the state asked last
     Op& Add(Kind kind);
+    void AddPoints(Kind kind, const Point* points, size_t count);
+    void AddShape(Kind kind, const Rect& rect);
     Rect PenBound(const Rect& box) const;  // box grown by the current pen
     void Mark(const Op& op);               // marks the op's opaque interior as covered
     bool Covered(const Rect& r) const;
     void MarkRow(int y, int x0, int x1);
     void MarkPolygon(const Op& op, int inset);
     const std::vector<Span>& PolygonSpans(const Point* points, size_t count, int inset);
+    static bool UsesBrush(Kind kind);
     void Apply(const Op& op);  // brings the target's state to the op's
     void Draw(const Op& op);
     void DrawOn(Canvas& canvas, const Op& op, int dx, int dy);  // moved by (dx, dy)
@@ -151,15 +155,6 @@ private:
     Canvas& target_;
     CullingBuffers own_;
     CullingBuffers& b_;
-    std::vector<CullingBuffers::Op>& ops_;
-    std::vector<Point>& points_;
-    std::vector<char>& text_;
-    std::vector<Pen>& pens_;
-    std::vector<Brush>& brushes_;
-    std::vector<FontSpec>& fonts_;
-    std::vector<uint64_t>& covered_;
-    std::vector<uint8_t>& keep_;
-    std::unordered_map<std::string, std::vector<Span>>& shapes_;
     Size size_;
     int32_t pen_ = -1, brush_ = -1, font_ = -1;
     ColorRef textColor_ = 0, textBack_ = 0;

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/regularfile.h"
-
 MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {

@@ -19,7 +19,7 @@ bool SafeWriteFile(const std::string& path, std::string_view data, const std::st
 // edit is lost. For the whole program; the program sets it at start and every writer again.
 void KeepFileSizeLimitAsWriteError();
 
-// For writers that produce their output in pieces (large binary grids): write to Stream(),
+// For writers that produce their output in pieces (large binary grids): Write() them,
 // then Commit(). Destroying the writer without Commit() removes the temporary file.
 class SafeFileWriter {
 public:

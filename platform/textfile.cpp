@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/regularfile.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
 
@@ -20,17 +19,18 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBy
         bytes.clear();
         return reason;
     };
+    const auto readError = [&] { return failed({TextReadStatus::ReadError, errno ? errno : EIO}); };
     // A file over the limit is refused by its size, before a byte of it is read or a byte of
     // memory is taken for it. One within the limit is read into a string of its size at once:
     // grown piece by piece, a large file would be copied again with every growth.
     struct stat st;
-    if (::fstat(::fileno(f), &st) != 0) return failed({TextReadStatus::ReadError, errno});
+    if (::fstat(::fileno(f), &st) != 0) return readError();
     if (static_cast<uint64_t>(st.st_size) > maxBytes) return failed({TextReadStatus::TooLarge, 0});
     if (st.st_size > 0) {
         bytes.resize(static_cast<size_t>(st.st_size));
         const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
         if (n < bytes.size()) {  // a file that shrank meanwhile, or a failed read
-            if (std::ferror(f)) return failed({TextReadStatus::ReadError, errno ? errno : EIO});
+            if (std::ferror(f)) return readError();
             bytes.resize(n);
             std::fclose(f);
             return why;
@@ -43,7 +43,7 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, size_t maxBy
         if (bytes.size() + n > maxBytes) return failed({TextReadStatus::TooLarge, 0});
         bytes.append(buffer, n);
         if (n < sizeof buffer) {
-            if (std::ferror(f)) return failed({TextReadStatus::ReadError, errno ? errno : EIO});
+            if (std::ferror(f)) return readError();
             break;
         }
     }
@@ -77,6 +77,4 @@ FileRead ReadTextLines(const std::string& path, std::vector<std::string>& lines,
     return read;
 }
 
-void TextFileWriter::Commit(const std::string& path, const std::string& backupPath) const {
-    SafeWriteFile(path, text_, backupPath);
-}
+void TextFileWriter::Commit(const std::string& path) const { SafeWriteFile(path, text_); }

@@ -32,10 +32,8 @@ public:
         text_ += text;
         text_ += eol_;
     }
-    void Raw(std::string_view text) { text_ += text; }
-    const std::string& Text() const { return text_; }
     // Writes through SafeWriteFile; throws ZelError with the reason when it fails.
-    void Commit(const std::string& path, const std::string& backupPath = std::string()) const;
+    void Commit(const std::string& path) const;
 
 private:
     std::string text_;

@@ -18,7 +18,6 @@ public:
     bool IsValid(std::string_view text) const;
     // "<name> must be in the range <min> - <max>"
     std::string Message(std::string_view fieldName) const;
-    uint32_t Minimum() const { return minimum_; }
     uint32_t Maximum() const { return maximum_; }
 
 private:
@@ -34,7 +33,6 @@ public:
     bool Read(std::string_view text, int32_t& value) const;
     bool IsValid(std::string_view text) const;
     std::string Message(std::string_view fieldName) const;
-    int32_t Minimum() const { return minimum_; }
     int32_t Maximum() const { return maximum_; }
 
 private:
@@ -52,7 +50,6 @@ public:
     bool IsValid(std::string_view text) const;
     // The bounds in the shortest form ("%g").
     std::string Message(std::string_view fieldName) const;
-    double Minimum() const { return minimum_; }
     double Maximum() const { return maximum_; }
 
 private:

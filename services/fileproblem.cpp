@@ -20,8 +20,9 @@ std::string FileProblemText(const std::string& path, const FileRead& read, const
         case TextReadStatus::TooLarge: return path + " " + tr("is too large");
         case TextReadStatus::ReadError:
             return std::string(tr("Read Error")) + " " + path + (read.error ? ": " + SystemReason(read.error) : "");
-        case TextReadStatus::CannotOpen: break;
+        case TextReadStatus::CannotOpen:
+            if (!read.Missing()) return path + ": " + SystemReason(read.error);
+            break;
     }
-    if (read.status == TextReadStatus::CannotOpen && !read.Missing()) return path + ": " + SystemReason(read.error);
     return missing.empty() ? std::string(tr("File was not found...")) + " " + path : missing;
 }

@@ -20,11 +20,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace {
-// The main thread's arena and one that the other threads share.
-constexpr int kHeapArenas = 2;
-}  // namespace
-
 int WorkerThreads() {
     if (const char* text = std::getenv("ZEL_THREADS"); text && *text) {
         char* end = nullptr;
@@ -35,7 +30,8 @@ int WorkerThreads() {
     return cores == 0 ? 1 : static_cast<int>(std::min(cores, 256u));
 }
 
-void LimitHeapArenas() { mallopt(M_ARENA_MAX, kHeapArenas); }
+// The main thread's arena and one that the other threads share.
+void LimitHeapArenas() { mallopt(M_ARENA_MAX, 2); }
 
 namespace {
 
@@ -348,10 +344,9 @@ RunAnswer ParallelFor(Run& run, int32_t count, CancelQuestion question, int32_t 
                 if (result != RunAnswer::GoOn || failure) continue;
                 // Stepped also when nothing new is done, so that the window stays live and Cancel
                 // is seen while long items run.
-                const int32_t position = results.Done();
-                stepped = position;
+                stepped = results.Done();
                 lock.unlock();
-                const RunAnswer answered = run.Step(firstPosition + position, question);
+                const RunAnswer answered = run.Step(firstPosition + stepped, question);
                 lock.lock();
                 if (answered != RunAnswer::GoOn) {
                     result = answered;

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "platform/error.h"
-#include "platform/safewrite.h"
 #include "platform/strutil.h"
 #include "platform/textfile.h"
 #include "services/display.h"
@@ -41,13 +40,11 @@ bool ZelReport::AppendAtColumn(std::string_view text, int column) {
 
 void ZelReport::Clear() { std::vector<Report_Item>().swap(lines_); }
 
-std::string ZelReport::FileText() const {
+void ZelReport::SaveToFile(const std::string& path) const {
     TextFileWriter w(false);
     for (const Report_Item& item : lines_) w.Line(item.text);
-    return w.Text();
+    w.Commit(path);
 }
-
-void ZelReport::SaveToFile(const std::string& path) const { SafeWriteFile(path, FileText()); }
 
 Size CharCellSize(Canvas& canvas) {
     SelectLogFont(canvas, ReportFont());

@@ -38,10 +38,8 @@ public:
     const std::string& Title() const { return title_; }
     const std::vector<Report_Item>& Lines() const { return lines_; }
 
-    // The report file: every line's text followed by a line feed, in order, in UTF-8; no header
-    // and no attributes.
-    std::string FileText() const;
-    // Writes the report file through the safe writer: a failure leaves no partial file (and any
+    // Writes the report file through the safe writer: every line's text followed by a line feed,
+    // in order, in UTF-8; no header and no attributes. A failure leaves no partial file (and any
     // previous file untouched) and throws ZelError.
     void SaveToFile(const std::string& path) const;
 

@@ -4,8 +4,6 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 
-#include "equipment/eqform.h"
-#include "platform/error.h"
 #include "platform/strutil.h"
 #include "services/messages.h"
 #include "services/texts.h"

@@ -36,7 +36,6 @@ public:
     void SetSymmetry(bool symmetry);
     // Replaces the edited array by a loaded pattern.
     void LoadPattern(const PatternArray& loaded);
-    PatternEditor& Editor() { return editor_; }
 
     // What the mouse does, from a window point (used by the event handlers and by tests).
     void PointerMoved(wxPoint point);

@@ -12,10 +12,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <map>
-#include <string>
-#include <vector>
 
 wxColour ToWx(ColorRef c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
 ColorRef FromWx(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
@@ -157,8 +154,8 @@ Size LayoutSize(PangoLayout* layout, std::string_view utf8) {
     return {w, h};
 }
 
-// The device's cairo context where the toolkit draws texts through one with no transformation.
-cairo_t* TextCairo(wxDC& dc) {
+// The device's cairo context where the toolkit draws through one with no transformation.
+cairo_t* UntransformedCairo(wxDC& dc) {
     wxGraphicsContext* gc = dc.GetGraphicsContext();
     wxGraphicsRenderer* renderer = gc ? gc->GetRenderer() : nullptr;
     if (!renderer || renderer->GetName() != "cairo") return nullptr;
@@ -218,11 +215,6 @@ const wxFont& WxTextCache::Font(const FontSpec& desc) {
     return fonts_.back().font;
 }
 
-WxTextCache::Entry& WxTextCache::EntryOf(const FontSpec& desc) {
-    Font(desc);  // found or made, it is the font found last
-    return fonts_[last_];
-}
-
 const Size* WxTextCache::FindExtent(const FontSpec& font, std::string_view utf8) const {
     const Entry* e = Find(font);
     if (!e) return nullptr;
@@ -238,7 +230,8 @@ void WxTextCache::KeepExtent(const FontSpec& font, std::string_view utf8, Size e
         arena_.release();
         extentCount_ = 0;
     }
-    Extents& extents = EntryOf(font).extents;
+    Font(font);  // found or made, it is the font found last
+    Extents& extents = fonts_[last_].extents;
     if (extents.find(utf8) == extents.end()) {
         extents.emplace(std::pmr::string(utf8, &arena_), extent);
         ++extentCount_;
@@ -261,7 +254,7 @@ void WxTextCache::Clear() {
 bool WxCanvas::OwnTextReady() {
     if (ownText_ == OwnText::Unknown) {
         ownText_ = OwnText::No;
-        if (cairo_t* cr = cache_ ? TextCairo(dc_) : nullptr) {
+        if (cairo_t* cr = cache_ ? UntransformedCairo(dc_) : nullptr) {
             auto& layouts = cache_->layouts_;
             if (!layouts) {
                 layouts = std::make_unique<WxTextCache::Layouts>();
@@ -414,19 +407,13 @@ Size WxCanvas::GetSize() const {
 bool WxCanvas::BeginPixels(PixelRows& rows) {
     if constexpr (std::endian::native != std::endian::little) return false;
     if (pixels_) return false;
-    wxGraphicsContext* gc = dc_.GetGraphicsContext();
-    wxGraphicsRenderer* renderer = gc ? gc->GetRenderer() : nullptr;
-    if (!renderer || renderer->GetName() != "cairo") return false;
-    auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-    if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
+    // Pixels are where the device draws them: no transformation, no offset, no clip.
+    cairo_t* cr = UntransformedCairo(dc_);
+    if (!cr) return false;
     cairo_surface_t* surface = cairo_get_target(cr);
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     // Opaque pixels only: a picture with alpha holds premultiplied colours.
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) return false;
-    // Pixels are where the device draws them: no transformation, no offset, no clip.
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
     double ox = 0, oy = 0;
     cairo_surface_get_device_offset(surface, &ox, &oy);
     if (ox != 0 || oy != 0) return false;

@@ -73,8 +73,6 @@ private:
     };
     Entry* Find(const FontSpec& desc);
     const Entry* Find(const FontSpec& desc) const;
-    // The font's entry, made where there is none.
-    Entry& EntryOf(const FontSpec& desc);
     std::pmr::monotonic_buffer_resource arena_;  // the kept texts' memory; declared before the fonts
     std::vector<Entry> fonts_;
     size_t extentCount_ = 0;

@@ -89,7 +89,7 @@ wxWindow* PromptOwner() {
 // ---------------------------------------------------------------------------------------------
 PromptDialog::PromptDialog(wxWindow* owner, const wxString& text, const wxString& caption, unsigned flags,
                            const WxPrompts::Labels& labels)
-    : wxDialog(owner, wxID_ANY, caption), flags_(flags), iconId_(ArtIdOf(flags)) {
+    : wxDialog(owner, wxID_ANY, caption), iconId_(ArtIdOf(flags)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     if (!iconId_.empty()) {
@@ -98,7 +98,8 @@ PromptDialog::PromptDialog(wxWindow* owner, const wxString& text, const wxString
     }
     // A long text (a deep directory, a file of garbage) is broken into lines of a reading width,
     // never wider than most of the screen.
-    wrapWidth_ = std::min(GetCharWidth() * kWrapChars, wxGetDisplaySize().x * 2 / 3);
+    const wxSize display = wxGetDisplaySize();
+    wrapWidth_ = std::min(GetCharWidth() * kWrapChars, display.x * 2 / 3);
     const TextWidth widthOf = [this](std::string_view piece) {
         return GetTextExtent(wxString::FromUTF8(piece.data(), piece.size())).x;
     };
@@ -109,18 +110,18 @@ PromptDialog::PromptDialog(wxWindow* owner, const wxString& text, const wxString
         shown += lines_.back();
     }
     // A text taller than half the screen scrolls, so that the buttons stay on the screen.
-    const int most = wxGetDisplaySize().y / 2;
-    wxScrolledWindow* scroller = nullptr;
+    const int most = display.y / 2;
     auto* label = new wxStaticText(this, wxID_ANY, wxString());
     label->SetLabelText(shown);
-    if (label->GetBestSize().y > most) {
-        scroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    const wxSize labelSize = label->GetBestSize();
+    if (labelSize.y > most) {
+        auto* scroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
         label->Reparent(scroller);
         auto* inside = new wxBoxSizer(wxVERTICAL);
         inside->Add(label);
         scroller->SetSizer(inside);
         scroller->SetScrollRate(0, GetCharHeight());
-        scroller->SetMinSize(wxSize(label->GetBestSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), most));
+        scroller->SetMinSize(wxSize(labelSize.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), most));
         body->Add(scroller, 1, wxEXPAND);
     } else {
         body->Add(label, 1, wxALIGN_CENTER_VERTICAL);

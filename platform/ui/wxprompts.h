@@ -41,7 +41,6 @@ class PromptDialog : public wxDialog {
 public:
     PromptDialog(wxWindow* owner, const wxString& text, const wxString& caption, unsigned flags,
                  const WxPrompts::Labels& labels);
-    unsigned Flags() const { return flags_; }
     // The art id of the icon shown (wxART_ERROR, wxART_QUESTION, wxART_WARNING,
     // wxART_INFORMATION), empty when the flags name none.
     const wxString& IconId() const { return iconId_; }
@@ -56,7 +55,6 @@ public:
     static constexpr int kWrapChars = 64;
 
 private:
-    unsigned flags_;
     std::vector<wxString> lines_;
     int wrapWidth_ = 0;
     wxString iconId_;

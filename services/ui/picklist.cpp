@@ -1,6 +1,5 @@
 #include "services/ui/picklist.h"
 
-#include <wx/gdicmn.h>
 #include <wx/listbox.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>

@@ -2,7 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
-#include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>

@@ -1,6 +1,5 @@
 #include "services/ui/reporthost.h"
 
-#include "services/report.h"
 #include "services/ui/reportwin.h"
 
 void WindowReportHost::ShowReport(std::unique_ptr<ZelReport> report, bool header, float lineSpacing) {
