@@ -69,18 +69,6 @@ public:
             pos_ = static_cast<size_t>(ptr - text_.data());
         return *this;
     }
-    // %s: a word of any length (white space before it skipped).
-    Scanner& Word(std::string& word) {
-        if (!ok_) return *this;
-        Ws();
-        size_t b = pos_;
-        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        if (pos_ == b)
-            ok_ = false;
-        else
-            word.assign(text_.substr(b, pos_ - b));
-        return *this;
-    }
     // %c: the next character as it is.
     Scanner& Char(char& c) {
         if (ok_ && pos_ < text_.size())

@@ -157,7 +157,6 @@ void TObstacleSetupDialog::Delete() {
         return;
     }
     obstacle_ = nullptr;
-    deleted_ = true;
     if (IsModal()) {
         EndModal(kDeleted);
     } else {
