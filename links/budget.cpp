@@ -36,7 +36,6 @@ void TPathLosses::TakeEnds(const StationData& a, const StationData& b, Point pa,
     transmitter = a;
     receiver = b;
     transmitterPoint = pa;
-    receiverPoint = pb;
     power_dBm = a.transceiver.power;
     threshold_dBm = b.transceiver.threshold;
     modulation = gCurrentNetwork ? gCurrentNetwork->GetData().mFactor : 1;

@@ -22,7 +22,6 @@ struct TPathLosses {
     StationData transmitter;  // end A
     StationData receiver;     // end B
     Point transmitterPoint;
-    Point receiverPoint;
     std::string title;
     double length_m = 0;
     double signal_dBm = 0;

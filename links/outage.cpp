@@ -256,8 +256,6 @@ void TOutage::Calculate(Run& run) {
         run.Warn(tr("Error: Path load"));
         return;
     }
-    esObjective = G826ESObjective(d.d_km, d.climate.bitRate_Mbps);
-    sesObjective = G826SESObjective(d.d_km, d.climate.bitRate_Mbps);
     cfmAB = tfmAB - degradationB;
     cfmBA = tfmBA - degradationA;
     OutageDirectionInput in;

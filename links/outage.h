@@ -148,7 +148,6 @@ public:
     double niB = 0, niA = 0;  // noise plus interference
     double degradationB = 0, degradationA = 0;
     // Results of Calculate.
-    double esObjective = 0, sesObjective = 0;
     double cfmAB = 0, cfmBA = 0;
     OutageDirectionResult ab, ba;
     double twoWayAvailability = 0;

@@ -209,7 +209,7 @@ void DrawMapDib(Canvas& canvas, const MapDib& dib, const Rect& dest, const Color
 }
 
 // ---------------------------------------------------------------------------------------------
-region::region(int x0, int y0, int width, int height, int zoom) : x0_(x0), y0_(y0), zoom_(zoom) {
+region::region(int x0, int y0, int width, int height, int zoom) : zoom_(zoom) {
     long long w = std::max(width, 0), h = std::max(height, 0);
     if (zoom > 0) {
         w += ZoomScale(zoom);

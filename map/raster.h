@@ -78,7 +78,6 @@ public:
     bool ReadBlock(const AreaBlock& block, Point blockAt, int ox, int oy, int w, int h, int dx, int dy);
 
 private:
-    int x0_ = 0, y0_ = 0;
     int zoom_ = 0;
     Grid<uint16_t> cells_;
     std::vector<int> scratch_;  // interpolation rows of an enlarged piece

@@ -304,7 +304,7 @@ void StoreStationFields(StationPageKind kind, const StationFields& f, const Netw
 // ---------------------------------------------------------------------------------------------
 SiteFields LoadSiteFields(const SiteData& site) {
     const GeoPoint geo = MapPointToGeo(site.mapPosition);
-    return {site.name, FormatLongitude(geo), FormatLatitude(geo), site.label.visible != 0};
+    return {site.name, FormatLongitude(geo), FormatLatitude(geo)};
 }
 
 PositionFault ReadSitePosition(const SiteFields& shown, const std::string& longitude, const std::string& latitude,

@@ -159,9 +159,8 @@ void StoreStationFields(StationPageKind kind, const StationFields& fields, const
 
 struct SiteFields {
     std::string name, longitude, latitude;
-    bool labelShown = true;
 };
-// The name, the position texts of the site's map position and the label's shown flag.
+// The name and the position texts of the site's map position.
 SiteFields LoadSiteFields(const SiteData& site);
 
 // Which position text is wrong, if any.

@@ -39,22 +39,23 @@ public:
             ok_ = false;
         return *this;
     }
-    Scanner& Int(int32_t& value) {
-        if (!ok_) return *this;
-        Ws();
-        std::string_view digits = text_.substr(pos_);
-        if (!DropPlusSign(digits)) {
-            ok_ = false;
-            return *this;
-        }
-        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (ec != std::errc())
-            ok_ = false;
+    Scanner& Int(int32_t& value) { return Number(value); }
+    Scanner& Real(double& value) { return Number(value); }
+    // %c: the next character as it is.
+    Scanner& Char(char& c) {
+        if (ok_ && pos_ < text_.size())
+            c = text_[pos_++];
         else
-            pos_ = static_cast<size_t>(ptr - text_.data());
+            ok_ = false;
         return *this;
     }
-    Scanner& Real(double& value) {
+    bool Ok() const { return ok_; }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    size_t Pos() const { return pos_; }
+
+private:
+    template <typename T>
+    Scanner& Number(T& value) {
         if (!ok_) return *this;
         Ws();
         std::string_view rest = text_.substr(pos_);
@@ -69,31 +70,7 @@ public:
             pos_ = static_cast<size_t>(ptr - text_.data());
         return *this;
     }
-    // %s: a word of any length (white space before it skipped).
-    Scanner& Word(std::string& word) {
-        if (!ok_) return *this;
-        Ws();
-        size_t b = pos_;
-        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        if (pos_ == b)
-            ok_ = false;
-        else
-            word.assign(text_.substr(b, pos_ - b));
-        return *this;
-    }
-    // %c: the next character as it is.
-    Scanner& Char(char& c) {
-        if (ok_ && pos_ < text_.size())
-            c = text_[pos_++];
-        else
-            ok_ = false;
-        return *this;
-    }
-    bool Ok() const { return ok_; }
-    bool AtEnd() const { return pos_ >= text_.size(); }
-    size_t Pos() const { return pos_; }
 
-private:
     std::string_view text_;
     size_t pos_ = 0;
     bool ok_ = true;

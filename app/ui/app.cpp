@@ -18,7 +18,6 @@
 #include <wx/utils.h>
 
 #include "app/prefs.h"
-#include "app/prjlines.h"
 #include "app/prjload.h"
 #include "app/project.h"
 #include "app/startup.h"
@@ -33,7 +32,6 @@
 #include "equipment/standards.h"
 #include "links/ui/linkcommands.h"
 #include "map/layercache.h"
-#include "map/mapids.h"
 #include "map/maplabel.h"
 #include "map/ui/mapcommands.h"
 #include "map/ui/mapservices.h"
@@ -55,7 +53,6 @@
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
-#include "platform/textfile.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wxhelp.h"

@@ -21,7 +21,7 @@ const TPage_basic::ControlIds& TPage_basic::Ids(PageType type) {
 }
 
 TPage_basic::TPage_basic(wxWindow* parent, PageType type, const std::vector<TRx_info>& pool)
-    : wxPanel(parent, type == kReceivers ? 2023 : 2022), type_(type), pool_(pool) {
+    : wxPanel(parent, type == kReceivers ? 2023 : 2022), pool_(pool) {
     const ControlIds& id = Ids(type);
     for (const TRx_info& info : pool_) available_.push_back(info.index);
 

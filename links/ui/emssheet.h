@@ -20,7 +20,6 @@ public:
     static const ControlIds& Ids(PageType type);
 
     TPage_basic(wxWindow* parent, PageType type, const std::vector<TRx_info>& pool);
-    PageType Type() const { return type_; }
     const std::vector<int>& Available() const { return available_; }
     const std::vector<int>& Selected() const { return selected_; }
     wxListBox* AvailableBox() const { return availableBox_; }
@@ -36,7 +35,6 @@ private:
     void Refill();
     static std::vector<int> Highlighted(wxListBox* box);
 
-    PageType type_;
     const std::vector<TRx_info>& pool_;
     std::vector<int> available_;
     std::vector<int> selected_;

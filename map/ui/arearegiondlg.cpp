@@ -10,11 +10,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "map/ui/mapview.h"
 #include "platform/prompts.h"
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
-#include "services/cmdids.h"
 #include "services/fieldcheck.h"
 #include "services/messages.h"
 #include "services/paths.h"
@@ -145,8 +143,4 @@ int DefineRegion(wxWindow* parent, TAreaRegion& region) {
             break;
     }
     return kIdOk;
-}
-
-void StartDefineRegion(TMapWindow* view) {
-    if (view) view->SetMouseMode(CM_DEFINEREGION);
 }

@@ -9,7 +9,6 @@
 class wxButton;
 class wxCheckBox;
 class wxTextCtrl;
-class TMapWindow;
 
 class TDefineRegionDialog : public ZELDialog {
 public:
@@ -60,5 +59,3 @@ private:
 // told in a warning box: "Fail to create file" (nothing changed), "Can't append to file " and
 // the .mif (a pair this program cannot extend).
 int DefineRegion(wxWindow* parent, TAreaRegion& region);
-// The Define Region mouse mode of the map view.
-void StartDefineRegion(TMapWindow* view);

@@ -22,7 +22,6 @@
 #include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/texts.h"
-#include "services/ui/help.h"
 #include "services/ui/namevalidator.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"

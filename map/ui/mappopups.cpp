@@ -392,7 +392,6 @@ void TMapWindow::CmRegionMenu(PopupItem id) {
     for (const RegionCommand& c : kRegionCommands) {
         if (c.id != id) continue;
         if (c.legend >= 0) gGeneralOptions.currentLegend = c.legend;
-        regionDisplayKind_ = c.displayKind;
         if (c.displayKind == kDisplayDelete) {
             // The region and its files go.
             popupObject_ = nullptr;

@@ -213,7 +213,6 @@ private:
     TStuff* hitObject_ = nullptr;
     TStuff* popupObject_ = nullptr;
     Point popupMapPoint_;
-    int regionDisplayKind_ = 0;
     const void* lastNetwork_ = nullptr;
 };
 

@@ -16,7 +16,6 @@
 #include "platform/ui/wxcanvas.h"
 #include "services/display.h"
 #include "services/product.h"
-#include "services/texts.h"
 #include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/zeldialog.h"

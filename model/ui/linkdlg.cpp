@@ -13,7 +13,6 @@
 #include "services/display.h"
 #include "services/fieldcheck.h"
 #include "services/texts.h"
-#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 

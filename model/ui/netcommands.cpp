@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 
-#include "map/ui/mapview.h"
 #include "model/netcommands.h"
 #include "model/network.h"
 #include "model/ui/netparamdlg.h"

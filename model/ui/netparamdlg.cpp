@@ -15,7 +15,6 @@
 #include "platform/ui/wxprompts.h"
 #include "services/messages.h"
 #include "services/texts.h"
-#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 

@@ -27,7 +27,6 @@
 #include "services/messages.h"
 #include "services/objlist.h"
 #include "services/texts.h"
-#include "services/ui/help.h"
 #include "services/ui/namevalidator.h"
 #include "services/ui/picklist.h"
 #include "services/ui/shell.h"
@@ -157,7 +156,6 @@ void TObstacleSetupDialog::Delete() {
         return;
     }
     obstacle_ = nullptr;
-    deleted_ = true;
     if (IsModal()) {
         EndModal(kDeleted);
     } else {

@@ -43,7 +43,6 @@ public:
 
     // The record as OK would store it: the obstacle's own or the new one.
     const ObstacleData& Record() const { return record_; }
-    bool IsNew() const { return obstacle_ == nullptr && !deleted_; }
     // What the Delete button does.
     void Delete();
 
@@ -70,7 +69,6 @@ private:
     ObstacleData record_;
     Buffer buffer_;
     Point position_;
-    bool deleted_ = false;
 };
 
 // Runs the dialog on an obstacle, or on a new one at the map point when obstacle is null.

@@ -12,12 +12,10 @@
 #include "equipment/standards.h"
 #include "model/sites.h"
 #include "platform/prompts.h"
-#include "platform/strutil.h"
 #include "services/fieldcheck.h"
 #include "services/messages.h"
 #include "services/preferences.h"
 #include "services/texts.h"
-#include "services/ui/help.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 
