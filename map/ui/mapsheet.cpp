@@ -309,16 +309,12 @@ TVectObjPage::TVectObjPage(TSettingsSheet* sheet) : TEntryListPage(sheet, kHelpI
         Store();
         PageChanged();
     });
-    width->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    auto drawn = [this](wxCommandEvent&) {
         Store();
-        PageChanged();
-        sample->Refresh();
-    });
-    style->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-        Store();
-        PageChanged();
-        sample->Refresh();
-    });
+        PageChanged(sample);
+    };
+    width->Bind(wxEVT_TEXT, drawn);
+    style->Bind(wxEVT_CHOICE, drawn);
     color->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (entries_.empty()) return;
         ColorRef c = entries_[static_cast<size_t>(current_)].color;
@@ -350,8 +346,7 @@ bool TVectObjPage::SelectLayer(int index) { return SelectEntry(index, static_cas
 void TVectObjPage::SetColor(ColorRef color) {
     if (entries_.empty()) return;
     entries_[static_cast<size_t>(current_)].color = color;
-    sample->Refresh();
-    PageChanged();
+    PageChanged(sample);
 }
 
 void TVectObjPage::Apply() {
@@ -424,8 +419,7 @@ void TTextPage::SetTextFont(const LogFont& font, ColorRef color) {
     if (entries_.empty()) return;
     entries_[static_cast<size_t>(current_)].font = font;
     entries_[static_cast<size_t>(current_)].color = color;
-    sample->Refresh();
-    PageChanged();
+    PageChanged(sample);
 }
 
 void TTextPage::Apply() {

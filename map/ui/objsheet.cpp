@@ -111,15 +111,13 @@ TINFOPage::TINFOPage(TSettingsSheet* sheet, bool relay)
 
 void TINFOPage::SetBackground(ColorRef color) {
     background_ = color;
-    sample->Refresh();
-    PageChanged();
+    PageChanged(sample);
 }
 
 void TINFOPage::SetTextFont(const LogFont& font, ColorRef color) {
     font_ = font;
     text_ = color;
-    sample->Refresh();
-    PageChanged();
+    PageChanged(sample);
 }
 
 void TINFOPage::Apply() {
@@ -163,10 +161,7 @@ TSitePage::TSitePage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelpId), wor
     SetSizer(top);
 }
 
-void TSitePage::Changed() {
-    sample->Refresh();
-    PageChanged();
-}
+void TSitePage::Changed() { PageChanged(sample); }
 
 // The look of new sites: the sites that exist keep theirs, so nothing is redrawn.
 void TSitePage::Apply() { gSiteGeneralOptions = work_; }
@@ -187,10 +182,7 @@ TObstaclePage::TObstaclePage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelp
     SetSizer(top);
 }
 
-void TObstaclePage::Changed() {
-    sample->Refresh();
-    PageChanged();
-}
+void TObstaclePage::Changed() { PageChanged(sample); }
 
 void TObstaclePage::Apply() { gObstacleGeneral = work_; }
 
@@ -227,14 +219,12 @@ TLinkPage::TLinkPage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelpId), wor
 
     style->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         work_.style = std::max(0, style->GetSelection());
-        sample->Refresh();
-        PageChanged();
+        PageChanged(sample);
     });
     thickness->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         int32_t width = 0;
         if (ReadLongField(thickness->GetValue().utf8_string(), width)) work_.width = width;
-        sample->Refresh();
-        PageChanged();
+        PageChanged(sample);
     });
     color->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         ColorRef c = work_.color;
@@ -242,15 +232,13 @@ TLinkPage::TLinkPage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelpId), wor
     });
     label->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         EditLabelAttributes(this, work_.label);
-        sample->Refresh();
-        PageChanged();
+        PageChanged(sample);
     });
 }
 
 void TLinkPage::SetColor(ColorRef color) {
     work_.color = color;
-    sample->Refresh();
-    PageChanged();
+    PageChanged(sample);
 }
 
 void TLinkPage::Apply() {
@@ -301,8 +289,7 @@ TTraceObjPage::TTraceObjPage(TSettingsSheet* sheet) : TSettingsPage(sheet, kHelp
     list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { SelectEntry(e.GetSelection()); });
     auto changed = [this](wxCommandEvent&) {
         Store();
-        sample->Refresh();
-        PageChanged();
+        PageChanged(sample);
     };
     style->Bind(wxEVT_CHOICE, changed);
     thickness->Bind(wxEVT_TEXT, changed);
@@ -326,16 +313,13 @@ void TTraceObjPage::SelectEntry(int index) {
     current_ = index;
     Entry& e = entries_[static_cast<size_t>(index)];
     if (!e.loaded) {
-        const TTraceViewMode* mode = &gTraceGeneral;
-        if (index > 0)
-            if (TTrace* trace = TraceAt(index - 1)) mode = &trace->ViewMode();
-        e.color = mode->color;
-        e.style = mode->style;
-        e.width = mode->width;
-        e.visible = mode->visible;
+        const TTrace* trace = index > 0 ? TraceAt(index - 1) : nullptr;
+        const TTraceViewMode& mode = trace ? trace->ViewMode() : gTraceGeneral;
+        e.color = mode.color;
+        e.style = mode.style;
+        e.width = mode.width;
         // What the map draws by is the trace's own flag.
-        if (index > 0)
-            if (TTrace* trace = TraceAt(index - 1)) e.visible = trace->IsVisible() ? 1 : 0;
+        e.visible = trace ? (trace->IsVisible() ? 1 : 0) : mode.visible;
         e.loaded = true;
     }
     Fill();
@@ -365,30 +349,22 @@ void TTraceObjPage::SetColor(ColorRef color) {
     if (!e) return;
     e->color = color;
     e->changed = true;
-    sample->Refresh();
-    PageChanged();
+    PageChanged(sample);
 }
 
 void TTraceObjPage::Apply() {
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (!e.changed) continue;
-        if (i == 0) {
-            gTraceGeneral.color = e.color;
-            gTraceGeneral.style = e.style;
-            gTraceGeneral.width = e.width;
-            gTraceGeneral.visible = e.visible;
-            continue;
-        }
-        TTrace* trace = TraceAt(static_cast<int>(i) - 1);
-        if (!trace) continue;
-        TTraceViewMode& mode = trace->ViewMode();
+        TTrace* trace = i > 0 ? TraceAt(static_cast<int>(i) - 1) : nullptr;
+        if (i > 0 && !trace) continue;
+        TTraceViewMode& mode = trace ? trace->ViewMode() : gTraceGeneral;
         mode.color = e.color;
         mode.style = e.style;
         mode.width = e.width;
-        // Both flags, as hiding a trace clears both: the map draws and hits by the record's.
         mode.visible = e.visible;
-        trace->GetData().visible = e.visible;
+        // Both flags, as hiding a trace clears both: the map draws and hits by the record's.
+        if (trace) trace->GetData().visible = e.visible;
     }
     RequestRedraw(kRedrawObjects);
 }

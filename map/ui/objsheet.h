@@ -16,7 +16,6 @@
 #include "model/records.h"
 #include "services/display.h"
 
-struct TTraceViewMode;
 class wxCheckBox;
 class wxChoice;
 class wxListBox;

@@ -28,7 +28,10 @@ TSettingsPage::TSettingsPage(TSettingsSheet* sheet, int helpId)
 
 bool TSettingsPage::CanClose() { return Validate() && TransferDataFromWindow(); }
 
-void TSettingsPage::PageChanged() { sheet_->EnableApply(true); }
+void TSettingsPage::PageChanged(wxWindow* sample) {
+    if (sample) sample->Refresh();
+    sheet_->EnableApply(true);
+}
 
 // ---------------------------------------------------------------------------------------------
 TSettingsSheet::TSettingsSheet(wxWindow* parent) {

@@ -31,8 +31,8 @@ public:
     // Writes the page's copy back and asks the map view for the redraw its change needs.
     virtual void Apply() = 0;
     int HelpId() const { return helpId_; }
-    // A change the user made: enables the sheet's Apply.
-    void PageChanged();
+    // A change the user made: enables the sheet's Apply; the sample given, if any, is drawn again.
+    void PageChanged(wxWindow* sample = nullptr);
     TSettingsSheet* Sheet() const { return sheet_; }
     bool WasShown() const { return shown_; }
 
