@@ -89,49 +89,45 @@ OutageDirectionResult Start(const OutageDirectionInput& in, const OutageClimate&
     r.rainPercent = RainTimePercentage(in.d_km, in.f_GHz, in.polarization, climate.rainZone, in.cfm_dB);
     return r;
 }
-}  // namespace
 
-OutageDirectionResult OutageCCIR(const OutageDirectionInput& in, const OutageClimate& climate) {
-    if (!(in.cfm_dB >= 0)) return {};
+// The CCIR and Vigant outage: p0 divided by the receiver's diversity improvement, frequency
+// diversity before space diversity; `constant` and `length` as FrequencyDiversityImprovement
+// takes them, `length` also for the model's space diversity.
+using SpaceImprovement = double (*)(double f_GHz, double spacing_m, double cfm_dB, double length,
+                                    double gainDifference_dB);
+OutageDirectionResult DiversityOutage(const OutageDirectionInput& in, const OutageClimate& climate, double p0,
+                                      double constant, double length, SpaceImprovement space) {
     OutageDirectionResult r = Start(in, climate);
-    // P = K Q f^B d^C 10^(-F/10) over the year.
-    const double p0 = std::pow(10.0, -in.cfm_dB / 10) * climate.climateKQ * std::pow(in.f_GHz, climate.fExp) *
-                      std::pow(in.d_km, climate.dExp) * kOutageYear_s;
     double outage = p0;
     if (in.freqDiversity_MHz != 0) {
         r.frequencyImprovement =
-            FrequencyDiversityImprovement(in.f_GHz, in.freqDiversity_MHz, in.cfm_dB, 80.45, in.d_km);
+            FrequencyDiversityImprovement(in.f_GHz, in.freqDiversity_MHz, in.cfm_dB, constant, length);
         outage = p0 / r.frequencyImprovement;
     } else if (in.spaceDiversity_m != 0) {
-        r.spaceImprovement =
-            CcirSpaceDiversityImprovement(in.f_GHz, in.spaceDiversity_m, in.cfm_dB, in.d_km, in.gainDifference_dB);
+        r.spaceImprovement = space(in.f_GHz, in.spaceDiversity_m, in.cfm_dB, length, in.gainDifference_dB);
         outage = p0 / r.spaceImprovement;
     }
     r.outage_s = outage;
     r.availability = Availability(outage);
     return r;
 }
+}  // namespace
+
+OutageDirectionResult OutageCCIR(const OutageDirectionInput& in, const OutageClimate& climate) {
+    if (!(in.cfm_dB >= 0)) return {};
+    // P = K Q f^B d^C 10^(-F/10) over the year.
+    const double p0 = std::pow(10.0, -in.cfm_dB / 10) * climate.climateKQ * std::pow(in.f_GHz, climate.fExp) *
+                      std::pow(in.d_km, climate.dExp) * kOutageYear_s;
+    return DiversityOutage(in, climate, p0, 80.45, in.d_km, CcirSpaceDiversityImprovement);
+}
 
 OutageDirectionResult OutageVigant(const OutageDirectionInput& in, const OutageClimate& climate) {
     if (!(in.cfm_dB >= 0)) return {};
-    OutageDirectionResult r = Start(in, climate);
     const double d_miles = in.d_km / kKmPerMile;
     // Barnett: 2.5e-6 C f D^3 10^(-F/10) over the fade season.
     const double p0 = in.f_GHz * 0.25 * climate.climateC * kFadeSeason_s * 1e-5 * d_miles * d_miles * d_miles *
                       std::pow(10.0, -in.cfm_dB / 10);
-    double outage = p0;
-    if (in.freqDiversity_MHz != 0) {
-        r.frequencyImprovement =
-            FrequencyDiversityImprovement(in.f_GHz, in.freqDiversity_MHz, in.cfm_dB, 50.0, d_miles);
-        outage = p0 / r.frequencyImprovement;
-    } else if (in.spaceDiversity_m != 0) {
-        r.spaceImprovement =
-            VigantSpaceDiversityImprovement(in.f_GHz, in.spaceDiversity_m, in.cfm_dB, d_miles, in.gainDifference_dB);
-        outage = p0 / r.spaceImprovement;
-    }
-    r.outage_s = outage;
-    r.availability = Availability(outage);
-    return r;
+    return DiversityOutage(in, climate, p0, 50.0, d_miles, VigantSpaceDiversityImprovement);
 }
 
 OutageDirectionResult OutageANT(const OutageDirectionInput& in, const OutageClimate& climate) {
@@ -316,9 +312,7 @@ std::string Labelled(const char* label, size_t width) { return PadLabel(tr(label
 std::string MarginLine(const char* label, double value, const char* unit) {
     return Labelled(label, 37) + StrPrintf(": %6.2lf %s", value, tr(unit));
 }
-}  // namespace
 
-namespace {
 // The hop's length, its two ends and the climate.
 void AddHopLines(ReportLineWriter& w, const OutageLinkData& d, bool vigant) {
     w.Line(Labelled(N_("Path Length"), 12) + StrPrintf(": %9.1lf %s", d.d_km, tr("[km]")));
