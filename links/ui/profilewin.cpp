@@ -199,18 +199,9 @@ void TProfileWin::ShowStatus() {
     for (int i = 0; i < 5; ++i) bar->SetStatusText(wxString::FromUTF8(*texts[i]), i);
 }
 
-void TProfileWin::ToggleFresnel() {
-    view_.fresnel = !view_.fresnel;
-    Refresh(false);
-}
-
-void TProfileWin::ToggleGrid() {
-    view_.grid = !view_.grid;
-    Refresh(false);
-}
-
-void TProfileWin::ToggleReflection() {
-    view_.reflection = !view_.reflection;
+void TProfileWin::ToggleOverlay(int id) {
+    bool& shown = id == kFresnel ? view_.fresnel : id == kGrid ? view_.grid : view_.reflection;
+    shown = !shown;
     Refresh(false);
 }
 
@@ -301,17 +292,15 @@ TProfileFrame::TProfileFrame(wxWindow* view, std::unique_ptr<TPath> path, bool t
         Move(origin.x + (viewSize.x - outer.x) / 2, origin.y + (viewSize.y - outer.y) / 2);
     }
     Bind(wxEVT_TOOL, &TProfileFrame::OnTool, this);
-    const ProfileStatus& s = chart_->Status();
-    const std::string* texts[] = {&s.height, &s.d1, &s.d2, &s.clearance, &s.step};
-    for (int i = 0; i < 5; ++i) status->SetStatusText(wxString::FromUTF8(*texts[i]), i);
+    chart_->ShowStatus();
     if (Shell() && ShellFrame()) Shell()->AddChildFrame(this);
 }
 
 void TProfileFrame::OnTool(wxCommandEvent& event) {
     switch (event.GetId()) {
-        case TProfileWin::kFresnel: chart_->ToggleFresnel(); break;
-        case TProfileWin::kGrid: chart_->ToggleGrid(); break;
-        case TProfileWin::kReflection: chart_->ToggleReflection(); break;
+        case TProfileWin::kFresnel:
+        case TProfileWin::kGrid:
+        case TProfileWin::kReflection: chart_->ToggleOverlay(event.GetId()); break;
         case TProfileWin::kSwap: chart_->Swap(); break;
         case TProfileWin::kBudget: chart_->ShowBudget(); break;
         case TProfileWin::kPrint: chart_->Print(); break;

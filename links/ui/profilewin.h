@@ -29,19 +29,17 @@ public:
     const TPath& Path() const { return *path_; }
     const ProfileView& View() const { return view_; }
     const ProfileLayout& ChartLayout() const { return layout_; }
-    const ProfileStatus& Status() const { return status_; }
     const ProfileMetrics& Metrics() const { return metrics_; }
-    bool HasTransmitter() const { return view_.transmitter; }
 
-    // The control-bar actions.
-    void ToggleFresnel();
-    void ToggleGrid();
-    void ToggleReflection();
+    // The control-bar actions; an overlay by its tool's id (kFresnel, kGrid, kReflection).
+    void ToggleOverlay(int id);
     void Swap();
     void ShowBudget();
     void Print();
     // The status texts for the mouse at a client point.
     void TrackMouse(Point client);
+    // The status texts into the frame's status bar.
+    void ShowStatus();
     // Paints the chart into a canvas of the client's size (the window's own paint and the print).
     void PaintOn(Canvas& canvas);
 
@@ -50,7 +48,6 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnMotion(wxMouseEvent& event);
     void UpdateLayout();
-    void ShowStatus();
 
     wxWindow* view_window_;
     std::unique_ptr<TPath> path_;

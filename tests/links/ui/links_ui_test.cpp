@@ -197,14 +197,14 @@ TEST_F(LinksUi, PointProfiles) {
     // Two plain points: no transmitter, no reflection or budget tools.
     TProfileFrame* plain = ShowPointProfile(frame, {20, 20}, {200, 200}, nullptr);
     ASSERT_NE(plain, nullptr);
-    EXPECT_FALSE(plain->Chart()->HasTransmitter());
+    EXPECT_FALSE(plain->Chart()->View().transmitter);
     EXPECT_EQ(plain->GetToolBar()->FindById(305), nullptr);
     EXPECT_EQ(plain->GetToolBar()->FindById(302), nullptr);
     EXPECT_EQ(plain->GetTitle(), "Path: DefaultUser-DefaultUser");
     // From a site: its station toward the subscriber.
     TProfileFrame* fromSite = ShowPointProfile(frame, {0, 0}, {150, 250}, siteB);
     ASSERT_NE(fromSite, nullptr);
-    EXPECT_TRUE(fromSite->Chart()->HasTransmitter());
+    EXPECT_TRUE(fromSite->Chart()->View().transmitter);
     EXPECT_EQ(fromSite->GetTitle(), "Path: B1-DefaultUser");
     // Points one map point apart: the path's warning, then "Error: Path load", and no window.
     const size_t before = Profiles().size();
