@@ -26,18 +26,12 @@
 #include "services/ui/shell.h"
 
 namespace {
-wxWindow* MapView() { return ShellMapView(); }
-
 // A link of the current network from the link picker; null when none was picked (or the link
 // lacks a station or site).
 TLine* PickLink(wxWindow* parent) {
     if (!gCurrentNetwork) return nullptr;
     TLine* link = SelectLink(parent, 0, 0);
     return link && LinkIsComplete(*link) ? link : nullptr;
-}
-
-void Show(wxWindow* parent, std::unique_ptr<ZelReport> report) {
-    if (report) ShowReport(parent, std::move(report));
 }
 
 // Builds a command's report under the busy cursor; the warnings met, then what the building threw,
@@ -48,7 +42,7 @@ void ShowBuilt(wxWindow* parent, const std::function<std::unique_ptr<ZelReport>(
         report = build(run);
         return true;
     });
-    Show(parent, std::move(report));
+    if (report) ShowReport(parent, std::move(report));
 }
 
 void RunOutage(wxWindow* parent, OutageModelKind kind) {
@@ -122,31 +116,33 @@ void RunEmsCalculation(wxWindow* parent) {
     ShowBuilt(parent, [&](Run& run) { return BuildEmsReport(pool, receivers, transmitters, run); });
 }
 
+namespace {
+// The link commands, each run on the map view.
+const std::pair<int, void (*)(wxWindow*)> kLinkCommands[] = {
+    {CM_LINKPROFILE, RunLinkProfile},
+    {CM_LINKBUDGET, RunLinkBudget},
+    {CM_OUTAGECCIR, RunOutageCCIR},
+    {CM_OUTAGEVIGANT, RunOutageVigant},
+    {CM_OUTAGEANT, RunOutageANT},
+    {CM_FARINTERFERENCE, FarInterferenceReport},
+    {CM_NEARINTERFERENCE, NearInterferenceReport},
+    {CM_EMS, RunEmsCalculation},
+};
+}  // namespace
+
 void RegisterLinkCommands() {
-    const std::pair<int, void (*)(wxWindow*)> commands[] = {
-        {CM_LINKPROFILE, RunLinkProfile},
-        {CM_LINKBUDGET, RunLinkBudget},
-        {CM_OUTAGECCIR, RunOutageCCIR},
-        {CM_OUTAGEVIGANT, RunOutageVigant},
-        {CM_OUTAGEANT, RunOutageANT},
-        {CM_FARINTERFERENCE, FarInterferenceReport},
-        {CM_NEARINTERFERENCE, NearInterferenceReport},
-        {CM_EMS, RunEmsCalculation},
-    };
-    for (const auto& [id, run] : commands) RegisterCommand(id, [run = run] { run(MapView()); });
+    for (const auto& [id, run] : kLinkCommands) RegisterCommand(id, [run = run] { run(ShellMapView()); });
     MapServices& s = Services();
     s.showLinkProfile = [](wxWindow* view, TLine* link) { ShowLinkProfile(view, link); };
     s.showLinkBudget = ShowLinkBudget;
-    s.alignLinkAntennas = [](TLine* link, AlignEnds ends) { AlignAntennas(MapView(), link, ends); };
+    s.alignLinkAntennas = [](TLine* link, AlignEnds ends) { AlignAntennas(ShellMapView(), link, ends); };
     s.showPointProfile = [](wxWindow* view, Point from, Point to, TSite* site) {
         ShowPointProfile(view, from, to, site);
     };
 }
 
 void UnregisterLinkCommands() {
-    for (int id : {CM_LINKPROFILE, CM_LINKBUDGET, CM_OUTAGECCIR, CM_OUTAGEVIGANT, CM_OUTAGEANT, CM_FARINTERFERENCE,
-                   CM_NEARINTERFERENCE, CM_EMS})
-        UnregisterCommand(id);
+    for (const auto& command : kLinkCommands) UnregisterCommand(command.first);
     MapServices& s = Services();
     s.showLinkProfile = nullptr;
     s.showLinkBudget = nullptr;
