@@ -99,6 +99,9 @@ std::string QuotedLine(const std::string& line) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The comparison of extents and sixth values between blocks: equal within a relative 1e-9.
+bool SameIndexValue(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b)); }
 }  // namespace
 
 void ReportAreaMessage(int number, const std::string& text, int value) {
@@ -283,12 +286,9 @@ std::unique_ptr<AreaProjection> ReadAreaProjection(const std::string& path) {
 }
 
 // ---------------------------------------------------------------------------------------------
-bool SameIndexValue(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b)); }
-
 std::unique_ptr<AreaIndexReader> OpenAreaIndex(const std::string& path) {
     gLastMessage = -1;
     auto reader = std::make_unique<AreaIndexReader>();
-    reader->path = path;
     if (const FileRead read = LoadDescriptionText(path, reader->text); read != TextReadStatus::Ok) {
         ReportUnreadDescription(path, read);
         return nullptr;
@@ -322,9 +322,9 @@ std::unique_ptr<AreaIndexEntry> ReadAreaIndexEntry(AreaIndexReader& reader) {
     if (!ParseFiniteDouble(fields[1], entry->x1) || !ParseFiniteDouble(fields[2], entry->x2) ||
         !ParseFiniteDouble(fields[3], entry->y1) || !ParseFiniteDouble(fields[4], entry->y2))
         parseError();
-    entry->sixthText = TrimmedCopy(line.substr(i));
-    if (!entry->sixthText.empty()) {
-        std::string_view rest = entry->sixthText;  // its leading number, as "%lf" reads it
+    // The rest of the line: its leading number, as "%lf" reads it, 0 when there is none.
+    if (const std::string sixth = TrimmedCopy(line.substr(i)); !sixth.empty()) {
+        std::string_view rest = sixth;
         if (!TakeFiniteDouble(rest, entry->sixth)) parseError();
     }
     entry->line = reader.lineCount;

@@ -115,7 +115,6 @@ std::string MapProjectionKeyword(const std::string& line);
 
 // "index": one block a line: name x1 x2 y1 y2 [sixth].
 struct AreaIndexEntry {
-    std::string sixthText;  // the rest of the line after the fifth field, "" when absent
     std::string name;
     double x1 = 0, y1 = 0;
     double x2 = 0, y2 = 0;
@@ -123,7 +122,6 @@ struct AreaIndexEntry {
     int line = 0;      // physical line number of the entry
 };
 struct AreaIndexReader {
-    std::string path;
     DescriptionText text;
     double extentX = 0, extentY = 0;  // x2 - x1 and y2 - y1 of the first block
     double sixth = 0;                 // sixth value of the first block
@@ -135,8 +133,6 @@ std::unique_ptr<AreaIndexReader> OpenAreaIndex(const std::string& path);
 // The next entry, or null at the end; throws with message 2, 4 or 19 on a bad line.
 std::unique_ptr<AreaIndexEntry> ReadAreaIndexEntry(AreaIndexReader& reader);
 void CloseAreaIndex(std::unique_ptr<AreaIndexReader>& reader);
-// The comparison of extents and sixth values between blocks: equal within a relative 1e-9.
-bool SameIndexValue(double a, double b);
 
 // "menu": lines of "code name"; the name is the rest of the line after one blank or tab.
 struct LandTypeMenu {

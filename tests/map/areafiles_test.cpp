@@ -275,7 +275,7 @@ TEST(AreaFiles, IndexEntries) {
     EXPECT_EQ(a->x2, 10);
     EXPECT_EQ(a->y1, 0);
     EXPECT_EQ(a->y2, 10);
-    EXPECT_EQ(a->sixthText, "");
+    EXPECT_EQ(a->sixth, 0);
     auto b = ReadAreaIndexEntry(*reader);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->name, "B");
@@ -290,7 +290,7 @@ TEST(AreaFiles, IndexEntries) {
     reader = OpenAreaIndex(dir.File("index"));
     EXPECT_EQ(ReadAreaIndexEntry(*reader)->sixth, 7.5);
     auto second = ReadAreaIndexEntry(*reader);
-    EXPECT_EQ(second->sixthText, "7.5");
+    EXPECT_EQ(second->sixth, 7.5);
     EXPECT_FALSE(ReadAreaIndexEntry(*reader));
 }
 
