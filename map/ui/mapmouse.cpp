@@ -192,6 +192,17 @@ Rect TMapWindow::FigureBounds() const {
     return {r.left - 3, r.top - 3, r.right + 4, r.bottom + 4};
 }
 
+void TMapWindow::AddFigureNode(bool& started, std::vector<Point>& nodes, Point mp) {
+    const Rect before = FigureBounds();
+    if (!started) {
+        nodes.clear();
+        started = true;
+    }
+    anchor_ = current_ = mp;
+    nodes.push_back(mp);
+    RefreshFigure(before);
+}
+
 void TMapWindow::RefreshFigure(const Rect& before) {
     Rect r = Union(before, FigureBounds());
     if (r.IsEmpty()) return;
@@ -307,31 +318,13 @@ void TMapWindow::MouseLeftDown(Point p) {
             RequestRedraw(kRedrawObjects);
             return;
         }
-        case kModeTrace: {
-            if (!s.newTrace) return;
-            if (!IsInsideMapArea(mp)) return;  // a node off the area would make the trace unreadable
-            const Rect before = FigureBounds();
-            if (!traceStarted_) {
-                traceNodes_.clear();
-                traceStarted_ = true;
-            }
-            anchor_ = current_ = mp;
-            traceNodes_.push_back(mp);
-            RefreshFigure(before);
+        case kModeTrace:
+            // A node off the area would make the trace unreadable.
+            if (s.newTrace && IsInsideMapArea(mp)) AddFigureNode(traceStarted_, traceNodes_, mp);
             return;
-        }
-        case kModeDefineRegion: {
-            if (!s.defineRegion) return;
-            const Rect before = FigureBounds();
-            if (!areaStarted_) {
-                areaPoints_.clear();
-                areaStarted_ = true;
-            }
-            anchor_ = current_ = mp;
-            areaPoints_.push_back(mp);
-            RefreshFigure(before);
+        case kModeDefineRegion:
+            if (s.defineRegion) AddFigureNode(areaStarted_, areaPoints_, mp);
             return;
-        }
         default: break;
     }
     TStuff* o = HitTest(p);

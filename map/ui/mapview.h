@@ -151,6 +151,8 @@ private:
     void DrawFigures(wxDC& dc);
     Rect FigureBounds() const;
     void RefreshFigure(const Rect& before);
+    // A click's node of a trace or region outline; the first one starts the figure afresh.
+    void AddFigureNode(bool& started, std::vector<Point>& nodes, Point mp);
     Size ClientSize() const;
     void SetStatus(int field, const std::string& text);
     void SetCursorId(int id);
