@@ -220,30 +220,14 @@ bool IsProjectObject(const TStuff* object) {
 }
 
 Rect ResizeByHandle(const Rect& rect, int handle, Point p) {
+    if (handle < 0 || handle > 7) return rect;
+    // Handles 0..2 stand on the left edge and 5..7 on the right; 0, 3 and 5 on the top edge and
+    // 2, 4 and 7 on the bottom.
     Rect r = rect;
-    switch (handle) {
-        case 0:
-            r.left = p.x;
-            r.top = p.y;
-            break;
-        case 1: r.left = p.x; break;
-        case 2:
-            r.left = p.x;
-            r.bottom = p.y;
-            break;
-        case 3: r.top = p.y; break;
-        case 4: r.bottom = p.y; break;
-        case 5:
-            r.right = p.x;
-            r.top = p.y;
-            break;
-        case 6: r.right = p.x; break;
-        case 7:
-            r.right = p.x;
-            r.bottom = p.y;
-            break;
-        default: return rect;
-    }
+    if (handle <= 2) r.left = p.x;
+    if (handle >= 5) r.right = p.x;
+    if (handle == 0 || handle == 3 || handle == 5) r.top = p.y;
+    if (handle == 2 || handle == 4 || handle == 7) r.bottom = p.y;
     r = r.Normalized();
     if (r.Width() < 1 || r.Height() < 1) return rect;
     return r;
