@@ -87,11 +87,10 @@ bool ReadPosition(Scanner& s, Point& p) {
         s.Lit("{").Char(hemi[k]).Int(deg[k]).Lit("-").Int(min[k]).Lit("-").Real(sec[k]).Lit("}");
     }
     if (!s.Ok()) return false;
-    std::string lon =
-        StrPrintf("%c %d-%d-%.2f", hemi[0], deg[0], min[0], static_cast<double>(static_cast<float>(sec[0])));
-    std::string lat =
-        StrPrintf("%c %d-%d-%.2f", hemi[1], deg[1], min[1], static_cast<double>(static_cast<float>(sec[1])));
-    p = ParseMapPoint(lon, lat);
+    std::string text[2];
+    for (int k = 0; k < 2; ++k)
+        text[k] = StrPrintf("%c %d-%d-%.2f", hemi[k], deg[k], min[k], static_cast<double>(static_cast<float>(sec[k])));
+    p = ParseMapPoint(text[0], text[1]);
     return true;
 }
 
@@ -105,13 +104,9 @@ std::string Right13(const std::string& name) {
     return std::string(name.size() < 13 ? 13 - name.size() : 0, ' ') + name;
 }
 
-bool WholeInt(std::string_view text, int32_t& value) {
-    if (!DropPlusSign(text) || text.empty()) return false;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-bool WholeReal(std::string_view text, double& value) {
+// The whole text as one number.
+template <typename T>
+bool WholeNumber(std::string_view text, T& value) {
     if (!DropPlusSign(text) || text.empty()) return false;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && ptr == text.data() + text.size();
@@ -149,8 +144,8 @@ std::unique_ptr<TZELLogRecord> ParseLosLevBody(std::string_view body) {
         return nullptr;
     head.remove_suffix(1);
     auto r = std::make_unique<TLosLevLogRecord>();
-    if (!WholeReal(hr, r->hr) || !WholeReal(ht, r->ht) || !WholeReal(distance, r->distance) || !WholeInt(id, r->id) ||
-        !FileFromField(head, r->fileName))
+    if (!WholeNumber(hr, r->hr) || !WholeNumber(ht, r->ht) || !WholeNumber(distance, r->distance) ||
+        !WholeNumber(id, r->id) || !FileFromField(head, r->fileName))
         return nullptr;
     Scanner s(body.substr(xy));
     s.Lit("XY:");
@@ -405,8 +400,9 @@ TZELLogRecord* TZELLog::FindRecord(const std::string& fileName, const std::strin
 }
 
 template <class R>
-R& TZELLog::NewRecord(const std::string& network, const std::string& fileName) {
+R& TZELLog::NewRecord(const std::string& network, const std::string& fileName, int32_t kind) {
     auto r = std::make_unique<R>();
+    r->kind = kind;
     r->time = LogTimeOf(clock());
     r->networkName = network;
     r->detached = FindNetworkByName(network) == nullptr;
@@ -420,10 +416,7 @@ void TZELLog::AddLosLevRecord(int32_t id, Point centre, double hr, double ht, do
                               const std::string& network, const std::string& fileName) {
     auto* r = static_cast<TLosLevLogRecord*>(FindRecord(fileName, network, kLosLevRecord));
     if (r && r->id == id && r->centre == centre && r->hr == hr && r->ht == ht && r->distance == distance) return;
-    if (!r) {
-        r = &NewRecord<TLosLevLogRecord>(network, fileName);
-        r->kind = kLosLevRecord;
-    }
+    if (!r) r = &NewRecord<TLosLevLogRecord>(network, fileName, kLosLevRecord);
     r->id = id;
     r->centre = centre;
     r->hr = hr;
@@ -441,10 +434,7 @@ void TZELLog::AddTraceRecord(const std::vector<int32_t>& siteIds, const std::vec
                              const std::string& network, const std::string& fileName) {
     auto* r = static_cast<TRegTraceRecord*>(FindRecord(fileName, network, kRegTraceRecord));
     if (r && r->points == points && r->siteIds == siteIds) return;
-    if (!r) {
-        r = &NewRecord<TRegTraceRecord>(network, fileName);
-        r->kind = kRegTraceRecord;
-    }
+    if (!r) r = &NewRecord<TRegTraceRecord>(network, fileName, kRegTraceRecord);
     r->points = points;
     r->siteIds = siteIds;
     Changed(r);

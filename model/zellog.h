@@ -130,7 +130,7 @@ public:
 private:
     TZELLogRecord* FindRecord(const std::string& fileName, const std::string& network, int32_t kind) const;
     template <class R>
-    R& NewRecord(const std::string& network, const std::string& fileName);
+    R& NewRecord(const std::string& network, const std::string& fileName, int32_t kind);
     // A record changed in memory: its read line no longer stands for it; the file is written.
     void Changed(TZELLogRecord* record);
     // A line that did not read, with the number of records read before it (its place).
