@@ -62,11 +62,6 @@ TNetwork::~TNetwork() {
 namespace {
 double ChannelOffset(const NetworkData& d, int32_t channel) { return channel < 0 ? d.duplex : 0.0; }
 double AbsChannel(int32_t channel) { return std::fabs(static_cast<double>(channel)); }
-
-template <class T>
-T* At(const std::vector<std::unique_ptr<T>>& list, int index) {
-    return ObjectAt(list, index);
-}
 }  // namespace
 
 double TNetwork::GetChannelFrequency(int32_t channel) const {
@@ -82,11 +77,11 @@ double TNetwork::GetChannelUpperEdge(int32_t channel) const {
     return AbsChannel(channel) * data_.bandwidth + data_.lowerFreq + ChannelOffset(data_, channel);
 }
 
-TSite* TNetwork::GetSite(int index) const { return At(sites_, index); }
-TLine* TNetwork::GetLine(int index) const { return At(lines_, index); }
-TCoverage* TNetwork::GetCoverage(int index) const { return At(coverages_, index); }
-TStuff* TNetwork::GetRegion(int index) const { return At(regions_, index); }
-TStuff* TNetwork::GetTrace(int index) const { return At(traces_, index); }
+TSite* TNetwork::GetSite(int index) const { return ObjectAt(sites_, index); }
+TLine* TNetwork::GetLine(int index) const { return ObjectAt(lines_, index); }
+TCoverage* TNetwork::GetCoverage(int index) const { return ObjectAt(coverages_, index); }
+TStuff* TNetwork::GetRegion(int index) const { return ObjectAt(regions_, index); }
+TStuff* TNetwork::GetTrace(int index) const { return ObjectAt(traces_, index); }
 
 TSite* TNetwork::FindSite(int32_t id) const { return FindObjectByData(sites_, id); }
 

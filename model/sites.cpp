@@ -107,8 +107,8 @@ bool TSite::RemoveStation(TStation* station) {
         TStation* partner = station->GetLinkedStation();
         if (partner && partner->GetLink()) network_->RemoveLine(partner->GetLink());
         if (station->GetLink()) network_->RemoveLine(station->GetLink());
+        network_->StationIndexRemove(*station);
     }
-    if (network_) network_->StationIndexRemove(*station);
     stations_.erase(std::next(it).base());
     return true;
 }

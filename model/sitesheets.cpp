@@ -336,13 +336,9 @@ void StoreSiteName(SiteData& work, std::string& previousName, const std::string&
 void PaintSitePreview(Canvas& canvas, Point centre, const SiteData& site) {
     const Point anchor = LabelConnectorEnd(centre, site.label.angle, site.label.length);
     const Rect square = IconSquare(centre, site.icon.size);
-    if (site.label.visible) {
-        DrawLabelConnector(canvas, site.label, centre, anchor);
-        DrawSiteIcon(canvas, square, site.icon, kSiteIconCategory, 0);
-        DrawLabel(canvas, site.label, anchor);
-    } else {
-        DrawSiteIcon(canvas, square, site.icon, kSiteIconCategory, 0);
-    }
+    if (site.label.visible) DrawLabelConnector(canvas, site.label, centre, anchor);
+    DrawSiteIcon(canvas, square, site.icon, kSiteIconCategory, 0);
+    if (site.label.visible) DrawLabel(canvas, site.label, anchor);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -521,12 +521,8 @@ TSiteRecordPage::TSiteRecordPage(TSiteSheet& sheet)
 }
 
 void TSiteRecordPage::SelectCurrentCellCount() {
-    if (!cells) return;
-    const int k = CellCountIndex(Sheet().Site()->GetStationCount());
-    if (k >= 0)
-        cells->SetSelection(k);
-    else
-        cells->SetSelection(wxNOT_FOUND);
+    // A number the list does not offer (-1) chooses nothing.
+    if (cells) cells->SetSelection(CellCountIndex(Sheet().Site()->GetStationCount()));
 }
 
 void TSiteRecordPage::FillStations(int select) {
