@@ -71,10 +71,7 @@ void TZelIconDialog::LoadData() {
 bool TZelIconDialog::TransferDataToWindow() {
     if (!ZELDialog::TransferDataToWindow()) return false;
     const int count = static_cast<int>(kinds->GetCount());
-    if (work_.kind >= 0 && work_.kind < count)
-        kinds->SetSelection(work_.kind);
-    else
-        kinds->SetSelection(wxNOT_FOUND);
+    kinds->SetSelection(work_.kind >= 0 && work_.kind < count ? work_.kind : wxNOT_FOUND);
     transparent->SetValue(work_.transparent != 0);
     changed_ = false;
     apply->Disable();

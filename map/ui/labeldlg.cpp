@@ -151,10 +151,8 @@ void TZelLabelDialog::LoadData() {
 
 bool TZelLabelDialog::TransferDataToWindow() {
     if (!ZELDialog::TransferDataToWindow()) return false;
-    if (work_.shape >= 0 && work_.shape < static_cast<int>(shapes->GetCount()))
-        shapes->SetSelection(work_.shape);
-    else
-        shapes->SetSelection(wxNOT_FOUND);
+    shapes->SetSelection(work_.shape >= 0 && work_.shape < static_cast<int>(shapes->GetCount()) ? work_.shape
+                                                                                                : wxNOT_FOUND);
     transparent->SetValue(work_.transparent != 0);
     frame->SetValue(work_.frame != 0);
     attachment->SetValue(work_.connector != 0);

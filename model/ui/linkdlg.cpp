@@ -48,10 +48,8 @@ void TLinkOptDialog::LoadData() { width_ = StrPrintf("%d", work_.width); }
 
 bool TLinkOptDialog::TransferDataToWindow() {
     if (!ZELDialog::TransferDataToWindow()) return false;
-    if (work_.style >= 0 && work_.style < static_cast<int>(styles->GetCount()))
-        styles->SetSelection(work_.style);
-    else
-        styles->SetSelection(wxNOT_FOUND);
+    styles->SetSelection(work_.style >= 0 && work_.style < static_cast<int>(styles->GetCount()) ? work_.style
+                                                                                                : wxNOT_FOUND);
     return true;
 }
 

@@ -19,7 +19,6 @@
 #include "services/ui/validators.h"
 
 namespace {
-
 // An edit as wide as the given number of characters.
 wxSize EditSize(wxWindow* window, int chars) { return wxSize(window->GetCharWidth() * (chars + 2), -1); }
 }  // namespace
@@ -176,10 +175,9 @@ bool NetParamDlg::TransferDataToWindow() {
     wxArrayString names;
     for (const std::string& n : buffer_.standards) names.Add(wxString::FromUTF8(n.c_str()));
     if (standards_->GetStrings() != names) standards_->Set(names);
-    if (buffer_.selected >= 0 && buffer_.selected < static_cast<int>(standards_->GetCount()))
-        standards_->SetSelection(buffer_.selected);
-    else
-        standards_->SetSelection(wxNOT_FOUND);
+    const int selected = buffer_.selected;
+    standards_->SetSelection(selected >= 0 && selected < static_cast<int>(standards_->GetCount()) ? selected
+                                                                                                  : wxNOT_FOUND);
     if (mobile_) {
         mobile_->SetValue(!buffer_.fixedTerminal);
         fixed_->SetValue(buffer_.fixedTerminal);
