@@ -104,7 +104,6 @@ AntennaDialog::AntennaDialog(wxWindow* parent)
     CentreOnParent();
 
     DisableEdits();
-    UpdatePatterns();
 
     Bind(wxEVT_LISTBOX, &AntennaDialog::OnSelChange, this, kAntennaList);
     Bind(
@@ -141,6 +140,7 @@ void AntennaDialog::FillFromDatabase(const std::string& name) {
     }
     TransferDataToWindow();
     cross_->SetValue(crossShown_);
+    UpdatePatterns();
     DisableEdits();
     SayOnce(SdbListingReport(kAntennaDatabase, listing.damaged, listing.notes));
 }
@@ -192,10 +192,7 @@ void AntennaDialog::UpdatePatterns() {
 void AntennaDialog::AfterEdit(const SdbEditResult& result) {
     SayRefusal(result);
     if (!result.changed) return;
-    Guarded([&] {
-        FillFromDatabase(result.select);
-        UpdatePatterns();
-    });
+    Guarded([&] { FillFromDatabase(result.select); });
 }
 
 void AntennaDialog::OnSelChange(wxCommandEvent&) {
@@ -205,10 +202,7 @@ void AntennaDialog::OnSelChange(wxCommandEvent&) {
         return;
     }
     const std::string name = SelectedName();
-    Guarded([&] {
-        FillFromDatabase(name);
-        UpdatePatterns();
-    });
+    Guarded([&] { FillFromDatabase(name); });
 }
 
 void AntennaDialog::OnAdd(wxCommandEvent&) {
