@@ -154,9 +154,7 @@ void AntennaDialog::ShowDamaged(const SdbDamage& damage) {
     texts_.name = damage.name;
     horizontal_->ClearPatterns();
     vertical_->ClearPatterns();
-    std::string what = damage.Number();
-    if (!damage.name.empty()) what += " (" + damage.name + ")";
-    damage_->SetLabelText(wxString::FromUTF8(what + ": " + damage.what));
+    damage_->SetLabelText(wxString::FromUTF8(SdbRecordLine(damage.index, damage.name, damage.what)));
     damage_->Wrap(damage_->GetSize().x);
     damagedShown_ = true;
     TransferDataToWindow();
