@@ -106,16 +106,7 @@ AntennaDialog::AntennaDialog(wxWindow* parent)
     DisableEdits();
 
     Bind(wxEVT_LISTBOX, &AntennaDialog::OnSelChange, this, kAntennaList);
-    Bind(
-        wxEVT_TEXT,
-        [this](wxCommandEvent&) {
-            add_->Enable();
-            change_->Enable();
-        },
-        kAntennaModel);
-    for (int id : {kAntennaManufacturer, kAntennaGain, kAntennaFmin, kAntennaFmax})
-        Bind(
-            wxEVT_TEXT, [this](wxCommandEvent&) { change_->Enable(); }, id);
+    EnableEditsOnTyping(kAntennaModel, {kAntennaManufacturer, kAntennaGain, kAntennaFmin, kAntennaFmax});
     Bind(wxEVT_BUTTON, &AntennaDialog::OnAdd, this, kAntennaAdd);
     Bind(wxEVT_BUTTON, &AntennaDialog::OnChange, this, kAntennaChange);
     Bind(wxEVT_BUTTON, &AntennaDialog::OnDelete, this, kAntennaDelete);
