@@ -64,7 +64,7 @@ bool RecentFiles::Save() const {
         if (parent != std::string::npos && parent > 0) ::mkdir(dir.substr(0, parent).c_str(), 0755);
         ::mkdir(dir.c_str(), 0755);
     }
-    TextFileWriter out(false);
+    TextFileWriter out;
     for (const std::string& e : entries_) out.Line(e);
     try {
         out.Commit(store_);

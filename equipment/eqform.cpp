@@ -105,13 +105,6 @@ std::vector<size_t> EquipmentNameOrder(const std::vector<std::string>& names) {
     return order;
 }
 
-std::vector<std::string> SortEquipmentNames(std::vector<std::string> names) {
-    std::vector<std::string> out;
-    out.reserve(names.size());
-    for (size_t i : EquipmentNameOrder(names)) out.push_back(std::move(names[i]));
-    return out;
-}
-
 AntennaTexts AntennaFieldTexts(const Antenna_Data& a) {
     AntennaTexts t;
     t.name = a.name;

@@ -12,9 +12,8 @@
 #include "equipment/waveguide.h"
 #include "services/texts.h"
 
-// The names sorted without regard to letter case (Latin and Cyrillic), equal ones by their bytes.
-std::vector<std::string> SortEquipmentNames(std::vector<std::string> names);
-// The same order as the places of the names in the given vector.
+// The order of the names in their lists, as their places in the given vector: sorted without regard
+// to letter case (Latin and Cyrillic), equal ones by their bytes.
 std::vector<size_t> EquipmentNameOrder(const std::vector<std::string>& names);
 
 // The range of a number field of the dialogs, with the field name that its message gives.

@@ -12,7 +12,16 @@ struct EquipmentLookupScope::Records {
 
 namespace {
 EquipmentLookupScope::Records* gRecords = nullptr;
+
+// The record of that name as kept, read on first use.
+template <class Record>
+const Record* Kept(std::unordered_map<std::string, Record>& kept, const std::string& name,
+                   Record (*read)(const std::string&)) {
+    auto found = kept.find(name);
+    if (found == kept.end()) found = kept.emplace(name, read(name)).first;
+    return &found->second;
 }
+}  // namespace
 
 EquipmentLookupScope::EquipmentLookupScope() {
     if (!gRecords) {
@@ -25,22 +34,12 @@ EquipmentLookupScope::~EquipmentLookupScope() {
     if (records_) gRecords = nullptr;
 }
 
-bool EquipmentLookupScope::Active() { return gRecords != nullptr; }
-
 const Antenna_Data* ScopedAntenna(const std::string& name) {
-    if (!gRecords) return nullptr;
-    auto found = gRecords->antennas.find(name);
-    if (found == gRecords->antennas.end())
-        found = gRecords->antennas.emplace(name, ReadAntennaRecordByName(name)).first;
-    return &found->second;
+    return gRecords ? Kept(gRecords->antennas, name, ReadAntennaRecordByName) : nullptr;
 }
 
 const TransceiverEntry* ScopedTransceiver(const std::string& name) {
-    if (!gRecords) return nullptr;
-    auto found = gRecords->transceivers.find(name);
-    if (found == gRecords->transceivers.end())
-        found = gRecords->transceivers.emplace(name, ReadTransceiverRecordByName(name)).first;
-    return &found->second;
+    return gRecords ? Kept(gRecords->transceivers, name, ReadTransceiverRecordByName) : nullptr;
 }
 
 std::shared_ptr<const std::string> ScopedDatabaseBytes(const SdbFormat& format,

@@ -22,9 +22,6 @@ public:
     EquipmentLookupScope(const EquipmentLookupScope&) = delete;
     EquipmentLookupScope& operator=(const EquipmentLookupScope&) = delete;
 
-    // Whether a scope is active.
-    static bool Active();
-
     struct Records;
 
 private:

@@ -133,16 +133,26 @@ std::string SdbHeader(const SdbFormat& format, int32_t count) {
     return header;
 }
 
-SdbHeaderStatus CheckSdbHeader(const SdbFormat& format, const uint8_t* bytes, size_t size, int32_t& count) {
+namespace {
+// Checks a header: the slot's text up to its NUL must equal the magic text and the count must be
+// above 0. False, with count 0, after the warning "Read Error" (short) or "Wrong format of "
+// (refused).
+bool CheckSdbHeader(const SdbFormat& format, const uint8_t* bytes, size_t size, int32_t& count) {
     count = 0;
-    if (size < format.HeaderSize()) return SdbHeaderStatus::Short;
+    if (size < format.HeaderSize()) {
+        SdbWarn(N_("Read Error"), format);
+        return false;
+    }
     std::string magic;
-    if (!GetTextSlot(bytes, format.magicSlot, magic) || magic != format.magic) return SdbHeaderStatus::Refused;
     const int32_t stored = LoadLEInt32(bytes + format.magicSlot);
-    if (stored <= 0) return SdbHeaderStatus::Refused;
+    if (!GetTextSlot(bytes, format.magicSlot, magic) || magic != format.magic || stored <= 0) {
+        SdbWarn(N_("Wrong format of "), format);
+        return false;
+    }
     count = stored;
-    return SdbHeaderStatus::Ok;
+    return true;
 }
+}  // namespace
 
 bool SdbFile::Open() {
     ++gSdbOpens;
@@ -161,12 +171,14 @@ int SdbFile::ReadHeader() {
     const auto* header = reinterpret_cast<const uint8_t*>(bytes_->data()) + at_;
     at_ += got;
     int32_t count = 0;
-    switch (CheckSdbHeader(format_, header, got, count)) {
-        case SdbHeaderStatus::Ok: return count;
-        case SdbHeaderStatus::Short: SdbWarn(N_("Read Error"), format_); break;
-        case SdbHeaderStatus::Refused: SdbWarn(N_("Wrong format of "), format_); break;
-    }
-    return 0;
+    CheckSdbHeader(format_, header, got, count);
+    return count;
+}
+
+int SdbFile::OpenAndReadHeader() {
+    if (Open()) return ReadHeader();
+    SdbWarnUnread(format_, opened_);
+    return -1;
 }
 
 bool SdbFile::SkipRecords(int count) {
@@ -200,11 +212,7 @@ int SdbCount(const SdbFormat& format) {
 
 bool SdbContains(const SdbFormat& format, const std::string& name) {
     SdbFile file(format);
-    if (!file.Open()) {
-        SdbWarnUnread(format, file.Opened());
-        return false;
-    }
-    const int count = file.ReadHeader();
+    const int count = file.OpenAndReadHeader();
     std::vector<uint8_t> bytes(format.recordSize);
     for (int i = 0; i < count; ++i) {
         if (!file.ReadRecord(bytes.data())) {
@@ -312,19 +320,19 @@ bool SdbLoad(const SdbFormat& format, SdbLoaded& db) {
         return false;
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(db.bytes.data());
-    switch (CheckSdbHeader(format, bytes, db.bytes.size(), db.count)) {
-        case SdbHeaderStatus::Ok: break;
-        case SdbHeaderStatus::Short: SdbWarn(N_("Read Error"), format); return false;
-        case SdbHeaderStatus::Refused: SdbWarn(N_("Wrong format of "), format); return false;
-    }
+    if (!CheckSdbHeader(format, bytes, db.bytes.size(), db.count)) return false;
     const uint64_t inFile = (db.bytes.size() - format.HeaderSize()) / format.recordSize;
     db.whole = static_cast<int32_t>(std::min<uint64_t>(inFile, static_cast<uint64_t>(db.count)));
     return true;
 }
 
-std::string SdbDamage::Number() const { return StrPrintf(tr("record %d"), index + 1); }
+std::string SdbDamage::Label() const { return name.empty() ? StrPrintf(tr("record %d"), index + 1) : name; }
 
-std::string SdbDamage::Label() const { return name.empty() ? Number() : name; }
+std::string SdbRecordLine(int32_t index, const std::string& name, const std::string& text) {
+    std::string line = StrPrintf(tr("record %d"), index + 1);
+    if (!name.empty()) line += " (" + name + ")";
+    return line + ": " + text;
+}
 
 std::string SdbNoEndByte(const char* field) { return StrPrintf(tr("%s has no end byte"), tr(field)); }
 
@@ -367,24 +375,20 @@ std::string ListingReport(const SdbFormat& format, const char* damagedHeading, c
                           const std::vector<SdbNote>& notes) {
     constexpr size_t kLines = 10;
     std::string out;
-    const auto line = [&](int32_t index, const std::string& name, const std::string& text) {
-        out += "\n" + StrPrintf(tr("record %d"), index + 1);
-        if (!name.empty()) out += " (" + name + ")";
-        out += ": " + text;
-    };
     const auto more = [&](size_t count) {
         if (count > kLines) out += "\n" + StrPrintf(tr("(%d more not shown)"), static_cast<int>(count - kLines));
     };
     if (!damaged.empty()) {
         out += StrPrintf(tr(damagedHeading), format.fileName);
         for (size_t i = 0; i < damaged.size() && i < kLines; ++i)
-            line(damaged[i].index, damaged[i].name, damaged[i].what);
+            out += "\n" + SdbRecordLine(damaged[i].index, damaged[i].name, damaged[i].what);
         more(damaged.size());
     }
     if (!notes.empty()) {
         if (!out.empty()) out += "\n";
         out += StrPrintf(tr("Values out of range in %s:"), format.fileName);
-        for (size_t i = 0; i < notes.size() && i < kLines; ++i) line(notes[i].index, notes[i].name, notes[i].text);
+        for (size_t i = 0; i < notes.size() && i < kLines; ++i)
+            out += "\n" + SdbRecordLine(notes[i].index, notes[i].name, notes[i].text);
         more(notes.size());
     }
     return out;

@@ -61,11 +61,6 @@ std::string SdbMessage(const char* text, const SdbFormat& format);
 // The header as bytes: the magic text, zeros to the end of its slot, then the count.
 std::string SdbHeader(const SdbFormat& format, int32_t count);
 
-enum class SdbHeaderStatus { Ok, Short, Refused };
-// Checks a header: the slot's text up to its NUL must equal the magic text and the count must
-// be above 0.
-SdbHeaderStatus CheckSdbHeader(const SdbFormat& format, const uint8_t* bytes, size_t size, int32_t& count);
-
 // One database read from its start.
 class SdbFile {
 public:
@@ -80,9 +75,10 @@ public:
     // The record count, or 0 after the warning "Read Error" (short header) or "Wrong format of "
     // (refused header), each with the file name.
     int ReadHeader();
+    // Open, then ReadHeader; -1 after the warning of a file that does not open (SdbUnreadMessage).
+    int OpenAndReadHeader();
     bool SkipRecords(int count);       // false when the file ends first
     bool ReadRecord(uint8_t* record);  // one record of recordSize bytes; false on a short read
-    const SdbFormat& Format() const { return format_; }
 
 private:
     const SdbFormat& format_;
@@ -117,12 +113,8 @@ using SdbDecoder = bool (*)(const uint8_t* bytes, Record& record);
 template <class Record>
 Record SdbFind(const SdbFormat& format, const std::string& name, const Record& defaults, SdbDecoder<Record> decode) {
     SdbFile file(format);
-    if (!file.Open()) {
-        SdbWarnUnread(format, file.Opened());
-        return defaults;
-    }
-    int count = file.ReadHeader();
-    if (count == 0) return defaults;
+    const int count = file.OpenAndReadHeader();
+    if (count <= 0) return defaults;
     std::vector<uint8_t> bytes(format.recordSize);
     for (int i = 0; i < count; ++i) {
         if (!file.ReadRecord(bytes.data())) {
@@ -147,11 +139,8 @@ Record SdbFind(const SdbFormat& format, const std::string& name, const Record& d
 template <class Record>
 Record SdbReadByIndex(const SdbFormat& format, int index, const Record& defaults, SdbDecoder<Record> decode) {
     SdbFile file(format);
-    if (!file.Open()) {
-        SdbWarnUnread(format, file.Opened());
-        return defaults;
-    }
-    int count = file.ReadHeader();
+    const int count = file.OpenAndReadHeader();
+    if (count < 0) return defaults;
     if (index < 0 || index >= count) {
         SdbWarn(format.indexWarning, format);
         return defaults;
@@ -274,11 +263,11 @@ struct SdbDamage {
     std::string what;   // translated
     std::string bytes;
     bool atEnd = false;  // the file ends inside the record or before it
-    // "record <n>", counted from 1.
-    std::string Number() const;
-    // The name, else the number: what the list and the questions call it.
+    // The name, else "record <n>": what the list and the questions call it.
     std::string Label() const;
 };
+// "record <n> (<name>): <text>", counted from 1; without the name when it is empty.
+std::string SdbRecordLine(int32_t index, const std::string& name, const std::string& text);
 // What is said about a record that reads: a value its field refuses.
 struct SdbNote {
     int32_t index = 0;
@@ -353,11 +342,7 @@ template <class Record>
 std::vector<Record> SdbReadAll(const SdbFormat& format, SdbDecoder<Record> decode) {
     std::vector<Record> records;
     SdbFile file(format);
-    if (!file.Open()) {
-        SdbWarnUnread(format, file.Opened());
-        return records;
-    }
-    int count = file.ReadHeader();
+    const int count = file.OpenAndReadHeader();
     std::vector<uint8_t> bytes(format.recordSize);
     for (int i = 0; i < count; ++i) {
         Record record;

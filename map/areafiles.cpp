@@ -387,7 +387,7 @@ std::unique_ptr<LandTypeMenu> ReadLandTypeMenu(const std::string& path) {
 void FreeLandTypeMenu(std::unique_ptr<LandTypeMenu>& menu) { menu.reset(); }
 
 bool WriteLandTypeMenu(const std::string& path, const LandTypeMenu& menu) {
-    TextFileWriter out(false);
+    TextFileWriter out;
     size_t n = std::min(menu.codes.size(), menu.names.size());
     for (size_t i = 0; i < n; ++i)
         if (!menu.names[i].empty()) out.Line(StrPrintf("%d %s", menu.codes[i], menu.names[i].c_str()));

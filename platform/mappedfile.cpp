@@ -16,8 +16,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
         data_ = std::exchange(other.data_, nullptr);
         copy_ = std::move(other.copy_);
         size_ = std::exchange(other.size_, 0);
-        open_ = std::exchange(other.open_, false);
-        path_ = std::move(other.path_);
+        path_ = std::exchange(other.path_, {});
         identity_ = std::exchange(other.identity_, Identity{});
     }
     return *this;
@@ -59,7 +58,6 @@ bool MappedFile::Open(const std::string& path, FileRead* why) {
     }
     ::close(fd);
     size_ = size;
-    open_ = true;
     path_ = path;
     identity_ = IdentityOf(st);
     return true;
@@ -73,7 +71,7 @@ MappedFile::Identity MappedFile::IdentityOf(const struct stat& st) {
 }
 
 bool MappedFile::StillCurrent() const {
-    if (!open_) return false;
+    if (!IsOpen()) return false;
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return IdentityOf(st) == identity_;
@@ -86,7 +84,6 @@ void MappedFile::Close() {
         ::munmap(const_cast<uint8_t*>(data_), size_);
     data_ = nullptr;
     size_ = 0;
-    open_ = false;
     path_.clear();
     identity_ = {};
 }

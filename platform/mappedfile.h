@@ -26,7 +26,7 @@ public:
     // file opens with Size() 0 and Data() null.
     bool Open(const std::string& path, FileRead* why = nullptr);
     void Close();
-    bool IsOpen() const { return open_; }
+    bool IsOpen() const { return !path_.empty(); }
     // Whether the path still names the file that was mapped, unchanged: the same file (not one
     // written in its place), of the same size and modification time.
     bool StillCurrent() const;
@@ -46,7 +46,6 @@ private:
     const uint8_t* data_ = nullptr;
     std::unique_ptr<uint8_t[]> copy_;  // the bytes of a file that was read, which data_ points to
     size_t size_ = 0;
-    bool open_ = false;
-    std::string path_;
+    std::string path_;  // empty while nothing is open
     Identity identity_;
 };

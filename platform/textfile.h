@@ -24,18 +24,16 @@ FileRead ReadTextLines(const std::string& path, std::vector<std::string>& lines,
 // Splits decoded text into lines as ReadTextLines does.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// Builds a text file in memory, then writes it safely.
+// Builds a text file in memory, each line ended by LF, then writes it safely.
 class TextFileWriter {
 public:
-    explicit TextFileWriter(bool crlf) : eol_(crlf ? "\r\n" : "\n") {}
     void Line(std::string_view text) {
         text_ += text;
-        text_ += eol_;
+        text_ += '\n';
     }
     // Writes through SafeWriteFile; throws ZelError with the reason when it fails.
     void Commit(const std::string& path) const;
 
 private:
     std::string text_;
-    const char* eol_;
 };

@@ -41,7 +41,7 @@ bool ZelReport::AppendAtColumn(std::string_view text, int column) {
 void ZelReport::Clear() { std::vector<Report_Item>().swap(lines_); }
 
 void ZelReport::SaveToFile(const std::string& path) const {
-    TextFileWriter w(false);
+    TextFileWriter w;
     for (const Report_Item& item : lines_) w.Line(item.text);
     w.Commit(path);
 }

@@ -104,19 +104,9 @@ AntennaDialog::AntennaDialog(wxWindow* parent)
     CentreOnParent();
 
     DisableEdits();
-    UpdatePatterns();
 
     Bind(wxEVT_LISTBOX, &AntennaDialog::OnSelChange, this, kAntennaList);
-    Bind(
-        wxEVT_TEXT,
-        [this](wxCommandEvent&) {
-            add_->Enable();
-            change_->Enable();
-        },
-        kAntennaModel);
-    for (int id : {kAntennaManufacturer, kAntennaGain, kAntennaFmin, kAntennaFmax})
-        Bind(
-            wxEVT_TEXT, [this](wxCommandEvent&) { change_->Enable(); }, id);
+    EnableEditsOnTyping(kAntennaModel, {kAntennaManufacturer, kAntennaGain, kAntennaFmin, kAntennaFmax});
     Bind(wxEVT_BUTTON, &AntennaDialog::OnAdd, this, kAntennaAdd);
     Bind(wxEVT_BUTTON, &AntennaDialog::OnChange, this, kAntennaChange);
     Bind(wxEVT_BUTTON, &AntennaDialog::OnDelete, this, kAntennaDelete);
@@ -141,6 +131,7 @@ void AntennaDialog::FillFromDatabase(const std::string& name) {
     }
     TransferDataToWindow();
     cross_->SetValue(crossShown_);
+    UpdatePatterns();
     DisableEdits();
     SayOnce(SdbListingReport(kAntennaDatabase, listing.damaged, listing.notes));
 }
@@ -154,9 +145,7 @@ void AntennaDialog::ShowDamaged(const SdbDamage& damage) {
     texts_.name = damage.name;
     horizontal_->ClearPatterns();
     vertical_->ClearPatterns();
-    std::string what = damage.Number();
-    if (!damage.name.empty()) what += " (" + damage.name + ")";
-    damage_->SetLabelText(wxString::FromUTF8(what + ": " + damage.what));
+    damage_->SetLabelText(wxString::FromUTF8(SdbRecordLine(damage.index, damage.name, damage.what)));
     damage_->Wrap(damage_->GetSize().x);
     damagedShown_ = true;
     TransferDataToWindow();
@@ -192,10 +181,7 @@ void AntennaDialog::UpdatePatterns() {
 void AntennaDialog::AfterEdit(const SdbEditResult& result) {
     SayRefusal(result);
     if (!result.changed) return;
-    Guarded([&] {
-        FillFromDatabase(result.select);
-        UpdatePatterns();
-    });
+    Guarded([&] { FillFromDatabase(result.select); });
 }
 
 void AntennaDialog::OnSelChange(wxCommandEvent&) {
@@ -205,10 +191,7 @@ void AntennaDialog::OnSelChange(wxCommandEvent&) {
         return;
     }
     const std::string name = SelectedName();
-    Guarded([&] {
-        FillFromDatabase(name);
-        UpdatePatterns();
-    });
+    Guarded([&] { FillFromDatabase(name); });
 }
 
 void AntennaDialog::OnAdd(wxCommandEvent&) {

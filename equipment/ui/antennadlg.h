@@ -37,7 +37,7 @@ public:
     explicit AntennaDialog(wxWindow* parent);
 
     // Fills the list from antenna.sdb and shows the antenna of that name (exactly): its fields,
-    // its patterns; without one, no entry is selected and the fields stay. Damaged records are
+    // its patterns; without one, no entry is selected and the fields and patterns stay. Damaged records are
     // listed apart; the first fill names them, and the values out of range, in one warning.
     void FillFromDatabase(const std::string& name);
 

@@ -74,6 +74,19 @@ void EquipmentDialog::DisableEdits() {
     change_->Disable();
 }
 
+void EquipmentDialog::EnableEditsOnTyping(int nameId, std::initializer_list<int> fieldIds) {
+    Bind(
+        wxEVT_TEXT,
+        [this](wxCommandEvent&) {
+            add_->Enable();
+            change_->Enable();
+        },
+        nameId);
+    for (int id : fieldIds)
+        Bind(
+            wxEVT_TEXT, [this](wxCommandEvent&) { change_->Enable(); }, id);
+}
+
 void EquipmentDialog::Guarded(const std::function<void()>& step) {
     if (RunShowingError(step)) return;
     failed_ = true;

@@ -8,6 +8,7 @@
 // inside the dialog a fill that throws shows its message and ends the dialog. Damaged records do
 // not throw: they are listed apart.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ protected:
     static void SayRefusal(const SdbEditResult& result);
     // After every fill: only typing enables them.
     void DisableEdits();
+    // Typing the name enables Add and Change, typing into any of the other fields Change.
+    void EnableEditsOnTyping(int nameId, std::initializer_list<int> fieldIds);
 
     // Runs a step that reads the database; a failure is shown (RunShowingError) and ends the dialog.
     void Guarded(const std::function<void()>& step);

@@ -76,8 +76,10 @@ TEditDlg::TEditDlg(wxWindow* parent, EditedPatterns& patterns)
         panel->SetSizer(sizer);
         tabs_->AddPage(panel, Tr(tab.title), t == kHorizontalTab);
         page.edit->SetPatterns(tab.co, tab.cross);
-        page.symmetry->Bind(wxEVT_CHECKBOX, [this, t](wxCommandEvent&) { OnSymmetry(t); });
-        page.cross->Bind(wxEVT_CHECKBOX, [this, t](wxCommandEvent&) { OnCrossPolar(t); });
+        page.symmetry->Bind(wxEVT_CHECKBOX,
+                            [&page](wxCommandEvent&) { page.edit->SetSymmetry(page.symmetry->GetValue()); });
+        page.cross->Bind(wxEVT_CHECKBOX,
+                         [&page](wxCommandEvent&) { page.edit->EditCrossPolar(page.cross->GetValue()); });
     }
     top->Add(tabs_, 0, wxALL | wxEXPAND, 10);
     top->Add(readout, 0, wxLEFT | wxRIGHT, 10);
@@ -99,16 +101,6 @@ TEditDlg::TEditDlg(wxWindow* parent, EditedPatterns& patterns)
 }
 
 int TEditDlg::CurrentTab() const { return tabs_->GetSelection() == kVerticalTab ? kVerticalTab : kHorizontalTab; }
-
-void TEditDlg::OnCrossPolar(int tab) {
-    const Page& page = pages_[static_cast<size_t>(tab)];
-    page.edit->EditCrossPolar(page.cross->GetValue());
-}
-
-void TEditDlg::OnSymmetry(int tab) {
-    const Page& page = pages_[static_cast<size_t>(tab)];
-    page.edit->SetSymmetry(page.symmetry->GetValue());
-}
 
 void TEditDlg::LoadFromFile() {
     ZelFileDialog dialog(this, wxString::FromUTF8(kProductName),

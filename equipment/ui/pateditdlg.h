@@ -49,8 +49,6 @@ private:
         TEditWnd* edit = nullptr;
         TViewWnd* preview = nullptr;
     };
-    void OnCrossPolar(int tab);
-    void OnSymmetry(int tab);
 
     wxNotebook* tabs_ = nullptr;
     std::array<Page, 2> pages_;

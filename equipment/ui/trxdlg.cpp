@@ -172,16 +172,7 @@ TRxDialog::TRxDialog(wxWindow* parent)
     DisableEdits();
 
     BindEdits(kTrxList, kTrxAdd, kTrxChange, kTrxDelete);
-    Bind(
-        wxEVT_TEXT,
-        [this](wxCommandEvent&) {
-            add_->Enable();
-            change_->Enable();
-        },
-        kTrxModel);
-    for (int id : {kTrxFmin, kTrxFmax, kTrxPower, kTrxThreshold, kTrxNoise})
-        Bind(
-            wxEVT_TEXT, [this](wxCommandEvent&) { change_->Enable(); }, id);
+    EnableEditsOnTyping(kTrxModel, {kTrxFmin, kTrxFmax, kTrxPower, kTrxThreshold, kTrxNoise});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,13 +197,5 @@ WGDialog::WGDialog(wxWindow* parent)
     DisableEdits();
 
     BindEdits(kWgList, kWgAdd, kWgChange, kWgDelete);
-    Bind(
-        wxEVT_TEXT,
-        [this](wxCommandEvent&) {
-            add_->Enable();
-            change_->Enable();
-        },
-        kWgModel);
-    Bind(
-        wxEVT_TEXT, [this](wxCommandEvent&) { change_->Enable(); }, kWgLoss);
+    EnableEditsOnTyping(kWgModel, {kWgLoss});
 }

@@ -31,13 +31,6 @@ namespace {
 // Report windows opened while there is no main frame cascade on their own.
 int gOwnCascadeCount = 0;
 
-// The window whose client area the report window is sized against: the main window's client
-// (the map view), else the window given, else none (the screen).
-wxWindow* Reference(wxWindow* parent) {
-    if (wxFrame* main = ShellFrame()) return main;
-    return parent;
-}
-
 // True when the file name (not the directory) has an extension.
 bool HasExtension(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -58,8 +51,9 @@ TReportWindow::TReportWindow(wxWindow* parent, std::unique_ptr<ZelReport> report
     // The popup's command numbers are the window's own, not the main window's commands.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
 
-    // The character cell of the display font on the screen where the parent is.
-    wxWindow* reference = Reference(parent);
+    // The character cell of the display font on the screen where the parent is. The window is
+    // sized against the main window's client (the map view), else the window given, else the screen.
+    wxWindow* reference = ShellFrame() ? ShellFrame() : parent;
     {
         std::unique_ptr<wxDC> dc;
         if (reference)
@@ -212,10 +206,8 @@ void TPagePrintout::OnPreparePrinting() {
 bool TPagePrintout::HasPage(int page) { return page >= 1 && page <= layout_.pages; }
 
 void TPagePrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
-    *minPage = 1;
-    *maxPage = layout_.pages;
-    *pageFrom = 1;
-    *pageTo = layout_.pages;
+    *minPage = *pageFrom = 1;
+    *maxPage = *pageTo = layout_.pages;
 }
 
 bool TPagePrintout::OnPrintPage(int page) {

@@ -4,14 +4,23 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+// The names in the order of their list.
+std::vector<std::string> InListOrder(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (size_t i : EquipmentNameOrder(names)) out.push_back(names[i]);
+    return out;
+}
+}  // namespace
+
 TEST(EquipmentForm, NamesInTheirListOrder) {
     const std::vector<std::string> names = {"b-Yagi",  "Default", "A-Omni", "a-omni",  "Яги", "антенна",
                                             "Антенна", "Ёлка",    "ёж",     "1/2 LDF", "Zeta"};
-    EXPECT_EQ(SortEquipmentNames(names), (std::vector<std::string>{"1/2 LDF", "A-Omni", "a-omni", "b-Yagi", "Default",
-                                                                   "Zeta", "Антенна", "антенна", "Яги", "ёж", "Ёлка"}));
-    EXPECT_TRUE(SortEquipmentNames({}).empty());
+    EXPECT_EQ(InListOrder(names), (std::vector<std::string>{"1/2 LDF", "A-Omni", "a-omni", "b-Yagi", "Default", "Zeta",
+                                                            "Антенна", "антенна", "Яги", "ёж", "Ёлка"}));
+    EXPECT_TRUE(InListOrder({}).empty());
     // Bytes that are no UTF-8 keep a place too.
-    EXPECT_EQ(SortEquipmentNames({"\xE9", "a"}).size(), 2u);
+    EXPECT_EQ(InListOrder({"\xE9", "a"}).size(), 2u);
 }
 
 TEST(EquipmentForm, FieldTextsReadBackAsStored) {

@@ -17,7 +17,6 @@ TEST(EquipmentLookupScope, OneReadPerModelAndWarning) {
     int64_t before = SdbOpenCount();
     {
         EquipmentLookupScope command;
-        EXPECT_TRUE(EquipmentLookupScope::Active());
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(FindAntenna("Dish").gain, 38.5f);
             EXPECT_EQ(FindAntennaGain("Dish"), 38.5f);
@@ -27,8 +26,7 @@ TEST(EquipmentLookupScope, OneReadPerModelAndWarning) {
         }
         EXPECT_EQ(SdbOpenCount() - before, 3);
     }
-    EXPECT_FALSE(EquipmentLookupScope::Active());
-    before = SdbOpenCount();
+    before = SdbOpenCount();  // the scope has ended: each look-up opens the file
     FindAntenna("Dish");
     FindAntenna("Dish");
     EXPECT_EQ(SdbOpenCount() - before, 2);

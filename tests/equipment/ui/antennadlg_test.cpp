@@ -80,6 +80,17 @@ TEST(AntennaDialog, OpeningTheDatabase) {
         EXPECT_EQ(dir.Read(kAntennaDatabase).size(), 8780u);
     }
     {
+        EquipmentDir dir;  // the views open on the stored Default's patterns, not the built-in ones
+        Antenna_Data stored;
+        stored.horizontalCo = {{-180, 0.1f}, {0, 1.0f}, {180, 0.1f}};
+        WriteAntennas(dir, {stored});
+        EXPECT_EQ(RunCommand([](AntennaDialog& d) {
+                      EXPECT_EQ(d.HorizontalView()->View().Co()[0], 0.1f);
+                      EXPECT_EQ(d.HorizontalView()->View().Co()[180], 1.0f);
+                  }),
+                  1);
+    }
+    {
         EquipmentDir dir;  // a header that is refused: said once, an empty list, the file kept
         const std::string refused = DatabaseBytes(kAntennaDatabase, {Record(Antenna_Data())}, 0);
         dir.Write(kAntennaDatabase, refused);
