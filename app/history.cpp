@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -32,7 +31,7 @@ public:
         for (std::filesystem::directory_iterator it(GetDirectory(DirKind::Project), ec), end; !ec && it != end;
              it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            byLowerCase_.emplace(Lower(name), name);
+            byLowerCase_.emplace(AsciiLower(name), name);
         }
     }
     // The path of a record's file, or "" for a name that could lead out of the project directory
@@ -42,15 +41,11 @@ public:
         const std::string exact = GetFilePath(DirKind::Project, fileName);
         struct stat st;
         if (::stat(exact.c_str(), &st) == 0) return exact;
-        auto it = byLowerCase_.find(Lower(fileName));
+        auto it = byLowerCase_.find(AsciiLower(fileName));
         return it == byLowerCase_.end() ? exact : GetFilePath(DirKind::Project, it->second);
     }
 
 private:
-    static std::string Lower(std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
     std::unordered_map<std::string, std::string> byLowerCase_;
 };
 

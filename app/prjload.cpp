@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -82,11 +81,6 @@ private:
 };
 
 std::string TrimmedName(std::string_view field) { return std::string(Trim(field)); }
-
-std::string AsciiLower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 }  // namespace
 
 void ReportReadingWarning(const std::string& text) { ReportWarning(text, kMbIconExclamation); }

@@ -88,11 +88,6 @@ long LeadingLong(const std::string& text) {
 
 std::string TrimmedCopy(const std::string& text) { return std::string(Trim(text)); }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A line quoted in a message: a line too long to be read is shown shortened.
 std::string QuotedLine(const std::string& line) {
     return Utf8Length(line) > kMaxDescriptionLineChars ? Utf8Truncate(line, 60) + "..." : line;

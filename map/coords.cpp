@@ -1,6 +1,5 @@
 #include "map/coords.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -38,8 +37,6 @@ std::string FormatCoordinate(double v, char positive, char negative) {
     return StrPrintf("%c %lld-%lld-%.2lf", r >= 0 ? positive : negative, std::llabs(degrees), std::llabs(minutes),
                      seconds);
 }
-
-int ClampToInt(long long v) { return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v)); }
 
 bool ReadPosition(const std::string& text, char& letter, double& arcSeconds) {
     int degrees = 0, minutes = 0;

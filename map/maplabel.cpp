@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -13,10 +12,6 @@ const char* const kLabelShapeNames[kLabelShapeCount] = {N_("Rectangle"), N_("Rou
 TLabelAttributes gDefaultLabel;
 
 namespace {
-int ClampToInt(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // Truncation towards zero of a value that may lie beyond int (angles and lengths from files).
 long long TruncateOffset(double v) {
     if (!std::isfinite(v)) return 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "services/texts.h"
@@ -14,10 +13,6 @@ const char* const kSiteIconNames[kSiteIconKindCount] = {
 const char* const kObstacleIconNames[kObstacleIconKindCount] = {N_("Mountine"), N_("Mast"), N_("Building")};
 
 namespace {
-int ClampToInt(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // The geometry of one symbol square: w its width, r = w / 2, C the centre.
 struct IconFrame {
     Point tl, tr, bl, br, c;

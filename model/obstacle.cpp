@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "map/maparea.h"
 #include "platform/strutil.h"
@@ -12,10 +11,6 @@ std::vector<std::unique_ptr<TObstacle>> gObstacles;
 IconData gObstacleGeneral;
 
 namespace {
-int ClampToInt(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // Footprint extent in map points: metres / metres per point + 0.5, truncated (bounded so that
 // absurd sizes from files cannot overflow).
 long long FootprintPoints(int32_t metres, double pointSize) {

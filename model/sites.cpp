@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "equipment/antenna.h"
 #include "map/coords.h"
@@ -17,10 +16,6 @@ SiteGeneralOptions gSiteGeneralOptions;
 StationData gSubscriber;
 
 namespace {
-int ClampToInt(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // The side of a symbol at a scale, kept within int.
 int ScaledSide(int scale, int size) { return ClampToInt(static_cast<long long>(scale) * size); }
 }  // namespace

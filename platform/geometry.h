@@ -1,6 +1,10 @@
 #pragma once
 // Integer points, sizes and rectangles in pixels or map points.
 #include <algorithm>
+#include <climits>
+
+// A wide result kept within int: sizes and places read from files can be absurd.
+inline int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 struct Point {
     int x = 0;
@@ -31,6 +35,12 @@ struct Rect {
         Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
         if (r.IsEmpty()) r = {};
         return r;
+    }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    Rect Union(const Rect& o) const {
+        if (IsEmpty()) return o;
+        if (o.IsEmpty()) return *this;
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
     }
     friend bool operator==(const Rect&, const Rect&) = default;
 };

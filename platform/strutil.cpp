@@ -159,6 +159,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string AsciiLower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 namespace {
 // Length of the UTF-8 sequence that starts at text[i], 0 when it is not a valid sequence.
 size_t Utf8SequenceLength(std::string_view text, size_t i) {

@@ -41,6 +41,8 @@ std::vector<std::string_view> SplitChar(std::string_view text, char separator);
 bool StartsWith(std::string_view text, std::string_view prefix);
 bool EndsWith(std::string_view text, std::string_view suffix);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// The text with its ASCII letters in lower case (other bytes kept).
+std::string AsciiLower(std::string text);
 
 // UTF-8.
 bool IsValidUtf8(std::string_view text);

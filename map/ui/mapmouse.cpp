@@ -56,12 +56,6 @@ Rect Bounds(const std::vector<Point>& points) {
     return r;
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 // The corner of a map rectangle that MoveByCorner puts at its point.
 Point ExactCorner(const Rect& r, int corner) { return {corner >= 2 ? r.right : r.left, corner % 2 ? r.bottom : r.top}; }
 }  // namespace
@@ -204,7 +198,7 @@ void TMapWindow::AddFigureNode(bool& started, std::vector<Point>& nodes, Point m
 }
 
 void TMapWindow::RefreshFigure(const Rect& before) {
-    Rect r = Union(before, FigureBounds());
+    Rect r = before.Union(FigureBounds());
     if (r.IsEmpty()) return;
     RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
 }
@@ -638,5 +632,5 @@ void TMapWindow::FinishAreaRegion(Point mp) {
     const Rect shown = FigureBounds();
     areaPoints_.clear();
     areaStarted_ = false;
-    RefreshFigure(Union(before, shown));
+    RefreshFigure(before.Union(shown));
 }

@@ -51,12 +51,6 @@ wxIcon NavigatorIcon() {
     icon.CopyFromBitmap(bitmap);
     return icon;
 }
-
-Rect Union(const Rect& a, const Rect& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -178,7 +172,7 @@ void TNavigator::MouseMove(Point p) {
     const Rect before = MovingFrame();
     moving_ = true;
     movingAt_ = p;
-    const Rect area = Union(before, MovingFrame());
+    const Rect area = before.Union(MovingFrame());
     Panel()->RefreshRect(wxRect(area.left - 1, area.top - 1, area.Width() + 3, area.Height() + 3), false);
 }
 
