@@ -13,7 +13,6 @@ class FastBearing {
 public:
     explicit FastBearing(Point from);
     int To(Point to) const { return To(to, RowOf(to.y), ColumnOf(to.x)); }
-    Point From() const { return from_; }
 
     // The terms of a map row and a map column, for many points of the same rows and columns.
     struct Row {

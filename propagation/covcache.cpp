@@ -129,6 +129,5 @@ void SetCoverageDrawingCacheBudget(size_t bytes) { KeptBearings().SetBudget(byte
 CoverageDrawingStats CoverageDrawingStatistics() {
     CoverageDrawingStats s = gStats;
     s.keptBytes = KeptBearings().Bytes();
-    s.budgetBytes = KeptBearings().Budget();
     return s;
 }

@@ -69,7 +69,6 @@ public:
     BearingGrid* Get(Point antenna, const Rect& square);
     void Clear();
     void SetBudget(size_t bytes);
-    size_t Budget() const { return budget_; }
     size_t Bytes() const { return total_; }
 
 private:

@@ -52,11 +52,10 @@ void DrawCoverages(MapDib& layer, const Rect& rect);
 void ForgetCoverageDrawingCache();
 // Sets the bytes the kept bearings may take (0: the machine's default) and forgets them.
 void SetCoverageDrawingCacheBudget(size_t bytes);
-// What the drawing has done so far: bearings walked (not taken from the kept ones), and what is
-// kept now against the budget.
+// What the drawing has done so far: bearings walked (not taken from the kept ones), and the bytes
+// kept now.
 struct CoverageDrawingStats {
     uint64_t bearingsComputed = 0;
     size_t keptBytes = 0;
-    size_t budgetBytes = 0;
 };
 CoverageDrawingStats CoverageDrawingStatistics();

@@ -66,7 +66,6 @@ CoverageGeometry MakeCoverageGeometry(double maxDistance, double step, int32_t s
     double thetaDeg = theta * 180 / kPi;
     double span = end - start;
     if (end < start) span += 360;
-    g.span_deg = span;
     const double count = std::trunc(span / thetaDeg + 1.0);
     g.radialCount = static_cast<int32_t>(std::min(count, 1e9));
     if (g.radialCount < 2) g.radialCount = 2;  // a span under one angular step: its two edges

@@ -66,7 +66,6 @@ struct CoverageGeometry {
     int32_t radialCount = 0;
     double angularStep_deg = 0;
     double angularStep_rad = 0;
-    double span_deg = 0;
 };
 
 // Why a sweep cannot be made, as the message a dialog shows for it; empty when it can. Refused:

@@ -7,11 +7,6 @@
 #include "propagation/resultlog.h"
 #include "services/texts.h"
 
-int32_t CoverageOwner::Id() const {
-    if (station) return station->GetId();
-    return site ? site->GetId() : 0;
-}
-
 std::vector<CoverageOwner> CoverageOwners(const TNetwork& network) {
     std::vector<CoverageOwner> owners;
     const bool relay = network.GetData().kind == kRelay;
@@ -72,8 +67,6 @@ Point OwnerPosition(const CoverageOwner& owner) {
     if (owner.station) return owner.station->GetSite() ? owner.station->GetSite()->GetData().mapPosition : Point{};
     return owner.site ? owner.site->GetData().mapPosition : Point{};
 }
-
-bool InWindow(Point p, const Rect& visible) { return visible.Contains(p); }
 
 std::vector<CoverageChoice> CoverageChoices(const TNetwork& network, std::vector<std::string>& fileProblems) {
     std::vector<CoverageChoice> choices;

@@ -18,7 +18,6 @@ struct CoverageOwner {
     std::string label;
     TStation* station = nullptr;
     TSite* site = nullptr;
-    int32_t Id() const;
 };
 std::vector<CoverageOwner> CoverageOwners(const TNetwork& network);
 
@@ -46,11 +45,10 @@ std::vector<RangeCheck> HataRangeChecks(const TNetwork& network, double subscrib
 double OwnerBaseHeight(const CoverageOwner& owner);
 double OwnerFrequency(const TNetwork& network, const CoverageOwner& owner);
 
-// The map point the run is centred on (the station's site or the site).
+// The map point the run is centred on (the station's site or the site). Outside the visible map
+// rectangle (right and bottom exclusive), the run command asks "Site/station is out of the window.
+// Continue?".
 Point OwnerPosition(const CoverageOwner& owner);
-// Whether the point lies inside the visible map rectangle (map points, right and bottom
-// exclusive); outside, the run command asks "Site/station is out of the window. Continue?".
-bool InWindow(Point mapPoint, const Rect& visible);
 
 // The coverage selection: one entry per coverage object of the network, its caption ("station
 // (Site site)" in relay networks, "site (#id)" elsewhere; "?" and the owner id when the owner is

@@ -4,14 +4,10 @@
 #include <complex>
 
 #include "map/maparea.h"
+#include "propagation/pathloss.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-
-double MagnitudeLoss(std::complex<double> z) {
-    const double m = std::abs(z);
-    return m < 0.0001 ? 100.0 : -20.0 * std::log10(m);
-}
 
 // -1 or +1 when x is clearly below or above y (far beyond rounding), 0 when too close to say.
 int ClearOrder(double x, double y) {

@@ -10,20 +10,13 @@
 #include "model/network.h"
 #include "model/obstacle.h"
 #include "model/sites.h"
+#include "propagation/pathloss.h"
 #include "propagation/warnings.h"
 #include "services/preferences.h"
 #include "services/texts.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kMaxPathPoints = 1 << 26;
-
-// atan(value) in whole degrees, rounded half away from zero (x + 0.5 truncated for x > 0,
-// x - 0.5 truncated otherwise).
-double RoundedAtanDegrees(double value) {
-    const double x = std::atan(value) * 180.0 / kPi;
-    return x > 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
-}
 
 double BandMiddle() {
     if (!gCurrentNetwork) return 0.0;
@@ -130,17 +123,15 @@ void TPath::Reserve(int32_t samples) {
     scratch_.reserve(n);
 }
 
-bool TPath::Allocate(bool full) {
+bool TPath::Allocate() {
     try {
         const size_t n = static_cast<size_t>(std::max(pointCount, 1));
         heights.assign(n, 0);
         landTypes.assign(n, 0);
         obstacles.assign(n, 0);
         points.assign(n, Point{});
-        if (full) {
-            nu.assign(n, -1.0);
-            reflectionCandidates.assign(n > 2 ? n - 2 : 0, 0);
-        }
+        nu.assign(n, -1.0);
+        reflectionCandidates.assign(n > 2 ? n - 2 : 0, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -153,7 +144,7 @@ int TPath::MakeProfile(bool angles) {
         PathWarning(N_("Path too short"));
         return 0;
     }
-    if (!Allocate(true)) return 0;
+    if (!Allocate()) return 0;
     const SampleGeometry geometry(pointA, pointB, n);
     const double k = gPreferences.kFactor;
     const PathBulge bulge(length, k);
@@ -208,8 +199,8 @@ int TPath::MakeProfile(bool angles) {
         eA = std::min(eA, tA);
         eB = std::min(eB, tB);
     }
-    elevationA = RoundedAtanDegrees(eA);
-    elevationB = RoundedAtanDegrees(eB);
+    elevationA = RoundedAtan_deg(eA);
+    elevationB = RoundedAtan_deg(eB);
     // Statistics.
     int64_t sum = 0;
     double squares = 0;
@@ -244,15 +235,9 @@ void TPath::SampleBlock(const region& block, int centre) {
 }
 
 int TPath::MakeBlockProfile(const region& block, int centre) {
-    if (!Allocate(true)) return 0;
+    if (!Allocate()) return 0;
     SampleBlock(block, centre);
     largestNu = -1.0;
-    return 1;
-}
-
-int TPath::MakeBlockHeightProfile(const region& block, int centre) {
-    if (!Allocate(false)) return 0;
-    SampleBlock(block, centre);
     return 1;
 }
 
@@ -279,8 +264,6 @@ int TPath::HeightAt(double distance) const {
     const long long i = q >= 0 && q < static_cast<double>(last + 1) ? static_cast<long long>(q) : (q >= 0 ? last : 0);
     return heights[static_cast<size_t>(i)];
 }
-
-double TPath::EarthBulge(double x) const { return EarthBulge_m(x, length, gPreferences.kFactor); }
 
 double TPath::LevelA() const { return (heights.empty() ? 0 : heights.front()) + antennaHeightA; }
 

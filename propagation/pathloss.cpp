@@ -22,12 +22,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 double Db(double magnitude) { return -20.0 * std::log10(magnitude); }
 
-// -20 log10 |z|, or 100 dB when |z| is below 0.0001.
-double MagnitudeLoss(std::complex<double> z) {
-    const double m = std::abs(z);
-    return m < 0.0001 ? 100.0 : Db(m);
-}
-
 const LandType& LandTypeOf(int32_t code) { return gLandTypes[static_cast<size_t>(code & (kMaxLandTypes - 1))]; }
 }  // namespace
 
@@ -40,6 +34,11 @@ double KnifeEdgeLoss(double v) {
     if (v <= 1) return Db(0.5 * std::exp(-0.95 * v));
     if (v <= 2.4) return Db(0.4 - std::sqrt(0.1184 - (0.38 - 0.1 * v) * (0.38 - 0.1 * v)));
     return Db(0.225 / v);
+}
+
+double MagnitudeLoss(std::complex<double> z) {
+    const double m = std::abs(z);
+    return m < 0.0001 ? 100.0 : Db(m);
 }
 
 double AtmosphericLoss(double distance_m) { return gPreferences.atmosphericLoss * distance_m / 1000; }
@@ -59,9 +58,13 @@ double HorizontalPatternLoss(Point from, Point to, int azimuth, const PatternArr
     return HorizontalPatternLossAtBearing(MapBearing(from, to), azimuth, pattern);
 }
 
+double RoundedAtan_deg(double value) {
+    const double x = std::atan(value) * 180.0 / kPi;
+    return x > 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
+}
+
 int ElevationAngle_deg(double from, double to, double distance) {
-    const double x = std::atan((from - to) / distance) * 180.0 / kPi;
-    return static_cast<int>(x > 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5));
+    return static_cast<int>(RoundedAtan_deg((from - to) / distance));
 }
 
 ElevationAngles::ElevationAngles() {
@@ -356,8 +359,7 @@ double TPath::CalcBudget() {
     hardwareLoss = endA.txFeeder.hardwareLoss + endB.rxFeeder.hardwareLoss;
     totalLoss = landLoss + antennaLoss + hardwareLoss + diffractionLoss + reflectionLoss + scatteringLoss +
                 atmosphericLoss + freeSpaceLoss;
-    receivedLevel = endA.transceiver.power + gainA + gainB - totalLoss;
-    return receivedLevel;
+    return endA.transceiver.power + gainA + gainB - totalLoss;
 }
 
 double TPath::CalcLossTo(Point to, int32_t flags) {

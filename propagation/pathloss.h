@@ -2,6 +2,8 @@
 // The loss terms that need no path: knife-edge diffraction, atmospheric absorption and the antenna
 // pattern losses toward a point or at an elevation. The budget terms of a sampled path are members
 // of TPath (path.h) and live in pathloss.cpp with these.
+#include <complex>
+
 #include "equipment/pattern.h"
 #include "platform/geometry.h"
 
@@ -22,6 +24,13 @@ double FreeSpaceLoss_dB(double frequency_GHz, double distance_m);
 double HorizontalPatternLoss(Point from, Point to, int azimuth_deg, const PatternArray& pattern);
 // The same for a bearing already known (the part after the geodesic).
 double HorizontalPatternLossAtBearing(int bearing_deg, int azimuth_deg, const PatternArray& pattern);
+
+// -20 log10 |z|, or 100 dB when |z| is below 0.0001: the sums of the reflected rays.
+double MagnitudeLoss(std::complex<double> z);
+
+// atan(value) in whole degrees, rounded half away from zero (x + 0.5 truncated for x > 0,
+// x - 0.5 truncated otherwise).
+double RoundedAtan_deg(double value);
 
 // The loss of a vertical pattern at the elevation from one height to another over a horizontal
 // distance: the angle atan((from - to) / distance) in whole degrees (rounded half away from zero)

@@ -20,9 +20,7 @@
 
 namespace {
 int32_t ClutterOf(int32_t code) { return gLandTypes[static_cast<size_t>(code & (kMaxLandTypes - 1))].extraHeight; }
-}  // namespace
 
-namespace {
 // Lays the clutter of the raster t onto the cluttered cells from index `first` on (t's cell 0 is
 // the cluttered cell `first`).
 void LayClutterOn(const CoverageTerrain& t, size_t cells, ClutteredTerrain& c, size_t first) {
@@ -503,18 +501,14 @@ SweepEnd WalkRadials(TCoverageLev& model, Run& run, const char* title, const cha
             sequence->Computed(j);
         },
         threads);
-    if (answer == RunAnswer::Stop) {
-        run.Close();
-        return SweepEnd::Discarded;
-    }
+    run.Close();
+    if (answer == RunAnswer::Stop) return SweepEnd::Discarded;
     const int32_t walked = sequence ? sequence->Walked() : done;
     if (answer == RunAnswer::SaveWhatIsDone && walked < radials) {
-        run.Close();
         model.CutSector(model.RadialAngle(walked));
         model.SetSweptRadials(walked);
         return SweepEnd::Cut;
     }
-    run.Close();
     model.SetSweptRadials(radials);
     return SweepEnd::Done;
 }

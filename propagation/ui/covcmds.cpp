@@ -5,7 +5,6 @@
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/ui/mapservices.h"
-#include "map/ui/mapview.h"
 #include "map/viewstate.h"
 #include "model/network.h"
 #include "platform/prompts.h"
@@ -52,13 +51,12 @@ bool ConfirmRange(const std::vector<RangeCheck>& checks) {
 }
 
 void RunCoverageModel(wxWindow* view, const CoverageSettings& settings, const std::function<bool(Run&)>& work) {
-    if (!InWindow(OwnerPosition({{}, settings.station, settings.site}), VisibleMapRect(view)) &&
+    if (!VisibleMapRect(view).Contains(OwnerPosition({{}, settings.station, settings.site})) &&
         AskQuestion(tr("Site/station is out of the window. Continue?"), kMbYesNo) != kIdYes)
         return;
-    if (RunWithWindow(view, work)) InvalidateCoverageLayer(view);
+    // The map view rebuilds its layers from the coverage layer up.
+    if (RunWithWindow(view, work)) RequestRedraw(kRedrawResults);
 }
-
-void InvalidateCoverageLayer(wxWindow*) { RequestRedraw(kRedrawResults); }
 
 void RunHataCoverage(wxWindow* view) {
     const TNetwork* network = NetworkForRun();

@@ -37,9 +37,6 @@ void AskAndRunModel(wxWindow* view) {
 TNetwork* NetworkForRun();
 bool ConfirmRange(const std::vector<RangeCheck>& checks);
 
-// After a coverage run or selection: the map view rebuilds its layers from the coverage layer up.
-void InvalidateCoverageLayer(wxWindow* view);
-
 // Registers the handlers of CM_COVERAGE, CM_LOS and CM_HATA, working on the application's map view,
 // and the map view's coverage drawing (when a project opens); UnregisterCoverageCommands takes them
 // away again and forgets the drawing's kept bearings (when it closes).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -23,11 +22,10 @@
 #include "services/messages.h"
 #include "services/preferences.h"
 #include "services/texts.h"
+#include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
-
 // Shows a refusal as the field validators do, over the dialog.
 void ShowRefusal(wxWindow* dialog, const std::string& text) {
     ScopedPromptOwner own(dialog);
@@ -102,6 +100,12 @@ TCoverageDialog::TCoverageDialog(wxWindow* parent, int id, const wxString& title
     list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelect(); });
 }
 
+void TCoverageDialog::AddAppendBox(int id) {
+    settings_.append = 0;
+    append = new wxCheckBox(this, id, Tr("Append"));
+    ModelArea()->Add(append, 0, wxTOP, 6);
+}
+
 void TCoverageDialog::FinishLayout() {
     AddButtonRow(top_);
     SetSizerAndFit(top_);
@@ -115,21 +119,27 @@ void TCoverageDialog::LoadData() {
     buffer_.base = EditText(baseHeight_, "%0.1f");
     buffer_.subscriber = StrPrintf("%0.1f", gSubscriber.antenna.height);
     buffer_.frequency = StrPrintf("%0.1f", frequency_ * 1000);
+    append_ = settings_.append != 0;
 }
 
 bool TCoverageDialog::TransferDataToWindow() {
     if (!ZELDialog::TransferDataToWindow()) return false;
     if (!owners_.empty()) list->SetSelection(std::clamp(selection_, 0, static_cast<int>(owners_.size()) - 1));
-    if (!step->GetValidator() || !dynamic_cast<ZelTextValidator*>(step->GetValidator()))
-        step->ChangeValue(buffer_.step);
+    if (!step->IsEnabled()) step->ChangeValue(buffer_.step);
     subscriber->ChangeValue(buffer_.subscriber);
     frequency->ChangeValue(buffer_.frequency);
+    if (append) append->SetValue(append_);
     return true;
 }
 
+void TCoverageDialog::CaptureAll() {
+    if (append) append_ = append->GetValue();
+    CaptureControls();
+}
+
 bool TCoverageDialog::TransferDataFromWindow() {
-    if (!ZELDialog::TransferDataFromWindow()) return false;
-    return true;
+    CaptureAll();
+    return ZELDialog::TransferDataFromWindow();
 }
 
 void TCoverageDialog::OnSelect() {
@@ -138,7 +148,7 @@ void TCoverageDialog::OnSelect() {
     // What the user typed stays; the owner's own values follow the choice.
     for (wxWindow* child : GetChildren())
         if (wxValidator* v = child->GetValidator()) v->TransferFromWindow();
-    CaptureControls();
+    CaptureAll();
     selection_ = chosen;
     OnOwnerChanged();
     TransferDataToWindow();
@@ -157,12 +167,14 @@ void TCoverageDialog::StoreData() {
         settings_.site = owners_[static_cast<size_t>(selection_)].site;
     }
     ReadDoubleField(buffer_.distance, settings_.maxDistance);
+    if (step->IsEnabled()) ReadDoubleField(buffer_.step, settings_.step);
     uint32_t angle = 0;
     if (ReadUnsignedField(buffer_.start, angle)) settings_.startAngle = static_cast<int32_t>(angle);
     if (ReadUnsignedField(buffer_.end, angle)) settings_.endAngle = static_cast<int32_t>(angle);
     ReadDoubleField(buffer_.base, settings_.baseHeight);
     settings_.frequency = frequency_;
     settings_.subscriberHeight = gSubscriber.antenna.height;
+    settings_.append = append_ ? 1 : 0;
 }
 
 bool TCoverageDialog::CheckData() {
@@ -179,7 +191,9 @@ bool TCoverageDialog::CheckData() {
         ShowRefusal(this, refusal);
         return false;
     }
-    return true;
+    if (!append || append_) return true;
+    ScopedPromptOwner own(this);
+    return AskQuestion(tr("Are you sure to overwrite previous result?"), kMbYesNo) == kIdYes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,7 +203,6 @@ THataDlg::THataDlg(wxWindow* parent, CoverageSettings& settings)
                       N_("Antenna height"), false) {
     settings_.flags = 0;
     settings_.areaType = kHataUrban;
-    settings_.append = 0;
     auto* terrain = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Terrain"));
     const char* names[4] = {N_("Dense urban"), N_("Urban"), N_("Suburban"), N_("Rural")};
     for (int k = 0; k < 4; ++k) {
@@ -198,8 +211,7 @@ THataDlg::THataDlg(wxWindow* parent, CoverageSettings& settings)
         terrain->Add(area[k], 0, wxALL, 2);
     }
     ModelArea()->Add(terrain, 0, wxEXPAND);
-    append = new wxCheckBox(this, kAppendId, Tr("Append"));
-    ModelArea()->Add(append, 0, wxTOP, 6);
+    AddAppendBox(kAppendId);
     FinishLayout();
     LoadData();
 }
@@ -207,39 +219,23 @@ THataDlg::THataDlg(wxWindow* parent, CoverageSettings& settings)
 void THataDlg::LoadData() {
     TCoverageDialog::LoadData();
     areaType_ = settings_.areaType;
-    append_ = settings_.append != 0;
 }
 
 bool THataDlg::TransferDataToWindow() {
     if (!TCoverageDialog::TransferDataToWindow()) return false;
     area[std::clamp(areaType_, 0, 3)]->SetValue(true);
-    append->SetValue(append_);
     return true;
 }
 
 void THataDlg::CaptureControls() {
     for (int k = 0; k < 4; ++k)
         if (area[k]->GetValue()) areaType_ = k;
-    append_ = append->GetValue();
-}
-
-bool THataDlg::TransferDataFromWindow() {
-    CaptureControls();
-    return TCoverageDialog::TransferDataFromWindow();
 }
 
 void THataDlg::StoreData() {
     TCoverageDialog::StoreData();
     settings_.areaType = areaType_;
     settings_.flags = 0;
-    settings_.append = append_ ? 1 : 0;
-}
-
-bool THataDlg::CheckData() {
-    if (!TCoverageDialog::CheckData()) return false;
-    if (append_) return true;
-    ScopedPromptOwner own(this);
-    return AskQuestion(tr("Are you sure to overwrite previous result?"), kMbYesNo) == kIdYes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,11 +268,6 @@ bool TLOSDialog::TransferDataToWindow() {
 
 void TLOSDialog::CaptureControls() { view_ = hidden->GetValue() ? 2 : 1; }
 
-bool TLOSDialog::TransferDataFromWindow() {
-    CaptureControls();
-    return TCoverageDialog::TransferDataFromWindow();
-}
-
 void TLOSDialog::OnOwnerChanged() {
     // Only the base height follows the choice; the frequency stays as it was.
     baseHeight_ = OwnerBaseHeight(owners_[static_cast<size_t>(selection_)]);
@@ -285,6 +276,5 @@ void TLOSDialog::OnOwnerChanged() {
 
 void TLOSDialog::StoreData() {
     TCoverageDialog::StoreData();
-    ReadDoubleField(buffer_.step, settings_.step);
     settings_.flags = view_;
 }

@@ -25,6 +25,8 @@ public:
     };
     void LoadData() override;
     void StoreData() override;
+    // The fields, the sweep, then "Are you sure to overwrite previous result?" where the dialog has
+    // an Append box that is not checked.
     bool CheckData() override;
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
@@ -37,6 +39,7 @@ public:
     wxTextCtrl* baseHeight = nullptr;
     wxTextCtrl* subscriber = nullptr;
     wxTextCtrl* frequency = nullptr;
+    wxCheckBox* append = nullptr;  // the models that can add to their previous result
 
 protected:
     struct Ids {
@@ -47,6 +50,8 @@ protected:
                     bool stepEditable);
     // The model's own controls go into this sizer, between the fields and the buttons.
     wxSizer* ModelArea() const { return modelArea_; }
+    // The Append box, unchecked, below the model's own controls.
+    void AddAppendBox(int id);
     void FinishLayout();
     // Called when the list selection changes: the base height (and for Hata the frequency) follow.
     virtual void OnOwnerChanged();
@@ -65,9 +70,11 @@ protected:
     double cell_;
     double baseHeight_ = 0;
     double frequency_ = 0;  // GHz
+    bool append_ = false;
 
 private:
     void OnSelect();
+    void CaptureAll();
     wxSizer* modelArea_ = nullptr;
     wxSizer* top_ = nullptr;
 };
@@ -82,30 +89,21 @@ public:
         kBaseId = 107,
         kSubscriberId = 108,
         kFrequencyId = 109,
-        kTerrainId = 113,
-        kDenseUrbanId = 114,
-        kUrbanId = 115,
-        kSuburbanId = 116,
-        kRuralId = 117,
+        kDenseUrbanId = 114,  // then urban, suburban and rural
         kAppendId = 112,
     };
     THataDlg(wxWindow* parent, CoverageSettings& settings);
     void LoadData() override;
     void StoreData() override;
-    // The fields, the sweep, then "Are you sure to overwrite previous result?" unless appending.
-    bool CheckData() override;
     bool TransferDataToWindow() override;
-    bool TransferDataFromWindow() override;
 
     wxRadioButton* area[4] = {};
-    wxCheckBox* append = nullptr;
 
 protected:
     void CaptureControls() override;
 
 private:
     int32_t areaType_ = 1;
-    bool append_ = false;
 };
 
 class TLOSDialog : public TCoverageDialog {
@@ -125,7 +123,6 @@ public:
     void LoadData() override;
     void StoreData() override;
     bool TransferDataToWindow() override;
-    bool TransferDataFromWindow() override;
 
     wxRadioButton* visible = nullptr;
     wxRadioButton* hidden = nullptr;

@@ -1,5 +1,7 @@
 #include "propagation/ui/covselect.h"
 
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -7,14 +9,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "map/viewstate.h"
 #include "model/network.h"
-#include "propagation/ui/covcmds.h"
 #include "services/messages.h"
 #include "services/texts.h"
-
-namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
-}  // namespace
+#include "services/ui/uitext.h"
 
 TSelectCoverageDlg::TSelectCoverageDlg(wxWindow* parent)
     : ZELDialog(parent, kDialogId, Tr("Coverage selection"), kCentreOnParent), network_(gCurrentNetwork) {
@@ -51,18 +50,14 @@ TSelectCoverageDlg::TSelectCoverageDlg(wxWindow* parent)
     AddButtonRow(top);
     SetSizerAndFit(top);
 
+    const std::pair<int, int> typeOfButton[] = {{kCoverageId, 3}, {kRegionsId, 4}, {kLosId, 1}, {kNlosId, 2}};
+    for (const auto& [id, type] : typeOfButton)
+        Bind(
+            wxEVT_RADIOBUTTON, [this, type = type](wxCommandEvent&) { SetType(type); }, id);
     Bind(
-        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(3); }, kCoverageId);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { MoveChosen(true); }, kShowId);
     Bind(
-        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(4); }, kRegionsId);
-    Bind(
-        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(1); }, kLosId);
-    Bind(
-        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetType(2); }, kNlosId);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { ShowSelected(); }, kShowId);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { HideSelected(); }, kHideId);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { MoveChosen(false); }, kHideId);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { HideAll(); }, kHideAllId);
     if (network_ && network_->GetData().kind == kRelay) regions->Disable();
@@ -100,30 +95,22 @@ void TSelectCoverageDlg::Refill() {
     selected->Clear();
     availableItems_.clear();
     selectedItems_.clear();
+    auto put = [this](bool shown, const std::string& text, size_t item) {
+        (shown ? selected : available)->Append(wxString::FromUTF8(text));
+        (shown ? selectedItems_ : availableItems_).push_back(static_cast<int>(item));
+    };
     if (type_ == 4) {
         if (!network_) return;
         for (size_t i = 0; i < shown_.size(); ++i) {
             const StuffData* d = network_->GetRegion(static_cast<int>(i))->Data();
-            const wxString name = wxString::FromUTF8(d ? d->name : std::string());
-            if (shown_[i]) {
-                selected->Append(name);
-                selectedItems_.push_back(static_cast<int>(i));
-            } else {
-                available->Append(name);
-                availableItems_.push_back(static_cast<int>(i));
-            }
+            put(shown_[i] != 0, d ? d->name : std::string(), i);
         }
         return;
     }
     for (size_t i = 0; i < choices_.size(); ++i) {
-        const wxString caption = wxString::FromUTF8(choices_[i].caption);
-        if (kinds_[i] == type_) {
-            selected->Append(caption);
-            selectedItems_.push_back(static_cast<int>(i));
-        } else if (type_ == 3 ? choices_[i].levelReadable : choices_[i].losReadable) {
-            available->Append(caption);
-            availableItems_.push_back(static_cast<int>(i));
-        }
+        const bool shown = kinds_[i] == type_;
+        if (shown || (type_ == 3 ? choices_[i].levelReadable : choices_[i].losReadable))
+            put(shown, choices_[i].caption, i);
     }
 }
 
@@ -132,28 +119,16 @@ void TSelectCoverageDlg::SetType(int type) {
     Refill();
 }
 
-void TSelectCoverageDlg::ShowSelected() {
+void TSelectCoverageDlg::MoveChosen(bool show) {
     wxArrayInt chosen;
-    available->GetSelections(chosen);
+    (show ? available : selected)->GetSelections(chosen);
+    const std::vector<int>& items = show ? availableItems_ : selectedItems_;
     for (int entry : chosen) {
-        const int item = availableItems_[static_cast<size_t>(entry)];
+        const size_t item = static_cast<size_t>(items[static_cast<size_t>(entry)]);
         if (type_ == 4)
-            shown_[static_cast<size_t>(item)] = 1;
+            shown_[item] = show ? 1 : 0;
         else
-            kinds_[static_cast<size_t>(item)] = type_;
-    }
-    Refill();
-}
-
-void TSelectCoverageDlg::HideSelected() {
-    wxArrayInt chosen;
-    selected->GetSelections(chosen);
-    for (int entry : chosen) {
-        const int item = selectedItems_[static_cast<size_t>(entry)];
-        if (type_ == 4)
-            shown_[static_cast<size_t>(item)] = 0;
-        else
-            kinds_[static_cast<size_t>(item)] = 0;
+            kinds_[item] = show ? type_ : 0;
     }
     Refill();
 }
@@ -185,5 +160,5 @@ void RunCoverageSelection(wxWindow* view) {
     TSelectCoverageDlg dialog(view);
     if (dialog.Execute() != kIdOk) return;
     dialog.StoreData();
-    InvalidateCoverageLayer(view);
+    RequestRedraw(kRedrawResults);
 }

@@ -37,9 +37,6 @@ public:
 
     // Type 1 line of sight, 2 not line of sight, 3 coverage, 4 analysis regions.
     void SetType(int type);
-    int Type() const { return type_; }
-    void ShowSelected();  // "Show >>"
-    void HideSelected();  // "<< Hide"
     void HideAll();
 
     wxRadioButton* los = nullptr;
@@ -51,6 +48,8 @@ public:
 
 private:
     void Refill();
+    // "Show >>" (show) or "<< Hide": the entries chosen in the list they leave change sides.
+    void MoveChosen(bool show);
     TNetwork* network_;
     int type_ = 3;
     std::vector<CoverageChoice> choices_;

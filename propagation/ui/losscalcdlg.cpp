@@ -77,11 +77,7 @@ TCustomLossProp::TCustomLossProp(wxWindow* parent) : pages_(MakeLossCalcPages())
     Create(parent, wxID_ANY, Tr("Loss calculator"));
     CreateButtons(wxOK | wxCANCEL);
     LabelStandardButtons(*this);
-    for (auto& page : pages_) {
-        auto* panel = new TLossCalcPanel(GetBookCtrl(), *page);
-        GetBookCtrl()->AddPage(panel, Tr(page->Title()));
-        panels_.push_back(panel);
-    }
+    for (auto& page : pages_) GetBookCtrl()->AddPage(new TLossCalcPanel(GetBookCtrl(), *page), Tr(page->Title()));
     LayoutDialog();
 }
 

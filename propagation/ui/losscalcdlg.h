@@ -18,7 +18,6 @@ class wxTextCtrl;
 class TLossCalcPanel : public wxPanel {
 public:
     TLossCalcPanel(wxWindow* parent, LossCalcPage& page);
-    LossCalcPage& Page() { return page_; }
     // The page's texts into the controls, and back.
     void ShowTexts();
     void TakeTexts();
@@ -35,12 +34,9 @@ class TCustomLossProp : public wxPropertySheetDialog {
 public:
     explicit TCustomLossProp(wxWindow* parent);
     ~TCustomLossProp() override;
-    size_t PageCount() const { return panels_.size(); }
-    TLossCalcPanel& Panel(size_t i) { return *panels_[i]; }
 
 private:
     std::vector<std::unique_ptr<LossCalcPage>> pages_;
-    std::vector<TLossCalcPanel*> panels_;
 };
 
 // CM_LOSSCALCULATOR: builds the sheet, runs it modally (through the modal runner) and destroys it.

@@ -3,7 +3,6 @@
 #include <wx/utils.h>
 
 #include "map/ui/mapservices.h"
-#include "map/ui/mapview.h"
 #include "model/network.h"
 #include "model/sites.h"
 #include "platform/error.h"

@@ -8,25 +8,15 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "platform/prompts.h"
 #include "platform/strutil.h"
-#include "platform/ui/wxprompts.h"
 #include "propagation/path.h"
 #include "propagation/walfish.h"
 #include "services/fieldcheck.h"
-#include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/uitext.h"
 #include "services/ui/validators.h"
 
 namespace {
-// The closing question of the run dialogs when the result is not appended.
-bool ConfirmOverwrite(wxWindow* dialog, bool append) {
-    if (append) return true;
-    ScopedPromptOwner own(dialog);
-    return AskQuestion(tr("Are you sure to overwrite previous result?"), kMbYesNo) == kIdYes;
-}
-
 // Gives a label of the shared layout the text a dialog wants in its place.
 void Relabel(wxWindow* dialog, const char* from, const char* to) {
     const wxString old = Tr(from);
@@ -64,7 +54,6 @@ TWalfishDlg::TWalfishDlg(wxWindow* parent, CoverageSettings& settings)
     settings_.roofHeight = 15;
     settings_.streetWidth = 20;
     settings_.buildingGap = 40;
-    settings_.append = 0;
     settings_.flags = 0;
     auto* terrain = new wxStaticBoxSizer(wxVERTICAL, this, Tr("Terrain"));
     denseUrban = new wxRadioButton(terrain->GetStaticBox(), kDenseUrbanId, Tr("Dense urban"), wxDefaultPosition,
@@ -81,8 +70,7 @@ TWalfishDlg::TWalfishDlg(wxWindow* parent, CoverageSettings& settings)
     ModelField(this, grid, kGapId, N_("Building gap"), N_("m"),
                ZelUnsignedValidator(10, 500, tr("Building distance "), &gap_));
     ModelArea()->Add(grid, 0, wxTOP, 6);
-    append = new wxCheckBox(this, kAppendId, Tr("Append"));
-    ModelArea()->Add(append, 0, wxTOP, 6);
+    AddAppendBox(kAppendId);
     FinishLayout();
     LoadData();
 }
@@ -93,25 +81,15 @@ void TWalfishDlg::LoadData() {
     street_ = StrPrintf("%d", settings_.streetWidth);
     gap_ = StrPrintf("%d", settings_.buildingGap);
     areaType_ = settings_.areaType;
-    append_ = settings_.append != 0;
 }
 
 bool TWalfishDlg::TransferDataToWindow() {
     if (!TCoverageDialog::TransferDataToWindow()) return false;
     (areaType_ == kWalfishDenseUrban ? denseUrban : urban)->SetValue(true);
-    append->SetValue(append_);
     return true;
 }
 
-void TWalfishDlg::CaptureControls() {
-    areaType_ = urban->GetValue() ? kWalfishUrban : kWalfishDenseUrban;
-    append_ = append->GetValue();
-}
-
-bool TWalfishDlg::TransferDataFromWindow() {
-    CaptureControls();
-    return TCoverageDialog::TransferDataFromWindow();
-}
+void TWalfishDlg::CaptureControls() { areaType_ = urban->GetValue() ? kWalfishUrban : kWalfishDenseUrban; }
 
 void TWalfishDlg::StoreData() {
     TCoverageDialog::StoreData();
@@ -120,10 +98,7 @@ void TWalfishDlg::StoreData() {
     settings_.buildingGap = ReadWhole(gap_, settings_.buildingGap);
     settings_.areaType = areaType_;
     settings_.flags = 0;
-    settings_.append = append_ ? 1 : 0;
 }
-
-bool TWalfishDlg::CheckData() { return TCoverageDialog::CheckData() && ConfirmOverwrite(this, append_); }
 
 // ---------------------------------------------------------------------------------------------
 TCoverage2Dlg::TCoverage2Dlg(wxWindow* parent, CoverageSettings& settings)
@@ -132,7 +107,6 @@ TCoverage2Dlg::TCoverage2Dlg(wxWindow* parent, CoverageSettings& settings)
                       N_("Antenna height"), true) {
     settings_.step = cell_;
     settings_.flags = 0x02;
-    settings_.append = 0;
     auto check = [&](int id, const char* label) {
         auto* box = new wxCheckBox(this, id, Tr(label));
         ModelArea()->Add(box, 0, wxTOP, 4);
@@ -142,8 +116,7 @@ TCoverage2Dlg::TCoverage2Dlg(wxWindow* parent, CoverageSettings& settings)
     reflection = check(kReflectionId, N_("Reflection/Scattering"));
     atmospheric = check(kAtmosphericId, N_("Atmospheric"));
     land = check(kLandId, N_("Land extra loss"));
-    append = new wxCheckBox(this, kAppendId, Tr("Append"));
-    ModelArea()->Add(append, 0, wxTOP, 6);
+    AddAppendBox(kAppendId);
     FinishLayout();
     LoadData();
 }
@@ -151,7 +124,6 @@ TCoverage2Dlg::TCoverage2Dlg(wxWindow* parent, CoverageSettings& settings)
 void TCoverage2Dlg::LoadData() {
     TCoverageDialog::LoadData();
     flags_ = settings_.flags;
-    append_ = settings_.append != 0;
 }
 
 bool TCoverage2Dlg::TransferDataToWindow() {
@@ -160,29 +132,18 @@ bool TCoverage2Dlg::TransferDataToWindow() {
     reflection->SetValue((flags_ & kLossReflection) != 0);
     atmospheric->SetValue((flags_ & kLossAtmospheric) != 0);
     land->SetValue((flags_ & kLossLand) != 0);
-    append->SetValue(append_);
     return true;
 }
 
 void TCoverage2Dlg::CaptureControls() {
     flags_ = (diffraction->GetValue() ? kLossDiffraction : 0) | (reflection->GetValue() ? kLossReflection : 0) |
              (atmospheric->GetValue() ? kLossAtmospheric : 0) | (land->GetValue() ? kLossLand : 0);
-    append_ = append->GetValue();
-}
-
-bool TCoverage2Dlg::TransferDataFromWindow() {
-    CaptureControls();
-    return TCoverageDialog::TransferDataFromWindow();
 }
 
 void TCoverage2Dlg::StoreData() {
     TCoverageDialog::StoreData();
-    ReadDoubleField(buffer_.step, settings_.step);
     settings_.flags = flags_;
-    settings_.append = append_ ? 1 : 0;
 }
-
-bool TCoverage2Dlg::CheckData() { return TCoverageDialog::CheckData() && ConfirmOverwrite(this, append_); }
 
 // ---------------------------------------------------------------------------------------------
 TMkkrDlg::TMkkrDlg(wxWindow* parent, CoverageSettings& settings)
@@ -191,24 +152,22 @@ TMkkrDlg::TMkkrDlg(wxWindow* parent, CoverageSettings& settings)
                       N_("Antenna height"), true) {
     settings_.step = cell_;
     settings_.flags = 0;
-    settings_.append = 0;
     // This dialog's own words for the shared fields.
     Relabel(this, N_("Max distance"), N_("Distance"));
     Relabel(this, N_("Antenna (base)"), N_("Antenna"));
     Relabel(this, N_("Subscriber"), N_("Abonent"));
     if (list && list->GetParent()) list->GetParent()->SetLabel(Tr("Site | station"));
     auto* grid = new wxFlexGridSizer(3, 4, 8);
-    timePercent = ModelField(this, grid, kTimeId, N_("time percent"), nullptr,
-                             ZelDoubleValidator(0, 100, tr("Time percent"), &time_));
-    placePercent = ModelField(this, grid, kPlaceId, N_("place percent"), nullptr,
-                              ZelDoubleValidator(0, 100, tr("Place percent"), &place_));
+    ModelField(this, grid, kTimeId, N_("time percent"), nullptr,
+               ZelDoubleValidator(0, 100, tr("Time percent"), &time_));
+    ModelField(this, grid, kPlaceId, N_("place percent"), nullptr,
+               ZelDoubleValidator(0, 100, tr("Place percent"), &place_));
     ModelArea()->Add(grid, 0, wxBOTTOM, 6);
     atmospheric = new wxCheckBox(this, kAtmosphericId, Tr("Atmospheric"));
     extraLoss = new wxCheckBox(this, kExtraLossId, Tr("Extra loss"));
-    append = new wxCheckBox(this, kAppendId, Tr("Append"));
     ModelArea()->Add(atmospheric, 0, wxTOP, 4);
     ModelArea()->Add(extraLoss, 0, wxTOP, 4);
-    ModelArea()->Add(append, 0, wxTOP, 6);
+    AddAppendBox(kAppendId);
     FinishLayout();
     LoadData();
 }
@@ -218,32 +177,20 @@ void TMkkrDlg::LoadData() {
     time_ = StrPrintf("%0.1f", 50.0);
     place_ = StrPrintf("%0.1f", 50.0);
     flags_ = settings_.flags;
-    append_ = settings_.append != 0;
 }
 
 bool TMkkrDlg::TransferDataToWindow() {
     if (!TCoverageDialog::TransferDataToWindow()) return false;
     atmospheric->SetValue((flags_ & kLossAtmospheric) != 0);
     extraLoss->SetValue((flags_ & kLossLand) != 0);
-    append->SetValue(append_);
     return true;
 }
 
 void TMkkrDlg::CaptureControls() {
     flags_ = (atmospheric->GetValue() ? kLossAtmospheric : 0) | (extraLoss->GetValue() ? kLossLand : 0);
-    append_ = append->GetValue();
-}
-
-bool TMkkrDlg::TransferDataFromWindow() {
-    CaptureControls();
-    return TCoverageDialog::TransferDataFromWindow();
 }
 
 void TMkkrDlg::StoreData() {
     TCoverageDialog::StoreData();
-    ReadDoubleField(buffer_.step, settings_.step);
     settings_.flags = flags_;
-    settings_.append = append_ ? 1 : 0;
 }
-
-bool TMkkrDlg::CheckData() { return TCoverageDialog::CheckData() && ConfirmOverwrite(this, append_); }

@@ -28,20 +28,16 @@ public:
         kRoofId = 113,
         kStreetId = 114,
         kGapId = 115,
-        kTerrainId = 116,
         kDenseUrbanId = 117,
         kUrbanId = 118,
     };
     TWalfishDlg(wxWindow* parent, CoverageSettings& settings);
     void LoadData() override;
     void StoreData() override;
-    bool CheckData() override;
     bool TransferDataToWindow() override;
-    bool TransferDataFromWindow() override;
 
     wxRadioButton* denseUrban = nullptr;
     wxRadioButton* urban = nullptr;
-    wxCheckBox* append = nullptr;
 
 protected:
     void CaptureControls() override;
@@ -49,7 +45,6 @@ protected:
 private:
     std::string roof_, street_, gap_;
     int32_t areaType_ = 0;
-    bool append_ = false;
 };
 
 class TCoverage2Dlg : public TCoverageDialog {
@@ -72,22 +67,18 @@ public:
     TCoverage2Dlg(wxWindow* parent, CoverageSettings& settings);
     void LoadData() override;
     void StoreData() override;
-    bool CheckData() override;
     bool TransferDataToWindow() override;
-    bool TransferDataFromWindow() override;
 
     wxCheckBox* diffraction = nullptr;
     wxCheckBox* reflection = nullptr;
     wxCheckBox* atmospheric = nullptr;
     wxCheckBox* land = nullptr;
-    wxCheckBox* append = nullptr;
 
 protected:
     void CaptureControls() override;
 
 private:
     int32_t flags_ = 0x02;
-    bool append_ = false;
 };
 
 class TMkkrDlg : public TCoverageDialog {
@@ -110,15 +101,10 @@ public:
     TMkkrDlg(wxWindow* parent, CoverageSettings& settings);
     void LoadData() override;
     void StoreData() override;
-    bool CheckData() override;
     bool TransferDataToWindow() override;
-    bool TransferDataFromWindow() override;
 
     wxCheckBox* atmospheric = nullptr;
     wxCheckBox* extraLoss = nullptr;
-    wxCheckBox* append = nullptr;
-    wxTextCtrl* timePercent = nullptr;
-    wxTextCtrl* placePercent = nullptr;
 
 protected:
     void CaptureControls() override;
@@ -127,5 +113,4 @@ private:
     // Shown and checked only: the curves are those of 50 % of the places and 50 % of the time.
     std::string time_, place_;
     int32_t flags_ = 0;
-    bool append_ = false;
 };

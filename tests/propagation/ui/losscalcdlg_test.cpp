@@ -49,7 +49,7 @@ TEST(LossCalculatorSheet, PagesDefaultsAndCalculate) {
         TCustomLossProp sheet(nullptr);
         EXPECT_EQ(sheet.GetTitle().utf8_string(), "Loss calculator");
         wxBookCtrlBase* book = sheet.GetBookCtrl();
-        ASSERT_EQ(book->GetPageCount(), sheet.PageCount());
+        ASSERT_EQ(book->GetPageCount(), 6u);
         EXPECT_EQ(book->GetPageText(0).utf8_string(), "Urban Loss (Walfish - Ikegami)");
         EXPECT_EQ(book->GetPageText(4).utf8_string(), "Threshold");
         wxWindow& urban = *book->GetPage(0);
