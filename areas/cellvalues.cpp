@@ -24,12 +24,6 @@ int LevelBand(double value, const std::array<int32_t, 6>& t) {
     return 6;
 }
 
-int ErpBand(double erp, const std::array<int32_t, 6>& t) {
-    for (int j = 0; j < 6; ++j)
-        if (t[static_cast<size_t>(j)] >= erp) return j;
-    return 6;
-}
-
 int HandoffClass(int16_t code) {
     switch (code & 7) {
         case 1: return 0;

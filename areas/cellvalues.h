@@ -27,11 +27,9 @@ int32_t ServiceGroup(int x_dB, double cni_dB, const StationData& sector);
 // a group outside 1..21.
 int ServiceColour(int32_t group);
 
-// The band 0..6 of a value against six ascending thresholds: the first j with v <= t[j], 6 above
-// them all.
+// The band 0..6 of a value (a level, C/(N+I), a mobile ERP) against six ascending thresholds: the
+// first j with v <= t[j], 6 above them all.
 int LevelBand(double value, const std::array<int32_t, 6>& thresholds);
-// The band of a mobile ERP: the first j with t[j] >= E, 6 above them all.
-int ErpBand(double erp_dBm, const std::array<int32_t, 6>& thresholds);
 // The class 0..4 of a handoff code by its low three bits: 1 "No Handoff", 2 "Soft", 3
 // "Soft/Soft", 5 "Softer", 4, 6 and 7 "Soft/Softer"; -1 (not drawn) for 0.
 int HandoffClass(int16_t code);

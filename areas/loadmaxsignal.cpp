@@ -240,12 +240,12 @@ bool TSectorLoad::MaxSignalAllocation::Allocate() {
 }
 
 bool TSectorLoad::LoadByMaxSignal(bool laws, int model) {
-    unserved_ = 0;
     // With the laws a cell's traffic is computed again where it is summed (cheaper than keeping
-    // millions of them); the land types' look-up costs more, so their values are kept.
+    // millions of them); the land types' look-up costs more, so their values are kept (and
+    // offered_ is their total).
     Grid<double> cells;
     CellTraffic traffic(params_, origin_, width_, height_, laws);
-    if (!SpreadTraffic(traffic, laws, cells)) return false;
+    if (!(laws ? traffic.Prepare() : DistributeSubscribers(cells, false))) return false;
     ClearLoads();
     MaxSignalAllocation allocation(*this, traffic, laws ? nullptr : &cells);
     if (!allocation.ReadGrids()) return false;

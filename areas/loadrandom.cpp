@@ -26,6 +26,12 @@
 #include "services/texts.h"
 
 namespace {
+// The rows of a level file decoded by a worker, kept from block to block.
+std::vector<uint8_t>& ThreadRowBuffer() {
+    thread_local std::vector<uint8_t> row;
+    return row;
+}
+
 // One site's level file over the run's region, with the terms of its levels: each cell belongs to
 // one station of the site, so one sweep finds every station's cells in the row-major order that a
 // sweep per station would.
@@ -263,7 +269,7 @@ bool TSectorLoad::LoadByRandom(bool laws, int model) {
     // shared out, with the land types it is kept.
     Grid<double> cells;
     CellTraffic traffic(params_, origin_, width_, height_, laws);
-    if (!SpreadTraffic(traffic, laws, cells)) return false;
+    if (!(laws ? traffic.Prepare() : DistributeSubscribers(cells, false))) return false;
     RandomAllocation allocation(*this, traffic, laws ? nullptr : &cells);
     ClearLoads();
     if (!allocation.FindSites() || !allocation.Allocate()) return false;

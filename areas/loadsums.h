@@ -145,9 +145,3 @@ int64_t CountCells(int width, int height, const Inside& inside) {
     for (const int64_t n : counts) total += n;
     return total;
 }
-
-// The rows of a level file decoded by a worker, kept from block to block.
-inline std::vector<uint8_t>& ThreadRowBuffer() {
-    thread_local std::vector<uint8_t> row;
-    return row;
-}

@@ -8,7 +8,6 @@
 #include "areas/cellvalues.h"
 #include "areas/regionfiles.h"
 #include "areas/regions.h"
-#include "equipment/antenna.h"
 #include "equipment/lookupscope.h"
 #include "map/maparea.h"
 #include "map/raster.h"
@@ -193,13 +192,7 @@ bool TRealThreshold::ComputeSectorLoads() {
 void TRealThreshold::ComputeCoupling() {
     const size_t n = sectors_.size();
     xloss_.assign(n * n, 0.0);
-    std::FILE* file = nullptr;
-    struct Closer {
-        std::FILE*& f;
-        ~Closer() {
-            if (f) std::fclose(f);
-        }
-    } closer{file};
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
     CoverageHeader header;
     Rect square;
     std::vector<uint8_t> row;
@@ -208,14 +201,13 @@ void TRealThreshold::ComputeCoupling() {
         const TStation& receiver = *sectors_[i];
         const TSite& site = *receiver.GetSite();
         if (&site != open) {
-            if (file) std::fclose(file);
-            file = nullptr;
+            file.reset();
             const std::string path = CoverageFileName(network_.GetData().number, site.GetId());
             FileRead read;
-            file = OpenRegularStream(path, "rb", &read);
+            file.reset(OpenRegularStream(path, "rb", &read));
             if (!file)
                 Throw(FileProblemText(path, read, StrPrintf("%s %s", tr("File was not found..."), path.c_str())));
-            if (!ReadCoverageFileHeader(file, header)) Throw(tr("Damaged coverage file"));
+            if (!ReadCoverageFileHeader(file.get(), header)) Throw(tr("Damaged coverage file"));
             const Point p = site.GetData().mapPosition;
             const int half = (header.side - 1) / 2;
             square = {p.x - half, p.y - half, p.x - half + header.side, p.y - half + header.side};
@@ -234,7 +226,7 @@ void TRealThreshold::ComputeCoupling() {
             if (!square.Contains(p)) continue;
             if (decoded != p.y - square.top) {
                 decoded = p.y - square.top;
-                ReadCoverageRow(file, decoded, header.side, row.data());
+                ReadCoverageRow(file.get(), decoded, header.side, row.data());
             }
             const uint8_t b = row[static_cast<size_t>(p.x - square.left)];
             // No loss stored there, or a cell its run never reached: the pair stays uncoupled.
@@ -250,10 +242,7 @@ bool TRealThreshold::Solve() {
     // Each sector's antenna read from its database once, not for every use.
     EquipmentLookupScope equipment;
     run_.Open(N_("Preparing data..."), 0, 100);
-    struct CloseOnExit {
-        Run& r;
-        ~CloseOnExit() { r.Close(); }
-    } closing{run_};
+    CloseOnExit closing{run_};
     ThresholdSystem s;
     const NetworkData& net = network_.GetData();
     s.cdma = net.kind == kCDMA;

@@ -73,14 +73,10 @@ Rect GridOf(const RegionData& data) {
 
 size_t CellCount(const Rect& grid) { return static_cast<size_t>(grid.Width()) * static_cast<size_t>(grid.Height()); }
 
-// The run's window closes with every exit of a computation.
-struct CloseOnExit {
-    Run& run;
-    ~CloseOnExit() { run.Close(); }
-};
-
-void NeedPositive(bool ok) {
-    if (!ok)
+// In CDMA the logarithms of C/(N+I) take these terms: one not positive would write infinities into
+// the grid.
+void NeedSoundCDMATerms(const NetworkData& net, double voiceActivity) {
+    if (net.kind == kCDMA && !(net.bandwidth > 0 && net.bitRate > 0 && voiceActivity > 0))
         throw ZelError(StrPrintf("%s\n%s", tr("Bad network planning"), tr("Review station parameters")), "regioncalc",
                        __LINE__);
 }
@@ -387,8 +383,7 @@ bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids) {
     const std::vector<const TSite*> sites = SitesOf(network, data);
     const Rect grid = GridOf(data);
     const SubscriberTerms sub = CurrentSubscriberTerms();
-    // Logarithms of what is not positive would write infinities into the grid.
-    if (net.kind == kCDMA) NeedPositive(net.bandwidth > 0 && net.bitRate > 0 && sub.voiceActivity > 0);
+    NeedSoundCDMATerms(net, sub.voiceActivity);
     const auto shaped = [&](const RegionGrid& g) { return g.Columns() == grid.Width() && g.Rows() == grid.Height(); };
     if (!shaped(grids.level) || !shaped(grids.best))
         throw ZelError(tr("File was not found..."), "regioncalc", __LINE__);
@@ -432,10 +427,8 @@ bool ComputeRegionCNI(Run& run, const RegionData& data) {
     const TNetwork& network = Network();
     SitesOf(network, data);
     const Rect grid = GridOf(data);
-    if (network.GetData().kind == kCDMA) {
-        const SubscriberTerms sub = CurrentSubscriberTerms();
-        NeedPositive(network.GetData().bandwidth > 0 && network.GetData().bitRate > 0 && sub.voiceActivity > 0);
-    }
+    // Only CDMA checks the subscriber's terms here: elsewhere its antenna is not looked up.
+    if (network.GetData().kind == kCDMA) NeedSoundCDMATerms(network.GetData(), CurrentSubscriberTerms().voiceActivity);
     RegionGrids grids;
     ReadRegionGrid(grid.Width(), grid.Height(), data.name + ".rg1", grids.level);
     ReadRegionGrid(grid.Width(), grid.Height(), data.name + ".rg3", grids.best);

@@ -21,7 +21,6 @@
 // "Are you sure to cancel action?" as Cancel's question; a cancelled or failed computation writes
 // nothing.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "areas/regionfiles.h"
@@ -77,6 +76,12 @@ struct RegionGrids {
 bool ComputeLevelGrids(Run& run, const RegionData& data, RegionGrids& grids);
 bool ComputeCNIGrid(Run& run, const RegionData& data, RegionGrids& grids);
 bool ComputeHandoffGrid(Run& run, const RegionData& data, RegionGrids& grids);
+
+// The run's window closes with every exit of a computation.
+struct CloseOnExit {
+    Run& run;
+    ~CloseOnExit() { run.Close(); }
+};
 
 // The power of a sector as an interferer: in CDMA its channels, processing gain and the
 // subscriber's voice activity, P + 10 log10(n) - 10 log10(W / R) - 10 log10(VA); elsewhere P.

@@ -72,15 +72,6 @@ private:
     int32_t lastId_ = 0;
     Site* last_ = nullptr;
 };
-
-bool FilesPresent(const RegionData& d) {
-    switch (d.type) {
-        case kAnalysisHandoff: return RegionHandoffFilesExist(d);
-        case kAnalysisCI:
-        case kAnalysisService: return RegionCNIFilesExist(d);
-        default: return RegionLevelFilesExist(d);
-    }
-}
 }  // namespace
 
 bool DrawRegionResult(MapDib& layer, const RegionData& data) {
@@ -88,7 +79,7 @@ bool DrawRegionResult(MapDib& layer, const RegionData& data) {
     const int type = data.type;
     if (!network || type < kAnalysisHandoff || type > kAnalysisLinkBalance) return true;
     const Rect grid = RegionGridRect(data);
-    if (grid.IsEmpty() || !FilesPresent(data)) return false;
+    if (grid.IsEmpty() || !RegionTypeFilesExist(data)) return false;
     const int zoom = gAreaView->zoom;
     // The grid's window rectangle, one pixel wider and higher: zoomed out, the corner's conversion
     // truncates, and the last pixel may still show a cell of the grid (each pixel is checked).
@@ -160,7 +151,7 @@ bool DrawRegionResult(MapDib& layer, const RegionData& data) {
         }
         const double c = GridValueAt(level.Data(), i);
         const double erp = RequiredMobileErp(c, *sector, sub);
-        if (type == kAnalysisErp) return gPaletteErpBase + ErpBand(erp, o.erpLevels);
+        if (type == kAnalysisErp) return gPaletteErpBase + LevelBand(erp, o.erpLevels);
         return gPaletteBalanceBase + LinkBalanceCode(c, erp, sub);
     };
 

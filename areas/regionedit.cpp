@@ -29,6 +29,14 @@ void Move(std::vector<int32_t>& from, std::vector<int32_t>& to, std::vector<int>
     }
     from = std::move(kept);
 }
+
+// Takes a region out of its network, deletes its files and the region.
+void DeleteRegion(TNetwork& network, TRectRegion& region) {
+    const int index = network.IndexOfRegion(&region);
+    const std::string name = region.GetData().name;
+    std::unique_ptr<TStuff> gone = network.DetachRegion(index);
+    DeleteRegionFiles(name);
+}
 }  // namespace
 
 RegionSetupModel::RegionSetupModel(TRectRegion& region, bool isNew, const TNetwork& network)
@@ -176,17 +184,6 @@ bool MakeTempRegion(TNetwork& network, const Rect& mapRect) {
     return true;
 }
 
-namespace {
-bool GridsPresentFor(const RegionData& data) {
-    switch (data.type) {
-        case kAnalysisHandoff: return RegionHandoffFilesExist(data);
-        case kAnalysisCI:
-        case kAnalysisService: return RegionCNIFilesExist(data);
-        default: return RegionLevelFilesExist(data);
-    }
-}
-}  // namespace
-
 std::string RegionDisplayRefusal(const TRectRegion& region, RegionDisplayKind displayKind) {
     if (displayKind < kDisplayHandoff || displayKind > kDisplayRecalculate) return {};
     return UnreadRegionWarning(region);
@@ -205,7 +202,7 @@ bool SetRegionAnalysis(TNetwork& network, TRectRegion& region, RegionDisplayKind
         case kDisplayLinkBalance: {
             const bool same = data.type == displayKind;
             data.type = displayKind;
-            if (GridsPresentFor(data)) return !same;
+            if (RegionTypeFilesExist(data)) return !same;
             // A type chosen before whose run was cancelled or failed is computed now.
             return analyse(region, false);
         }
@@ -224,11 +221,4 @@ std::vector<RegionPick> RegionPickList(const TNetwork& network) {
         picks.push_back({StrPrintf("(%d)%s", i + 1, region->GetData().name.c_str()), region});
     }
     return picks;
-}
-
-void DeleteRegion(TNetwork& network, TRectRegion& region) {
-    const int index = network.IndexOfRegion(&region);
-    const std::string name = region.GetData().name;
-    std::unique_ptr<TStuff> gone = network.DetachRegion(index);
-    DeleteRegionFiles(name);
 }

@@ -114,6 +114,3 @@ struct RegionPick {
     TRectRegion* region;
 };
 std::vector<RegionPick> RegionPickList(const TNetwork& network);
-
-// Takes a region out of its network, deletes its files and the region.
-void DeleteRegion(TNetwork& network, TRectRegion& region);

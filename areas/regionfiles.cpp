@@ -160,6 +160,15 @@ bool RegionCNIFilesExist(const RegionData& data) { return HeaderReadable(data) &
 
 bool RegionHandoffFilesExist(const RegionData& data) { return HeaderReadable(data) && RegionGridPresent(data, ".rg4"); }
 
+bool RegionTypeFilesExist(const RegionData& data) {
+    switch (data.type) {
+        case kAnalysisHandoff: return RegionHandoffFilesExist(data);
+        case kAnalysisCI:
+        case kAnalysisService: return RegionCNIFilesExist(data);
+        default: return RegionLevelFilesExist(data);
+    }
+}
+
 void RenameRegionFiles(const std::string& oldName, const std::string& newName) {
     const bool safe = IsSafeFileName(oldName) && IsSafeFileName(newName);
     for (const char* extension : kRegionExtensions) {

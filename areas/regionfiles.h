@@ -80,6 +80,9 @@ bool RegionGridPresent(const RegionData& data, const char* extension);
 bool RegionLevelFilesExist(const RegionData& data);
 bool RegionCNIFilesExist(const RegionData& data);
 bool RegionHandoffFilesExist(const RegionData& data);
+// The same for the grids the region's analysis type shows: handoff (type 1), C/(N+I) (types 2
+// and 5), else the level grids.
+bool RegionTypeFilesExist(const RegionData& data);
 
 // Gives a region's five files the new name (".rg0" to ".rg4" in this order) and then their log
 // records of the current network. A file is renamed only when the new name is free: a file of the

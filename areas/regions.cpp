@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cstdint>
 
+#include "areas/regionfiles.h"
 #include "map/coords.h"
 #include "map/maparea.h"
 #include "map/mapids.h"
 #include "model/network.h"
-#include "model/zellog.h"
 #include "platform/error.h"
 #include "platform/safewrite.h"
 #include "platform/strutil.h"
@@ -77,6 +77,8 @@ std::unique_ptr<ZelReport> BuildRegionReport(const RegionData& data, const TNetw
     return report;
 }
 
+namespace {
+// The eight strips of RegionHandleAt in its order.
 std::array<Rect, 8> RegionHandleRects(const Rect& r) {
     return {{
         {r.left, r.top + 5, r.left + 5, r.bottom - 5},
@@ -90,7 +92,6 @@ std::array<Rect, 8> RegionHandleRects(const Rect& r) {
     }};
 }
 
-namespace {
 // The handle code and cursor of each strip of RegionHandleRects.
 constexpr int kHandleCodes[8] = {1, 6, 3, 4, 0, 5, 2, 7};
 constexpr int kHandleCursors[8] = {kCursorSizeWE,   kCursorSizeWE,   kCursorSizeNS,   kCursorSizeNS,
@@ -205,6 +206,5 @@ void SaveRegionHeader(const RegionData& data) {
     } catch (const ZelError&) {
         throw ZelError(std::string(tr("Fail to create file")) + path, "regions", __LINE__);
     }
-    if (gProjectLog && gCurrentNetwork)
-        gProjectLog->AddRegionRecord(data.siteIds, data.rect, gCurrentNetwork->GetData().name, data.name + ".rg0");
+    RegisterRegionFile(data, data.name + ".rg0");
 }

@@ -96,8 +96,6 @@ std::unique_ptr<ZelReport> BuildRegionReport(const RegionData& data, const TNetw
 // top-right and bottom-left) and the handle (0 top-left, 1 left, 2 bottom-left, 3 top, 4 bottom,
 // 5 top-right, 6 right, 7 bottom-right), or 0 and -1.
 int RegionHandleAt(const Rect& region, Point p, int& handle);
-// The eight strips in that order.
-std::array<Rect, 8> RegionHandleRects(const Rect& region);
 
 // The rectangle of the region's result grids: the whole rectangle of its header, also where it
 // reaches past the map area. Empty for an empty rectangle.

@@ -75,12 +75,6 @@ int ErlangBChannels(int N, double e, double P) {
     }
 }
 
-double ErlangBBlocking(int n, double A) {
-    double inverse = 1.0;
-    for (int k = 1; k <= n; ++k) inverse = 1 + k / A * inverse;
-    return 1 / inverse;
-}
-
 int EngsetChannels(int N, double e, double P) {
     if (N <= 0) return 1;
     const double beta = e / (1 - e);
@@ -185,11 +179,6 @@ bool TSectorLoad::DistributeSubscribers(Grid<double>& cells, bool laws) {
         }
     }
     return true;
-}
-
-bool TSectorLoad::SpreadTraffic(CellTraffic& traffic, bool laws, Grid<double>& cells) {
-    offered_ = 0;
-    return laws ? traffic.Prepare() : DistributeSubscribers(cells, laws);
 }
 
 bool TSectorLoad::CountChannels(int model) {

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "model/records.h"
 #include "platform/grid.h"
@@ -61,8 +60,6 @@ const char* LawName(int32_t law);
 // The smallest n >= 1 whose Erlang B blocking B(n, A) with A = N e is at most 1 - P
 // (B(0) = 1, B(n) = A B(n-1) / (n + A B(n-1))). P must be below 1.
 int ErlangBChannels(int N, double e, double P);
-// The Erlang B blocking B(n, A) of n channels offered A Erl, by the same recursion.
-double ErlangBBlocking(int n, double A);
 // The smallest n >= max(1, trunc(N e)) whose Engset call congestion E(n) for N sources of e Erl
 // satisfies 1 - E(n) >= P (E(0) = 1, E(n) = (N-n) b E(n-1) / (n + (N-n) b E(n-1)), b = e/(1-e));
 // N when none below N does; 1 for N = 0. e must lie in (0, 1).
@@ -115,10 +112,6 @@ private:
     class RandomAllocation;
     static size_t Index(int site, int sector) { return static_cast<size_t>(site) * kMaxLoadSectors + sector; }
     void ClearLoads();
-    // The run's traffic as both allocations take it: with the laws, traffic prepared to give each
-    // cell's value where it is used; with the land types, cells filled and offered_ their total.
-    // False when the distribution cannot spread anything.
-    bool SpreadTraffic(CellTraffic& traffic, bool laws, Grid<double>& cells);
 
     RegionData region_;
     ChannelCalcParams params_;

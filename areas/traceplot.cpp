@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "areas/cellvalues.h"
 #include "areas/traceprofile.h"
 #include "platform/clocale.h"
 #include "platform/strutil.h"
@@ -77,12 +78,6 @@ bool StepMinimumLevel(int maxLevel, int& minLevel, int step) {
         return true;
     }
     return false;
-}
-
-int LevelBandIndex(double level, const std::array<int32_t, 6>& thresholds) {
-    for (int b = 0; b < 6; ++b)
-        if (thresholds[static_cast<size_t>(b)] >= level) return b;
-    return 6;
 }
 
 std::string HeightReadout(int height, int extra) {
@@ -169,7 +164,7 @@ void PaintTerrain(Canvas& canvas, const TraceProfileModel& model, const TracePro
             if (!haveLevels) continue;
             const size_t li = IndexOf(c, levelsPerColumn, model.levels.size());
             if (!model.HasLevel(li)) continue;  // no level: no band colour
-            colour = view.colors[static_cast<size_t>(LevelBandIndex(model.levels[li], view.thresholds))];
+            colour = view.colors[static_cast<size_t>(LevelBand(model.levels[li], view.thresholds))];
         } else {
             colour = s < model.colours.size() ? model.colours[s] : 0;
         }

@@ -41,10 +41,6 @@ TraceProfileLayout LayoutTraceProfile(Size client, int charWidth, int charHeight
 bool StepMaximumLevel(int& maxLevel, int minLevel, int step);
 bool StepMinimumLevel(int maxLevel, int& minLevel, int step);
 
-// The band of a level in the level-band view: the first b (0..5) whose threshold is at or above
-// it, else 6.
-int LevelBandIndex(double level, const std::array<int32_t, 6>& thresholds);
-
 // The status-bar texts: "Height : 153 (+20)[m]" ("Height : 153 [m]" without extra height),
 // "Distance: 12.3 [km]", and the step "Step: 50 [m] ".
 std::string HeightReadout(int height_m, int extra_m);

@@ -1,8 +1,6 @@
 #include "areas/traces.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <filesystem>
 
 #include "map/coords.h"
@@ -55,6 +53,10 @@ std::string UnreadTraceWarning(const TTrace& trace) {
                      trace.GetTraceName().c_str());
 }
 
+TTrace* AsTrace(TStuff* object) {
+    return object && object->GetTypeCode() == kTraceType ? dynamic_cast<TTrace*>(object) : nullptr;
+}
+
 TNetwork* NetworkOfTrace(const TStuff* trace) {
     if (!trace) return nullptr;
     for (const auto& n : gNetworks)
@@ -105,6 +107,9 @@ bool TTrace::HitTest(Point p) const {
     return false;
 }
 
+namespace {
+// The "[NODES]" section: the count line, then one "<longitude> <latitude>" line a node, with the
+// digits that bring every node back to its own cell.
 std::string FormatTraceNodes(const std::vector<Point>& nodes) {
     ScopedCNumbers c;
     std::string text = StrPrintf("[NODES]\nNUMBER= %d\n", static_cast<int>(nodes.size()));
@@ -116,6 +121,7 @@ std::string FormatTraceNodes(const std::vector<Point>& nodes) {
     }
     return text;
 }
+}  // namespace
 
 std::string FormatTraceFile(const TraceData& d, const TraceFileParts& parts) {
     ScopedCNumbers c;
@@ -220,16 +226,9 @@ bool TTrace::ReadFile(std::string& problem) {
     return false;
 }
 
-bool TTrace::WriteHeader() const {
-    if (!IsSafeFileName(data_.name)) return false;
-    try {
-        SafeWriteFile(TraceFilePath(data_.name), FormatTraceHeader(data_));
-        return true;
-    } catch (const ZelError&) {
-        return false;
-    }
-}
-
+namespace {
+// Writes a trace file safely; a failure adds its text to `warnings` (the old file stays) and gives
+// false, as does a name that cannot be a file name (nothing added).
 bool WriteTraceFileReported(const std::string& name, const std::string& text, std::vector<std::string>& warnings) {
     if (!IsSafeFileName(name)) return false;
     try {
@@ -239,6 +238,12 @@ bool WriteTraceFileReported(const std::string& name, const std::string& text, st
         warnings.push_back(e.what());
         return false;
     }
+}
+}  // namespace
+
+bool TTrace::WriteHeader() const {
+    std::vector<std::string> unreported;
+    return WriteTraceFileReported(data_.name, FormatTraceHeader(data_), unreported);
 }
 
 TraceNameProblem CheckTraceName(const std::string& name, const TStuff* edited) {
@@ -289,8 +294,7 @@ TTrace* AddNewTrace(TNetwork& network, TraceData record, std::vector<std::string
 }
 
 void HideTrace(TStuff& t) {
-    if (t.GetTypeCode() != kTraceType) return;
-    if (auto* trace = dynamic_cast<TTrace*>(&t)) {
+    if (TTrace* trace = AsTrace(&t)) {
         trace->GetData().visible = 0;
         trace->ViewMode().visible = 0;
     }

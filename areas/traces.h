@@ -110,6 +110,8 @@ std::function<void(const TTrace*)>& TraceGoneHook();
 
 // The network that holds a trace; null when none does.
 TNetwork* NetworkOfTrace(const TStuff* trace);
+// The trace object of a map object, or null for any other object.
+TTrace* AsTrace(TStuff* object);
 
 // The "Trace Information" report (30-character lines): the name, the names of the sites (a site id
 // the network lacks gives no line) and the nodes as map points.
@@ -145,14 +147,6 @@ public:
     // The text after the current token's line.
     std::string_view RestAfterLine() const;
 };
-// The "[NODES]" section: the count line, then one "<longitude> <latitude>" line a node, with the
-// digits that bring every node back to its own cell.
-std::string FormatTraceNodes(const std::vector<Point>& nodes);
-
-// Writes a trace file safely; a failure adds its text to `warnings` (the old file stays) and gives
-// false, as does a name that cannot be a file name (nothing added).
-bool WriteTraceFileReported(const std::string& name, const std::string& text, std::vector<std::string>& warnings);
-
 // The trace dialog's checks of a name (already trimmed): empty or not a file name (BadFormat);
 // the name of a trace of any network but the edited one (Duplicate).
 enum class TraceNameProblem { None, BadFormat, Duplicate };

@@ -10,12 +10,6 @@
 #include "services/ui/reporthost.h"
 #include "services/ui/shell.h"
 
-namespace {
-TTrace* AsTrace(TStuff* stuff) {
-    return stuff && stuff->GetTypeCode() == kTraceType ? dynamic_cast<TTrace*>(stuff) : nullptr;
-}
-}  // namespace
-
 void InstallAreaCommands() {
     MapServices& s = Services();
     s.newTrace = [](wxWindow* parent, const std::vector<Point>& nodes) { return NewTraceFromNodes(parent, nodes); };

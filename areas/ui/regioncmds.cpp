@@ -28,14 +28,6 @@
 #include "services/ui/shell.h"
 
 namespace {
-RegionDialogRunner DialogOn(wxWindow* view) {
-    return [view](RegionSetupModel& model) {
-        for (const std::string& problem : model.fileProblems) ReportWarning(problem, kMbIconExclamation);
-        TRectRegionSetupDialog dialog(view, model);
-        return dialog.Execute() == kIdOk;
-    };
-}
-
 // RunRegionAnalysis on the region through RunWithWindow over the view.
 bool RunRegionAnalysisInWindow(wxWindow* view, TRectRegion& region, bool recompute) {
     const RegionData data = region.GetData();
@@ -46,9 +38,14 @@ int EditRegionIn(wxWindow* view, TStuff* object, const Rect& mapRect) {
     if (!gCurrentNetwork) return kIdCancel;
     TRectRegion* region = AsRegion(object);
     if (object && !region) return kIdCancel;
+    const auto dialog = [view](RegionSetupModel& model) {
+        for (const std::string& problem : model.fileProblems) ReportWarning(problem, kMbIconExclamation);
+        TRectRegionSetupDialog setup(view, model);
+        return setup.Execute() == kIdOk;
+    };
     std::vector<std::string> warnings;
     const int changed = EditRegion(
-        *gCurrentNetwork, region, mapRect, DialogOn(view),
+        *gCurrentNetwork, region, mapRect, dialog,
         [view](TRectRegion& r) { return RunRegionAnalysisInWindow(view, r, false); }, warnings);
     ShowWarnings(warnings);
     return changed;

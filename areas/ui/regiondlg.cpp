@@ -9,11 +9,10 @@
 #include "model/network.h"
 #include "platform/prompts.h"
 #include "services/messages.h"
-#include "services/texts.h"
 #include "services/ui/namevalidator.h"
+#include "services/ui/uitext.h"
 
 namespace {
-wxString Tr(const char* text) { return wxString::FromUTF8(tr(text)); }
 wxString Utf8(const std::string& text) { return wxString::FromUTF8(text.c_str()); }
 
 std::vector<int> Selections(wxListBox* list) {

@@ -3,13 +3,11 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <optional>
@@ -22,7 +20,6 @@
 #include "platform/strutil.h"
 #include "platform/ui/modal.h"
 #include "propagation/losscalc.h"
-#include "services/messages.h"
 #include "services/texts.h"
 #include "services/ui/reporthost.h"
 #include "services/ui/runwindow.h"
@@ -293,7 +290,6 @@ void TNChannelProperty::StoreData(ChannelCalcParams& params) const {
     if (params.densitySource == kDensityLaws && page2) page2->Store(params);
 }
 
-// ---------------------------------------------------------------------------------------------
 // ---------------------------------------------------------------------------------------------
 void ShowStationLoad(wxWindow* view, TStuff* region, Point mapPoint) {
     if (!region || region->GetTypeCode() != kRegionType || !gCurrentNetwork) return;

@@ -31,10 +31,6 @@ constexpr size_t kMaxTraceNameChars = 29;
 
 wxString Utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
-TTrace* AsTrace(TStuff* stuff) {
-    return stuff && stuff->GetTypeCode() == kTraceType ? dynamic_cast<TTrace*>(stuff) : nullptr;
-}
-
 const std::pair<int, int32_t> kFlagBoxes[] = {
     {TTraceDialog::kDiffraction, kTraceDiffraction},
     {TTraceDialog::kReflection, kTraceReflection},

@@ -167,6 +167,11 @@ wxString LevelFilter() {
     return wxString::Format("%s|*.trs;*.TRS|%s|*", Tr("Level Files (*.trs)"), Tr("All Files (*.*)"));
 }
 
+// The caption of a trace's profile window: "Trace " + the trace's name + "Trace Profile Analysis".
+std::string TraceProfileCaption(const TTrace& trace) {
+    return std::string(tr("Trace ")) + trace.GetTraceName() + tr("Trace Profile Analysis");
+}
+
 // The title of the printed picture by display mode.
 const char* PrintTitle(int mode) {
     switch (mode) {
@@ -646,10 +651,6 @@ TTraceProfileFrame* ShowTraceProfile(wxWindow* mapView, TTrace* trace) {
 }
 
 std::vector<TTraceProfileFrame*> OpenTraceProfiles() { return Frames(); }
-
-std::string TraceProfileCaption(const TTrace& trace) {
-    return std::string(tr("Trace ")) + trace.GetTraceName() + tr("Trace Profile Analysis");
-}
 
 void RetitleTraceProfilesOf(const TTrace* trace) {
     if (!trace) return;

@@ -4,7 +4,6 @@
 // of two up-down arrows) and a status bar with a percentage gauge and the height, distance, step
 // and level under the mouse. The window goes when its trace goes.
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <wx/frame.h>
@@ -49,7 +48,6 @@ public:
     void Open(const char* titleMsgid, int32_t low, int32_t high) override;
     RunAnswer Step(int32_t position, CancelQuestion question = CancelQuestion::Stop) override;
     void Close() override {}
-    PercentGauge* Gauge() const { return gauge_; }
 
 private:
     void PlaceGauge();
@@ -160,8 +158,6 @@ private:
 TTraceProfileFrame* ShowTraceProfile(wxWindow* mapView, TTrace* trace);
 // The profile windows open now.
 std::vector<TTraceProfileFrame*> OpenTraceProfiles();
-// The caption of a trace's profile window: "Trace " + the trace's name + "Trace Profile Analysis".
-std::string TraceProfileCaption(const TTrace& trace);
 // The trace was edited (renamed): its profile windows show its name as it is now.
 void RetitleTraceProfilesOf(const TTrace* trace);
 // Closes the profile windows of a trace that is about to go (the trace hook's work).

@@ -30,7 +30,7 @@ TEST(RegionCellValues, Bands) {
         double erp;
         int band;
     } erp[] = {{14, 1}, {10, 0}, {9.5, 0}, {10.5, 1}, {60, 5}, {60.01, 6}};
-    for (const auto& c : erp) EXPECT_EQ(ErpBand(c.erp, o.erpLevels), c.band) << c.erp;
+    for (const auto& c : erp) EXPECT_EQ(LevelBand(c.erp, o.erpLevels), c.band) << c.erp;
     const struct {
         int16_t code;
         int cls;
@@ -238,7 +238,7 @@ TEST_F(RegionDrawing, SameAsThePlainDrawing) {
                     const StationData& k = site->GetStation(site->GetSectorAt(m))->GetData();
                     const double erp = RequiredMobileErp(level[i], k, sub);
                     int colour = -1;
-                    if (type == kAnalysisErp) colour = gPaletteErpBase + ErpBand(erp, gGeneralOptions.erpLevels);
+                    if (type == kAnalysisErp) colour = gPaletteErpBase + LevelBand(erp, gGeneralOptions.erpLevels);
                     if (type == kAnalysisLinkBalance)
                         colour = gPaletteBalanceBase + LinkBalanceCode(level[i], erp, sub);
                     if (type == kAnalysisService) {

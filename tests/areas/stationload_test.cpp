@@ -135,7 +135,9 @@ TEST(StationLoad, ErlangBTable) {
         {100, 0.01, 84.064159, 84.06, 84.07},
     };
     for (const auto& t : table) {
-        EXPECT_NEAR(ErlangBBlocking(t.n, t.exactA), t.p, 1e-8) << t.n;
+        // B(n, A*) lies within 1e-8 of p: n channels suffice for a blocking of p + 1e-8, not of p - 1e-8.
+        EXPECT_EQ(ErlangBChannels(1, t.exactA, 1 - (t.p + 1e-8)), t.n) << t.n;
+        EXPECT_EQ(ErlangBChannels(1, t.exactA, 1 - (t.p - 1e-8)), t.n + 1) << t.n;
         EXPECT_EQ(ErlangBChannels(1, t.below, 1 - t.p), t.n) << t.below;
         EXPECT_EQ(ErlangBChannels(1, t.above, 1 - t.p), t.n + 1) << t.above;
     }

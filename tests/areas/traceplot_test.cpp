@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "areas/cellvalues.h"
 #include "areas/traceplot.h"
 #include "areas/traceprofile.h"
 #include "areas/traces.h"
@@ -49,7 +50,7 @@ TEST(TracePlot, ScaleSteps) {
 TEST(TracePlot, BandsAndTexts) {
     const std::array<int32_t, 6> thresholds = {-100, -80, -60, -40, -20, 0};
     const std::pair<double, int> bands[] = {{-120, 0}, {-100, 0}, {-99.9, 1}, {-20, 4}, {-0.5, 5}, {0, 5}, {0.1, 6}};
-    for (auto [level, band] : bands) EXPECT_EQ(LevelBandIndex(level, thresholds), band) << level;
+    for (auto [level, band] : bands) EXPECT_EQ(LevelBand(level, thresholds), band) << level;
     EXPECT_EQ(HeightReadout(153, 20), "Height : 153 (+20)[m]");
     EXPECT_EQ(HeightReadout(153, 0), "Height : 153 [m]");
     EXPECT_EQ(DistanceReadout(12.34), "Distance: 12.3 [km]");
