@@ -123,15 +123,17 @@ void TPath::Reserve(int32_t samples) {
     scratch_.reserve(n);
 }
 
-bool TPath::Allocate() {
+bool TPath::Allocate(bool full) {
     try {
         const size_t n = static_cast<size_t>(std::max(pointCount, 1));
         heights.assign(n, 0);
         landTypes.assign(n, 0);
         obstacles.assign(n, 0);
         points.assign(n, Point{});
-        nu.assign(n, -1.0);
-        reflectionCandidates.assign(n > 2 ? n - 2 : 0, 0);
+        if (full) {
+            nu.assign(n, -1.0);
+            reflectionCandidates.assign(n > 2 ? n - 2 : 0, 0);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -144,7 +146,7 @@ int TPath::MakeProfile(bool angles) {
         PathWarning(N_("Path too short"));
         return 0;
     }
-    if (!Allocate()) return 0;
+    if (!Allocate(true)) return 0;
     const SampleGeometry geometry(pointA, pointB, n);
     const double k = gPreferences.kFactor;
     const PathBulge bulge(length, k);
@@ -235,9 +237,15 @@ void TPath::SampleBlock(const region& block, int centre) {
 }
 
 int TPath::MakeBlockProfile(const region& block, int centre) {
-    if (!Allocate()) return 0;
+    if (!Allocate(true)) return 0;
     SampleBlock(block, centre);
     largestNu = -1.0;
+    return 1;
+}
+
+int TPath::MakeBlockHeightProfile(const region& block, int centre) {
+    if (!Allocate(false)) return 0;
+    SampleBlock(block, centre);
     return 1;
 }
 
@@ -264,6 +272,8 @@ int TPath::HeightAt(double distance) const {
     const long long i = q >= 0 && q < static_cast<double>(last + 1) ? static_cast<long long>(q) : (q >= 0 ? last : 0);
     return heights[static_cast<size_t>(i)];
 }
+
+double TPath::EarthBulge(double x) const { return EarthBulge_m(x, length, gPreferences.kFactor); }
 
 double TPath::LevelA() const { return (heights.empty() ? 0 : heights.front()) + antennaHeightA; }
 

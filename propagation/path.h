@@ -124,12 +124,15 @@ public:
     // From a raster block with point A at cell (centre, centre): terrain + earth bulge and the land
     // type only. A sample outside the block reads as an empty cell.
     int MakeBlockProfile(const region& block, int centre);
+    // The same without the diffraction and reflection arrays (line of sight).
+    int MakeBlockHeightProfile(const region& block, int centre);
 
     void Reverse();
     std::string GetTitle() const;  // "Path: A-B"
 
     // Profile queries (distances in metres from end A).
-    int HeightAt(double distance_m) const;      // the nearest sample (clamped into the profile)
+    int HeightAt(double distance_m) const;  // the nearest sample (clamped into the profile)
+    double EarthBulge(double x_m) const;
     double ClearanceAt(double x_m) const;       // terrain above the line between the antenna tops
     double FresnelRadiusAt(double x_m) const;   // sqrt(0.5 lambda x (L - x) / L), 0 at the ends
     double ClearanceRatioAt(double x_m) const;  // clearance / radius; -1 at the ends
@@ -195,7 +198,8 @@ public:
     std::vector<double> nu;  // per-sample diffraction parameters
     std::vector<int32_t> reflectionCandidates;
     std::vector<Point> points;
-    double wavelength = 0;  // m
+    double receivedLevel = 0;  // dBm
+    double wavelength = 0;     // m
     double largestNu = -1.0;
     double scatteringResult = 0.0;
     int32_t lossFlags = -1;
@@ -211,7 +215,7 @@ public:
 private:
     void InitLength(double heightA, double heightB);
     void SamplePatterns();
-    bool Allocate();
+    bool Allocate(bool full);
     void SampleBlock(const region& block, int centre);
 
     // Working state of one DiffractionLoss call: the edge mask and the edge counter. The mask's

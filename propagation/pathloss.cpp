@@ -359,7 +359,8 @@ double TPath::CalcBudget() {
     hardwareLoss = endA.txFeeder.hardwareLoss + endB.rxFeeder.hardwareLoss;
     totalLoss = landLoss + antennaLoss + hardwareLoss + diffractionLoss + reflectionLoss + scatteringLoss +
                 atmosphericLoss + freeSpaceLoss;
-    return endA.transceiver.power + gainA + gainB - totalLoss;
+    receivedLevel = endA.transceiver.power + gainA + gainB - totalLoss;
+    return receivedLevel;
 }
 
 double TPath::CalcLossTo(Point to, int32_t flags) {

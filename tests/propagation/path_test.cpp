@@ -332,7 +332,6 @@ TEST_F(ProfileTest, BlockProfileMatchesTheMapProfileOnBareTerrain) {
     // A sample outside the block reads an empty cell, not memory beyond it.
     const region tiny(50, 10, 3, 3, 0);
     TPath outside(Point{50, 10}, Point{90, 40}, 10, 2);
-    ASSERT_EQ(outside.MakeBlockProfile(tiny, 0), 1);
-    EXPECT_EQ(outside.heights.back(),
-              static_cast<int32_t>(EarthBulge_m(outside.length, outside.length, gPreferences.kFactor)));
+    ASSERT_EQ(outside.MakeBlockHeightProfile(tiny, 0), 1);
+    EXPECT_EQ(outside.heights.back(), static_cast<int32_t>(outside.EarthBulge(outside.length)));
 }
