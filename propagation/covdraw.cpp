@@ -99,9 +99,8 @@ bool MapShownFile(const std::string& path, bool level, const Rect& rect, ShownFi
     const int n = (header.side - 1) / 2;
     shown.square = {centre.x - n, centre.y - n, centre.x - n + header.side, centre.y - n + header.side};
     const Rect& window = shown.window = MapRectToScreen(shown.square, gAreaView->zoom);
-    shown.part = {std::max(window.left, rect.left), std::max(window.top, rect.top), std::min(window.right, rect.right),
-                  std::min(window.bottom, rect.bottom)};
-    return shown.part.left < shown.part.right && shown.part.top < shown.part.bottom;
+    shown.part = window.Intersect(rect);
+    return !shown.part.IsEmpty();
 }
 
 // Every paint draws the coverages again: what the look-ups made while drawing report (a missing or
@@ -500,9 +499,8 @@ void DrawCoverages(MapDib& layer, const Rect& area) {
     } end;
     const TNetwork* network = gCurrentNetwork;
     if (!network || !IsMapAreaOpen()) return;
-    const Rect rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, layer.Width()),
-                    std::min(area.bottom, layer.Height())};
-    if (rect.left >= rect.right || rect.top >= rect.bottom) return;
+    const Rect rect = area.Intersect({0, 0, layer.Width(), layer.Height()});
+    if (rect.IsEmpty()) return;
     const LookupWarningsOnce lookupWarnings;
     // Every coverage looks up the subscriber's antenna and its stations' antennas: read once for
     // the drawing, not once for each coverage.
